@@ -1,0 +1,2 @@
+#pragma once
+// Shared helpers of the benchmark programs.

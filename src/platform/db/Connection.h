@@ -1,0 +1,151 @@
+#pragma once
+// The database layer: a connection opened from the five-field connection text, statements
+// with bound values, client-side recordsets and transactions with a nesting depth.
+//
+// Engines: {SQLite} (database part = file path; the embedded default) and {PostgreSQL}
+// (server part = host or host:port). Values always travel as bound parameters ("?" in the
+// statement text); no value is ever spliced into a statement.
+//
+// Errors throw db::DbError. Two Connection objects can share one session (alias): both then
+// see one transaction depth, so a write "to both" on one database is one transaction.
+
+#include "platform/Currency.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <stdexcept>
+
+namespace db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// "server=...;driver={...};uid=...;pwd=...;database=..." split into its parts.
+struct ConnectionText {
+    QString server;
+    QString driver;    // "{SQLite}" or "{PostgreSQL}" (compared without regard to case)
+    QString uid;
+    QString pwd;
+    QString database;
+
+    static ConnectionText parse(const QString& text);
+    QString toString() const;
+    bool isSQLite() const;
+    bool isPostgreSQL() const;
+    // SQLite: database part set. PostgreSQL: server, user, password and database set.
+    bool isComplete() const;
+};
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& nativeCode = {}, bool uniqueViolation = false);
+    QString message() const { return message_; }
+    QString nativeCode() const { return nativeCode_; }
+    // A primary-key or unique-index violation (numbering races between counters).
+    bool isUniqueViolation() const { return uniqueViolation_; }
+private:
+    QString message_;
+    QString nativeCode_;
+    bool uniqueViolation_;
+};
+
+struct ConnectOptions {
+    int connectTimeoutSec = 10;
+    int statementTimeoutMs = 0;       // 0 = none
+    int busyTimeoutMs = 5000;         // SQLite: wait this long for a lock held elsewhere
+    bool walSynchronousFull = true;   // SQLite: WAL journal and synchronous=FULL
+    bool createIfMissing = false;     // SQLite: create the file (set-up tools only)
+};
+
+class Session;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(Connection&&) noexcept;
+    Connection& operator=(Connection&&) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens a new session; closes whatever this object held first. Throws DbError on failure.
+    void open(const QString& connectionText, const ConnectOptions& options = {});
+    void open(const ConnectionText& text, const ConnectOptions& options = {});
+    // Makes this object an alias of other's session (one session, one transaction depth).
+    void aliasOf(const Connection& other);
+    // Detaches from the session; the session closes (rolling back an open transaction)
+    // when its last Connection lets go of it. Never throws.
+    void close() noexcept;
+
+    bool isOpen() const noexcept;
+    bool isAliasOf(const Connection& other) const noexcept;
+    Engine engine() const;
+    QString databaseName() const;   // SQLite file path or PostgreSQL database name
+
+    // Runs one statement with bound values; returns the affected-row count (-1 when unknown).
+    int execute(const QString& sql, const QVariantList& values = {});
+    // Runs a query and fetches every row into a client-side recordset.
+    Recordset query(const QString& sql, const QVariantList& values = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+    // Transactions with depth: the outermost begin starts, the outermost commit commits;
+    // a rollback at any depth rolls the whole transaction back (depth 0). A commit or
+    // rollback at depth 0 does nothing. Return the depth after the call.
+    int beginTrans();
+    int commitTrans();
+    int rollbackTrans() noexcept;
+    int transDepth() const noexcept;
+
+    // Statement time-out for the following statements (PostgreSQL; 0 = none).
+    void setStatementTimeout(int ms);
+
+    // Names of the user tables (case as stored).
+    QStringList tables();
+    bool tableExists(const QString& name);
+    // Column names of a table, in order.
+    QStringList columns(const QString& table);
+
+    // The underlying Qt connection name (tests, diagnostics).
+    QString qtConnectionName() const;
+
+private:
+    friend class Savepoint;
+    std::shared_ptr<Session> session_;
+    Session& requireSession() const;
+    Session& requireSessionForSavepoint() const { return requireSession(); }
+};
+
+// Binds a money value: whole numbers as 64-bit integers, others as exact decimal text.
+QVariant toDb(Currency value);
+
+// Scope guard: begins on construction, rolls back on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : c_(&c) { c_->beginTrans(); }
+    ~Transaction() { if (c_) c_->rollbackTrans(); }
+    void commit() { Connection* c = c_; c_ = nullptr; c->commitTrans(); }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    Connection* c_;
+};
+
+// A savepoint inside an open transaction: on PostgreSQL an error inside a transaction aborts
+// it unless rolled back to a savepoint; this lets a numbering retry go on after a unique-key
+// violation. release() keeps the work; destruction without release rolls back to it.
+class Savepoint {
+public:
+    explicit Savepoint(Connection& c);
+    ~Savepoint();
+    void release();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+private:
+    Connection* c_;
+    QString name_;
+};
+
+}  // namespace db

@@ -1,0 +1,44 @@
+#include "platform/db/Dialect.h"
+
+namespace db {
+
+QString columnTypeSql(Engine engine, ColumnType type, int length)
+{
+    const bool pg = engine == Engine::PostgreSQL;
+    switch (type) {
+    case ColumnType::Int:
+    case ColumnType::Bit:
+    case ColumnType::SmallDec:
+        return pg ? QStringLiteral("integer") : QStringLiteral("INTEGER");
+    case ColumnType::BigInt:
+        return pg ? QStringLiteral("bigint") : QStringLiteral("INTEGER");
+    case ColumnType::Money:
+        // SQLite keeps NUMERIC affinity; values read back are rounded to the ten-thousandth.
+        return pg ? QStringLiteral("numeric(19,4)") : QStringLiteral("NUMERIC");
+    case ColumnType::Char:
+        return pg ? QStringLiteral("varchar(%1)").arg(length > 0 ? length : 1) : QStringLiteral("TEXT");
+    case ColumnType::Text:
+        return pg ? QStringLiteral("text") : QStringLiteral("TEXT");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString likeInsensitive(Engine engine, const QString& expr)
+{
+    return expr + (engine == Engine::PostgreSQL ? QStringLiteral(" ILIKE ? ESCAPE '\\'")
+                                                : QStringLiteral(" LIKE ? ESCAPE '\\'"));
+}
+
+QString escapeLike(const QString& word)
+{
+    QString out;
+    out.reserve(word.size() + 4);
+    for (const QChar c : word) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace db

@@ -1,0 +1,145 @@
+#include "platform/db/Record.h"
+
+namespace db {
+namespace {
+
+bool isBlankOrControl(QChar c) { return c.unicode() <= 32; }
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isBlankOrControl(s.at(b)))
+        ++b;
+    while (e > b && isBlankOrControl(s.at(e - 1)))
+        --e;
+    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+}
+
+// Tolerant reading of a number held as text: sign, digits and the first "." count, every
+// other character is skipped; a text without digits reads 0.
+Currency textToMoney(const QString& text)
+{
+    const QString t = trimBlanks(text);
+    if (t.compare(u"NULL", Qt::CaseInsensitive) == 0)
+        return {};
+    QString kept;
+    bool point = false;
+    for (const QChar c : t) {
+        if (c.isDigit() && c.unicode() < 128)
+            kept += c;
+        else if (c == u'-' && kept.isEmpty())
+            kept += c;
+        else if (c == u'.' && !point) {
+            point = true;
+            kept += c;
+        }
+    }
+    // Keep at most four decimals (cut), as the money text does.
+    const auto dot = kept.indexOf(u'.');
+    if (dot >= 0 && kept.size() - dot - 1 > 4)
+        kept.truncate(dot + 5);
+    if (kept.endsWith(u'.'))
+        kept.chop(1);
+    auto v = Currency::parse(kept);
+    return v ? *v : Currency{};
+}
+
+}  // namespace
+
+QString fieldText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.metaType().id() == QMetaType::QString)
+        return trimBlanks(v.toString());
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toString();
+    return trimBlanks(v.toString());
+}
+
+Currency fieldMoney(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool: {
+        auto c = Currency::fromRaw(0);
+        try {
+            c = Currency::fromWhole(v.toLongLong());
+        } catch (const CurrencyOverflow&) {
+            return {};
+        }
+        return c;
+    }
+    case QMetaType::ULongLong: {
+        const qulonglong u = v.toULongLong();
+        if (u > static_cast<qulonglong>(INT64_MAX / Currency::Scale))
+            return {};
+        return Currency::fromWhole(static_cast<std::int64_t>(u));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        auto c = Currency::fromDoubleRounded(v.toDouble());
+        return c ? *c : Currency{};
+    }
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    return textToMoney(v.toString());
+}
+
+int fieldInt(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return v.toInt();
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const qlonglong x = v.toLongLong();
+        return (x > INT32_MAX || x < INT32_MIN) ? 0 : static_cast<int>(x);
+    }
+    default:
+        break;
+    }
+    // Cut toward zero, like the integer readers (12.9 reads 12); out of 32 bits gives 0.
+    const Currency c = fieldMoney(v);
+    const std::int64_t whole = c.wholePart();
+    return (whole > INT32_MAX || whole < INT32_MIN) ? 0 : static_cast<int>(whole);
+}
+
+QString insertSql(const QString& table, const QStringList& columns)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                  QStringLiteral(") VALUES (");
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        sql += (i == 0 ? QStringLiteral("?") : QStringLiteral(", ?"));
+    sql += u')';
+    return sql;
+}
+
+QString selectList(std::span<const ColumnSpec> columns)
+{
+    QString out;
+    for (const auto& c : columns) {
+        if (!out.isEmpty())
+            out += QStringLiteral(", ");
+        out += c.qname();
+    }
+    return out;
+}
+
+}  // namespace db

@@ -1,0 +1,187 @@
+#pragma once
+// Declarative records: each table's columns are written once, as an X-macro list, and the
+// record struct, its clear, its fill from a recordset, its insert and the table's DDL are all
+// derived from that list.
+//
+//   #define KORVANE_COLUMNS_PanChit(X)  (one X per column, each line ending in a backslash)
+//       X(i, GiPctYear, PctYear, Int,    0, 1)
+//       X(s, GsPctDate, PctDate, Char,   8, 1)
+//       X(c, GcPctHab,  PctHab,  Money,  0, 0)
+//   KORVANE_RECORD(TPanChit, KORVANE_COLUMNS_PanChit)          // in a header
+//   KORVANE_RECORD_FIELDS(TPanChit, KORVANE_COLUMNS_PanChit)   // in one .cpp
+//
+// X(kind, field, column, type, length, notNull):
+//   kind     i / o: int field; s: QString field; c: Currency field (money and decimal keys)
+//   type     a db::ColumnType name (Int, BigInt, SmallDec, Money, Bit, Char, Text)
+//   length   characters of a Char column (0 otherwise)
+//   notNull  1 for NOT NULL, 0 for NULL
+
+#include "platform/Currency.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <span>
+#include <variant>
+#include <vector>
+
+namespace db {
+
+struct ColumnSpec {
+    const char16_t* name;
+    ColumnType type;
+    int length;
+    bool notNull;
+    QString qname() const { return QString::fromUtf16(name); }
+};
+
+template <class R>
+struct FieldSpec {
+    ColumnSpec column;
+    std::variant<int R::*, Currency R::*, QString R::*> member;
+};
+
+// Column conversion of every fill: Null gives "" or 0; texts lose blanks and control
+// characters at both ends; numbers convert exactly (a native value never goes through a
+// text); a text read as a number is read tolerantly (a text that is no number gives 0).
+QString fieldText(const QVariant& v);
+int fieldInt(const QVariant& v);
+Currency fieldMoney(const QVariant& v);
+
+// The INSERT statement of a table for the given columns ("?" for every value).
+QString insertSql(const QString& table, const QStringList& columns);
+// The column list "A, B, C" of a field list, in record order.
+QString selectList(std::span<const ColumnSpec> columns);
+
+template <class R>
+std::vector<ColumnSpec> columnsOf()
+{
+    std::vector<ColumnSpec> out;
+    for (const auto& f : R::fields())
+        out.push_back(f.column);
+    return out;
+}
+
+template <class R>
+QStringList columnNamesOf()
+{
+    QStringList out;
+    for (const auto& f : R::fields())
+        out.push_back(f.column.qname());
+    return out;
+}
+
+template <class R>
+void clearRecord(R& r)
+{
+    for (const auto& f : R::fields()) {
+        std::visit(
+            [&r](auto m) {
+                using T = std::remove_cvref_t<decltype(r.*m)>;
+                r.*m = T{};
+            },
+            f.member);
+    }
+}
+
+// For each field of R, the recordset column that holds it: its own name, else "x" + name
+// (the key aliases of the slip readers); -1 when absent.
+template <class R>
+std::vector<int> mapColumns(const Recordset& rs)
+{
+    std::vector<int> map;
+    for (const auto& f : R::fields()) {
+        const QString name = f.column.qname();
+        int i = rs.fieldIndex(name);
+        if (i < 0)
+            i = rs.fieldIndex(QStringLiteral("x") + name);
+        map.push_back(i);
+    }
+    return map;
+}
+
+// Copies the current row into r, every field in record order. A field whose column is
+// missing from the recordset raises DbError (fields before it keep their new values).
+template <class R>
+void fillRecord(R& r, const Recordset& rs, const std::vector<int>& map)
+{
+    const auto fields = R::fields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const int i = map[k];
+        if (i < 0)
+            throw DbError(QStringLiteral("column not found: ") + fields[k].column.qname());
+        const QVariant v = rs.value(i);
+        std::visit(
+            [&r, &v](auto m) {
+                using T = std::remove_cvref_t<decltype(r.*m)>;
+                if constexpr (std::is_same_v<T, int>)
+                    r.*m = fieldInt(v);
+                else if constexpr (std::is_same_v<T, Currency>)
+                    r.*m = fieldMoney(v);
+                else
+                    r.*m = fieldText(v);
+            },
+            fields[k].member);
+    }
+}
+
+template <class R>
+void fillRecord(R& r, const Recordset& rs)
+{
+    fillRecord(r, rs, mapColumns<R>(rs));
+}
+
+// The record's values in field order, ready to bind.
+template <class R>
+QVariantList recordValues(const R& r)
+{
+    QVariantList out;
+    out.reserve(static_cast<qsizetype>(R::fields().size()));
+    for (const auto& f : R::fields()) {
+        std::visit(
+            [&r, &out](auto m) {
+                using T = std::remove_cvref_t<decltype(r.*m)>;
+                if constexpr (std::is_same_v<T, Currency>)
+                    out.push_back(toDb(r.*m));
+                else
+                    out.push_back(QVariant(r.*m));
+            },
+            f.member);
+    }
+    return out;
+}
+
+// INSERT of the whole record into table (the table name may carry a month suffix).
+template <class R>
+int insertRecord(Connection& c, const QString& table, const R& r)
+{
+    return c.execute(insertSql(table, columnNamesOf<R>()), recordValues(r));
+}
+
+}  // namespace db
+
+#define KORVANE_FT_i int
+#define KORVANE_FT_o int
+#define KORVANE_FT_s QString
+#define KORVANE_FT_c Currency
+
+#define KORVANE_DECLARE_FIELD(kind, field, column, type, len, nn) KORVANE_FT_##kind field{};
+#define KORVANE_FIELD_SPEC(kind, field, column, type, len, nn) \
+    ::db::FieldSpec<Rec>{{u"" #column, ::db::ColumnType::type, len, (nn) != 0}, &Rec::field},
+
+#define KORVANE_RECORD(RecordType, COLUMNS)                              \
+    struct RecordType {                                                  \
+        COLUMNS(KORVANE_DECLARE_FIELD)                                   \
+        static std::span<const ::db::FieldSpec<RecordType>> fields();    \
+    };
+
+#define KORVANE_RECORD_FIELDS(RecordType, COLUMNS)                                   \
+    std::span<const ::db::FieldSpec<RecordType>> RecordType::fields()                \
+    {                                                                                \
+        using Rec = RecordType;                                                      \
+        static const ::db::FieldSpec<Rec> specs[] = {COLUMNS(KORVANE_FIELD_SPEC)};   \
+        return specs;                                                                \
+    }

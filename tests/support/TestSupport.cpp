@@ -1,0 +1,168 @@
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+#include <atomic>
+
+namespace testsupport {
+namespace {
+
+struct PgInfo {
+    bool available = false;
+    QString host;
+    int port = 0;
+};
+
+PgInfo& pgInfo()
+{
+    static PgInfo info;
+    return info;
+}
+
+QString& runDirPath()
+{
+    static QString path;
+    return path;
+}
+
+bool readPgEnv(const QString& dir)
+{
+    QFile f(dir + QStringLiteral("/env"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    PgInfo info;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const auto eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1);
+        if (key == u"PGHOST")
+            info.host = value;
+        else if (key == u"PGPORT")
+            info.port = value.toInt();
+    }
+    info.available = !info.host.isEmpty() && info.port > 0;
+    pgInfo() = info;
+    return info.available;
+}
+
+std::atomic<int> g_dbCounter{0};
+
+}  // namespace
+
+// Called by the test main.
+void initRun(const QString& dir, bool startOwnCluster);
+void finishRun();
+
+namespace {
+QString g_ownCluster;
+}
+
+void initRun(const QString& dir, bool startOwnCluster)
+{
+    runDirPath() = dir;
+    const QByteArray fixtureDir = qgetenv("KORVANE_TEST_PG_DIR");
+    if (!fixtureDir.isEmpty() && readPgEnv(QString::fromLocal8Bit(fixtureDir)))
+        return;
+    if (!startOwnCluster || QDir(QStringLiteral("/usr/lib/postgresql")).isEmpty())
+        return;
+    // Started outside ctest: bring up a cluster of our own for this program's run.
+    // Outside the run folder: the server runs as another user and needs to reach it.
+    Q_UNUSED(dir);
+    g_ownCluster = QDir::tempPath() + QStringLiteral("/korvane-pg-%1").arg(QCoreApplication::applicationPid());
+    const int rc = QProcess::execute(QStringLiteral("bash"),
+                                     {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),
+                                      QStringLiteral("start"), g_ownCluster});
+    if (rc == 0)
+        readPgEnv(g_ownCluster);
+}
+
+void finishRun()
+{
+    if (!g_ownCluster.isEmpty()) {
+        QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),
+                           QStringLiteral("stop"), g_ownCluster});
+        g_ownCluster.clear();
+    }
+}
+
+bool postgresAvailable() { return pgInfo().available; }
+QString postgresHost() { return pgInfo().host; }
+int postgresPort() { return pgInfo().port; }
+
+QString postgresConnectionText(const QString& database)
+{
+    db::ConnectionText t;
+    t.server = QStringLiteral("%1:%2").arg(pgInfo().host).arg(pgInfo().port);
+    t.driver = QStringLiteral("{PostgreSQL}");
+    t.uid = QStringLiteral("postgres");
+    t.pwd = QStringLiteral("test");
+    t.database = database;
+    return t.toString();
+}
+
+QString runDir() { return runDirPath(); }
+
+TempDatabase::TempDatabase(db::Engine engine) : engine_(engine)
+{
+    const int n = ++g_dbCounter;
+    if (engine == db::Engine::SQLite) {
+        dir_ = std::make_unique<QTemporaryDir>(runDir() + QStringLiteral("/db-XXXXXX"));
+        db::ConnectionText t;
+        t.driver = QStringLiteral("{SQLite}");
+        t.database = dir_->filePath(QStringLiteral("test%1.db").arg(n));
+        text_ = t.toString();
+        db::ConnectOptions create;
+        create.createIfMissing = true;
+        db::Connection c;
+        c.open(text_, create);
+        return;
+    }
+    if (!postgresAvailable())
+        throw std::runtime_error("PostgreSQL cluster not available");
+    pgName_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
+    db::Connection admin;
+    admin.open(postgresConnectionText(QStringLiteral("postgres")));
+    admin.execute(QStringLiteral("CREATE DATABASE ") + pgName_ + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
+    text_ = postgresConnectionText(pgName_);
+}
+
+TempDatabase::~TempDatabase()
+{
+    if (pgName_.isEmpty())
+        return;
+    try {
+        db::Connection admin;
+        admin.open(postgresConnectionText(QStringLiteral("postgres")));
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + pgName_ + QStringLiteral(" WITH (FORCE)"));
+    } catch (const std::exception&) {
+        // The cluster is removed at the end of the run anyway.
+    }
+}
+
+db::Connection TempDatabase::connect(const db::ConnectOptions& options) const
+{
+    db::Connection c;
+    c.open(text_, options);
+    return c;
+}
+
+std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)
+{
+    return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+void requireEngine(db::Engine engine)
+{
+    if (engine == db::Engine::PostgreSQL && !postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL cluster in this run";
+}
+
+}  // namespace testsupport

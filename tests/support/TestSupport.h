@@ -1,0 +1,63 @@
+#pragma once
+// Shared test helpers: temporary databases on both engines, the PostgreSQL cluster of the
+// run, and an isolated settings file and data folder for every test program.
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+// True when the run's PostgreSQL cluster is up (started by ctest's fixture or by the test main).
+bool postgresAvailable();
+// host and port of the run's cluster.
+QString postgresHost();
+int postgresPort();
+// Connection text for an existing database on the run's cluster.
+QString postgresConnectionText(const QString& database);
+
+// A fresh, empty database on the engine, removed when this object goes.
+// SQLite: a file in a temporary folder. PostgreSQL: a new database on the run's cluster.
+class TempDatabase {
+public:
+    explicit TempDatabase(db::Engine engine);
+    ~TempDatabase();
+    TempDatabase(const TempDatabase&) = delete;
+    TempDatabase& operator=(const TempDatabase&) = delete;
+
+    db::Engine engine() const { return engine_; }
+    QString connectionText() const { return text_; }
+    // A new connection to this database.
+    db::Connection connect(const db::ConnectOptions& options = {}) const;
+
+private:
+    db::Engine engine_;
+    QString text_;
+    QString pgName_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+// The folder of this test program's run (settings file and data live below it).
+QString runDir();
+
+// Name printer for engine-parameterised tests ("SQLite", "PostgreSQL").
+std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
+
+// Skips the current test when the engine is PostgreSQL and no cluster is up.
+void requireEngine(db::Engine engine);
+
+}  // namespace testsupport
+
+// Base for tests that run once per engine.
+class EngineTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override { testsupport::requireEngine(GetParam()); }
+};
+
+#define KORVANE_INSTANTIATE_ENGINES(Suite)                                                     \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                    \
+                             ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),    \
+                             testsupport::engineName)
