@@ -31,3 +31,9 @@ struct TableDef {
 const std::vector<TableDef>& DbCatalogue();
 // The table of that name (without regard to case), or nullptr.
 const TableDef* FindTableDef(const QString& name);
+
+// Creates one table with its keys (and look-up indexes) in one transaction; `suffix` is the
+// month suffix ("2412") of a monthly copy, empty otherwise. Throws db::DbError.
+void CreateTable(db::Connection& c, const TableDef& table, const QString& suffix = {});
+// Creates every table of the main database that is missing (monthly copies not included).
+void CreateMainDatabase(db::Connection& c);
