@@ -1,1 +1,99 @@
 #include "support/BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace benchsupport {
+namespace {
+
+// The console table, then the ratio of each side of a work to its "raw" side.
+class RatioReporter : public ::benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override
+    {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run& r : reports) {
+            if (r.error_occurred)
+                continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median)
+                continue;
+            const std::string& name = r.run_name.function_name;
+            const auto slash = name.rfind('/');
+            if (slash == std::string::npos)
+                continue;
+            const double ns = r.GetAdjustedRealTime() / ::benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+            Entry& e = works_[name.substr(0, slash)][name.substr(slash + 1)];
+            // A median outranks the single repetitions it summarises.
+            if (median || !e.median)
+                e = Entry{ns, median};
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        bool header = false;
+        for (const auto& [work, sides] : works_) {
+            const auto raw = sides.find("raw");
+            if (raw == sides.end() || raw->second.ns <= 0)
+                continue;
+            for (const auto& [side, e] : sides) {
+                if (side == "raw")
+                    continue;
+                if (!header) {
+                    std::printf("\n%-24s %-8s %16s %16s %8s\n", "work", "side", "ns/op", "raw ns/op", "ratio");
+                    header = true;
+                }
+                std::printf("%-24s %-8s %16.0f %16.0f %7.2fx\n", work.c_str(), side.c_str(), e.ns, raw->second.ns,
+                            e.ns / raw->second.ns);
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Entry {
+        double ns = 0;
+        bool median = false;
+    };
+    std::map<std::string, std::map<std::string, Entry>> works_;
+};
+
+}  // namespace
+
+int runBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The ratios go with the console table only; another output format is left as asked.
+    bool console = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--benchmark_format=", 0) == 0 && arg != "--benchmark_format=console")
+            console = false;
+    }
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (console) {
+        RatioReporter reporter;
+        ::benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        ::benchmark::RunSpecifiedBenchmarks();
+    }
+    ::benchmark::Shutdown();
+    return 0;
+}
+
+TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/korvane-bench-XXXXXX"))
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder for the benchmark");
+}
+
+}  // namespace benchsupport

@@ -1,2 +1,31 @@
 #pragma once
-// Shared helpers of the benchmark programs.
+// Shared helpers of the benchmark programs: the program main (a Qt core application around
+// Google Benchmark) and a temporary folder removed when the program ends.
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace benchsupport {
+
+// Runs the registered benchmarks inside a QCoreApplication (the Qt SQL drivers need one).
+// Use as the body of main(). Benchmarks named "<work>/<side>" are compared per work: after
+// the usual table, every side's real time is given as a ratio to the side "raw" of the same
+// work (the median when repetitions were asked for).
+int runBenchmarks(int argc, char** argv);
+
+// A fresh folder under the system temporary folder, removed with everything in it when this
+// object goes. Throws std::runtime_error when it cannot be made.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace benchsupport

@@ -1,8 +1,33 @@
 #pragma once
-// The two database connections and the online/offline mode.
+// The two database connections and the online/offline mode, the shared recordset references,
+// the logon query, the online probe with its switch to offline work, and the converters of
+// recordset field values.
+//
+// Online, goMainConn reaches the shop's main database and goPosConn the counter's own POS
+// database. Offline, both reach the POS database through one session: goMainConn and goPosConn
+// are aliases of each other (one transaction depth), so a write "to both" is one transaction
+// and cannot lock itself out. The logon chooses the mode; an unreachable main database at
+// logon, or a failed probe later, switches to offline; nothing switches back during a run.
+//
+// Connections are opened with a connect time-out of 10 seconds and no statement time-out;
+// user and password travel inside the connection text (db::ConnectionText). The probe alone
+// runs under a short statement time-out.
+//
+// Messages and the end of the program: this unit shows no window. When the switch to offline
+// fails it calls gfnShowMessage with "* 오프라인 전환 중 오류발생 !" and then gfnRequestQuit; the
+// window side installs both at start. While a hook is empty the message is written to the log,
+// and the quit request is logged and passed to QCoreApplication::quit().
 
+#include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "platform/Currency.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
 
 // The main database while online; the POS database (same session) while offline.
 inline db::Connection goMainConn;
@@ -11,3 +36,70 @@ inline db::Connection goPosConn;
 
 // Connection argument of the record routines: 0 the main connection, any other the POS one.
 inline db::Connection& ConnOf(int conn) { return conn == 0 ? goMainConn : goPosConn; }
+
+// Shared recordset references: each holds one recordset at a time, opened, read and released
+// by one routine without processing messages in between.
+inline db::Recordset goMainRs;   // logon query, settings table, main-side readers
+inline db::Recordset goPosRs;    // POS-side readers
+inline db::Recordset goRs3;      // closing window
+inline db::Recordset goRs4;      // slip sender
+inline db::Recordset goRs5;      // online probe and shop-wide settings loader
+
+// Affected rows of the last statement run by a writer, as a value and as an integer.
+inline QVariant gvExecCount;
+inline int giDbExecCount = 0;
+
+// ---- Logon globals, filled by CheckLogOn ----
+inline QString gsLogID;        // LogOn.LogID
+inline QString gsLogPwd;       // LogOn.LogPwd
+inline int giPcdNo = 0;        // PsnCode.PcdNo: cashier number
+inline Currency gcLogPsnKey;   // LogOn.LogPsnKey: cashier key, written into every slip and log row
+inline QString gsPcdName;      // PsnCode.PcdName: cashier name
+inline QString gsPcdMbTele;    // PsnCode.PcdMbTele: cashier mobile number
+inline int giLogPosNo = 0;     // copy of giSetPosNo: the counter number of the run
+
+// ---- Hooks of the window side (see the head of this file) ----
+inline std::function<void(const QString&)> gfnShowMessage;
+inline std::function<void()> gfnRequestQuit;
+
+// Statement time-out of the online probe (PostgreSQL): a server that does not answer within it
+// counts as gone.
+inline constexpr int kOnlineProbeTimeoutMs = 2000;
+
+// which 0: a new main connection on gsSetPosDB when usePos is not 0, else on gsSetMainDB; any
+// other which: a new POS connection on gsSetPosDB. The previous connection of that global is
+// released first (closing its session rolls back what it held). A connection to the database
+// the other global is open on shares that session. 0 on success, 1 on any failure (no message).
+int DbOpenConnection(int which, int usePos);
+// Opens both connections: online (giDbOnLine 1) the main one on the main database, falling back
+// silently to offline (giDbOnLine := 2, main on the POS database); then the POS connection.
+// 0 when both are open, 1 otherwise.
+int DbConnect();
+// Looks the ID and password up in LogOn (with the staff row of PsnCode) on goMainConn; the values
+// are compared exactly as stored. 0 when found (logon globals filled; with several rows the last
+// one's values stay), 1 when not (globals unchanged). Database errors reach the caller.
+int CheckLogOn(const QString& id, const QString& password);
+// The online probe: reads the SleDate row 1 on goMainConn under kOnlineProbeTimeoutMs. An answer
+// (even an empty one) returns 0. An error closes the main connection, sets giDbOnLine := 2 and
+// reopens goMainConn on the POS database: 1 then; when that fails it shows
+// "* 오프라인 전환 중 오류발생 !", asks the program to end and returns 0.
+int CheckMainOnline();
+// Rolls back the open transactions, main first, then POS. Never throws. For the error boundary
+// of the window side.
+void DbRollbackAll() noexcept;
+
+// ---- Field converters: the value of a recordset field, fetched by name by the caller ----
+// Null gives "" or 0. Numbers held natively convert exactly; a text is trimmed of blanks and
+// control characters at both ends, and the number converters read it tolerantly: "NULL" in any
+// case gives 0, FieldLng/FieldInt take StrToLng (cut at the point, "TRUE" 1, malformed 0),
+// FieldCur takes StrToCur.
+QString FieldStr(const QVariant& value);
+int FieldLng(const QVariant& value);
+int FieldInt(const QVariant& value);
+Currency FieldCur(const QVariant& value);
+
+// The common read: runs the statement on the connection into the shared recordset reference,
+// calls perRow for every row (the values of the last row stay where perRow puts them) and
+// releases the reference however the read ends. Returns the number of rows.
+int DbReadRows(db::Recordset& ref, db::Connection& conn, const QString& sql, const QVariantList& values,
+               const std::function<void(const db::Recordset&)>& perRow);

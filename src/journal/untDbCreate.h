@@ -1,7 +1,22 @@
 #pragma once
-// The table catalogue of both databases and the creation of the POS database's tables.
+// The table catalogue of both databases and the creation of their tables.
 // Every table is described once here; the DDL of both engines is generated from it.
+//
+// DDL per engine (db::columnTypeSql gives the column types):
+//   CREATE TABLE name (column type [NOT NULL], ..., CONSTRAINT PK_x PRIMARY KEY (...))
+//   unique keys:    SQLite  CREATE UNIQUE INDEX IX_x ON name (...)   (SQLite cannot add constraints)
+//                   PostgreSQL  ALTER TABLE name ADD CONSTRAINT IX_x UNIQUE (...)
+//   look-up indexes: CREATE INDEX IX_name_what ON name (...)
+// A monthly copy (name + YYMM) carries the suffix on its constraint and index names too, so
+// that names stay unique in the database. Identifiers are never quoted: PostgreSQL folds them
+// to lower case, and columns are always addressed by name without regard to case.
+//
+// Letter case: the system compares text without regard to case in its own database, except in
+// the columns listed in databaseCollation. No collation clause is generated; the few comparisons
+// where case matters to the cashier (log-on ID, searches by word) must say so in their statement
+// (lower(), db::likeInsensitive).
 
+#include "foundation/untDbConnect.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Record.h"
 
@@ -10,8 +25,14 @@
 #include <vector>
 
 struct TableKeyDef {
-    QString name;        // constraint name as the system names it (PK_gdscode, IX_gdscode ...)
-    bool primary;        // primary key, else unique
+    QString name;   // constraint name as the system names it (PK_gdscode, IX_gdscode ...)
+    bool primary;   // primary key, else unique
+    QStringList columns;
+};
+
+// An index of our own for fast look-ups (no constraint, not unique).
+struct TableIndexDef {
+    QString name;   // IX_<table>_<what>
     QStringList columns;
 };
 
@@ -19,21 +40,67 @@ struct TableDef {
     QString name;                          // e.g. "PanChit"
     std::vector<db::ColumnSpec> columns;   // in table order
     std::vector<TableKeyDef> keys;
-    bool onPos = true;                     // part of the POS database
-    bool onMain = true;                    // part of the main database
-    bool monthly = false;                  // main database keeps name + YYMM copies
-    bool temporary = false;                // created per connection at every start-up run
+    bool onPos = true;        // part of the POS database
+    bool onMain = true;       // part of the main database
+    bool monthly = false;     // main database keeps name + YYMM copies
+    bool temporary = false;   // created per connection at every start-up run
 
-    const db::ColumnSpec* column(const QString& columnName) const;  // without regard to case
+    int listNo = 0;                       // place in the POS database's order of creation (1..54); 0: main only
+    QStringList databaseCollation;        // text columns whose comparisons keep the database's own rule
+    std::vector<TableIndexDef> indexes;   // look-up indexes beyond the keys
+
+    const db::ColumnSpec* column(const QString& columnName) const;   // without regard to case
+    QStringList columnNames() const;
 };
 
-// Every table of both databases, POS tables in the order of creation.
+// Every table of both databases: the POS tables in the order of creation, then the tables that
+// only the main database has (BarCode, TemChit, TemGods).
 const std::vector<TableDef>& DbCatalogue();
-// The table of that name (without regard to case), or nullptr.
+// The table of that name (without regard to case), or nullptr. A monthly name (PanChit2412)
+// finds its table.
 const TableDef* FindTableDef(const QString& name);
 
-// Creates one table with its keys (and look-up indexes) in one transaction; `suffix` is the
-// month suffix ("2412") of a monthly copy, empty otherwise. Throws db::DbError.
-void CreateTable(db::Connection& c, const TableDef& table, const QString& suffix = {});
-// Creates every table of the main database that is missing (monthly copies not included).
-void CreateMainDatabase(db::Connection& c);
+// "YYMM" of a year (4 or 2 digits) and month, built from the integers only. Throws
+// std::invalid_argument for a month outside 1..12 or a negative year.
+QString MonthlySuffix(int year, int mon);
+
+enum class DbIndexes { KeysOnly, KeysAndLookups };
+
+// The statements that create one table: CREATE TABLE, then its unique keys, then its look-up
+// indexes. `suffix` is the month suffix ("2412") of a monthly copy, empty otherwise.
+QStringList TableDdl(db::Engine engine, const TableDef& table, const QString& suffix = {},
+                     DbIndexes indexes = DbIndexes::KeysAndLookups);
+
+// Creates one table with its keys and look-up indexes in one transaction: on failure nothing of
+// the table remains and db::DbError names the table. A suffix other than four digits, or a
+// suffix on a table that is not monthly, throws std::invalid_argument.
+void CreateTable(db::Connection& c, const TableDef& table, const QString& suffix = {},
+                 DbIndexes indexes = DbIndexes::KeysAndLookups);
+
+// An existing table that lacks columns of its layout.
+struct TableLayoutProblem {
+    QString table;
+    QStringList missingColumns;   // in layout order, as the catalogue spells them
+};
+
+struct DbCheckReport {
+    QStringList created;                        // tables created by this run, in order
+    std::vector<TableLayoutProblem> problems;   // tables left unchanged although columns are missing
+    bool ok() const { return problems.empty(); }
+    // One line per problem: "* 테이블 컬럼 누락 : PanChit (PctJunsong, pctSss1) !"; empty when ok.
+    QString message() const;
+};
+
+// At every start-up run, on the POS connection: creates each missing table of the POS database
+// in the order of the catalogue, each with its keys in a transaction of its own; creates the
+// temporary TemCardCs when the connection does not have it yet and empties it; compares every
+// table found with its layout and reports the missing columns (nothing is ever altered).
+// A creation that fails throws db::DbError naming the table; tables created before it stay.
+DbCheckReport CheckDbTables(db::Connection& pos = goPosConn);
+
+// Creates every table of the main database that is missing (monthly copies not included) and
+// reports the tables found with missing columns.
+DbCheckReport CreateMainDatabase(db::Connection& c);
+// Creates the missing monthly copies (name + YYMM) of the monthly tables for every month from
+// firstYear/firstMon to lastYear/lastMon inclusive (none when the range is empty).
+DbCheckReport CreateMonthlyTables(db::Connection& c, int firstYear, int firstMon, int lastYear, int lastMon);

@@ -1,7 +1,9 @@
 #pragma once
 // Windows port names ("COM1", "LPT1") to device paths. Defaults: COMn -> /dev/ttyS(n-1),
-// LPTn -> /dev/usb/lp(n-1); each port can be pointed elsewhere in the settings file
-// (group [Devices], value = the port name, e.g. COM3=/dev/ttyUSB0).
+// LPTn -> /dev/usb/lp(n-1); each port can be pointed elsewhere in the settings file: application
+// "KibPanme", group [Devices], value = the port name, e.g. COM3=/dev/ttyUSB0 or LPT1=/var/tmp/receipt.prn
+// (a capture file). Blanks around the path are ignored. These routines only name paths: the
+// port routines open them without ever creating a file at a device path.
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 // Test main: a QApplication on the offscreen platform, an isolated settings file and data
 // folder per test program, and the PostgreSQL cluster of the run.
 
+#include "platform/SystemClock.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ int main(int argc, char** argv)
     QDir().mkpath(run.filePath(QStringLiteral("runtime")));
 
     QApplication app(argc, argv);
+    // No test may ever change this machine's clock: setting it is always refused here; tests
+    // that check clock setting install their own recording setter.
+    platform::setClockSetterForTests([](const QDateTime&) { return false; });
     ::testing::InitGoogleMock(&argc, argv);
 
     bool listOnly = false;

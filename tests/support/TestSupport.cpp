@@ -78,7 +78,8 @@ void initRun(const QString& dir, bool startOwnCluster)
     g_ownCluster = QDir::tempPath() + QStringLiteral("/korvane-pg-%1").arg(QCoreApplication::applicationPid());
     const int rc = QProcess::execute(QStringLiteral("bash"),
                                      {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),
-                                      QStringLiteral("start"), g_ownCluster});
+                                      QStringLiteral("start"), g_ownCluster, QStringLiteral("--owner"),
+                                      QString::number(QCoreApplication::applicationPid())});
     if (rc == 0)
         readPgEnv(g_ownCluster);
 }

@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Starts or stops a throwaway PostgreSQL cluster for one test run.
 #   pgcluster.sh start DIR [--durable]   initdb in DIR, listen on 127.0.0.1 only, write DIR/env
+#   pgcluster.sh start DIR --owner PID   the same, and stop it when process PID ends (a test program
+#                                        started by hand that crashes leaves no server behind)
 #   pgcluster.sh stop DIR                stop the server and remove DIR
 # The server refuses to run as root, so as root it runs as the unprivileged user postgres.
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?directory}
-durable=${3:-}
+shift 2 || true
+durable=""
+owner=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --durable) durable=--durable ;;
+    --owner) owner=${2:?pid}; shift ;;
+  esac
+  shift
+done
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
 [ -n "$pgbin" ] || { echo "pgcluster: PostgreSQL server binaries not found" >&2; exit 1; }
@@ -33,6 +44,11 @@ case "$cmd" in
            -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=200 $extra" start >/dev/null 2>&1; then
         printf 'PGHOST=127.0.0.1\nPGPORT=%s\nPGUSER=postgres\nPGSOCKETDIR=%s\n' "$port" "$dir" > "$dir/env.tmp"
         mv "$dir/env.tmp" "$dir/env"
+        if [ -n "$owner" ]; then
+          # Watchdog: removes the cluster once its owner is gone, however it ended.
+          nohup bash -c "while kill -0 $owner 2>/dev/null && [ -d '$dir/data' ]; do sleep 1; done; \
+                         bash '$0' stop '$dir'" >/dev/null 2>&1 &
+        fi
         exit 0
       fi
     done

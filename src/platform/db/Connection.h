@@ -8,6 +8,22 @@
 //
 // Errors throw db::DbError. Two Connection objects can share one session (alias): both then
 // see one transaction depth, so a write "to both" on one database is one transaction.
+//
+// Bound values, the same on both engines:
+//   - SQL Null is a null QVariant: QVariant(), or a QVariant made from a type alone;
+//   - a QString is always a text: a null QString binds as '' like any empty text;
+//   - Currency (QVariant::fromValue) binds as toDb() gives it;
+//   - a text holding the character U+0000 is refused with DbError and nothing runs:
+//     PostgreSQL text cannot hold it, and a value the counter's SQLite database took could
+//     never be sent on to a PostgreSQL shop server.
+// Values read: integers as qlonglong (SQLite) or the column's type (PostgreSQL), money
+// columns as double (SQLite) or exact decimal text (PostgreSQL): read money with
+// db::fieldMoney. SQL Null reads as a null QVariant, an empty text as an empty QString.
+//
+// Statements that read or change data (SELECT, INSERT, UPDATE, DELETE, WITH, VALUES) are
+// prepared once per session and kept by their text; a schema change through the session
+// (CREATE, ALTER, DROP) drops every kept statement, and a statement that failed is
+// prepared afresh the next time. One statement per call on SQLite.
 
 #include "platform/Currency.h"
 #include "platform/db/Recordset.h"
@@ -52,7 +68,7 @@ private:
 };
 
 struct ConnectOptions {
-    int connectTimeoutSec = 10;
+    int connectTimeoutSec = 10;       // PostgreSQL: whole connection set-up (libpq waits at least 2)
     int statementTimeoutMs = 0;       // 0 = none
     int busyTimeoutMs = 5000;         // SQLite: wait this long for a lock held elsewhere
     bool walSynchronousFull = true;   // SQLite: WAL journal and synchronous=FULL
@@ -94,6 +110,12 @@ public:
     // Transactions with depth: the outermost begin starts, the outermost commit commits;
     // a rollback at any depth rolls the whole transaction back (depth 0). A commit or
     // rollback at depth 0 does nothing. Return the depth after the call.
+    // A transaction that failed cannot commit: after an error PostgreSQL has aborted it
+    // (until a rollback to a savepoint), and after a few errors (full disk, I/O) SQLite has
+    // rolled it back by itself. The outermost commitTrans then rolls back and throws
+    // DbError rather than reporting a commit; on SQLite further statements are refused
+    // until the rollback. An ordinary statement error on SQLite (a key collision) undoes
+    // only that statement and the transaction goes on.
     int beginTrans();
     int commitTrans();
     int rollbackTrans() noexcept;
@@ -136,6 +158,7 @@ private:
 // A savepoint inside an open transaction: on PostgreSQL an error inside a transaction aborts
 // it unless rolled back to a savepoint; this lets a numbering retry go on after a unique-key
 // violation. release() keeps the work; destruction without release rolls back to it.
+// Outside a transaction (depth 0) the constructor throws DbError.
 class Savepoint {
 public:
     explicit Savepoint(Connection& c);

@@ -113,7 +113,7 @@ void fillRecord(R& r, const Recordset& rs, const std::vector<int>& map)
         const int i = map[k];
         if (i < 0)
             throw DbError(QStringLiteral("column not found: ") + fields[k].column.qname());
-        const QVariant v = rs.value(i);
+        const QVariant& v = rs.valueRef(i);
         std::visit(
             [&r, &v](auto m) {
                 using T = std::remove_cvref_t<decltype(r.*m)>;

@@ -7,34 +7,45 @@ void WriteBoth(Connection& main, Connection& pos, const std::function<int()>& on
 {
     for (int attempt = 0;; ++attempt) {
         const int flagBefore = onlineFlag();
-        main.beginTrans();
+        // The sessions this attempt begins on. The work may re-point `main` (a switch to
+        // offline makes it an alias of the POS connection); the transaction begun on the
+        // session it left is still ours to end, and these keep hold of it.
+        Connection mainBegun;
+        mainBegun.aliasOf(main);
+        Connection posBegun;
+        posBegun.aliasOf(pos);
+        const auto rollbackBoth = [&]() noexcept {
+            mainBegun.rollbackTrans();
+            posBegun.rollbackTrans();
+        };
+        mainBegun.beginTrans();
         try {
-            pos.beginTrans();
+            posBegun.beginTrans();
         } catch (...) {
-            main.rollbackTrans();
+            mainBegun.rollbackTrans();
             throw;
         }
+        bool changed = false;
         try {
             work();
+            changed = onlineFlag() != flagBefore;
         } catch (...) {
-            main.rollbackTrans();
-            pos.rollbackTrans();
+            rollbackBoth();
             throw;
         }
-        if (onlineFlag() != flagBefore && attempt == 0) {
+        if (changed && attempt == 0) {
             // The main connection was switched while the work ran: nothing of it may stand
             // half-written; run it once more on the connections as they are now.
-            main.rollbackTrans();
-            pos.rollbackTrans();
+            rollbackBoth();
             continue;
         }
         try {
-            main.commitTrans();
+            mainBegun.commitTrans();
         } catch (...) {
-            pos.rollbackTrans();
+            posBegun.rollbackTrans();
             throw;
         }
-        pos.commitTrans();
+        posBegun.commitTrans();
         return;
     }
 }

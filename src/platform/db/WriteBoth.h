@@ -2,8 +2,15 @@
 // Writes that must land in both databases (the shop's main database and the counter's own).
 // Notes the online flag, begins a transaction on both connections, runs the work, commits
 // main then POS. When the online flag changed while the work ran (the main connection was
-// switched to the POS database), both are rolled back and the work runs once more on the new
-// connections. Any error rolls back both and is rethrown.
+// switched to the POS database), both are rolled back and the work runs once more on the
+// connections as they are then (only once: a second change is committed as it stands). Any
+// error rolls back both and is rethrown. The transactions begun are always the ones ended,
+// even when `main` is re-pointed during the work; when the call returns or throws, neither
+// connection is left with a transaction of its own open (a depth the caller had is kept,
+// except after a rollback, which ends the whole transaction).
+//
+// Commit order: when the POS commit fails after the main one succeeded, the main database
+// keeps the write (two databases cannot commit as one); the error is rethrown.
 
 #include "platform/db/Connection.h"
 

@@ -1,0 +1,244 @@
+// Writing one typical sale to the shop's sales tables, against the cost of a commit alone.
+//
+//   SaleWrite<Engine>/sale    header, 10 goods lines, breakdown row, one cash receipt and one
+//                             event-log row, through the slip writers, in one transaction
+//   SaleWrite<Engine>/raw     the durable-commit floor: one transaction writing one small row
+//   SaleWrite<Engine>/empty   one empty committed transaction (writes nothing, so neither
+//                             engine needs to flush anything for it)
+//
+// SQLite: a file in a temporary folder, WAL journal, synchronous=FULL (the program's setting).
+// PostgreSQL: a throwaway database on the cluster whose folder KORVANE_BENCH_PG_DIR names
+// (tests/support/pgcluster.sh start DIR --durable); skipped when it is not set.
+
+#include "foundation/untDbConnect.h"
+#include "journal/untDbCreate.h"
+#include "platform/db/Connection.h"
+#include "records/untChtType.h"
+#include "support/BenchSupport.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const QStringList kTables{QStringLiteral("PanChit"), QStringLiteral("PanGods"), QStringLiteral("PanList"),
+                          QStringLiteral("PanCard"), QStringLiteral("PanMoney"), QStringLiteral("PosLogs")};
+
+void createTables(db::Connection& c)
+{
+    for (const QString& t : kTables)
+        CreateTable(c, *FindTableDef(t));
+    c.execute(QStringLiteral("CREATE TABLE CommitFloor (No INTEGER NOT NULL, Val INTEGER, PRIMARY KEY (No))"));
+    c.execute(QStringLiteral("INSERT INTO CommitFloor (No, Val) VALUES (1, 0)"));
+}
+
+// One engine's database for the whole run (the PostgreSQL one lives on the throwaway cluster
+// and goes with it).
+struct Shop {
+    db::Connection conn;
+    int nextChit = 1;
+    int floorValue = 0;
+    std::unique_ptr<benchsupport::TempDir> dir;
+};
+
+Shop* sqliteShop()
+{
+    static std::unique_ptr<Shop> shop = [] {
+        auto s = std::make_unique<Shop>();
+        s->dir = std::make_unique<benchsupport::TempDir>();
+        db::ConnectionText t;
+        t.driver = QStringLiteral("{SQLite}");
+        t.database = s->dir->filePath(QStringLiteral("main.db"));
+        db::ConnectOptions o;
+        o.createIfMissing = true;   // WAL and synchronous=FULL are the defaults
+        s->conn.open(t, o);
+        createTables(s->conn);
+        return s;
+    }();
+    return shop.get();
+}
+
+QString pgConnectionText(const QString& database)
+{
+    const QString dir = qEnvironmentVariable("KORVANE_BENCH_PG_DIR");
+    QFile f(dir + QStringLiteral("/env"));
+    if (dir.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    QString host, port;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(u"PGHOST="))
+            host = line.mid(7);
+        else if (line.startsWith(u"PGPORT="))
+            port = line.mid(7);
+    }
+    db::ConnectionText t;
+    t.server = host + u':' + port;
+    t.driver = QStringLiteral("{PostgreSQL}");
+    t.uid = QStringLiteral("postgres");
+    t.pwd = QStringLiteral("bench");
+    t.database = database;
+    return t.toString();
+}
+
+Shop* postgresShop()
+{
+    static std::unique_ptr<Shop> shop = []() -> std::unique_ptr<Shop> {
+        const QString admin = pgConnectionText(QStringLiteral("postgres"));
+        if (admin.isEmpty())
+            return nullptr;
+        auto s = std::make_unique<Shop>();
+        const QString name = QStringLiteral("bench_sale_write");
+        {
+            db::Connection a;
+            a.open(admin);
+            a.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
+            a.execute(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
+        }
+        s->conn.open(pgConnectionText(name));
+        createTables(s->conn);
+        return s;
+    }();
+    return shop.get();
+}
+
+// The write buffers of one sale, as the sale writer fills them.
+void fillSale(int chtNo)
+{
+    const QString date = QStringLiteral("20250307");
+    ClearPanMoneyWr();
+    PanMoneyWrBuf.GiPmoYear = 2025, PanMoneyWrBuf.GiPmoMon = 3, PanMoneyWrBuf.GiPmoDay = 7;
+    PanMoneyWrBuf.GsPmoDate = date;
+    PanMoneyWrBuf.GoPmoChtNo = chtNo;
+    PanMoneyWrBuf.GiPmoPosNo = 1;
+    PanMoneyWrBuf.GcPmoPsnKey = Currency::fromWhole(2501011200LL);
+    PanMoneyWrBuf.GcPmoHab = Currency(15800);
+    PanMoneyWrBuf.GcPmoGum = Currency(14364);
+    PanMoneyWrBuf.GcPmoBuga = Currency(1436);
+    PanMoneyWrBuf.GsPmoCardNo = QStringLiteral("010****5678");
+    PanMoneyWrBuf.GsPmoCmitNo = QStringLiteral("123456789");
+    PanMoneyWrBuf.GsPmoCmitDate = date;
+    PanMoneyWrBuf.GsPmoWrtDate = date;
+    PanMoneyWrBuf.GsPmoWrtTime = QStringLiteral("142536");
+    PanMoneyWrBuf.GiPmoJunsong = 1;
+
+    ClearPanChitWr();
+    ClearPanGodsWr();
+    ClearPanListWr();
+    ClearPanCardWr();
+    TPanChit& h = PanChitWrBuf;
+    h.GiPctYear = 2025, h.GiPctMon = 3, h.GiPctDay = 7, h.GsPctDate = date, h.GoPctChtNo = chtNo;
+    h.GiPctPosNo = 1;
+    h.GcPctPsnKey = Currency::fromWhole(2501011200LL);
+    h.GcPctHab = Currency(15800);
+    h.GcPctTax = Currency(15800);
+    h.GcPctGum = Currency(14364);
+    h.GcPctBuga = Currency(1436);
+    h.GcPctRGum = Currency(20000);
+    h.GcPctCGum = Currency(4200);
+    h.GcPctMoney = Currency(15800);
+    h.GsPctWrtDate = date;
+    h.GsPctWrtTime = QStringLiteral("142536");
+    h.GiPctJunsong = 1;
+    h.GiPctSss5 = 1;
+
+    TPanList& l = PanListWrBuf;
+    l.GiPclYear = 2025, l.GiPclMon = 3, l.GiPclDay = 7, l.GsPclDate = date, l.GoPclChtNo = chtNo;
+    l.GiPclPosNo = 1;
+    l.GcPclPsnKey = h.GcPctPsnKey;
+    for (int i = 0; i < 10; ++i) {
+        TPanGods& g = PanGodsWrBuf[static_cast<std::size_t>(i)];
+        g.GiPcgYear = 2025, g.GiPcgMon = 3, g.GiPcgDay = 7, g.GsPcgDate = date, g.GoPcgChtNo = chtNo;
+        g.GiPcgSeq = i + 1;
+        g.GcPcgGdsKey = Currency::fromWhole(2412011200LL + i);
+        g.GcPcgSu = Currency(1);
+        g.GcPcgMoneySu = Currency(1);
+        g.GcPcgDanga = Currency(1580);
+        g.GcPcgGum = Currency(1580);
+        g.GcPcgMoneyGum = Currency(1580);
+        g.GiPcgTax = 1;
+        g.GcPcgGDanga = Currency(1200);
+        g.GcPcgGMech = Currency(1580);
+    }
+
+    ClearPosLogsWr();
+    TPosLogs& o = PosLogsWrBuf;
+    o.GiPlgYear = 2025, o.GiPlgMon = 3, o.GiPlgDay = 7, o.GsPlgDate = date, o.GoPlgChtNo = chtNo;
+    o.GsPlgTime = QStringLiteral("142536");
+    o.GoPlgNo = 9;
+    o.GiPlgPosNo = 1;
+    o.GcPlgPsnKey = h.GcPctPsnKey;
+    o.GiPlgSel = 9;
+    o.GsPlgText1 = QStringLiteral("판매금액:15800");
+    o.GsPlgText2 = QStringLiteral("계산완결");
+    o.GsPlgText3 = QStringLiteral("영수증 본문 ...");
+    o.GsPlgSetDate = date;
+    o.GiPlgSss1 = 1;
+}
+
+void writeSale(Shop& shop)
+{
+    fillSale(shop.nextChit++);
+    db::Transaction t(goMainConn);
+    InsertPanMoney(0);
+    InsertPanChit(0);
+    InsertPanList(0);
+    AddCstSaleTotals(0);
+    InsertPanCard(0);
+    InsertPanGods(0);
+    InsertPosLogs(0);
+    t.commit();
+}
+
+enum class Side { Sale, Floor, Empty };
+
+void run(benchmark::State& state, Shop* shop, Side side)
+{
+    if (!shop) {
+        state.SkipWithError("KORVANE_BENCH_PG_DIR not set: no PostgreSQL cluster");
+        return;
+    }
+    goMainConn.aliasOf(shop->conn);
+    giDbOnLine = 1;
+    giKibMultiTable = 0;
+    for (auto _ : state) {
+        switch (side) {
+        case Side::Sale:
+            writeSale(*shop);
+            break;
+        case Side::Floor: {
+            db::Transaction t(goMainConn);
+            goMainConn.execute(QStringLiteral("UPDATE CommitFloor SET Val = ? WHERE No = 1"), {++shop->floorValue});
+            t.commit();
+            break;
+        }
+        case Side::Empty: {
+            db::Transaction t(goMainConn);
+            t.commit();
+            break;
+        }
+        }
+    }
+    goMainConn.close();
+}
+
+void SqliteSale(benchmark::State& s) { run(s, sqliteShop(), Side::Sale); }
+void SqliteFloor(benchmark::State& s) { run(s, sqliteShop(), Side::Floor); }
+void SqliteEmpty(benchmark::State& s) { run(s, sqliteShop(), Side::Empty); }
+void PostgresSale(benchmark::State& s) { run(s, postgresShop(), Side::Sale); }
+void PostgresFloor(benchmark::State& s) { run(s, postgresShop(), Side::Floor); }
+void PostgresEmpty(benchmark::State& s) { run(s, postgresShop(), Side::Empty); }
+
+}  // namespace
+
+BENCHMARK(SqliteFloor)->Name("SaleWriteSQLite/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteEmpty)->Name("SaleWriteSQLite/empty")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteSale)->Name("SaleWriteSQLite/sale")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PostgresFloor)->Name("SaleWritePostgreSQL/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PostgresEmpty)->Name("SaleWritePostgreSQL/empty")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PostgresSale)->Name("SaleWritePostgreSQL/sale")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -1,0 +1,12 @@
+#pragma once
+// The sales counter's shared state that the foundation and record units read.
+
+#include <QString>
+
+// Work date YYYYMMDD and time HHMMSS of the sales screen; set when it first activates and
+// renewed by its one-second timer.
+inline QString gsWorkDate;
+inline QString gsWorkTime;
+inline int giWorkYear = 0;
+inline int giWorkMon = 0;
+inline int giWorkDay = 0;

@@ -1,0 +1,129 @@
+#include "foundation/frmWindows.h"
+
+#include "foundation/frmKeyPad.h"
+#include "foundation/frmLogOn.h"
+#include "foundation/frmPcAny.h"
+#include "foundation/frmSdiMainStub.h"
+#include "foundation/frmSetup.h"
+#include "foundation/frmSetup2.h"
+#include "foundation/frmYesNo.h"
+
+#include <QCoreApplication>
+
+void RequestAppEnd()
+{
+    gbAppEndRequested = true;
+    if (gfnAppQuit)
+        gfnAppQuit();
+    else
+        QCoreApplication::quit();
+}
+
+TWindows::TWindows() = default;
+
+TWindows::~TWindows()
+{
+    while (!windows_.empty()) {
+        Created last = std::move(windows_.back());
+        windows_.pop_back();
+        last.window.reset();
+        if (last.forget)
+            last.forget();
+    }
+}
+
+std::vector<TWindows::Slot> TWindows::creationOrder()
+{
+    auto later = [](const char* className) { return Slot{QString::fromLatin1(className), {}, {}}; };
+    // The logon window first: its creation takes the single-instance lock, sets the clock and
+    // loads the machine settings, on which the creation of every other window may rely.
+    return {
+        slot<TLogOnFrm>(QStringLiteral("TLogOnFrm"), LogOnFrm),
+        later("TBdlHelpFrm"),
+        later("TDataRecSendFrm"),
+        later("TGdsSelectFrm"),
+        slot<TPcAnyFrm>(QStringLiteral("TPcAnyFrm"), PcAnyFrm),
+        later("TVanCardEdtFrm"),
+        later("TVanSignFrm"),
+        later("TVanSupyoFrm"),
+        later("TWatHelpFrm"),
+        slot<TYesNoFrm>(QStringLiteral("TYesNoFrm"), YesNoFrm),
+        later("TCalcCoinFrm"),
+        later("TCalculateFrm"),
+        later("TCalendarFrm"),
+        later("TCardFrm"),
+        later("TCashFrm"),
+        later("TCstEditFrm"),
+        later("TCstGodsFrm"),
+        later("TCstHelpFrm"),
+        later("TCstInstFrm"),
+        later("TCstPaddFrm"),
+        later("TDepositFrm"),
+        later("TDisplayCstFrm"),
+        later("TDlvSeltFrm"),
+        later("TExtHelpFrm"),
+        later("TGdsEditFrm"),
+        later("TGdsHelpFrm"),
+        later("TGdsInstFrm"),
+        later("TGdsListFrm"),
+        later("TGdsNewFrm"),
+        later("TGdsRepeateFrm"),
+        later("TKeyListFrm"),
+        slot<TKeyPadFrm>(QStringLiteral("TKeyPadFrm"), KeyPadFrm),
+        later("TMnyHelpFrm"),
+        later("TMoneyFrm"),
+        later("TPanChitFrm"),
+        later("TPanGodsFrm"),
+        later("TPanHelpFrm"),
+        later("TPanListFrm"),
+        later("TPanTimeFrm"),
+        later("TPassWordFrm"),
+        later("TPrintSuFrm"),
+        later("TPrtHelpFrm"),
+        // The sales screen's place; until it exists, its stand-in.
+        slot<TSdiMainStub>(QStringLiteral("TSdiMainFrm"), SdiMainStub),
+        later("TSetPrinterFrm"),
+        slot<TSetupFrm>(QStringLiteral("TSetupFrm"), SetupFrm),
+        later("TSupyoFrm"),
+        later("TTemWaitFrm"),
+        later("TTerminateFrm"),
+        later("TTrsHelpFrm"),
+        later("TVanCardFrm"),
+        later("TVanMoneyFrm"),
+        later("TVanMoneyEdtFrm"),
+        later("TKzScanFrm"),
+        slot<TSetup2Frm>(QStringLiteral("TSetup2Frm"), Setup2Frm),
+        later("TPrintOnOffFrm"),
+        later("TVanCardNiceFrm"),
+        later("TVanMoneyNiceFrm"),
+        later("TVanSignNiceFrm"),
+        later("TVanSupyoNiceFrm"),
+    };
+}
+
+void TWindows::createAll(const std::vector<Slot>& slots)
+{
+    for (const Slot& s : slots) {
+        if (gbAppEndRequested)
+            return;
+        if (!s.make || find(s.className))
+            continue;
+        windows_.push_back({s.className, s.make(), s.forget});
+    }
+}
+
+QStringList TWindows::created() const
+{
+    QStringList names;
+    for (const Created& c : windows_)
+        names << c.className;
+    return names;
+}
+
+QWidget* TWindows::find(const QString& className) const
+{
+    for (const Created& c : windows_)
+        if (c.className == className)
+            return c.window.get();
+    return nullptr;
+}

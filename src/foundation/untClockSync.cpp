@@ -1,0 +1,115 @@
+#include "foundation/untClockSync.h"
+
+#include "foundation/untStrings.h"
+#include "platform/SystemClock.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cerrno>
+#include <iconv.h>
+#include <memory>
+
+#ifndef KORVANE_TIME_SERVICE_URL
+#define KORVANE_TIME_SERVICE_URL "http://time.korvane.example"
+#endif
+
+namespace {
+
+struct IconvCloser {
+    void operator()(iconv_t cd) const { iconv_close(cd); }
+};
+using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+
+}  // namespace
+
+QString Cp949ToText(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const iconv_t raw = iconv_open("UTF-16LE", "CP949");
+    if (raw == reinterpret_cast<iconv_t>(-1))
+        return QString::fromLatin1(bytes);
+    const IconvHandle cd(raw);
+
+    QString text;
+    QByteArray input = bytes;
+    char* in = input.data();
+    size_t inLeft = static_cast<size_t>(input.size());
+    char16_t buffer[512];
+    while (inLeft > 0) {
+        char* out = reinterpret_cast<char*>(buffer);
+        size_t outLeft = sizeof(buffer);
+        const size_t rc = iconv(cd.get(), &in, &inLeft, &out, &outLeft);
+        text += QStringView(buffer, static_cast<qsizetype>((sizeof(buffer) - outLeft) / sizeof(char16_t)));
+        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+            // An invalid or cut-off sequence: one replacement character, then go on after it.
+            text += QChar(QChar::ReplacementCharacter);
+            ++in;
+            --inLeft;
+            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return text;
+}
+
+QString TimeServiceAddress()
+{
+    const QString fromEnv = qEnvironmentVariable("KORVANE_TIME_SERVICE").trimmed();
+    return fromEnv.isEmpty() ? QStringLiteral(KORVANE_TIME_SERVICE_URL) : fromEnv;
+}
+
+std::optional<QDateTime> ClockStampOfReply(const QString& reply)
+{
+    // A reply that starts with the marker is ignored as well as one without it.
+    const int p = StrInStr(reply, kTimeServiceMarker);
+    if (p < 2)
+        return std::nullopt;
+    const QString stamp = StrMid(reply, p + static_cast<int>(kTimeServiceMarker.size()), 19);
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2}) ([0-9]{2}):([0-9]{2}):([0-9]{2})$"));
+    const QRegularExpressionMatch m = form.match(stamp);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), 0);
+    if (!date.isValid() || !time.isValid() || date.year() < 1970)
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
+void SetClockFromReply(const QString& reply)
+{
+    const std::optional<QDateTime> when = ClockStampOfReply(reply);
+    if (when)
+        platform::setSystemClock(when->date(), when->time());   // a refusal is silent
+}
+
+void SyncClockFromWeb()
+{
+    try {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(TimeServiceAddress() + QStringLiteral("/kibmydatetime.php")));
+        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("KIB"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/html; charset=EUC-KR"));
+        request.setRawHeader("Accept-Charset", "EUC-KR");
+        request.setRawHeader("Content-Encoding", "EUC-KR");
+        request.setTransferTimeout(kTimeServiceTimeoutMs);
+
+        const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        if (reply->error() != QNetworkReply::NoError)
+            return;
+        SetClockFromReply(StrTrim(Cp949ToText(reply->readAll())));
+    } catch (...) {
+        // The start goes on with the clock as it is.
+    }
+}

@@ -1,0 +1,207 @@
+#include "foundation/untDbConnect.h"
+
+#include "foundation/untStrings.h"
+#include "platform/db/Record.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <exception>
+
+namespace {
+
+// What each global connection was opened on by DbOpenConnection: the connection text and the
+// session (its Qt connection name), so that a connection to the same database can share it.
+struct OpenedOn {
+    QString text;
+    QString session;
+};
+OpenedOn g_main;
+OpenedOn g_pos;
+
+// Both texts name the same database: same engine, same server and the same database part.
+bool sameDatabase(const QString& a, const QString& b)
+{
+    const db::ConnectionText x = db::ConnectionText::parse(a);
+    const db::ConnectionText y = db::ConnectionText::parse(b);
+    if (x.database.isEmpty() || x.database != y.database)
+        return false;
+    if (x.isSQLite() && y.isSQLite())
+        return true;
+    return x.isPostgreSQL() && y.isPostgreSQL() && x.server.compare(y.server, Qt::CaseInsensitive) == 0;
+}
+
+// The other global is open on the database of text, through the session DbOpenConnection made.
+bool openOn(const db::Connection& conn, const OpenedOn& opened, const QString& text)
+{
+    return conn.isOpen() && conn.qtConnectionName() == opened.session && sameDatabase(opened.text, text);
+}
+
+void openInto(db::Connection& conn, OpenedOn& opened, const QString& text, const db::Connection& other,
+              const OpenedOn& otherOpened)
+{
+    conn.close();
+    opened = {};
+    if (openOn(other, otherOpened, text)) {
+        conn.aliasOf(other);
+    } else {
+        db::ConnectOptions options;
+        options.connectTimeoutSec = 10;
+        options.statementTimeoutMs = 0;
+        conn.open(text, options);
+    }
+    opened = {text, conn.qtConnectionName()};
+}
+
+void showMessage(const QString& text)
+{
+    if (gfnShowMessage)
+        gfnShowMessage(text);
+    else
+        qWarning().noquote() << text;
+}
+
+void requestQuit()
+{
+    if (gfnRequestQuit) {
+        gfnRequestQuit();
+        return;
+    }
+    qWarning("the program is asked to end");
+    QCoreApplication::quit();
+}
+
+// Texts go through the tolerant readers; every other value converts exactly.
+bool isText(const QVariant& v)
+{
+    const int id = v.metaType().id();
+    return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
+}
+
+// The probe found an answer although it failed: PostgreSQL refuses statements inside a
+// transaction that an earlier error aborted; the server is there.
+bool serverAnswered(const db::DbError& e) { return e.nativeCode() == u"25P02"; }
+
+void runProbe()
+{
+    static const QString probe =
+        QStringLiteral("SELECT SldSaleSel FROM SleDate WHERE SldNo = 1 ORDER BY SldNo");
+    const bool pg = goMainConn.engine() == db::Engine::PostgreSQL;
+    if (pg)
+        goMainConn.setStatementTimeout(kOnlineProbeTimeoutMs);
+    DbReadRows(goRs5, goMainConn, probe, {}, [](const db::Recordset&) {});
+    if (pg)
+        goMainConn.setStatementTimeout(0);
+}
+
+}  // namespace
+
+int DbOpenConnection(int which, int usePos)
+{
+    try {
+        if (which == 0)
+            openInto(goMainConn, g_main, usePos != 0 ? gsSetPosDB : gsSetMainDB, goPosConn, g_pos);
+        else
+            openInto(goPosConn, g_pos, gsSetPosDB, goMainConn, g_main);
+        return 0;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+int DbConnect()
+{
+    bool mainOpen = false;
+    if (giDbOnLine == 1) {
+        if (DbOpenConnection(0, 0) == 0)
+            mainOpen = true;
+        else
+            giDbOnLine = 2;
+    }
+    if (!mainOpen && DbOpenConnection(0, 1) != 0)
+        return 1;
+    return DbOpenConnection(1, 1);
+}
+
+int CheckLogOn(const QString& id, const QString& password)
+{
+    static const QString sql = QStringLiteral(
+        "SELECT A.LogID, A.LogPwd, B.PcdNo, A.LogPsnKey, B.PcdName, B.PcdMbTele "
+        "FROM LogOn A LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey "
+        "WHERE A.LogID = ? AND A.LogPwd = ?");
+    const int rows = DbReadRows(goMainRs, goMainConn, sql, {id, password}, [](const db::Recordset& rs) {
+        gsLogID = FieldStr(rs.value(u"LogID"));
+        gsLogPwd = FieldStr(rs.value(u"LogPwd"));
+        giPcdNo = FieldInt(rs.value(u"PcdNo"));
+        gcLogPsnKey = FieldCur(rs.value(u"LogPsnKey"));
+        gsPcdName = FieldStr(rs.value(u"PcdName"));
+        gsPcdMbTele = FieldStr(rs.value(u"PcdMbTele"));
+    });
+    if (rows == 0)
+        return 1;
+    giLogPosNo = giSetPosNo;
+    return 0;
+}
+
+int CheckMainOnline()
+{
+    try {
+        runProbe();
+        return 0;
+    } catch (const db::DbError& e) {
+        if (serverAnswered(e))
+            return 0;
+    } catch (const std::exception&) {
+    }
+    // The main database is gone: its session goes (rolling back what it held).
+    goMainConn.close();
+    g_main = {};
+    giDbOnLine = 2;
+    if (DbOpenConnection(0, 1) != 0) {
+        showMessage(QStringLiteral("* 오프라인 전환 중 오류발생 !"));
+        requestQuit();
+        return 0;
+    }
+    return 1;
+}
+
+void DbRollbackAll() noexcept
+{
+    goMainConn.rollbackTrans();
+    goPosConn.rollbackTrans();
+}
+
+QString FieldStr(const QVariant& value) { return db::fieldText(value); }
+
+int FieldLng(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return 0;
+    if (isText(value))
+        return NvlLng(StrTrim(value.toString()));
+    return db::fieldInt(value);
+}
+
+int FieldInt(const QVariant& value) { return FieldLng(value); }
+
+Currency FieldCur(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (isText(value))
+        return NvlCur(StrTrim(value.toString()));
+    return db::fieldMoney(value);
+}
+
+int DbReadRows(db::Recordset& ref, db::Connection& conn, const QString& sql, const QVariantList& values,
+               const std::function<void(const db::Recordset&)>& perRow)
+{
+    struct Release {
+        db::Recordset& r;
+        ~Release() { r = db::Recordset(); }
+    } release{ref};
+    ref = conn.query(sql, values);
+    const int count = ref.RecordCount();
+    for (; !ref.Eof(); ref.MoveNext())
+        perRow(ref);
+    return count;
+}

@@ -1,0 +1,287 @@
+#include "journal/untDbCreate.h"
+
+#include "journal/untDbCreate_Tables.h"
+#include "platform/db/Dialect.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+// ---------------------------------------------------------------- builders of the layout lists
+
+namespace dbcreate {
+
+QStringList Names(std::initializer_list<const char16_t*> names)
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(names.size()));
+    for (const char16_t* n : names)
+        out.push_back(QString::fromUtf16(n));
+    return out;
+}
+
+TableKeyDef PrimaryKey(const char16_t* name, std::initializer_list<const char16_t*> columns)
+{
+    return TableKeyDef{QString::fromUtf16(name), true, Names(columns)};
+}
+
+TableKeyDef UniqueKey(const char16_t* name, std::initializer_list<const char16_t*> columns)
+{
+    return TableKeyDef{QString::fromUtf16(name), false, Names(columns)};
+}
+
+TableIndexDef LookupIndex(const char16_t* name, std::initializer_list<const char16_t*> columns)
+{
+    return TableIndexDef{QString::fromUtf16(name), Names(columns)};
+}
+
+TableDef& AddTable(std::vector<TableDef>& out, int listNo, const char16_t* name,
+                   std::span<const db::ColumnSpec> columns)
+{
+    TableDef t;
+    t.name = QString::fromUtf16(name);
+    t.columns.assign(columns.begin(), columns.end());
+    t.listNo = listNo;
+    out.push_back(std::move(t));
+    return out.back();
+}
+
+}  // namespace dbcreate
+
+// ---------------------------------------------------------------- catalogue
+
+const db::ColumnSpec* TableDef::column(const QString& columnName) const
+{
+    for (const db::ColumnSpec& c : columns)
+        if (QStringView(c.name).compare(columnName, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QStringList TableDef::columnNames() const
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(columns.size()));
+    for (const db::ColumnSpec& c : columns)
+        out.push_back(c.qname());
+    return out;
+}
+
+const std::vector<TableDef>& DbCatalogue()
+{
+    static const std::vector<TableDef> catalogue = [] {
+        std::vector<TableDef> all;
+        dbcreate::AddMasterTables(all);
+        dbcreate::AddSlipTables(all);
+        dbcreate::AddJournalTables(all);
+        // POS tables in their order of creation; the main database's own tables after them.
+        std::stable_sort(all.begin(), all.end(), [](const TableDef& a, const TableDef& b) {
+            return (a.listNo == 0 ? INT_MAX : a.listNo) < (b.listNo == 0 ? INT_MAX : b.listNo);
+        });
+        return all;
+    }();
+    return catalogue;
+}
+
+namespace {
+
+bool isMonthSuffix(QStringView s)
+{
+    return s.size() == 4 && std::all_of(s.begin(), s.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+}
+
+}  // namespace
+
+const TableDef* FindTableDef(const QString& name)
+{
+    static const QHash<QString, const TableDef*> byName = [] {
+        QHash<QString, const TableDef*> h;
+        for (const TableDef& t : DbCatalogue())
+            h.insert(t.name.toLower(), &t);
+        return h;
+    }();
+    const QString key = name.trimmed().toLower();
+    if (const auto it = byName.constFind(key); it != byName.cend())
+        return it.value();
+    if (key.size() > 4 && isMonthSuffix(QStringView(key).right(4))) {
+        const auto it = byName.constFind(key.left(key.size() - 4));
+        if (it != byName.cend() && it.value()->monthly)
+            return it.value();
+    }
+    return nullptr;
+}
+
+QString MonthlySuffix(int year, int mon)
+{
+    if (year < 0 || mon < 1 || mon > 12)
+        throw std::invalid_argument("month out of range");
+    return QStringLiteral("%1%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(mon, 2, 10, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------- DDL
+
+namespace {
+
+void requireSuffix(const TableDef& table, const QString& suffix)
+{
+    if (suffix.isEmpty())
+        return;
+    if (!table.monthly)
+        throw std::invalid_argument("month suffix on a table that is not monthly: " + table.name.toStdString());
+    if (!isMonthSuffix(suffix))
+        throw std::invalid_argument("month suffix is not four digits");
+}
+
+QString columnList(const QStringList& columns)
+{
+    return columns.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QStringList TableDdl(db::Engine engine, const TableDef& table, const QString& suffix, DbIndexes indexes)
+{
+    requireSuffix(table, suffix);
+    const QString name = table.name + suffix;
+    QStringList out;
+
+    QString create =
+        table.temporary ? QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") : QStringLiteral("CREATE TABLE ");
+    create += name + QStringLiteral(" (");
+    bool first = true;
+    for (const db::ColumnSpec& c : table.columns) {
+        if (!first)
+            create += QStringLiteral(", ");
+        first = false;
+        create += c.qname() + u' ' + db::columnTypeSql(engine, c.type, c.length);
+        if (c.notNull)
+            create += QStringLiteral(" NOT NULL");
+    }
+    for (const TableKeyDef& k : table.keys)
+        if (k.primary)
+            create += QStringLiteral(", CONSTRAINT ") + k.name + suffix + QStringLiteral(" PRIMARY KEY (") +
+                      columnList(k.columns) + u')';
+    create += u')';
+    out.push_back(create);
+
+    for (const TableKeyDef& k : table.keys) {
+        if (k.primary)
+            continue;
+        if (engine == db::Engine::PostgreSQL)
+            out.push_back(QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD CONSTRAINT ") + k.name + suffix +
+                          QStringLiteral(" UNIQUE (") + columnList(k.columns) + u')');
+        else
+            out.push_back(QStringLiteral("CREATE UNIQUE INDEX ") + k.name + suffix + QStringLiteral(" ON ") + name +
+                          QStringLiteral(" (") + columnList(k.columns) + u')');
+    }
+    if (indexes == DbIndexes::KeysAndLookups)
+        for (const TableIndexDef& ix : table.indexes)
+            out.push_back(QStringLiteral("CREATE INDEX ") + ix.name + suffix + QStringLiteral(" ON ") + name +
+                          QStringLiteral(" (") + columnList(ix.columns) + u')');
+    return out;
+}
+
+void CreateTable(db::Connection& c, const TableDef& table, const QString& suffix, DbIndexes indexes)
+{
+    const QStringList ddl = TableDdl(c.engine(), table, suffix, indexes);
+    try {
+        db::Transaction t(c);
+        for (const QString& sql : ddl)
+            c.execute(sql);
+        t.commit();
+    } catch (const db::DbError& e) {
+        throw db::DbError(
+            QStringLiteral("cannot create table ") + table.name + suffix + QStringLiteral(": ") + e.message(),
+            e.nativeCode(), e.isUniqueViolation());
+    }
+}
+
+// ---------------------------------------------------------------- check and creation runs
+
+QString DbCheckReport::message() const
+{
+    QStringList lines;
+    for (const TableLayoutProblem& p : problems)
+        lines.push_back(QStringLiteral("* 테이블 컬럼 누락 : ") + p.table + QStringLiteral(" (") +
+                        p.missingColumns.join(QStringLiteral(", ")) + QStringLiteral(") !"));
+    return lines.join(u'\n');
+}
+
+namespace {
+
+QSet<QString> lowerSet(const QStringList& names)
+{
+    QSet<QString> s;
+    for (const QString& n : names)
+        s.insert(n.toLower());
+    return s;
+}
+
+// Compares an existing table with its layout; the table itself is never changed.
+void checkLayout(db::Connection& c, const TableDef& table, const QString& name, DbCheckReport& report)
+{
+    const QSet<QString> present = lowerSet(c.columns(name));
+    QStringList missing;
+    for (const db::ColumnSpec& col : table.columns)
+        if (!present.contains(col.qname().toLower()))
+            missing.push_back(col.qname());
+    if (!missing.isEmpty())
+        report.problems.push_back(TableLayoutProblem{name, missing});
+}
+
+// Creates the missing tables among those chosen, in catalogue order; checks the others.
+template <class Choose>
+DbCheckReport ensureTables(db::Connection& c, Choose choose, const QString& suffix = {})
+{
+    DbCheckReport report;
+    const QSet<QString> existing = lowerSet(c.tables());
+    for (const TableDef& t : DbCatalogue()) {
+        if (!choose(t))
+            continue;
+        const QString name = t.name + suffix;
+        if (t.temporary) {
+            // Lives with the connection: made at every start-up run, and empty after it.
+            c.execute(TableDdl(c.engine(), t).constFirst());
+            c.execute(QStringLiteral("DELETE FROM ") + t.name);
+            report.created.push_back(name);
+        } else if (!existing.contains(name.toLower())) {
+            CreateTable(c, t, suffix);
+            report.created.push_back(name);
+        } else {
+            checkLayout(c, t, name, report);
+        }
+    }
+    return report;
+}
+
+}  // namespace
+
+DbCheckReport CheckDbTables(db::Connection& pos)
+{
+    return ensureTables(pos, [](const TableDef& t) { return t.onPos; });
+}
+
+DbCheckReport CreateMainDatabase(db::Connection& c)
+{
+    return ensureTables(c, [](const TableDef& t) { return t.onMain && !t.temporary; });
+}
+
+DbCheckReport CreateMonthlyTables(db::Connection& c, int firstYear, int firstMon, int lastYear, int lastMon)
+{
+    DbCheckReport all;
+    MonthlySuffix(firstYear, firstMon);  // range checks
+    MonthlySuffix(lastYear, lastMon);
+    for (int y = firstYear, m = firstMon; y * 12 + m <= lastYear * 12 + lastMon;) {
+        DbCheckReport one = ensureTables(
+            c, [](const TableDef& t) { return t.onMain && t.monthly; }, MonthlySuffix(y, m));
+        all.created += one.created;
+        all.problems.insert(all.problems.end(), one.problems.begin(), one.problems.end());
+        if (++m > 12) {
+            m = 1;
+            ++y;
+        }
+    }
+    return all;
+}

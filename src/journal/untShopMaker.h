@@ -1,0 +1,61 @@
+#pragma once
+// Making a shop: the main database and a counter's POS database with all their tables, a demo
+// shop to start on, a large generated catalogue for measurements, and the counter's settings
+// file pointing at both databases. Used by the set-up tool tools/korvane_shop.
+
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// The demo shop's cashier: log-on ID and password.
+inline const QString ShopDemoLogID = QStringLiteral("1");
+inline const QString ShopDemoLogPwd = QStringLiteral("1");
+
+struct ShopFillCount {
+    int inserted = 0;  // rows written by this run
+    int present = 0;  // rows found already (left as they are)
+};
+
+// Fills the demo shop into one database: the company, the sale period row (SldNo 1), the
+// cashier (LogOn, PsnCode), a few dozen goods with EAN-13 barcodes, shortcut keys, a member
+// customer, a trade partner and the card companies (ExtCode, EcdIO 401). A row whose key is
+// there already is left alone, so a second run adds nothing. mainDatabase: the goods' barcodes
+// also go into BarCode, which only the main database has. All in one transaction.
+ShopFillCount FillDemoShop(db::Connection& c, bool mainDatabase, const QDate& today);
+
+// A generated catalogue for measurements: goods 1..count under keys and numbers of their own
+// range, each with an EAN-13 barcode, every 4th with a box barcode, every 10th with a second
+// and every 20th with a third packing level; mainDatabase: one BarCode row per barcode.
+// Goods already generated are kept, so the catalogue is topped up to count. One transaction,
+// one prepared insert per table. Returns the number of goods written.
+int GenerateGoods(db::Connection& c, int count, bool mainDatabase);
+
+// The generated goods number i (1-based): key, goods number, and the barcode of a barcode
+// column (0 GcdBarcode, 1 GcdBoxBarcode, 2 GcdMBoxBarcode, 3 GcdBBoxBarcode; empty when the
+// goods has none at that level).
+qint64 GeneratedGoodsKey(int i);
+qint64 GeneratedGoodsNo(int i);
+QString GeneratedGoodsBarcode(int i, int column);
+
+// The thirteen-digit EAN of twelve digits (the check digit appended).
+QString Ean13(const QString& twelveDigits);
+
+// Writes the counter's machine settings so that the program starts on the two databases:
+// the connection texts (stored scrambled), the counter number, no serial scanner, no card
+// network, and with demoLogOn the demo cashier's ID and password pre-filled. Other settings
+// already in the file stay. False when the settings file could not be written.
+bool WriteCounterSettings(const QString& mainConnectionText, const QString& posConnectionText, int posNo,
+                          bool demoLogOn);
+
+// The tool's command line (arguments without the program name); returns the exit code.
+//   --data DIR            SQLite: DIR/main.db and DIR/pos.db (created when missing)
+//   --main TEXT --pos TEXT   connection texts of the two databases (SQLite or PostgreSQL)
+//   --demo                fill the demo shop
+//   --goods N             generate a catalogue of N goods
+//   --months YYMM-YYMM    create the monthly tables of that range on the main database
+//   --pos-no N            counter number written to the settings (default 1)
+//   --no-settings         leave the settings file alone
+int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err);

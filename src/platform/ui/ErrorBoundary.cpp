@@ -1,0 +1,89 @@
+#include "platform/ui/ErrorBoundary.h"
+
+#include "platform/db/Connection.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/Modal.h"
+
+#include <QCoreApplication>
+#include <exception>
+#include <vector>
+
+namespace platform::ui {
+namespace {
+
+struct Hook {
+    int id;
+    std::function<void()> run;
+};
+
+std::vector<Hook>& hooks()
+{
+    static std::vector<Hook> list;
+    return list;
+}
+
+int nextHookId = 1;
+
+void runRollbackHooks() noexcept
+{
+    // A hook may add or remove hooks: run over a copy.
+    const std::vector<Hook> list = hooks();
+    for (const Hook& hook : list) {
+        try {
+            hook.run();
+        } catch (...) {
+            // The remaining hooks still run; the first error is the one shown.
+        }
+    }
+}
+
+}  // namespace
+
+int addRollbackHook(std::function<void()> hook)
+{
+    const int id = nextHookId++;
+    hooks().push_back({id, std::move(hook)});
+    return id;
+}
+
+void removeRollbackHook(int id)
+{
+    std::erase_if(hooks(), [id](const Hook& h) { return h.id == id; });
+}
+
+QString currentErrorText()
+{
+    try {
+        throw;
+    } catch (const db::DbError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("* 알 수 없는 오류가 발생했습니다 !");
+    }
+}
+
+bool guarded(QWidget* parent, const std::function<void()>& work) noexcept
+{
+    QString text;
+    try {
+        work();
+        return true;
+    } catch (...) {
+        try {
+            text = currentErrorText();
+        } catch (...) {
+        }
+    }
+    runRollbackHooks();
+    resetBusyCursor();
+    try {
+        messageBox(text, QCoreApplication::applicationName(), MessageKind::Error, parent);
+    } catch (...) {
+        // Nothing more can be shown; the handler has ended and its work is rolled back.
+    }
+    return false;
+}
+
+}  // namespace platform::ui

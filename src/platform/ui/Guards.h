@@ -1,0 +1,88 @@
+#pragma once
+// Scope guards of the window layer: busy cursor, processing pending messages, re-entry
+// flags, and the one bounded wait.
+
+#include <functional>
+
+namespace platform::ui {
+
+// Shows the busy (hourglass) cursor while it lives. Guards nest; the cursor is restored when
+// the guard goes, also when it goes by an exception. After resetBusyCursor() a guard that
+// was alive restores nothing more.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    unsigned generation_;
+};
+
+// Takes every busy cursor down at once (the error boundary uses it).
+void resetBusyCursor();
+// True while a busy cursor is shown.
+bool busyCursorShown();
+
+// Lets the window system paint and deliver what is queued (user input included, which is
+// why working handlers have re-entry flags).
+void processPendingMessages();
+
+// Processes pending messages when it starts and again when it ends (not while an exception
+// is unwinding it).
+class PendingMessages {
+public:
+    PendingMessages();
+    ~PendingMessages();
+    PendingMessages(const PendingMessages&) = delete;
+    PendingMessages& operator=(const PendingMessages&) = delete;
+
+private:
+    int uncaught_;
+};
+
+// A working handler's re-entry flag:
+//     ReentryGuard g(giMyFlag);
+//     if (!g) return;          // the handler is already running
+// The guard sets the flag and always clears it again, also when an exception leaves the
+// handler. A guard that found the flag set leaves it alone.
+class ReentryGuard {
+public:
+    explicit ReentryGuard(int& flag) noexcept : intFlag_(&flag), entered_(flag == 0)
+    {
+        if (entered_)
+            flag = 1;
+    }
+    explicit ReentryGuard(bool& flag) noexcept : boolFlag_(&flag), entered_(!flag)
+    {
+        if (entered_)
+            flag = true;
+    }
+    ~ReentryGuard()
+    {
+        if (!entered_)
+            return;
+        if (intFlag_)
+            *intFlag_ = 0;
+        if (boolFlag_)
+            *boolFlag_ = false;
+    }
+    ReentryGuard(const ReentryGuard&) = delete;
+    ReentryGuard& operator=(const ReentryGuard&) = delete;
+
+    explicit operator bool() const noexcept { return entered_; }
+
+private:
+    int* intFlag_ = nullptr;
+    bool* boolFlag_ = nullptr;
+    bool entered_;
+};
+
+// Waits until done() is true, at most timeoutMs, asking every pollMs, while the event loop
+// runs (a nested loop: windows keep painting and timers keep running). Returns done()'s last
+// answer; false means the time ran out. An exception thrown by done() ends the wait and
+// leaves through this call. No wait is endless: a negative time-out counts as 0.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs, int pollMs = 10);
+
+}  // namespace platform::ui

@@ -1,0 +1,13 @@
+#pragma once
+// Sound files (.wav), played asynchronously through Qt Multimedia. A new sound cuts off the one
+// playing. A missing file, a machine without a sound device or any playback error is silent.
+
+#include <QString>
+
+namespace platform {
+
+// Starts playing the file. False (and nothing played) when the path is not an existing file or
+// no application object exists yet.
+bool playSound(const QString& path);
+
+}  // namespace platform

@@ -1,0 +1,339 @@
+#include "records/untCdeType.h"
+
+KORVANE_RECORD_FIELDS(TGdsCode, KORVANE_COLUMNS_GdsCode)
+KORVANE_RECORD_FIELDS(TGdsAbcd, KORVANE_COLUMNS_GdsAbcd)
+KORVANE_RECORD_FIELDS(TBsnCode, KORVANE_COLUMNS_BsnCode)
+KORVANE_RECORD_FIELDS(TTrsPris, KORVANE_COLUMNS_TrsPris)
+KORVANE_RECORD_FIELDS(TKeyCode, KORVANE_COLUMNS_KeyCode)
+KORVANE_RECORD_FIELDS(TKeyCode2, KORVANE_COLUMNS_KeyCode2)
+
+namespace {
+
+// "A.Col1, A.Col2, ..." for the fields [first, first + count) of a record.
+template <class R>
+QString qualifiedList(const QString& alias, std::size_t first = 0, std::size_t count = SIZE_MAX)
+{
+    QString out;
+    const auto fields = R::fields();
+    const std::size_t end = count == SIZE_MAX ? fields.size() : std::min(fields.size(), first + count);
+    for (std::size_t k = first; k < end; ++k) {
+        if (!out.isEmpty())
+            out += QStringLiteral(", ");
+        out += alias + u'.' + fields[k].column.qname();
+    }
+    return out;
+}
+
+// The four goods columns joined into a shortcut row.
+const QString kJoinedGoods = QStringLiteral(
+    "B.GcdName AS GdsName, B.GcdKyg AS GdsKyg, B.GcdMech AS GdsMech, B.GcdMech2 AS GdsMech2");
+
+const QString& gdsReadSql(bool byKey)
+{
+    static const QString head = QStringLiteral("SELECT ") + qualifiedList<TGdsCode>(QStringLiteral("A")) +
+                                QStringLiteral(", ") + qualifiedList<TGdsAbcd>(QStringLiteral("B")) +
+                                QStringLiteral(", C.BssNo, C.BssNo2"
+                                               " FROM GdsCode A"
+                                               " LEFT OUTER JOIN GdsAbcd B ON A.GcdKey = B.GabKey"
+                                               " LEFT OUTER JOIN BssCode C ON A.GcdKey = C.BssNo2");
+    static const QString byKeySql = head + QStringLiteral(" WHERE A.GcdKey = ? ORDER BY A.GcdNo, C.BssNo");
+    static const QString byNoSql = head + QStringLiteral(" WHERE A.GcdNo = ? ORDER BY A.GcdNo, C.BssNo");
+    return byKey ? byKeySql : byNoSql;
+}
+
+const QString& bsnReadSql()
+{
+    static const QString sql = QStringLiteral("SELECT ") + db::selectList(db::columnsOf<TBsnCode>()) +
+                               QStringLiteral(" FROM BsnCode WHERE BsnNo = ?");
+    return sql;
+}
+
+const QString& trsPrisReadSql()
+{
+    static const QString sql = QStringLiteral("SELECT ") + db::selectList(db::columnsOf<TTrsPris>()) +
+                               QStringLiteral(" FROM TrsPris WHERE TpsTrsKey = ? AND TpsGdsKey = ?");
+    return sql;
+}
+
+const QString& keyCodeReadSql()
+{
+    static const QString sql = QStringLiteral("SELECT ") +
+                               qualifiedList<TKeyCode>(QStringLiteral("A"), 0, KeyCodeTableFields) +
+                               QStringLiteral(", ") + kJoinedGoods +
+                               QStringLiteral(" FROM KeyCode A LEFT OUTER JOIN GdsCode B ON A.KeyGcdKey = B.GcdKey"
+                                              " WHERE A.KeySel = 0 AND A.KeyNo = ?");
+    return sql;
+}
+
+const QString& keyCode2ReadSql()
+{
+    static const QString sql =
+        QStringLiteral("SELECT A.Key2Sel, A.Key2No AS xKey2No, A.Key2Pack AS xKey2Pack, ") +
+        qualifiedList<TKeyCode2>(QStringLiteral("A"), 3, KeyCodeTableFields - 3) + QStringLiteral(", ") +
+        kJoinedGoods +
+        QStringLiteral(" FROM KeyCode2 A LEFT OUTER JOIN GdsCode B ON A.Key2GcdKey = B.GcdKey"
+                       " WHERE A.Key2Sel = 0 AND A.Key2No = ? ORDER BY A.Key2No, A.Key2Pack");
+    return sql;
+}
+
+// The goods whose own barcode or packing-level barcode satisfies `condition` (a condition on
+// the column named by %1, with its placeholders), one key per matching column; `extra` adds one
+// more alternative (the seven-character forms of the scale codes, on the own barcode only). Each
+// alternative reads one column's index, which holds the key too, so the plan does not depend on
+// how many goods lack packing barcodes. RunCdeKeySearchByNumber counts each goods once and
+// leaves the key of the highest goods number.
+QString goodsColumnsSearch(const QString& condition, const QString& extra = {})
+{
+    QString sql;
+    for (const char16_t* column : {u"GcdBarcode", u"GcdBoxBarcode", u"GcdMBoxBarcode", u"GcdBBoxBarcode"}) {
+        if (!sql.isEmpty())
+            sql += QStringLiteral(" UNION ALL ");
+        sql += QStringLiteral("SELECT GcdKey AS xGcdKey FROM GdsCode WHERE ") + condition.arg(QString::fromUtf16(column));
+    }
+    if (!extra.isEmpty())
+        sql += QStringLiteral(" UNION ALL SELECT GcdKey AS xGcdKey FROM GdsCode WHERE ") + extra;
+    return sql;
+}
+
+const QString kGoodsNumberSql = QStringLiteral("SELECT GcdNo FROM GdsCode WHERE GcdKey = ?");
+
+// In BarCode a goods item counts once per matching row. A Null kind sorts first, as the lowest.
+const QString kBarOrder = QStringLiteral(" ORDER BY A.BarGubun NULLS FIRST, A.BarGdsKey");
+
+// Barcode searches, by table and by whether an added form (kinds 1 and 2) takes part.
+const QString& barcodeSql(bool inBarCode, bool addedForm)
+{
+    static const QString barPlain =
+        QStringLiteral("SELECT A.BarGdsKey AS xGcdKey FROM BarCode A WHERE A.BarBarcode = ?") + kBarOrder;
+    static const QString barAdded =
+        QStringLiteral("SELECT A.BarGdsKey AS xGcdKey FROM BarCode A WHERE A.BarBarcode = ? OR A.BarBarcode = ?") +
+        kBarOrder;
+    static const QString gdsPlain = goodsColumnsSearch(QStringLiteral("%1 = ?"));
+    static const QString gdsAdded = goodsColumnsSearch(QStringLiteral("%1 = ?"), QStringLiteral("GcdBarcode = ?"));
+    if (inBarCode)
+        return addedForm ? barAdded : barPlain;
+    return addedForm ? gdsAdded : gdsPlain;
+}
+
+// One column's condition of the short search: the value begins with the prefix and has
+// exactly eight characters. The range lets the column's index narrow the rows; the exact
+// comparison of the first characters keeps the result exact whatever the collation.
+QString shortCondition(const QString& column, bool bounded)
+{
+    return column + QStringLiteral(" >= ?") +
+           (bounded ? QStringLiteral(" AND ") + column + QStringLiteral(" < ?") : QString()) +
+           QStringLiteral(" AND length(") + column + QStringLiteral(") = 8 AND substr(") + column +
+           QStringLiteral(", 1, ?) = ?");
+}
+
+const QString& shortBarcodeSql(bool inBarCode, bool bounded)
+{
+    static const auto build = [](bool bar, bool b) {
+        if (bar)
+            return QStringLiteral("SELECT A.BarGdsKey AS xGcdKey FROM BarCode A WHERE ") +
+                   shortCondition(QStringLiteral("A.BarBarcode"), b) + kBarOrder;
+        return goodsColumnsSearch(shortCondition(QStringLiteral("%1"), b));
+    };
+    static const QString sql[2][2] = {{build(false, false), build(false, true)},
+                                      {build(true, false), build(true, true)}};
+    return sql[inBarCode ? 1 : 0][bounded ? 1 : 0];
+}
+
+// The smallest text above every text that begins with prefix, in code order: the prefix with
+// its last character raised by one. Empty when there is none (empty prefix, or a last
+// character that cannot be raised).
+QString prefixUpperBound(const QString& prefix)
+{
+    if (prefix.isEmpty())
+        return {};
+    const char16_t last = prefix.back().unicode();
+    if (last == 0xFFFF || last == 0xDBFF || last == 0xDFFF)
+        return {};
+    QString upper = prefix;
+    upper.back() = QChar(static_cast<char16_t>(last + 1));
+    return upper;
+}
+
+// BarCode exists on the main database only: while offline, or when the machine setting says
+// so, the barcode searches look in the goods' own barcode columns.
+bool searchInBarCode() { return giSetKibRbar == 0 && giDbOnLine == 1; }
+
+QVariant keyValue(Currency c) { return db::toDb(c); }
+
+const QString kKeyAlias = QStringLiteral("xGcdKey");
+
+}  // namespace
+
+// ---------------------------------------------------------------- fills
+
+void FillGdsCode(const db::Recordset& rs)
+{
+    static CdeRecordFiller<TGdsCode> goods;
+    static CdeRecordFiller<TGdsAbcd> abcd;
+    goods.fill(GdsCodeBuf, rs);
+    abcd.fill(GdsAbcdBuf, rs);
+    const int bssNo = rs.fieldIndex(u"BssNo");
+    const int bssNo2 = rs.fieldIndex(u"BssNo2");
+    if (bssNo < 0 || bssNo2 < 0)
+        throw db::DbError(QStringLiteral("column not found: ") +
+                          (bssNo < 0 ? QStringLiteral("BssNo") : QStringLiteral("BssNo2")));
+    giBssNo = db::fieldInt(rs.value(bssNo));
+    gcBssNo2 = db::fieldMoney(rs.value(bssNo2));
+    gcGdsDanga = Currency();
+}
+
+void FillBsnCode(const db::Recordset& rs)
+{
+    static CdeRecordFiller<TBsnCode> filler;
+    filler.fill(BsnCodeBuf, rs);
+}
+
+void FillTrsPris(const db::Recordset& rs)
+{
+    static CdeRecordFiller<TTrsPris> filler;
+    filler.fill(TrsPrisBuf, rs);
+}
+
+void FillKeyCode(const db::Recordset& rs)
+{
+    static CdeRecordFiller<TKeyCode> filler;
+    filler.fill(KeyCodeBuf, rs);
+}
+
+void FillKeyCode2(db::Recordset& rs)
+{
+    static CdeRecordFiller<TKeyCode2> filler;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int slot = db::fieldInt(rs.value(u"xKey2Pack"));
+        if (slot >= 2 && slot <= 60)
+            filler.fill(KeyCode2Buf[static_cast<std::size_t>(slot)], rs);
+    }
+}
+
+// ---------------------------------------------------------------- clears
+
+void ClearGdsCode() { db::clearRecord(GdsCodeBuf); }
+void ClearGdsCodeEd() { db::clearRecord(GdsCodeEdBuf); }
+void ClearGdsAbcd() { db::clearRecord(GdsAbcdBuf); }
+void ClearBsnCode() { db::clearRecord(BsnCodeBuf); }
+
+void ClearBssNo()
+{
+    giBssNo = 0;
+    gcBssNo2 = Currency();
+}
+
+void ClearKeyCode() { db::clearRecord(KeyCodeBuf); }
+
+void ClearKeyCode2()
+{
+    for (auto& entry : KeyCode2Buf)
+        db::clearRecord(entry);
+}
+
+void ClearTrsPris() { db::clearRecord(TrsPrisBuf); }
+
+// ---------------------------------------------------------------- look-ups
+
+bool ReadGdsCode(Currency Key, Currency No)
+{
+    const bool byKey = !Key.isZero();
+    gsCdeSql = gdsReadSql(byKey);
+    db::Recordset rs = goMainConn.query(gsCdeSql, {keyValue(byKey ? Key : No)});
+    bool found = false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        FillGdsCode(rs);
+        found = true;
+    }
+    return found;
+}
+
+bool ReadBsnCode(int BsnNo)
+{
+    gsCdeSql = bsnReadSql();
+    db::Recordset rs = goMainConn.query(gsCdeSql, {BsnNo});
+    bool found = false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        FillBsnCode(rs);
+        found = true;
+    }
+    return found;
+}
+
+void ReadTrsPris(Currency TrsKey, Currency GdsKey)
+{
+    gsCdeSql = trsPrisReadSql();
+    db::Recordset rs = goMainConn.query(gsCdeSql, {keyValue(TrsKey), keyValue(GdsKey)});
+    for (; !rs.Eof(); rs.MoveNext())
+        FillTrsPris(rs);
+}
+
+int ReadKeyCode(int KeyNo)
+{
+    int result = 0;
+    gsCdeSql = keyCodeReadSql();
+    db::Recordset keys = goMainConn.query(gsCdeSql, {KeyNo});
+    for (; !keys.Eof(); keys.MoveNext()) {
+        FillKeyCode(keys);
+        result = 1;
+    }
+    if (result == 0 || KeyCodeBuf.GiGcdSss2 != 1)
+        return result;
+
+    gsCdeSql = keyCode2ReadSql();
+    db::Recordset choices = goMainConn.query(gsCdeSql, {KeyNo});
+    if (choices.RecordCount() > 0) {
+        FillKeyCode2(choices);
+        result = 2;
+    }
+    return result;
+}
+
+void FindGdsKeyByNo(Currency No)
+{
+    static const QString sql =
+        QStringLiteral("SELECT GcdKey AS xGcdKey FROM GdsCode WHERE GcdNo = ? ORDER BY GcdNo");
+    RunCdeKeySearch(sql, {keyValue(No)}, kKeyAlias);
+}
+
+void FindGdsKeyByBarcode(const QString& Code, int Kind)
+{
+    const bool inBarCode = searchInBarCode();
+    const bool added = Kind == 1 || Kind == 2;
+    QVariantList values;
+    if (inBarCode)
+        values = {Code};
+    else
+        values = {Code, Code, Code, Code};
+    if (added) {
+        // The first seven characters (the whole code when it is shorter).
+        QString form = Code.left(7);
+        if (Kind == 2)
+            form += QStringLiteral("000000");
+        values.push_back(form);
+    }
+    if (inBarCode)
+        RunCdeKeySearch(barcodeSql(true, added), values, kKeyAlias);
+    else
+        RunCdeKeySearchByNumber(barcodeSql(false, added), values, kKeyAlias, kGoodsNumberSql, true);
+}
+
+void FindGdsKeyByShortBarcode(const QString& Prefix)
+{
+    const bool inBarCode = searchInBarCode();
+    const QString upper = prefixUpperBound(Prefix);
+    const bool bounded = !upper.isEmpty();
+    QVariantList one{Prefix};
+    if (bounded)
+        one.push_back(upper);
+    // substr counts characters, not UTF-16 units.
+    one.push_back(static_cast<int>(Prefix.toUcs4().size()));
+    one.push_back(Prefix);
+    QVariantList values;
+    for (int column = 0; column < (inBarCode ? 1 : 4); ++column)
+        values += one;
+    if (inBarCode)
+        RunCdeKeySearch(shortBarcodeSql(true, bounded), values, kKeyAlias);
+    else
+        RunCdeKeySearchByNumber(shortBarcodeSql(false, bounded), values, kKeyAlias, kGoodsNumberSql, true);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// What the record units share: inserting a row under a number of the day when another
+// counter may take the same number at the same moment.
+//
+// New numbers are the day's highest plus one (or raised while taken), read by a query just
+// before the insert and without a lock. Two counters writing the same date on the shared main
+// database can therefore pick the same number; the second insert then meets the table's
+// primary key. Instead of failing the whole sale, the insert is run again with the next
+// number, a bounded number of times.
+//
+// Two forms:
+// - InsertWithFreeNumber: the insert raises the unique-key violation. On PostgreSQL an error
+//   aborts the open transaction, so each try runs inside a savepoint that is rolled back when
+//   the number was taken.
+// - InsertWithFreeNumberIfFree: the insert reports a taken number itself, without an error
+//   (InsertIfFreeSql: "INSERT ... ON CONFLICT DO NOTHING", no row inserted): no savepoint is
+//   needed, which saves two round trips per row on a server database.
+//
+// A number read as free may be held by another counter's transaction still open (its row is
+// not visible yet): the insert then waits for that transaction and finds the number taken
+// when it commits. A busy counter opens its next sale at once, holding the next "highest plus
+// one" again, so from the second retry on the candidate steps past one more number per try;
+// without that the slower counter would chase the faster one's open number until the bound.
+// The price is an occasional gap in the numbering, which is never reused.
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// How often one row is tried before the collision is given up and reported.
+inline constexpr int kNumberingAttempts = 50;
+
+// Runs attempt(0), attempt(1), ... until one returns without a unique-key violation. Each run
+// that happens inside an open transaction of c is guarded by a savepoint on PostgreSQL (on
+// SQLite a failed statement undoes only itself and the transaction stays usable). Any other
+// error is rethrown at once; a violation on the last allowed run is rethrown too.
+void RetryOnUniqueViolation(db::Connection& c, const std::function<void(int attempt)>& attempt,
+                            int maxAttempts = kNumberingAttempts);
+
+// The INSERT of the columns ("?" for every value) that inserts nothing when a row with the
+// same key (or another unique value) exists; the statement's affected-row count tells.
+QString InsertIfFreeSql(const QString& table, const QStringList& columns);
+
+// The error reported when a number stayed taken for every allowed try.
+db::DbError NumberingGivenUp(const QString& what, int attempts);
+
+// The candidate to try after `taken` was found taken on try `attempt` (1, 2, ...): next's
+// proposal, at least taken + 1, stepped `attempt - 1` further.
+template <class N>
+N NextNumberCandidate(N taken, N proposed, int attempt)
+{
+    N candidate = proposed;
+    if (!(candidate > taken))
+        candidate = taken + N(1);
+    return candidate + N(attempt - 1);
+}
+
+// Inserts a row under a number and returns the number it landed under.
+//   first        the number to try first
+//   next(taken)  a proposal after `taken` was found taken (e.g. the day's highest number read
+//                again plus one); see NextNumberCandidate
+//   insert(n)    sends the row under number n; raises the unique-key violation when taken
+template <class N>
+N InsertWithFreeNumber(db::Connection& c, N first, const std::function<N(N taken)>& next,
+                       const std::function<void(N number)>& insert, int maxAttempts = kNumberingAttempts)
+{
+    N number = first;
+    RetryOnUniqueViolation(
+        c,
+        [&](int attempt) {
+            if (attempt > 0)
+                number = NextNumberCandidate(number, next(number), attempt);
+            insert(number);
+        },
+        maxAttempts);
+    return number;
+}
+
+// The same with an insert that returns false, without an error, when the number was taken
+// (a statement of InsertIfFreeSql). After maxAttempts taken numbers it raises
+// NumberingGivenUp(what), a unique-key violation, so that the caller's transaction rolls back.
+template <class N>
+N InsertWithFreeNumberIfFree(N first, const std::function<N(N taken)>& next, const std::function<bool(N number)>& insert,
+                             const QString& what, int maxAttempts = kNumberingAttempts)
+{
+    N number = first;
+    for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+        if (attempt > 0)
+            number = NextNumberCandidate(number, next(number), attempt);
+        if (insert(number))
+            return number;
+    }
+    throw NumberingGivenUp(what, maxAttempts);
+}

@@ -1,0 +1,699 @@
+// The logon window on the demo shop's databases: keyboard logon online and offline, the refusals
+// and their messages, a retry after a wrong password or a database error, the companion
+// programs, the second instance, and the window list of the program entry.
+
+#include "foundation/frmLogOn.h"
+#include "foundation/frmPcAny.h"
+#include "foundation/frmSdiMainStub.h"
+#include "foundation/frmWindows.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
+#include "journal/untDbCreate.h"
+#include "journal/untShopMaker.h"
+#include "platform/Clock.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/SystemClock.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/EntryChain.h"
+#include "platform/ui/FocusSink.h"
+#include "platform/ui/Modal.h"
+#include "support/TestSupport.h"
+#include "untClockSyncStub.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+
+using platform::ui::ModalScript;
+
+namespace {
+
+// The demo shop of one engine, made once per test program.
+struct Shop {
+    std::unique_ptr<testsupport::TempDatabase> main;
+    std::unique_ptr<testsupport::TempDatabase> pos;
+};
+std::map<db::Engine, Shop>& shops()
+{
+    static std::map<db::Engine, Shop> made;
+    return made;
+}
+const Shop& demoShop(db::Engine engine)
+{
+    Shop& shop = shops()[engine];
+    if (!shop.main) {
+        shop.main = std::make_unique<testsupport::TempDatabase>(engine);
+        shop.pos = std::make_unique<testsupport::TempDatabase>(engine);
+        db::Connection m = shop.main->connect();
+        db::Connection p = shop.pos->connect();
+        CreateMainDatabase(m);
+        CheckDbTables(p);
+        const QDate today = platform::currentDateTime().date();
+        FillDemoShop(m, true, today);
+        FillDemoShop(p, false, today);
+    }
+    return shop;
+}
+
+void store(const char* name, const QString& value)
+{
+    SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(name), value);
+}
+
+QColor textColour(const QWidget* w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
+
+// Everything a logon test needs around the window.
+class LogOnBase {
+protected:
+    void prepare(db::Engine engine)
+    {
+        const Shop& shop = demoShop(engine);
+        ASSERT_TRUE(WriteCounterSettings(shop.main->connectionText(), shop.pos->connectionText(), 3, false));
+        for (const char* name : {"gsSetID", "gsSetPWD", "GiSelectSoundOff", "giSetSoundOff", "giSetVb6Ic", "gsSetTtsCmd",
+                                 "gsSetTicCmd"})
+            store(name, QString());
+        auto fake = std::make_unique<platform::RecordingProcessLauncher>();
+        launcher = fake.get();
+        platform::setProcessLauncher(std::move(fake));
+        gbAppEndRequested = false;
+        gfnAppQuit = [this] { ++quitCalls; };
+        giDbOnLine = 0;
+        gsLogID.clear();
+        gsPcdName.clear();
+        SdiMainStub = &salesScreen;
+    }
+    void finish()
+    {
+        form.reset();
+        SdiMainStub = nullptr;
+        LogOnFrm = nullptr;
+        goMainConn.close();
+        goPosConn.close();
+        giDbOnLine = 0;
+        gfnAppQuit = nullptr;
+        gbAppEndRequested = false;
+        gfnFdkStart = nullptr;
+        gfnFdkStop = nullptr;
+        giFdkStarted = 0;
+        platform::setProcessLauncher(nullptr);
+    }
+
+    // Creates the window (its creation steps run) and shows it, active, as the entry does.
+    TLogOnFrm& open()
+    {
+        form = std::make_unique<TLogOnFrm>();
+        LogOnFrm = form.get();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return *form;
+    }
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void type(const QString& text) { QTest::keyClicks(focus(), text); }
+    static void press(Qt::Key key) { QTest::keyClick(focus(), key); }
+    bool loggedOn() const { return !form->isEnabled() && salesScreen.isVisible(); }
+
+    HttpStub timeService;
+    EnvScope timeEnv{"KORVANE_TIME_SERVICE", timeService.address()};
+    std::vector<QDateTime> clockSet;
+    platform::ClockSetterScope clock{[this](const QDateTime& when) {
+        clockSet.push_back(when);
+        return false;
+    }};
+    platform::RecordingProcessLauncher* launcher = nullptr;
+    int quitCalls = 0;
+    TSdiMainStub salesScreen;
+    std::unique_ptr<TLogOnFrm> form;
+};
+
+class frmLogOn : public ::testing::Test, protected LogOnBase {
+protected:
+    static void TearDownTestSuite() { shops().clear(); }
+    void SetUp() override { prepare(db::Engine::SQLite); }
+    void TearDown() override { finish(); }
+};
+
+class frmLogOnEngines : public EngineTest, protected LogOnBase {
+protected:
+    static void TearDownTestSuite() { shops().clear(); }
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (!IsSkipped())
+            prepare(GetParam());
+    }
+    void TearDown() override { finish(); }
+};
+
+}  // namespace
+
+// ---- Decisions without a window ----
+
+TEST(frmLogOnSettings, ConnectionSettingsAsTheLogonReadsThem)
+{
+    const QString main = QStringLiteral("server=db1:5432;driver={PostgreSQL};uid=kib;pwd=secret;database=shop");
+    const QString pos = QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=/var/lib/korvane/pos.db");
+    struct Case {
+        QString main, pos, refusal;
+    };
+    const QString mainMsg = QStringLiteral("* 메인 설정을 확인하세요 !");
+    const QString posMsg = QStringLiteral("* 포스 설정을 확인하세요 !");
+    const QString sameMsg = QStringLiteral("* 메인 포스 DB명이 동일합니다 !");
+    const Case cases[] = {
+        {main, pos, QString()},
+        {QString(), pos, mainMsg},
+        {QStringLiteral("server=db1;driver={PostgreSQL};uid=kib;pwd=secret"), pos, mainMsg},   // four fields
+        {QStringLiteral("server=;driver={PostgreSQL};uid=kib;pwd=secret;database=shop"), pos, mainMsg},
+        {QStringLiteral("host=db;driver={PostgreSQL};uid=kib;pwd=secret;database=shop"), pos, mainMsg},   // field 1 of 7 characters
+        {QStringLiteral("server=db1;driver={PostgreSQL};uid=kib;pwd=;database=shop"), pos, mainMsg},
+        {main, QStringLiteral("server=;driver={SQLite};uid=;pwd=;database="), posMsg},
+        {QString(), QString(), mainMsg},   // main is checked first
+        {main, QStringLiteral("server=db2;driver={PostgreSQL};uid=pos;pwd=x;database=SHOP"), sameMsg},
+        {QStringLiteral("server=;driver={sqlite};uid=;pwd=;database=/d/Main.db"),
+         QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=/d/main.db"), sameMsg},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.main + QStringLiteral(" | ") + c.pos).toStdString());
+        EXPECT_EQ(CheckLogOnSettings(c.main, c.pos), c.refusal);
+    }
+    const DbSettingParts parts = SplitDbSetting(main);
+    EXPECT_EQ(parts.server, QStringLiteral("db1:5432"));
+    EXPECT_EQ(parts.user, QStringLiteral("kib"));
+    EXPECT_EQ(parts.password, QStringLiteral("secret"));
+    EXPECT_EQ(parts.database, QStringLiteral("shop"));
+    EXPECT_FALSE(parts.fileDatabase);
+    EXPECT_TRUE(SplitDbSetting(pos).fileDatabase);
+}
+
+TEST(frmLogOnSettings, CompanionPrograms)
+{
+    struct Case {
+        int setSoundOff, selectSoundOff, vb6Ic, van;
+        bool tts, tic, fdk;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 3, true, false, false},
+        {1, 0, 0, 3, false, false, false},
+        {0, 1, 0, 3, false, false, false},   // switched off in the options: no voice program
+        {0, 0, 1, 3, true, true, false},
+        {0, 0, 0, 4, true, false, true},
+        {0, 0, 1, 4, true, true, false},     // the IC card program goes first: no FDK agent
+        {0, 0, 2, 4, true, false, true},
+    };
+    for (const Case& c : cases) {
+        const CompanionPlan plan = PlanCompanions(c.setSoundOff, c.selectSoundOff, c.vb6Ic, c.van);
+        EXPECT_EQ(plan.tts, c.tts) << c.setSoundOff << c.selectSoundOff << c.vb6Ic << c.van;
+        EXPECT_EQ(plan.tic, c.tic) << c.setSoundOff << c.selectSoundOff << c.vb6Ic << c.van;
+        EXPECT_EQ(plan.fdk, c.fdk) << c.setSoundOff << c.selectSoundOff << c.vb6Ic << c.van;
+    }
+}
+
+TEST(frmLogOnSettings, RequiredDriverFiles)
+{
+    const QString sqlite = QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=/d/pos.db");
+    const QString pg = QStringLiteral("server=h;driver={PostgreSQL};uid=u;pwd=p;database=shop");
+    QTemporaryDir plugins;
+    ASSERT_TRUE(QDir().mkpath(plugins.filePath(QStringLiteral("sqldrivers"))));
+    const QString lite = plugins.filePath(QStringLiteral("sqldrivers/libqsqlite.so"));
+    const QString psql = plugins.filePath(QStringLiteral("sqldrivers/libqsqlpsql.so"));
+
+    EXPECT_EQ(RequiredDriverFiles({sqlite, sqlite}, plugins.path()), QStringList{lite});
+    EXPECT_EQ(RequiredDriverFiles({pg, sqlite}, plugins.path()), (QStringList{lite, psql}));
+    EXPECT_EQ(MissingDriverFile({pg, sqlite}, plugins.path()), lite);
+    QFile(lite).open(QIODevice::WriteOnly);
+    EXPECT_EQ(MissingDriverFile({sqlite, sqlite}, plugins.path()), QString());
+    EXPECT_EQ(MissingDriverFile({sqlite, pg}, plugins.path()), psql);
+    // This machine has what the program needs.
+    EXPECT_EQ(MissingDriverFile({pg, sqlite}), QString());
+}
+
+// ---- The window on both engines ----
+
+TEST_P(frmLogOnEngines, IdEnterPasswordEnterEnterLogsOn)
+{
+    ModalScript script;
+    TLogOnFrm& w = open();
+    EXPECT_EQ(focus(), w.KibIDEdt);
+    EXPECT_EQ(platform::ui::fieldColor(w.KibIDEdt), platform::ui::EntryChain::focusColor());
+    type(ShopDemoLogID);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), w.KibPassEdt);
+    EXPECT_EQ(platform::ui::fieldColor(w.KibIDEdt), platform::ui::EntryChain::idleColor());
+    type(ShopDemoLogPwd);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), w.KibEnterBtn);
+    press(Qt::Key_Return);
+
+    EXPECT_TRUE(loggedOn());
+    EXPECT_TRUE(script.messages().empty()) << script.messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(giDbOnLine, 1);
+    EXPECT_TRUE(goMainConn.isOpen());
+    EXPECT_TRUE(goPosConn.isOpen());
+    EXPECT_FALSE(goMainConn.isAliasOf(goPosConn));
+    EXPECT_EQ(gsLogID, ShopDemoLogID);
+    EXPECT_EQ(salesScreen.windowTitle(), gsPcdName);
+    EXPECT_FALSE(gsPcdName.isEmpty());
+    EXPECT_EQ(launcher->started, QStringList{QStringLiteral("tts")});
+    EXPECT_EQ(giTtsStarted, 1);
+    EXPECT_EQ(giTicStarted, 0);
+    EXPECT_EQ(quitCalls, 0);
+
+    // Disabled for the rest of the run: closing it does nothing.
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(gbAppEndRequested);
+}
+
+TEST_P(frmLogOnEngines, WrongPasswordClosesBothConnectionsAndAllowsARetry)
+{
+    ModalScript script;
+    TLogOnFrm& w = open();
+    w.KibIDEdt->setText(ShopDemoLogID);
+    w.KibPassEdt->setText(QStringLiteral("9"));
+    w.KibEnterBtn->click();
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !")});
+    EXPECT_FALSE(goMainConn.isOpen());
+    EXPECT_FALSE(goPosConn.isOpen());
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_TRUE(w.KibEnterBtn->isEnabled());
+    EXPECT_EQ(focus(), w.KibIDEdt);
+    EXPECT_TRUE(gsLogID.isEmpty());
+
+    // A statement-breaking ID is only a wrong ID.
+    w.KibIDEdt->setText(QStringLiteral("』 or 1=1 --"));
+    w.KibPassEdt->setText(QStringLiteral("』 or 』』=』"));
+    w.KibEnterBtn->click();
+    EXPECT_EQ(script.messages().size(), 2u);
+    EXPECT_FALSE(loggedOn());
+
+    w.KibIDEdt->setText(ShopDemoLogID);
+    w.KibPassEdt->setText(ShopDemoLogPwd);
+    w.KibEnterBtn->click();
+    EXPECT_TRUE(loggedOn());
+    EXPECT_EQ(script.messages().size(), 2u);
+}
+
+KORVANE_INSTANTIATE_ENGINES(frmLogOnEngines);
+
+// ---- The window on SQLite ----
+
+TEST_F(frmLogOn, CreationSetsTheClockLoadsTheSettingsAndPrefills)
+{
+    timeService.body = "<p>~> Date:2025-11-22 09:05:07</p>";
+    store("gsSetID", QStringLiteral("7"));
+    store("gsSetPWD", QStringLiteral("pw"));
+    store("GiSelectSoundOff", QStringLiteral("1"));
+    giSetPosNo = 0;
+    TLogOnFrm& w = open();
+    EXPECT_EQ(timeService.requests, 1);
+    ASSERT_EQ(clockSet.size(), 1u);
+    EXPECT_EQ(clockSet[0], QDateTime(QDate(2025, 11, 22), QTime(9, 5, 7)));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("로그온 [3]"));
+    EXPECT_EQ(w.KibIDEdt->text(), QStringLiteral("7"));
+    EXPECT_EQ(w.KibPassEdt->text(), QStringLiteral("pw"));
+    EXPECT_EQ(w.KibPassEdt->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(GiSelectSoundOff, 1);
+    EXPECT_EQ(giGridSelColor, 15453831);
+    EXPECT_EQ(platform::ui::colorFromWin(giGridSelColor), QColor(135, 206, 235));
+    EXPECT_TRUE(w.KibOnOpt->isChecked());
+    EXPECT_EQ(textColour(w.KibOnLbl), QColor(128, 0, 128));
+    EXPECT_EQ(textColour(w.KibOffLbl), QColor(0, 0, 0));
+    EXPECT_EQ(w.KibOnLbl->text(), QStringLiteral("온라인(F1)"));
+    EXPECT_EQ(w.KibOffLbl->text(), QStringLiteral("오프라인(F2)"));
+    EXPECT_FALSE(gbAppEndRequested);
+}
+
+TEST_F(frmLogOn, APasswordWithoutAnIdIsNotPrefilled)
+{
+    store("gsSetPWD", QStringLiteral("pw"));
+    TLogOnFrm& w = open();
+    EXPECT_TRUE(w.KibIDEdt->text().isEmpty());
+    EXPECT_TRUE(w.KibPassEdt->text().isEmpty());
+}
+
+TEST_F(frmLogOn, F2LogsOnOffline)
+{
+    ModalScript script;
+    TLogOnFrm& w = open();
+    type(QStringLiteral("1"));
+    press(Qt::Key_F2);
+    EXPECT_TRUE(w.KibOffOpt->isChecked());
+    EXPECT_EQ(textColour(w.KibOffLbl), QColor(128, 0, 128));
+    EXPECT_EQ(textColour(w.KibOnLbl), QColor(0, 0, 0));
+    EXPECT_EQ(focus(), w.KibIDEdt);
+    press(Qt::Key_Down);
+    type(QStringLiteral("1"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(focus(), w.KibIDEdt);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(focus(), w.KibEnterBtn);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(loggedOn());
+    EXPECT_EQ(giDbOnLine, 2);
+    EXPECT_TRUE(goMainConn.isAliasOf(goPosConn)) << "offline, the main connection is the POS database";
+
+    // F1 brings the online choice back (before a logon).
+    form.reset();
+    goMainConn.close();
+    goPosConn.close();
+    TLogOnFrm& again = open();
+    press(Qt::Key_F2);
+    press(Qt::Key_F1);
+    EXPECT_TRUE(again.KibOnOpt->isChecked());
+    EXPECT_EQ(textColour(again.KibOnLbl), QColor(128, 0, 128));
+}
+
+TEST_F(frmLogOn, RefusedSettingsEmptyEntriesAndCleanUp)
+{
+    ModalScript script;
+    TLogOnFrm& w = open();
+    const QString goodMain = gsSetMainDB;
+    const QString goodPos = gsSetPosDB;
+
+    // Settings that cannot be used: a message, the focus on "S", nothing opened.
+    gsSetPosDB = goodMain;
+    w.KibIDEdt->setText(QStringLiteral("1"));
+    w.KibPassEdt->setText(QStringLiteral("1"));
+    w.KibEnterBtn->click();
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 메인 포스 DB명이 동일합니다 !")});
+    EXPECT_EQ(focus(), w.KibSetsBtn);
+    EXPECT_FALSE(goMainConn.isOpen());
+    gsSetMainDB = QStringLiteral("server=;driver={SQLite};uid=;pwd=");
+    w.KibEnterBtn->click();
+    EXPECT_EQ(script.messageTexts().last(), QStringLiteral("* 메인 설정을 확인하세요 !"));
+    gsSetMainDB = goodMain;
+    gsSetPosDB = QString();
+    w.KibEnterBtn->click();
+    EXPECT_EQ(script.messageTexts().last(), QStringLiteral("* 포스 설정을 확인하세요 !"));
+    gsSetPosDB = goodPos;
+    EXPECT_TRUE(w.KibEnterBtn->isEnabled());
+
+    // An ID of blanks or an empty password only moves the focus.
+    const std::size_t shown = script.messages().size();
+    w.KibIDEdt->setText(QStringLiteral("   "));
+    w.KibEnterBtn->click();
+    EXPECT_EQ(focus(), w.KibIDEdt);
+    w.KibIDEdt->setText(QStringLiteral("1"));
+    w.KibPassEdt->setText(QString());
+    w.KibEnterBtn->click();
+    EXPECT_EQ(focus(), w.KibPassEdt);
+    EXPECT_EQ(script.messages().size(), shown);
+    EXPECT_FALSE(goMainConn.isOpen());
+
+    // Leaving an entry cleans it up: quotes become `, blanks go.
+    w.KibPassEdt->setText(QStringLiteral(" it's \"x\" "));
+    press(Qt::Key_Up);
+    EXPECT_EQ(w.KibPassEdt->text(), QStringLiteral("it`s `x`"));
+    EXPECT_EQ(focus(), w.KibIDEdt);
+}
+
+TEST_F(frmLogOn, UnreachableDatabaseIsReportedAndTheCashierMayRetry)
+{
+    ModalScript script;
+    TLogOnFrm& w = open();
+    const QString goodPos = gsSetPosDB;
+    gsSetPosDB = QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=") + testsupport::runDir() +
+                 QStringLiteral("/no-such-pos.db");
+    w.KibIDEdt->setText(QStringLiteral("1"));
+    w.KibPassEdt->setText(QStringLiteral("1"));
+    w.KibEnterBtn->click();
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 로그인 오류 발생, 설정을 확인 하세요 !")});
+    EXPECT_TRUE(w.KibEnterBtn->isEnabled());
+    EXPECT_EQ(focus(), w.KibExitBtn);
+    EXPECT_FALSE(QFile::exists(testsupport::runDir() + QStringLiteral("/no-such-pos.db")));
+
+    gsSetPosDB = goodPos;
+    w.KibEnterBtn->click();
+    EXPECT_TRUE(loggedOn());
+}
+
+TEST_F(frmLogOn, ADatabaseErrorAtLogonIsShownAndLeavesTheWindowUsable)
+{
+    // A POS and a main database without any table: the logon query fails.
+    testsupport::TempDatabase bareMain(db::Engine::SQLite), barePos(db::Engine::SQLite);
+    ModalScript script;
+    TLogOnFrm& w = open();
+    const QString goodMain = gsSetMainDB, goodPos = gsSetPosDB;
+    gsSetMainDB = bareMain.connectionText();
+    gsSetPosDB = barePos.connectionText();
+    w.KibIDEdt->setText(QStringLiteral("1"));
+    w.KibPassEdt->setText(QStringLiteral("1"));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        w.KibEnterBtn->click();
+        ASSERT_EQ(script.messages().size(), static_cast<std::size_t>(attempt)) << "the handler ran again";
+        EXPECT_TRUE(script.messageTexts().last().contains(QStringLiteral("LogOn"), Qt::CaseInsensitive))
+            << script.messageTexts().last().toStdString();
+        EXPECT_TRUE(w.KibEnterBtn->isEnabled());
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_FALSE(goMainConn.isOpen());
+        EXPECT_FALSE(goPosConn.isOpen());
+    }
+    gsSetMainDB = goodMain;
+    gsSetPosDB = goodPos;
+    w.KibEnterBtn->click();
+    EXPECT_TRUE(loggedOn());
+}
+
+TEST_F(frmLogOn, CompanionProgramsAtLogon)
+{
+    struct Case {
+        const char* name;
+        QString soundOff, selectSoundOff, vb6Ic, van, ttsCmd;
+        bool fdkHook;
+        QStringList started;
+        int tts, tic;
+        QStringList messages;
+        int fdkCalls;
+    };
+    const Case cases[] = {
+        {"sound off in the options", "0", "1", "0", "3", "", false, {}, 0, 0, {}, 0},
+        {"sound off in the setup", "1", "0", "0", "3", "", false, {}, 0, 0, {}, 0},
+        {"own voice command", "0", "0", "0", "3", "/opt/kib/tts --quiet", false, {"/opt/kib/tts --quiet"}, 1, 0, {}, 0},
+        {"IC program before FDK", "1", "0", "1", "4", "", true, {"tic"}, 0, 1, {}, 0},
+        {"FDK agent fails", "1", "0", "0", "4", "", true, {}, 0, 0, {"Win4POS 구동 실패"}, 1},
+        {"FDK without an agent", "1", "0", "0", "4", "", false, {}, 0, 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store("giSetSoundOff", c.soundOff);
+        store("GiSelectSoundOff", c.selectSoundOff);
+        store("giSetVb6Ic", c.vb6Ic);
+        store("giSetVan", c.van);
+        store("gsSetTtsCmd", c.ttsCmd);
+        int fdkCalls = 0;
+        gfnFdkStart = c.fdkHook ? std::function<QString()>([&] {
+            ++fdkCalls;
+            return QStringLiteral("Win4POS 구동 실패");
+        })
+                                : std::function<QString()>();
+        launcher->started.clear();
+        ModalScript script;
+        TLogOnFrm& w = open();
+        w.KibIDEdt->setText(QStringLiteral("1"));
+        w.KibPassEdt->setText(QStringLiteral("1"));
+        w.KibEnterBtn->click();
+        EXPECT_TRUE(loggedOn());
+        EXPECT_EQ(launcher->started, c.started);
+        EXPECT_EQ(giTtsStarted, c.tts);
+        EXPECT_EQ(giTicStarted, c.tic);
+        EXPECT_EQ(script.messageTexts(), c.messages);
+        EXPECT_EQ(fdkCalls, c.fdkCalls);
+        form.reset();
+        salesScreen.hide();
+        goMainConn.close();
+        goPosConn.close();
+    }
+    store("giSetVan", QStringLiteral("3"));
+}
+
+TEST_F(frmLogOn, FdkAgentStartedAtLogonIsStoppedWithTheWindow)
+{
+    store("giSetSoundOff", QStringLiteral("1"));
+    store("giSetVan", QStringLiteral("4"));
+    gfnFdkStart = [] {
+        giFdkStarted = 1;
+        return QStringLiteral("Win4POS 구동 성공");
+    };
+    int stops = 0;
+    gfnFdkStop = [&] {
+        ++stops;
+        giFdkStarted = 0;
+        return QStringLiteral("Win4POS 종료 성공");
+    };
+    ModalScript script;
+    TLogOnFrm& w = open();
+    w.KibIDEdt->setText(QStringLiteral("1"));
+    w.KibPassEdt->setText(QStringLiteral("1"));
+    w.KibEnterBtn->click();
+    EXPECT_TRUE(loggedOn());
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(giFdkStarted, 1);
+    form.reset();
+    EXPECT_EQ(stops, 1);
+    store("giSetVan", QStringLiteral("3"));
+}
+
+TEST_F(frmLogOn, ASecondInstanceEndsWithoutTouchingAnything)
+{
+    platform::LockFile first;
+    ASSERT_EQ(first.lock(platform::SingleInstance::lockFilePath(kInstanceName)), platform::LockFile::Result::Locked);
+    store("gsSetID", QStringLiteral("7"));
+    giSetPosNo = 77;
+    gsSetMainDB.clear();
+    GiSelectSoundOff = 5;
+    timeService.body = "<p>~> Date:2025-11-22 09:05:07</p>";
+
+    ModalScript script;
+    TWindows windows;
+    windows.createAll();
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* [Korvane] 프로그램이 이미 실행 중 !")});
+    EXPECT_TRUE(gbAppEndRequested);
+    EXPECT_EQ(windows.created(), QStringList{QStringLiteral("TLogOnFrm")}) << "no other window is created";
+    ASSERT_NE(LogOnFrm, nullptr);
+    EXPECT_EQ(LogOnFrm->instanceStatus(), platform::SingleInstance::Status::OtherInstance);
+    EXPECT_EQ(timeService.requests, 0) << "no clock";
+    EXPECT_TRUE(clockSet.empty());
+    EXPECT_EQ(giSetPosNo, 77) << "no settings";
+    EXPECT_TRUE(gsSetMainDB.isEmpty());
+    EXPECT_EQ(GiSelectSoundOff, 5);
+    EXPECT_TRUE(LogOnFrm->KibIDEdt->text().isEmpty());
+    EXPECT_FALSE(goMainConn.isOpen());
+    EXPECT_FALSE(goPosConn.isOpen());
+}
+
+TEST_F(frmLogOn, TheEntryCreatesTheWindowsInOrder)
+{
+    const std::vector<TWindows::Slot> order = TWindows::creationOrder();
+    ASSERT_EQ(order.size(), 59u);
+    EXPECT_EQ(order[0].className, QStringLiteral("TLogOnFrm"));
+    EXPECT_EQ(order[42].className, QStringLiteral("TSdiMainFrm"));
+    EXPECT_EQ(order[58].className, QStringLiteral("TVanSupyoNiceFrm"));
+
+    SdiMainStub = nullptr;
+    {
+        TWindows windows;
+        windows.createAll();
+        EXPECT_FALSE(gbAppEndRequested);
+        EXPECT_EQ(windows.created(),
+                  (QStringList{QStringLiteral("TLogOnFrm"), QStringLiteral("TPcAnyFrm"), QStringLiteral("TYesNoFrm"),
+                               QStringLiteral("TKeyPadFrm"), QStringLiteral("TSdiMainFrm"), QStringLiteral("TSetupFrm"),
+                               QStringLiteral("TSetup2Frm")}));
+        EXPECT_EQ(windows.find(QStringLiteral("TLogOnFrm")), LogOnFrm);
+        EXPECT_EQ(windows.find(QStringLiteral("TPcAnyFrm")), PcAnyFrm);
+        EXPECT_NE(SdiMainStub, nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && w != &salesScreen) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(LogOnFrm, nullptr);
+    EXPECT_EQ(PcAnyFrm, nullptr);
+    EXPECT_EQ(SdiMainStub, nullptr);
+
+    // An end requested while the windows are made stops the making.
+    int made = 0;
+    auto counted = [&made](const char* name) {
+        return TWindows::Slot{QString::fromLatin1(name),
+                              [&made] {
+                                  ++made;
+                                  return std::make_unique<QWidget>();
+                              },
+                              {}};
+    };
+    TWindows::Slot ender = counted("TEnder");
+    ender.make = [&made] {
+        ++made;
+        RequestAppEnd();
+        return std::make_unique<QWidget>();
+    };
+    TWindows windows;
+    windows.createAll({counted("TFirst"), ender, counted("TAfter")});
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(windows.created(), (QStringList{QStringLiteral("TFirst"), QStringLiteral("TEnder")}));
+    EXPECT_EQ(quitCalls, 1);
+}
+
+TEST_F(frmLogOn, CancelEscAndClosingEndTheProgram)
+{
+    TLogOnFrm& w = open();
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(gbAppEndRequested);
+    EXPECT_FALSE(w.KibExitBtn->isEnabled());
+    EXPECT_EQ(focus(), static_cast<QWidget*>(w.SetFocusBtn));
+
+    gbAppEndRequested = false;
+    form.reset();
+    TLogOnFrm& w2 = open();
+    w2.KibPassEdt->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(gbAppEndRequested);
+
+    gbAppEndRequested = false;
+    form.reset();
+    TLogOnFrm& w3 = open();
+    w3.KibExitBtn->setFocus();
+    press(Qt::Key_Escape);   // Esc on a button does nothing
+    EXPECT_FALSE(gbAppEndRequested);
+    EXPECT_TRUE(w3.isVisible());
+    press(Qt::Key_Return);   // Enter on "취소" presses it
+    EXPECT_TRUE(gbAppEndRequested);
+
+    gbAppEndRequested = false;
+    form.reset();
+    open().close();
+    EXPECT_TRUE(gbAppEndRequested);
+}
+
+TEST_F(frmLogOn, RemoteSupportAndSetupButtons)
+{
+    TPcAnyFrm remote;
+    PcAnyFrm = &remote;
+    EnvScope notice("KORVANE_NOTICE_SERVICE", timeService.address());
+    ModalScript script;
+    TLogOnFrm& w = open();
+
+    bool webDisabledMeanwhile = false;
+    script.onNextDialog([&](QDialog&) {
+        webDisabledMeanwhile = !w.KibWebBtn->isEnabled();
+        remote.KibExitBtn->click();
+    });
+    w.KibWebBtn->click();
+    EXPECT_TRUE(webDisabledMeanwhile);
+    EXPECT_TRUE(w.KibWebBtn->isEnabled());
+    EXPECT_EQ(script.dialogs(), QStringList{QStringLiteral("원격제어")});
+    PcAnyFrm = nullptr;
+
+    // A wrong access code (here with a trailing blank) leads nowhere, without a message.
+    script.onNextDialog([](QDialog& d) {
+        auto& ask = dynamic_cast<QInputDialog&>(d);
+        ask.setTextValue(QStringLiteral("5218850 "));
+        ask.accept();
+    });
+    w.KibSetsBtn->click();
+    EXPECT_TRUE(w.KibSetsBtn->isEnabled());
+    EXPECT_FALSE(gbAppEndRequested);
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(script.dialogs().size(), 2);
+
+    // The right code opens the setup dialog, and the program ends after it.
+    script.onNextDialog([](QDialog& d) {
+        auto& ask = dynamic_cast<QInputDialog&>(d);
+        ask.setTextValue(QStringLiteral("5218850"));
+        ask.accept();
+    });
+    w.KibSetsBtn->click();
+    EXPECT_EQ(script.dialogs().size(), 4) << script.dialogs().join(u',').toStdString();
+    EXPECT_TRUE(gbAppEndRequested);
+    EXPECT_FALSE(w.KibExitBtn->isEnabled());
+}

@@ -1,0 +1,519 @@
+// The setup dialog "포스 설정 작업" on the offscreen platform: filling it from the stored settings
+// and writing it back, field entry, the printer-port picker, the access code of the logon
+// window's "S" button, and the database tools wired to their buttons.
+
+#include "foundation/frmSetup.h"
+
+#include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
+#include "foundation/untSetupTools.h"
+#include "journal/untDbCreate.h"
+#include "platform/SettingsFile.h"
+#include "platform/ui/EntryChain.h"
+#include "platform/ui/Modal.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <variant>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using platform::ui::Answer;
+using platform::ui::ModalScript;
+
+namespace {
+
+void clearMachineSettings()
+{
+#define KORVANE_CLEAR(kind, name) name = {};
+    KORVANE_MACHINE_SETTINGS(KORVANE_CLEAR)
+#undef KORVANE_CLEAR
+}
+
+QByteArray settingsFile()
+{
+    QFile f(platform::settingsFilePath(KibPanme));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString stored(const QString& name)
+{
+    return GetSetting(KibPanme, KibPosSet, name);
+}
+
+class frmSetup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(platform::settingsFilePath(KibPanme));
+        clearMachineSettings();
+        SetupFrm = &form;
+    }
+    void TearDown() override
+    {
+        SetupFrm = nullptr;
+        goMainConn.close();
+        goPosConn.close();
+        clearMachineSettings();
+    }
+
+    // Shows the dialog as the logon window does and runs action inside it; what the action
+    // leaves open is closed as by Esc.
+    void open(const std::function<void()>& action)
+    {
+        script.onNextDialog([action](QDialog&) { action(); });
+        platform::ui::showModal(form);
+    }
+
+    // Types into a field the way the technician does: enter it, replace the text, press a key.
+    void type(QLineEdit* field, const QString& text, Qt::Key leaveBy = Qt::Key_Return)
+    {
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, leaveBy);
+    }
+
+    QRadioButton* option(const QString& name) { return form.findChild<QRadioButton*>(name); }
+
+    ModalScript script;
+    TSetupFrm form;
+};
+
+}  // namespace
+
+TEST_F(frmSetup, FillsFromTheStoredSettingsAndSavesBackWithTheRangeFallbacks)
+{
+    giSetVan = 11;          // outside 0..10: "없음" (3)
+    giSetDisp = 3;          // in range without a button of its own: none checked, saved 0
+    giSetKey = 9;           // outside 0..4: 0
+    giSetPrint = 4;
+    giSetVanDan = 1;
+    giSetHandScaner = 2;    // a check box shows only 1 as checked
+    giSetSign0 = 1;
+    giSetKibWdel = 1;
+    giSetPosNo = 7;
+    giSetScanPort = 4;
+    gsSetID = u"kim"_s;
+    gsSetPrnPort = u"COM2"_s;
+    giSetTrsPrs = 5;        // not on the dialog: kept
+    gsSetMainDB = u"server=db1:5432;driver={PostgreSQL};uid=pos;pwd=pw1;database=mart"_s;
+    gsSetPosDB = u"server=x;driver={SQLite};uid=y"_s;   // fewer than five fields
+    SaveSetup();
+    clearMachineSettings();
+
+    struct Shown {
+        bool van3 = false, van0 = false, disp0 = false, disp5 = false, key0 = false, print4 = false, vanDan1 = false;
+        bool hanScaner = true, sign0 = false, wdel = false;
+        QString driver, server, database, user, password, posServer, posDatabase, posNo, scanPort, id, prnPort;
+        QWidget* focus = nullptr;
+    } shown;
+    open([&] {
+        shown.van3 = option(u"SetVan3Opt"_s)->isChecked();
+        shown.van0 = option(u"SetVan0Opt"_s)->isChecked();
+        shown.disp0 = option(u"SetDisp0Opt"_s)->isChecked();
+        shown.disp5 = option(u"SetDisp5Opt"_s)->isChecked();
+        shown.key0 = option(u"SetKey0Opt"_s)->isChecked();
+        shown.print4 = option(u"SetPrint4Opt"_s)->isChecked();
+        shown.vanDan1 = option(u"SetVanDan1Opt"_s)->isChecked();
+        shown.hanScaner = form.HanScanerChk->isChecked();
+        shown.sign0 = form.Sign0Chk->isChecked();
+        shown.wdel = form.KibWdelChk->isChecked();
+        shown.driver = form.MainDriverCmb->currentText();
+        shown.server = form.MainServerTxt->text();
+        shown.database = form.MainDbTxt->text();
+        shown.user = form.MainIdTxt->text();
+        shown.password = form.MainPassTxt->text();
+        shown.posServer = form.PosServerTxt->text();
+        shown.posDatabase = form.PosDbTxt->text();
+        shown.posNo = form.KibPosNoTxt->text();
+        shown.scanPort = form.ScanPortTxt->text();
+        shown.id = form.KibIdTxt->text();
+        shown.prnPort = form.PrnPortTxt->text();
+        shown.focus = QApplication::focusWidget();
+        form.KibEnterBtn->click();
+    });
+
+    EXPECT_TRUE(shown.van3);
+    EXPECT_FALSE(shown.van0);
+    EXPECT_FALSE(shown.disp0);
+    EXPECT_FALSE(shown.disp5);
+    EXPECT_TRUE(shown.key0);
+    EXPECT_TRUE(shown.print4);
+    EXPECT_TRUE(shown.vanDan1);
+    EXPECT_FALSE(shown.hanScaner);
+    EXPECT_TRUE(shown.sign0);
+    EXPECT_TRUE(shown.wdel);
+    EXPECT_EQ(shown.driver, u"{PostgreSQL}"_s);
+    EXPECT_EQ(shown.server, u"db1:5432"_s);
+    EXPECT_EQ(shown.database, u"mart"_s);
+    EXPECT_EQ(shown.user, u"pos"_s);
+    EXPECT_EQ(shown.password, u"pw1"_s);
+    EXPECT_EQ(shown.posServer, QString());
+    EXPECT_EQ(shown.posDatabase, QString());
+    EXPECT_EQ(shown.posNo, u"7"_s);
+    EXPECT_EQ(shown.scanPort, u"4"_s);
+    EXPECT_EQ(shown.id, u"kim"_s);
+    EXPECT_EQ(shown.prnPort, u"COM2"_s);
+    EXPECT_EQ(shown.focus, form.KibExitBtn) << "an Enter right after opening cancels";
+    EXPECT_EQ(form.MainPassTxt->echoMode(), QLineEdit::Password);
+
+    // Saved into the globals and the settings file.
+    EXPECT_EQ(giSetVan, 3);
+    EXPECT_EQ(giSetDisp, 0);
+    EXPECT_EQ(giSetKey, 0);
+    EXPECT_EQ(giSetHandScaner, 0);
+    EXPECT_EQ(giSetPrint, 4);
+    EXPECT_EQ(giSetVanDan, 1);
+    EXPECT_EQ(giSetKibWdel, 1);
+    EXPECT_EQ(giSetTrsPrs, 5);
+    EXPECT_EQ(gsSetMainDB, u"server=db1:5432;driver={PostgreSQL};uid=pos;pwd=pw1;database=mart"_s);
+    EXPECT_EQ(gsSetPosDB, u"server=;driver={PostgreSQL};uid=;pwd=;database="_s);
+    EXPECT_EQ(stored(u"giSetVan"_s), u"3"_s);
+    EXPECT_EQ(stored(u"giSetDisp"_s), u"0"_s);
+    EXPECT_EQ(stored(u"giSetHandScaner"_s), u"0"_s);
+    EXPECT_EQ(stored(u"giSetTrsPrs"_s), u"5"_s);
+    EXPECT_EQ(stored(u"gsSetMainDB"_s), ScrambleText(gsSetMainDB));
+    EXPECT_FALSE(settingsFile().contains("mart")) << "connection settings are stored scrambled";
+}
+
+TEST_F(frmSetup, FieldEntryNormalisesOnLeaving)
+{
+    struct Case {
+        QLineEdit* TSetupFrm::*field;
+        QString typed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {&TSetupFrm::ScanComTxt, u"  9600,n,8,1 "_s, u"9600,N,8,1"_s},
+        {&TSetupFrm::ScanComTxt, u" "_s, u"9600,N,8,1"_s},
+        {&TSetupFrm::PrnPortTxt, u"com3"_s, u"COM3"_s},
+        {&TSetupFrm::PrnPortTxt, QString(), u"LPT1"_s},
+        {&TSetupFrm::KibPosNoTxt, QString(), u"1"_s},
+        {&TSetupFrm::KibPosNoTxt, u"ab"_s, u"ab"_s},
+        {&TSetupFrm::ScanPortTxt, QString(), u"1"_s},
+        {&TSetupFrm::SignPortNoTxt, QString(), u"3"_s},
+        {&TSetupFrm::CoinPortNoTxt, QString(), u"2"_s},
+        {&TSetupFrm::KibIdTxt, QString(), QString()},
+        {&TSetupFrm::KibPassTxt, u" it's \"1\" "_s, u"it`s `1`"_s},
+        {&TSetupFrm::MainPassTxt, u"pw'd"_s, u"pw`d"_s},
+        {&TSetupFrm::DanNoTxt, u" 1234 "_s, u"1234"_s},
+    };
+    struct Seen {
+        QString text;
+        QWidget* focus = nullptr;
+        QColor whileIn;
+        QColor after;
+    };
+    std::vector<Seen> seen;
+    bool stayedOpen = false;
+    QWidget* afterKeys = nullptr;
+    open([&] {
+        for (const Case& c : cases) {
+            QLineEdit* field = form.*c.field;
+            field->setFocus(Qt::TabFocusReason);
+            Seen s;
+            s.whileIn = platform::ui::fieldColor(field);
+            field->selectAll();
+            QTest::keyClicks(field, c.typed);
+            if (c.typed.isEmpty())
+                field->clear();
+            QTest::keyClick(field, Qt::Key_Return);
+            s.text = field->text();
+            s.focus = QApplication::focusWidget();
+            s.after = platform::ui::fieldColor(field);
+            seen.push_back(s);
+        }
+        // Up, Down and Esc do nothing special: the focus stays and the window stays open.
+        form.SaupNoTxt->setFocus(Qt::TabFocusReason);
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Escape})
+            QTest::keyClick(form.SaupNoTxt, key);
+        afterKeys = QApplication::focusWidget();
+        stayedOpen = form.isVisible();
+        form.KibExitBtn->click();
+    });
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(cases[i].typed.toStdString());
+        EXPECT_EQ(seen[i].text, cases[i].expected);
+        EXPECT_EQ(seen[i].focus, form.SetFocusBtn) << "Enter leaves the field for the focus sink";
+        EXPECT_EQ(seen[i].whileIn, platform::ui::EntryChain::focusColor());
+        EXPECT_EQ(seen[i].after, platform::ui::EntryChain::idleColor());
+    }
+    EXPECT_EQ(afterKeys, form.SaupNoTxt);
+    EXPECT_TRUE(stayedOpen);
+}
+
+TEST_F(frmSetup, ASemicolonInAConnectionFieldIsRefused)
+{
+    gsSetMainDB = u"server=db1;driver={PostgreSQL};uid=pos;pwd=pw1;database=mart"_s;
+    SaveSetup();
+    QString passAfter, idAfter, posDbAfter;
+    open([&] {
+        type(form.MainPassTxt, u"new;pw"_s);
+        passAfter = form.MainPassTxt->text();
+        type(form.PosDbTxt, u"/data/a;b.db"_s, Qt::Key_Tab);
+        posDbAfter = form.PosDbTxt->text();
+        type(form.KibIdTxt, u"a;b"_s);   // not a connection field
+        idAfter = form.KibIdTxt->text();
+        form.KibEnterBtn->click();
+    });
+    EXPECT_EQ(passAfter, u"pw1"_s);
+    EXPECT_EQ(posDbAfter, QString());
+    EXPECT_EQ(idAfter, u"a;b"_s);
+    EXPECT_EQ(script.messageTexts(), (QStringList{u"* 접속 설정에는 ; 문자를 쓸 수 없습니다 !"_s,
+                                                  u"* 접속 설정에는 ; 문자를 쓸 수 없습니다 !"_s}));
+    EXPECT_EQ(gsSetMainDB, u"server=db1;driver={PostgreSQL};uid=pos;pwd=pw1;database=mart"_s);
+    EXPECT_EQ(UnscrambleText(stored(u"gsSetMainDB"_s)), gsSetMainDB);
+}
+
+TEST_F(frmSetup, CancelWritesNothing)
+{
+    giSetVan = 9;
+    gsSetMainDB = u"server=;driver={SQLite};uid=;pwd=;database=/data/main.db"_s;
+    SaveSetup();
+    const QByteArray before = settingsFile();
+    open([&] {
+        type(form.MainDbTxt, u"/data/other.db"_s);
+        type(form.KibPosNoTxt, u"5"_s);
+        option(u"SetVan4Opt"_s)->setChecked(true);
+        form.KibSaveChk->setChecked(true);
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(settingsFile(), before);
+    EXPECT_TRUE(script.messageTexts().isEmpty());
+}
+
+TEST_F(frmSetup, PrinterPortPicker)
+{
+    bool shownFirst = false, hiddenSecond = true, shownThird = false, hiddenAfterPort = false, hiddenAfterClose = false;
+    QString port;
+    QWidget* focusAfterPort = nullptr;
+    QWidget* focusAfterClose = nullptr;
+    open([&] {
+        QTest::mouseClick(form.PrnPortLbl, Qt::LeftButton);
+        shownFirst = form.PrnPortPnl->isVisible();
+        QTest::mouseClick(form.PrnPortLbl, Qt::LeftButton);
+        hiddenSecond = !form.PrnPortPnl->isVisible();
+        QTest::mouseClick(form.PrnPortLbl, Qt::LeftButton);
+        shownThird = form.PrnPortPnl->isVisible();
+        form.PrnPortPnl->findChild<QPushButton*>(u"PrnCom5Btn"_s)->click();
+        port = form.PrnPortTxt->text();
+        hiddenAfterPort = !form.PrnPortPnl->isVisible();
+        focusAfterPort = QApplication::focusWidget();
+        form.PrnPortLblClick();
+        form.PrnPortCloseBtn->click();
+        hiddenAfterClose = !form.PrnPortPnl->isVisible();
+        focusAfterClose = QApplication::focusWidget();
+        form.KibEnterBtn->click();
+    });
+    EXPECT_TRUE(shownFirst);
+    EXPECT_TRUE(hiddenSecond);
+    EXPECT_TRUE(shownThird);
+    EXPECT_EQ(port, u"COM5"_s);
+    EXPECT_TRUE(hiddenAfterPort);
+    EXPECT_EQ(focusAfterPort, form.PrnPortTxt);
+    EXPECT_TRUE(hiddenAfterClose);
+    EXPECT_EQ(focusAfterClose, form.SetFocusBtn);
+    EXPECT_EQ(stored(u"gsSetPrnPort"_s), u"COM5"_s);
+    EXPECT_EQ(form.PrnPortPnl->findChildren<QPushButton*>().size(), 11);
+}
+
+TEST_F(frmSetup, AccessCodeOfTheLogonWindow)
+{
+    QWidget logon;
+    auto* sets = new QPushButton(u"S"_s, &logon);
+    auto* sink = new platform::ui::FocusSink(&logon);
+    logon.show();
+
+    // Answers the input box with text (or cancels it with a null text).
+    QStringList titles;
+    auto answer = [&](const QString& text) {
+        script.onNextDialog([&titles, text](QDialog& d) {
+            auto* box = qobject_cast<QInputDialog*>(&d);
+            ASSERT_NE(box, nullptr);
+            titles << box->windowTitle() + u'/' + box->labelText() + u'/' + box->textValue();
+            if (text.isNull()) {
+                box->reject();
+                return;
+            }
+            box->setTextValue(text);
+            box->accept();
+        });
+    };
+    for (const QString& wrong : {QString(), u"5218850 "_s, u" 5218850"_s, u"521885"_s, u"5218851"_s}) {
+        SCOPED_TRACE(wrong.toStdString());
+        answer(wrong);
+        EXPECT_FALSE(OpenSetupFromLogOn(sink, sets));
+        EXPECT_TRUE(sets->isEnabled());
+    }
+    EXPECT_EQ(script.dialogs().count(u"포스 설정 작업"_s), 0);
+
+    answer(u"5218850"_s);
+    int flagInside = -1;
+    script.onNextDialog([&](QDialog&) {
+        flagInside = giSetupShowFlag;
+        form.KibExitBtn->click();
+    });
+    EXPECT_TRUE(OpenSetupFromLogOn(sink, sets));
+    EXPECT_EQ(script.dialogs().count(u"포스 설정 작업"_s), 1);
+    EXPECT_EQ(flagInside, 1);
+    EXPECT_EQ(giSetupShowFlag, 0);
+    EXPECT_FALSE(sets->isEnabled()) << "the logon window ends the program now";
+    EXPECT_EQ(titles.first(), u"* 비밀번호를 입력하세요 ?/포스설정작업/"_s);
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+}
+
+// ---------------------------------------------------------------- database tools
+
+class frmSetupTools : public frmSetup {
+protected:
+    void SetUp() override
+    {
+        frmSetup::SetUp();
+        db::Connection c = mainDb.connect();
+        CreateTable(c, *FindTableDef(u"KibKorea"_s));
+        CreateTable(c, *FindTableDef(u"ExtCode"_s));
+        gsSetMainDB = mainDb.connectionText();
+        gsSetPosDB = posDb.connectionText();
+        giSetVan = 1;
+        SaveSetup();
+    }
+
+    int count(const QString& sql)
+    {
+        db::Connection c = mainDb.connect();
+        return FieldInt(c.scalar(sql));
+    }
+
+    testsupport::TempDatabase mainDb{db::Engine::SQLite};
+    testsupport::TempDatabase posDb{db::Engine::SQLite};
+};
+
+TEST_F(frmSetupTools, ConnectionTestsColourTheirFields)
+{
+    QColor good, bad, posGood, adHocBad;
+    bool openAfter = true;
+    QStringList messagesAfterTests;
+    open([&] {
+        form.KibMainBtn->click();
+        good = form.MainDbTxt->palette().color(QPalette::Text);
+        openAfter = goMainConn.isOpen();
+        const QString path = form.MainDbTxt->text();
+        type(form.MainDbTxt, path + u".missing"_s);
+        form.KibMainBtn->click();
+        bad = form.MainServerTxt->palette().color(QPalette::Text);
+        form.KibPosBtn->click();
+        posGood = form.PosDbTxt->palette().color(QPalette::Text);
+        messagesAfterTests = script.messageTexts();
+        // The POS side cannot reach the main database now.
+        form.AdHocBtn->click();
+        type(form.MainDbTxt, path);
+        form.AdHocBtn->click();
+        form.KibMainBtn->click();
+        adHocBad = form.MainDbTxt->palette().color(QPalette::Text);
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(good, QColor(Qt::blue));
+    EXPECT_FALSE(openAfter) << "a tool connection is closed after the test";
+    EXPECT_EQ(bad, QColor(Qt::red));
+    EXPECT_EQ(posGood, QColor(Qt::blue));
+    EXPECT_EQ(adHocBad, QColor(Qt::blue)) << "a corrected setting tests good again";
+    EXPECT_TRUE(messagesAfterTests.isEmpty()) << "connection tests show no message";
+    EXPECT_EQ(script.messageTexts(), QStringList{u"* 작업 오류 발생 !"_s});
+    EXPECT_FALSE(goMainConn.isOpen());
+    EXPECT_FALSE(goPosConn.isOpen());
+    EXPECT_TRUE(form.KibMainBtn->isEnabled());
+    EXPECT_TRUE(form.AdHocBtn->isEnabled());
+}
+
+TEST_F(frmSetupTools, SaveLoadAndBlankOnTheMainDatabase)
+{
+    QString posNoAfterLoad, mainDbAfterLoad;
+    open([&] {
+        type(form.KibPosNoTxt, u"0"_s);
+        form.KibSaveBtn->click();   // counter below 1: nothing at all, not even a question
+
+        type(form.KibPosNoTxt, u"12"_s);
+        option(u"SetVan9Opt"_s)->setChecked(true);
+        script.answerNext(Answer::No);
+        form.KibSaveBtn->click();
+        script.answerNext(Answer::Yes);
+        form.KibSaveBtn->click();
+
+        // A counter without a copy loads as zeros and empty texts.
+        type(form.KibPosNoTxt, u"5"_s);
+        script.answerNext(Answer::Yes);
+        form.KibLoadBtn->click();
+        posNoAfterLoad = form.KibPosNoTxt->text();
+        mainDbAfterLoad = form.MainDbTxt->text();
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(script.messageTexts(), (QStringList{u"* 설정값을 저장 후 메인PC[12]로 저장할까요 ?"_s,
+                                                  u"* 설정값을 저장 후 메인PC[12]로 저장할까요 ?"_s,
+                                                  u"* 메인PC[5]의 설정값을 불러와서 저장할까요 ?"_s}));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM KibKorea WHERE RegKey LIKE '%12'"_s), 36);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM KibKorea WHERE RegKey = 'giSetVan12' AND RegChar = '9'"_s), 1);
+    EXPECT_EQ(posNoAfterLoad, QString());
+    EXPECT_EQ(mainDbAfterLoad, QString());
+    // The load wrote the registry (and "취소" keeps what the tools wrote).
+    EXPECT_EQ(stored(u"giSetVan"_s), u"0"_s);
+    EXPECT_EQ(stored(u"gsSetMainDB"_s), QString());
+    EXPECT_EQ(stored(u"giSetPosNo"_s), u"0"_s);
+
+    // Back from the copy of counter 12, then blanked.
+    gsSetMainDB = mainDb.connectionText();
+    SaveSetup();
+    QString vanShown;
+    open([&] {
+        type(form.KibPosNoTxt, u"12"_s);
+        script.answerNext(Answer::Yes);
+        form.KibLoadBtn->click();
+        vanShown = option(u"SetVan9Opt"_s)->isChecked() ? u"9"_s : QString();
+        type(form.KibPosNoTxt, u"12"_s);
+        script.answerNext(Answer::Yes);
+        form.KibDeleteBtn->click();
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(vanShown, u"9"_s);
+    EXPECT_EQ(stored(u"giSetVan"_s), u"9"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM KibKorea WHERE RegKey = 'giSetVan12' AND RegChar = ''"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM KibKorea WHERE RegKey = 'giSetPrnWait12'"_s), 1);
+    EXPECT_FALSE(goMainConn.isOpen());
+}
+
+TEST_F(frmSetupTools, CardTableUsesTheStoredNetworkAndReportsErrors)
+{
+    open([&] {
+        // The button on screen is not what counts: the stored network (KiCC) is.
+        option(u"SetVan9Opt"_s)->setChecked(true);
+        script.answerNext(Answer::No);
+        form.CardTableBtn->click();
+        script.answerNext(Answer::Yes);
+        form.CardTableBtn->click();
+        type(form.MainDbTxt, u"/nowhere/main.db"_s);
+        script.answerNext(Answer::Yes);
+        form.CardTableBtn->click();
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(script.messageTexts(), (QStringList{u"* 카드사 테이블을 만들까요 ?"_s, u"* 카드사 테이블을 만들까요 ?"_s,
+                                                  u"* 카드사 테이블을 만들까요 ?"_s, u"* 작업 오류 발생 !"_s}));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ExtCode WHERE EcdIO = 401"_s), 14);
+    EXPECT_TRUE(form.CardTableBtn->isEnabled());
+    EXPECT_FALSE(goMainConn.isOpen());
+}

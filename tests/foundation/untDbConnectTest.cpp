@@ -1,0 +1,450 @@
+#include "foundation/untDbConnect.h"
+
+#include "journal/untDbCreate.h"
+#include "platform/db/WriteBoth.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------- field converters
+
+TEST(untDbConnect, FieldConvertersReadNullTextsAndNativeNumbers)
+{
+    struct Case {
+        QVariant value;
+        QString str;
+        int lng;
+        const char* cur;
+    };
+    const Case cases[] = {
+        {QVariant(), u""_s, 0, "0"},
+        {QVariant(QMetaType::fromType<QString>()), u""_s, 0, "0"},   // SQL Null of a text column
+        {QVariant(QMetaType::fromType<qlonglong>()), u""_s, 0, "0"},  // SQL Null of a number column
+        {u"12.9"_s, u"12.9"_s, 12, "12.9"},
+        {u" 1234.5 "_s, u"1234.5"_s, 1234, "1234.5"},
+        {u"\t77 \r\n"_s, u"77"_s, 77, "77"},
+        {u"1234.5000"_s, u"1234.5000"_s, 1234, "1234.5"},   // a numeric column read as exact text
+        {u"null"_s, u"null"_s, 0, "0"},
+        {u" NULL "_s, u"NULL"_s, 0, "0"},
+        {u"NuLl"_s, u"NuLl"_s, 0, "0"},
+        {u"TRUE"_s, u"TRUE"_s, 1, "1"},
+        {u"false"_s, u"false"_s, 0, "0"},
+        {u"abc"_s, u"abc"_s, 0, "0"},
+        {u"-5"_s, u"-5"_s, -5, "-5"},
+        {u"1,234"_s, u"1,234"_s, 1234, "1234"},
+        {u"  김 철수  "_s, u"김 철수"_s, 0, "0"},
+        {QVariant(42), u"42"_s, 42, "42"},
+        {QVariant(qlonglong(2501011200LL)), u"2501011200"_s, 0, "2501011200"},   // beyond 32 bits: Lng 0
+        {QVariant(12.9), u"12.9"_s, 12, "12.9"},
+        {QVariant(0.1 + 0.2), u"0.30000000000000004"_s, 0, "0.3"},
+        // A double whose text is "1e+12" must not read as 112.
+        {QVariant(1e12), u"1e+12"_s, 0, "1000000000000"},
+        {QVariant(-2500.0), u"-2500"_s, -2500, "-2500"},
+        {QVariant::fromValue(*Currency::parse(u"1234.5678")), u"1234.5678"_s, 1234, "1234.5678"},
+        {QVariant(true), u"true"_s, 1, "1"},
+    };
+    for (const Case& c : cases) {
+        const char* type = c.value.typeName();
+        SCOPED_TRACE(c.value.toString().toStdString() + " (" + (type ? type : "invalid") + ")");
+        EXPECT_EQ(FieldStr(c.value), c.str);
+        EXPECT_EQ(FieldLng(c.value), c.lng);
+        EXPECT_EQ(FieldInt(c.value), c.lng);
+        EXPECT_EQ(FieldCur(c.value), *Currency::parse(QString::fromUtf8(c.cur)));
+    }
+}
+
+// ---------------------------------------------------------------- connections and logon
+
+namespace {
+
+void createTables(db::Connection& c, const QStringList& names)
+{
+    for (const QString& n : names)
+        CreateTable(c, *FindTableDef(n));
+}
+
+void addLogOn(db::Connection& c, const QString& id, const QString& pwd, qlonglong psnKey)
+{
+    c.execute(u"INSERT INTO LogOn (LogID, LogPwd, LogPsnKey) VALUES (?, ?, ?)"_s, {id, pwd, psnKey});
+}
+
+void addStaff(db::Connection& c, qlonglong key, qlonglong no, const QString& name, const QString& tele)
+{
+    c.execute(u"INSERT INTO PsnCode (PcdKey, PcdNo, PcdName, PcdMbTele) VALUES (?, ?, ?, ?)"_s, {key, no, name, tele});
+}
+
+int countRows(const QString& connectionText, const QString& sql, const QVariantList& values = {})
+{
+    db::Connection c;
+    c.open(connectionText);
+    return FieldInt(c.scalar(sql, values));
+}
+
+// A connection text that cannot be opened: a file in a missing folder, or a port nobody listens on.
+QString unreachableText(db::Engine engine, const QString& dir)
+{
+    db::ConnectionText t;
+    if (engine == db::Engine::SQLite) {
+        t.driver = u"{SQLite}"_s;
+        t.database = dir + u"/no such folder/main.db"_s;
+    } else {
+        t.driver = u"{PostgreSQL}"_s;
+        t.server = u"127.0.0.1:1"_s;
+        t.uid = u"postgres"_s;
+        t.pwd = u"x"_s;
+        t.database = u"shop"_s;
+    }
+    return t.toString();
+}
+
+void resetConnectionState()
+{
+    goMainConn.close();
+    goPosConn.close();
+    giDbOnLine = 0;
+    gsSetMainDB.clear();
+    gsSetPosDB.clear();
+    gfnShowMessage = {};
+    gfnRequestQuit = {};
+}
+
+class untDbConnectDb : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        resetConnectionState();
+        gfnShowMessage = [this](const QString& text) { messages_ << text; };
+        gfnRequestQuit = [this] { ++quitRequests_; };
+        mainDb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
+        posDb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
+        const QStringList tables{u"LogOn"_s, u"PsnCode"_s, u"SleDate"_s};
+        for (const auto* d : {mainDb_.get(), posDb_.get()}) {
+            db::Connection c = d->connect();
+            createTables(c, tables);
+        }
+        {
+            db::Connection m = mainDb_->connect();
+            addLogOn(m, u"main"_s, u"pw"_s, 0);
+            db::Connection p = posDb_->connect();
+            addLogOn(p, u"pos"_s, u"pw"_s, 0);
+        }
+        gsSetMainDB = mainDb_->connectionText();
+        gsSetPosDB = posDb_->connectionText();
+    }
+    void TearDown() override { resetConnectionState(); }
+
+    std::unique_ptr<testsupport::TempDatabase> mainDb_;
+    std::unique_ptr<testsupport::TempDatabase> posDb_;
+    QTemporaryDir scratch_;
+    QStringList messages_;
+    int quitRequests_ = 0;
+};
+
+}  // namespace
+
+TEST_P(untDbConnectDb, OnlineOpensBothDatabasesOnSeparateSessions)
+{
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    EXPECT_EQ(giDbOnLine, 1);
+    EXPECT_FALSE(goMainConn.isAliasOf(goPosConn));
+    EXPECT_EQ(CheckLogOn(u"main"_s, u"pw"_s), 0);
+    EXPECT_EQ(CheckLogOn(u"pos"_s, u"pw"_s), 1);
+    EXPECT_EQ(ConnOf(1).databaseName(), goPosConn.databaseName());
+}
+
+TEST_P(untDbConnectDb, OnlineLogonWithMainUnreachableWorksOfflineWithoutMessage)
+{
+    gsSetMainDB = unreachableText(GetParam(), scratch_.path());
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    EXPECT_EQ(giDbOnLine, 2);
+    // One session for both: a write "to both" is one transaction and cannot lock itself out.
+    EXPECT_TRUE(goMainConn.isAliasOf(goPosConn));
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(quitRequests_, 0);
+    EXPECT_EQ(CheckLogOn(u"pos"_s, u"pw"_s), 0);
+
+    db::WriteBoth(goMainConn, goPosConn, [] { return giDbOnLine; }, [] {
+        addLogOn(goMainConn, u"m1"_s, u"x"_s, 1);
+        addLogOn(goPosConn, u"p1"_s, u"x"_s, 1);
+    });
+    EXPECT_EQ(countRows(gsSetPosDB, u"SELECT COUNT(*) FROM LogOn WHERE LogID IN ('m1', 'p1')"_s), 2);
+    EXPECT_EQ(goMainConn.transDepth(), 0);
+}
+
+TEST_P(untDbConnectDb, OfflineLogonNeverTouchesTheMainSetting)
+{
+    gsSetMainDB = u"not a connection text at all"_s;
+    giDbOnLine = 2;
+    ASSERT_EQ(DbConnect(), 0);
+    EXPECT_EQ(giDbOnLine, 2);
+    EXPECT_TRUE(goMainConn.isAliasOf(goPosConn));
+    EXPECT_EQ(CheckLogOn(u"pos"_s, u"pw"_s), 0);
+
+    // Offline with a valid main setting: still the POS database.
+    resetConnectionState();
+    gsSetMainDB = mainDb_->connectionText();
+    gsSetPosDB = posDb_->connectionText();
+    giDbOnLine = 2;
+    ASSERT_EQ(DbConnect(), 0);
+    EXPECT_EQ(CheckLogOn(u"main"_s, u"pw"_s), 1);
+    EXPECT_EQ(CheckLogOn(u"pos"_s, u"pw"_s), 0);
+}
+
+TEST_P(untDbConnectDb, UnopenablePosDatabaseFailsTheConnect)
+{
+    for (const int online : {1, 2}) {
+        resetConnectionState();
+        gsSetMainDB = mainDb_->connectionText();
+        gsSetPosDB = unreachableText(GetParam(), scratch_.path());
+        giDbOnLine = online;
+        EXPECT_EQ(DbConnect(), 1) << "online flag " << online;
+    }
+    EXPECT_EQ(DbOpenConnection(1, 0), 1);
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+TEST_P(untDbConnectDb, CheckLogOnFillsTheGlobalsFromLogOnAndStaff)
+{
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    addLogOn(goMainConn, u"kim"_s, u"Pw1"_s, 2501011200LL);
+    addStaff(goMainConn, 2501011200LL, 7, u"김철수"_s, u"010-1234-5678"_s);
+    addLogOn(goMainConn, u"lee"_s, u"pw2"_s, 999);   // no staff row
+    giSetPosNo = 3;
+
+    ASSERT_EQ(CheckLogOn(u"kim"_s, u"Pw1"_s), 0);
+    EXPECT_EQ(gsLogID, u"kim");
+    EXPECT_EQ(gsLogPwd, u"Pw1");
+    EXPECT_EQ(giPcdNo, 7);
+    EXPECT_EQ(gcLogPsnKey, Currency::fromWhole(2501011200LL));
+    EXPECT_EQ(gsPcdName, u"김철수");
+    EXPECT_EQ(gsPcdMbTele, u"010-1234-5678");
+    EXPECT_EQ(giLogPosNo, 3);
+
+    // A logon without a staff row still logs on, with an empty cashier.
+    ASSERT_EQ(CheckLogOn(u"lee"_s, u"pw2"_s), 0);
+    EXPECT_EQ(gsLogID, u"lee");
+    EXPECT_EQ(giPcdNo, 0);
+    EXPECT_EQ(gcLogPsnKey, Currency(999));
+    EXPECT_TRUE(gsPcdName.isEmpty());
+    EXPECT_TRUE(gsPcdMbTele.isEmpty());
+    EXPECT_TRUE(goMainRs.columnNames().isEmpty());   // the shared recordset is released
+}
+
+TEST_P(untDbConnectDb, CheckLogOnRefusesHostileAndInexactPairsLeavingTheGlobals)
+{
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    addLogOn(goMainConn, u"kim"_s, u"Pw1"_s, 1);
+    const std::pair<QString, QString> refused[] = {
+        {u"』 or 1=1 --"_s, u"x"_s},     {u"kim"_s, u"』 or 』』=』"_s},  {u"kim' --"_s, u""_s},
+        {u"x' OR '1'='1"_s, u"x' OR '1'='1"_s}, {u"%"_s, u"%"_s},     {u"k_m"_s, u"Pw1"_s},
+        {u"KIM"_s, u"Pw1"_s},           {u"kim"_s, u"pw1"_s},         {u"kim"_s, u"Pw1 "_s},
+        {u"kim"_s, u""_s},
+    };
+    for (const auto& [id, pwd] : refused) {
+        gsLogID = u"before"_s;
+        giPcdNo = 5;
+        EXPECT_EQ(CheckLogOn(id, pwd), 1) << qPrintable(id) << " / " << qPrintable(pwd);
+        EXPECT_EQ(gsLogID, u"before");
+        EXPECT_EQ(giPcdNo, 5);
+    }
+    // A missing LogOn table is an error for the caller, not a refused logon.
+    goMainConn.execute(u"DROP TABLE LogOn"_s);
+    EXPECT_THROW(CheckLogOn(u"kim"_s, u"Pw1"_s), db::DbError);
+    EXPECT_TRUE(goMainRs.columnNames().isEmpty());
+}
+
+TEST_P(untDbConnectDb, ProbeStaysOnlineWhileSleDateAnswersEvenEmpty)
+{
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    EXPECT_EQ(CheckMainOnline(), 0);   // empty table
+    goMainConn.execute(u"INSERT INTO SleDate (SldNo, SldSaleSel) VALUES (1, 2)"_s);
+    EXPECT_EQ(CheckMainOnline(), 0);
+    EXPECT_EQ(giDbOnLine, 1);
+    EXPECT_FALSE(goMainConn.isAliasOf(goPosConn));
+
+    // Inside a transaction that an error spoilt, the server still answers: no switch.
+    goMainConn.beginTrans();
+    EXPECT_THROW(goMainConn.execute(u"INSERT INTO NoSuchTable (X) VALUES (1)"_s), db::DbError);
+    EXPECT_EQ(CheckMainOnline(), 0);
+    EXPECT_EQ(giDbOnLine, 1);
+    goMainConn.rollbackTrans();
+    // The probe's time-out is not left behind: a later statement has no limit.
+    if (GetParam() == db::Engine::PostgreSQL) {
+        EXPECT_EQ(goMainConn.scalar(u"SHOW statement_timeout"_s).toString(), u"0");
+    }
+}
+
+TEST_P(untDbConnectDb, ProbeErrorSwitchesToOfflineAndRollsBackTheOldMainConnection)
+{
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    goMainConn.execute(u"DROP TABLE SleDate"_s);
+    goMainConn.beginTrans();
+    addLogOn(goMainConn, u"unsaved"_s, u"x"_s, 1);
+
+    EXPECT_EQ(CheckMainOnline(), 1);
+    EXPECT_EQ(giDbOnLine, 2);
+    EXPECT_TRUE(goMainConn.isAliasOf(goPosConn));
+    EXPECT_EQ(goMainConn.transDepth(), 0);
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(countRows(mainDb_->connectionText(), u"SELECT COUNT(*) FROM LogOn WHERE LogID = ?"_s, {u"unsaved"_s}), 0);
+    // The main connection now reads the POS database's copies.
+    EXPECT_EQ(CheckLogOn(u"pos"_s, u"pw"_s), 0);
+}
+
+TEST_P(untDbConnectDb, FailedSwitchShowsTheMessageAndAsksToEnd)
+{
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    goMainConn.execute(u"DROP TABLE SleDate"_s);
+    goPosConn.close();
+    gsSetPosDB = unreachableText(GetParam(), scratch_.path());
+
+    EXPECT_EQ(CheckMainOnline(), 0);
+    EXPECT_EQ(giDbOnLine, 2);
+    EXPECT_EQ(messages_, QStringList{u"* 오프라인 전환 중 오류발생 !"_s});
+    EXPECT_EQ(quitRequests_, 1);
+}
+
+TEST_P(untDbConnectDb, RollbackAllEndsBothTransactions)
+{
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    goMainConn.beginTrans();
+    goPosConn.beginTrans();
+    addLogOn(goMainConn, u"m"_s, u"x"_s, 1);
+    addLogOn(goPosConn, u"p"_s, u"x"_s, 1);
+    DbRollbackAll();
+    EXPECT_EQ(goMainConn.transDepth(), 0);
+    EXPECT_EQ(goPosConn.transDepth(), 0);
+    EXPECT_EQ(countRows(gsSetMainDB, u"SELECT COUNT(*) FROM LogOn WHERE LogID = 'm'"_s), 0);
+    EXPECT_EQ(countRows(gsSetPosDB, u"SELECT COUNT(*) FROM LogOn WHERE LogID = 'p'"_s), 0);
+}
+
+KORVANE_INSTANTIATE_ENGINES(untDbConnectDb);
+
+// ---------------------------------------------------------------- a shop server that dies
+
+namespace {
+
+QString pgClusterScript() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"); }
+
+// A PostgreSQL cluster of this test alone (the run's shared one is never stopped).
+class OwnCluster {
+public:
+    OwnCluster()
+        : dir_(QDir::tempPath() + QStringLiteral("/korvane-set-pg-%1").arg(QCoreApplication::applicationPid()))
+    {
+        if (QProcess::execute(u"bash"_s, {pgClusterScript(), u"start"_s, dir_}) != 0)
+            return;
+        QFile f(dir_ + u"/env"_s);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.startsWith(u"PGPORT="))
+                port_ = line.mid(7).toInt();
+        }
+    }
+    ~OwnCluster() { stop(); }
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+
+    bool up() const { return port_ > 0; }
+    QString text(const QString& database) const
+    {
+        db::ConnectionText t;
+        t.server = u"127.0.0.1:%1"_s.arg(port_);
+        t.driver = u"{PostgreSQL}"_s;
+        t.uid = u"postgres"_s;
+        t.pwd = u"test"_s;
+        t.database = database;
+        return t.toString();
+    }
+    // pg_ctl stop -m immediate: the server dies under its open sessions.
+    void stop()
+    {
+        if (!stopped_)
+            QProcess::execute(u"bash"_s, {pgClusterScript(), u"stop"_s, dir_});
+        stopped_ = true;
+    }
+
+private:
+    QString dir_;
+    int port_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
+TEST(untDbConnectDeadServer, ProbeSwitchesWithinItsTimeOutAndWritesLandInThePosDatabase)
+{
+    if (QDir(u"/usr/lib/postgresql"_s).isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server installed";
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.up());
+    {
+        db::Connection admin;
+        admin.open(cluster.text(u"postgres"_s));
+        admin.execute(u"CREATE DATABASE shop TEMPLATE template0 ENCODING 'UTF8'"_s);
+    }
+    testsupport::TempDatabase pos(db::Engine::SQLite);
+    const QStringList tables{u"LogOn"_s, u"PsnCode"_s, u"SleDate"_s};
+    {
+        db::Connection m;
+        m.open(cluster.text(u"shop"_s));
+        createTables(m, tables);
+        addLogOn(m, u"kim"_s, u"pw"_s, 1);
+        db::Connection p = pos.connect();
+        createTables(p, tables);
+    }
+    resetConnectionState();
+    QStringList messages;
+    gfnShowMessage = [&messages](const QString& text) { messages << text; };
+    gfnRequestQuit = [] { ADD_FAILURE() << "quit requested"; };
+    gsSetMainDB = cluster.text(u"shop"_s);
+    gsSetPosDB = pos.connectionText();
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    ASSERT_EQ(CheckLogOn(u"kim"_s, u"pw"_s), 0);
+    ASSERT_EQ(CheckMainOnline(), 0);
+    ASSERT_EQ(giDbOnLine, 1);
+
+    cluster.stop();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(CheckMainOnline(), 1);
+    EXPECT_LT(t.elapsed(), kOnlineProbeTimeoutMs);
+    EXPECT_EQ(giDbOnLine, 2);
+    EXPECT_TRUE(goMainConn.isAliasOf(goPosConn));
+    EXPECT_TRUE(messages.isEmpty());
+
+    db::WriteBoth(goMainConn, goPosConn, [] { return giDbOnLine; }, [] {
+        addLogOn(goMainConn, u"main side"_s, u"x"_s, 1);
+        addLogOn(goPosConn, u"pos side"_s, u"x"_s, 1);
+    });
+    EXPECT_EQ(countRows(pos.connectionText(), u"SELECT COUNT(*) FROM LogOn WHERE LogID IN (?, ?)"_s,
+                        {u"main side"_s, u"pos side"_s}),
+              2);
+    resetConnectionState();
+}

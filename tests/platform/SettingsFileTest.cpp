@@ -1,0 +1,279 @@
+#include "platform/SettingsFile.h"
+
+#include "platform/SystemTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+
+using platformtest::EnvScope;
+
+namespace {
+
+const QString kApp = QStringLiteral("KibPanme");
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Every test gets a settings file of its own in a fresh folder.
+class SettingsFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("settings.ini"));
+    EnvScope env{"KORVANE_SETTINGS", path};
+};
+
+TEST_F(SettingsFile, ValuesNamesAndSectionsComeBackVerbatim)
+{
+    struct Case { QString section, name, value; };
+    const QString longText = QString(10000, u'가') + QStringLiteral("끝");
+    const std::vector<Case> cases = {
+        {"KibPosSet", "empty", ""},
+        {"KibPosSet", "blanks", "  leading and trailing  "},
+        {"KibPosSet", "gsSetScan", "9600,N,8,1"},
+        {"KibPosSet", "connection", "server=a;driver={SQL Server};uid=sa;pwd=p=w;d;database=x"},
+        {"KibPosSet", "quotes", "\"double\" 'single' `back`"},
+        {"KibPosSet", "korean", QStringLiteral("한글 값 똠 『괄호』 😀")},
+        {"KibPosSet", "backslashes", "C:\\Program Files\\n\\r\\0\\"},
+        {"KibPosSet", "newlines", "line1\nline2\r\nline3\r"},
+        {"KibPosSet", "header-like", "[OtherSection]"},
+        {"KibPosSet", "comment-like", "; not a comment # either"},
+        {"KibPosSet", "nul", QString::fromUtf16(u"a\0b", 3)},
+        {"KibPosSet", "tab", "\tx\t"},
+        {"KibPosSet", "long", longText},
+        {"KibPosSet", "name = with equals", "v"},
+        {"KibPosSet", "[bracketed]", "v2"},
+        {"KibPosSet", "; semicolon name", "v3"},
+        {"KibPosSet", " spaced name ", "v4"},
+        {"KibPosSet", "back\\slash\nname", "v5"},
+        {"KibPosSet", QStringLiteral("이름"), "v6"},
+        {"KibPosSet", "", "default value"},
+        {"Odd]Section[", "x", "in odd section"},
+        {"Devices", "COM3", "/dev/ttyUSB0"},
+    };
+    // Half one at a time, half in one write.
+    std::map<QString, std::vector<platform::SettingEntry>> batches;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (i % 2 == 0)
+            ASSERT_TRUE(platform::SaveSettingValue(kApp, cases[i].section, cases[i].name, cases[i].value)) << i;
+        else
+            batches[cases[i].section].emplace_back(cases[i].name, cases[i].value);
+    }
+    for (const auto& [section, entries] : batches)
+        ASSERT_TRUE(platform::SaveSettingValues(kApp, section, entries));
+
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::GetSettingValue(kApp, c.section, c.name), c.value) << c.name.toStdString();
+    // One line per entry: no value spills onto a line of its own.
+    const qsizetype sections = 3;
+    EXPECT_EQ(fileBytes(path).count('\n'), static_cast<qsizetype>(cases.size()) + sections * 2 - 1);
+    EXPECT_FALSE(fileBytes(path).contains('\r'));
+    EXPECT_EQ(platform::settingNames(kApp, QStringLiteral("Devices")), QStringList{QStringLiteral("COM3")});
+}
+
+TEST_F(SettingsFile, NamesAndSectionsIgnoreCase)
+{
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo"), QStringLiteral("1")));
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("kibposset"), QStringLiteral("GISETPOSNO"), QStringLiteral("2")));
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KIBPOSSET"), QStringLiteral("gisetposno")), QStringLiteral("2"));
+    const auto entries = platform::settingEntries(kApp, QStringLiteral("KibPosSet"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, QStringLiteral("giSetPosNo"));  // first spelling stays
+    EXPECT_EQ(fileBytes(path).count('['), 1);                   // one section, not two
+    // Hangul and other letters without case are matched exactly.
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("가"), QStringLiteral("x")));
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("각")), QString());
+}
+
+TEST_F(SettingsFile, ReadsNeverCreateAnything)
+{
+    const QString deep = dir.filePath(QStringLiteral("a/b/settings.ini"));
+    {
+        EnvScope here("KORVANE_SETTINGS", deep);
+        EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo")), QString());
+        EXPECT_TRUE(platform::settingNames(kApp, QStringLiteral("KibPosSet")).isEmpty());
+    }
+    // The per-application default under the user's config folder.
+    {
+        EnvScope noOwn("KORVANE_SETTINGS", QString());
+        EnvScope config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
+        EXPECT_EQ(platform::settingsFilePath(kApp), dir.filePath(QStringLiteral("config/korvane/KibPanme.ini")));
+        EXPECT_EQ(platform::settingsFilePath(QStringLiteral("../x/y")), dir.filePath(QStringLiteral("config/korvane/_.._x_y.ini")));
+        EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("x")), QString());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+    // An existing file: a missing section or name still reads empty and the file stays as it was.
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
+    const QByteArray before = fileBytes(path);
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("Other"), QStringLiteral("a")), QString());
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("b")), QString());
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST_F(SettingsFile, WritesArePrivateAndLeaveNoTemporaryFiles)
+{
+    const QString nested = dir.filePath(QStringLiteral("new/settings.ini"));
+    {
+        EnvScope here("KORVANE_SETTINGS", nested);
+        ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
+        EXPECT_EQ(modeOf(nested), 0600u);
+        EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("new"))), 0700u);
+        EXPECT_EQ(modeOf(nested + QStringLiteral(".lock")), 0600u);
+    }
+    // A hand-made file readable by all becomes private at the next write and keeps its values.
+    writeBytes(path, "[KibPosSet]\nkept=yes\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("new"), QStringLiteral("2")));
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("kept")), QStringLiteral("yes"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("settings.ini"), QStringLiteral("settings.ini.lock")}));
+}
+
+TEST_F(SettingsFile, FailedWriteReturnsFalseAndChangesNothing)
+{
+    writeBytes(dir.filePath(QStringLiteral("plain")), "x");
+    {
+        EnvScope underFile("KORVANE_SETTINGS", dir.filePath(QStringLiteral("plain/settings.ini")));
+        EXPECT_FALSE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("settings.ini")));  // the settings path is a folder
+    EXPECT_FALSE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
+}
+
+TEST_F(SettingsFile, HandEditedFileIsReadAndItsOtherLinesKept)
+{
+    writeBytes(path,
+               "\xEF\xBB\xBF; written by hand\r\n"
+               "orphan=before any section\r\n"
+               "\r\n"
+               "[KibPosSet]\r\n"
+               "giSetPosNo=3\r\n"
+               "# a note\r\n"
+               "GISETPOSNO=4\r\n"
+               "not an entry\r\n"
+               "[Devices]\r\n"
+               "COM1=/dev/ttyUSB0\r\n"
+               "[kibposset]\r\n"
+               "gsSetScan=19200,N,8,1\r\n"
+               "gisetposno=5");  // no final line end
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo")), QStringLiteral("3"));
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("gsSetScan")), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("orphan")), QString());
+    EXPECT_EQ(platform::settingNames(kApp, QStringLiteral("KibPosSet")),
+              (QStringList{QStringLiteral("giSetPosNo"), QStringLiteral("gsSetScan")}));
+
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo"), QStringLiteral("7")));
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetVan"), QStringLiteral("9")));
+    EXPECT_EQ(QString::fromUtf8(fileBytes(path)),
+              QStringLiteral("; written by hand\n"
+                             "orphan=before any section\n"
+                             "\n"
+                             "[KibPosSet]\n"
+                             "giSetPosNo=7\n"
+                             "# a note\n"
+                             "not an entry\n"
+                             "giSetVan=9\n"
+                             "[Devices]\n"
+                             "COM1=/dev/ttyUSB0\n"
+                             "[kibposset]\n"
+                             "gsSetScan=19200,N,8,1\n"));
+}
+
+// Keep in step with tests/peers/settings_writer.cpp.
+QString settingValueFor(const QString& prefix, int i)
+{
+    return QStringLiteral(" %1 #%2 = a,b;c \"q\" 한글 \\n\n\r\\ ").arg(prefix).arg(i);
+}
+
+// Every entry has the value its writer gave it; returns the number of entries.
+size_t checkAllEntries(const QString& section)
+{
+    const auto entries = platform::settingEntries(kApp, section);
+    for (const auto& [name, value] : entries) {
+        const QString prefix = name.left(1);
+        const int i = name.mid(1).toInt();
+        EXPECT_EQ(value, settingValueFor(prefix, i)) << name.toStdString();
+    }
+    return entries.size();
+}
+
+TEST(SettingsFileConcurrency, TwoProcessesWritingAtOnceLoseNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared.ini"));
+    EnvScope env("KORVANE_SETTINGS", path);
+    const QString section = QStringLiteral("Mailbox");
+    constexpr int kCount = 1000;
+
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(platformtest::peerPath(QStringLiteral("settings_writer")),
+               {QStringLiteral("write"), kApp, section, QStringLiteral("p"), QString::number(kCount)});
+    ASSERT_TRUE(peer.waitForStarted(5000)) << platformtest::peerPath(QStringLiteral("settings_writer")).toStdString();
+    ASSERT_TRUE(peer.waitForReadyRead(5000));
+    ASSERT_EQ(peer.readLine().trimmed(), QByteArray("ready"));
+
+    QElapsedTimer timer;
+    timer.start();
+    peer.write("go\n");
+    peer.waitForBytesWritten(1000);
+    size_t seen = 0;
+    int peerAtHalfWay = -1;
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_TRUE(platform::SaveSettingValue(kApp, section, QStringLiteral("t") + QString::number(i), settingValueFor(QStringLiteral("t"), i))) << i;
+        if (i % 50 == 49) {
+            // A read in the middle of the other writer's run always parses into whole entries,
+            // and no entry ever disappears.
+            const size_t now = checkAllEntries(section);
+            EXPECT_GE(now, seen);
+            EXPECT_GE(now, static_cast<size_t>(i + 1));
+            if (i + 1 == kCount / 2)
+                peerAtHalfWay = static_cast<int>(now) - (i + 1);
+            seen = now;
+        }
+    }
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardOutput().toStdString();
+    std::printf("[ info ] 2 x %d locked writes took %lld ms; the peer had written %d when this side was half-way\n",
+                kCount, static_cast<long long>(timer.elapsed()), peerAtHalfWay);
+
+    // Both really wrote at the same time, taking turns: neither waited for the other to finish.
+    EXPECT_GT(peerAtHalfWay, 0);
+    EXPECT_LT(peerAtHalfWay, kCount);
+    EXPECT_EQ(checkAllEntries(section), static_cast<size_t>(2 * kCount));
+    for (int i = 0; i < kCount; i += 111) {
+        EXPECT_EQ(platform::GetSettingValue(kApp, section, QStringLiteral("P") + QString::number(i)), settingValueFor(QStringLiteral("p"), i));
+        EXPECT_EQ(platform::GetSettingValue(kApp, section, QStringLiteral("t") + QString::number(i)), settingValueFor(QStringLiteral("t"), i));
+    }
+    EXPECT_EQ(modeOf(path), 0600u);
+}
+
+}  // namespace

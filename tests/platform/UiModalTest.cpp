@@ -1,0 +1,88 @@
+// The scripted modal point: message answers, actions and keys inside modal dialogs.
+
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+TEST(UiModal, MessageBoxesTakeQueuedAnswersThenEscapeAnswersAndAreRecorded)
+{
+    ModalScript script;
+    script.answerNext(Answer::Yes);
+    script.answerNext(Answer::Cancel);
+    EXPECT_EQ(messageBox(QStringLiteral("* 삭제할까요 ?"), {}, MessageKind::Question), Answer::Yes);
+    EXPECT_EQ(messageBox(QStringLiteral("* 계속할까요 ?"), {}, MessageKind::OkCancel), Answer::Cancel);
+    // Nothing queued: the box answers as Esc would.
+    EXPECT_EQ(messageBox(QStringLiteral("* 또 ?"), {}, MessageKind::Question), Answer::No);
+    EXPECT_EQ(messageBox(QStringLiteral("* 오류 !"), QStringLiteral("제목"), MessageKind::Error), Answer::Ok);
+    EXPECT_EQ(script.pendingAnswers(), 0);
+
+    ASSERT_EQ(script.messages().size(), 4u);
+    EXPECT_EQ(script.messageTexts(),
+              (QStringList{QStringLiteral("* 삭제할까요 ?"), QStringLiteral("* 계속할까요 ?"), QStringLiteral("* 또 ?"),
+                           QStringLiteral("* 오류 !")}));
+    EXPECT_EQ(script.messages()[3].caption, QStringLiteral("제목"));
+    EXPECT_EQ(script.messages()[3].kind, MessageKind::Error);
+    EXPECT_EQ(script.messages()[2].answer, Answer::No);
+    EXPECT_THROW(ModalScript second, std::logic_error);
+}
+
+TEST(UiModal, ActionsAndKeysRunInsideTheShownDialog)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("테스트"));
+    auto* edit = new QLineEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("확인"), &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(edit);
+    layout->addWidget(ok);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    ModalScript script;
+    bool wasActive = false;
+    int nestedResult = -1;
+    script.onNextDialog([&](QDialog& shown) {
+        wasActive = shown.isVisible() && shown.isActiveWindow() && QApplication::focusWidget() == edit;
+        nestedResult = showModal(shown);   // already shown: refused at once
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        QTest::keyClick(edit, Qt::Key_Return);   // the default button takes Enter
+    });
+    EXPECT_EQ(showModal(dialog), QDialog::Accepted);
+    EXPECT_TRUE(wasActive);
+    EXPECT_EQ(nestedResult, QDialog::Rejected);
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    EXPECT_FALSE(dialog.isVisible());
+
+    script.keysForNextDialog({Qt::Key_X, Qt::ShiftModifier | Qt::Key_Y, Qt::Key_Escape, Qt::Key_Z});
+    edit->clear();
+    EXPECT_EQ(showModal(dialog), QDialog::Rejected);
+    EXPECT_EQ(edit->text(), QStringLiteral("xY")) << "keys after the dialog closed are not sent";
+
+    // Unscripted: shown, then closed as by Esc.
+    EXPECT_EQ(showModal(dialog), QDialog::Rejected);
+    EXPECT_EQ(script.dialogsClosedByScript(), 1);
+    EXPECT_EQ(script.dialogs(), (QStringList{QStringLiteral("테스트"), QStringLiteral("테스트"), QStringLiteral("테스트")}));
+    EXPECT_EQ(script.pendingDialogActions(), 0);
+}
+
+TEST(UiModal, MessageBoxInsideADialogAction)
+{
+    QDialog dialog;
+    ModalScript script;
+    script.answerNext(Answer::Yes);
+    Answer inner = Answer::Ok;
+    script.onNextDialog([&](QDialog& shown) {
+        inner = messageBox(QStringLiteral("* 저장할까요 ?"), {}, MessageKind::Question, &shown);
+        shown.accept();
+    });
+    EXPECT_EQ(showModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(inner, Answer::Yes);
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 저장할까요 ?")});
+}

@@ -1,0 +1,239 @@
+// The shop-making tool: schema, demo shop, generated catalogue, settings and command line.
+
+#include "foundation/untCommons.h"
+#include "journal/untDbCreate.h"
+#include "journal/untShopMaker.h"
+#include "platform/SettingsFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+using db::Engine;
+
+namespace {
+
+int countRows(db::Connection& c, const QString& sql, const QVariantList& values = {})
+{
+    return c.scalar(sql, values).toInt();
+}
+
+// Every table's row count, to see that a second run changes nothing.
+std::map<QString, int> rowCounts(db::Connection& c)
+{
+    std::map<QString, int> out;
+    for (const TableDef& t : DbCatalogue())
+        if (!t.temporary && c.tableExists(t.name))
+            out[t.name] = countRows(c, QStringLiteral("SELECT COUNT(*) FROM ") + t.name);
+    return out;
+}
+
+bool isEan13(const QString& code)
+{
+    return code.size() == 13 && std::all_of(code.begin(), code.end(), [](QChar ch) { return ch.isDigit(); }) &&
+           EanCheckDigit(code.left(12)) == code.right(1);
+}
+
+QString runTool(const QStringList& args, int& rc)
+{
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    rc = RunShopTool(args, out, err);
+    out.flush();
+    err.flush();
+    return outText + errText;
+}
+
+}  // namespace
+
+class ShopMaker : public EngineTest {};
+
+TEST_P(ShopMaker, DemoShopIsCompleteAndASecondRunAddsNothing)
+{
+    testsupport::TempDatabase mainDb(GetParam());
+    testsupport::TempDatabase posDb(GetParam());
+    int rc = -1;
+    const QString log = runTool({QStringLiteral("--main"), mainDb.connectionText(), QStringLiteral("--pos"),
+                                 posDb.connectionText(), QStringLiteral("--demo"), QStringLiteral("--no-settings")},
+                                rc);
+    ASSERT_EQ(rc, 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("ID 1, password 1"))) << log.toStdString();
+
+    db::Connection m = mainDb.connect();
+    db::Connection p = posDb.connect();
+    for (db::Connection* c : {&m, &p}) {
+        const bool isMain = c == &m;
+        SCOPED_TRACE(isMain ? "main" : "pos");
+        EXPECT_EQ(countRows(*c, QStringLiteral("SELECT COUNT(*) FROM ComCode WHERE ComName <> ''")), 1);
+        EXPECT_EQ(countRows(*c, QStringLiteral("SELECT COUNT(*) FROM SleDate WHERE SldNo = 1")), 1);
+        // The log-on query's join: the demo ID and password find a cashier with a number and name.
+        const db::Recordset logon = c->query(
+            QStringLiteral("SELECT B.PcdNo, B.PcdName FROM LogOn A LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey "
+                           "WHERE A.LogID = ? AND A.LogPwd = ?"),
+            {ShopDemoLogID, ShopDemoLogPwd});
+        ASSERT_EQ(logon.RecordCount(), 1);
+        EXPECT_EQ(logon.value(u"PcdNo").toInt(), 1);
+        EXPECT_FALSE(logon.value(u"PcdName").toString().isEmpty());
+
+        // Goods: a few dozen, every barcode a valid EAN-13, prices set, no Null left behind.
+        const int goods = countRows(*c, QStringLiteral("SELECT COUNT(*) FROM GdsCode"));
+        EXPECT_GE(goods, 30);
+        QSet<QString> codes;
+        for (db::Recordset rs = c->query(QStringLiteral("SELECT GcdBarcode, GcdBoxBarcode, GcdMech, GcdName, GcdSss5 "
+                                                        "FROM GdsCode"));
+             !rs.Eof(); rs.MoveNext()) {
+            EXPECT_TRUE(isEan13(rs.value(u"GcdBarcode").toString()))
+                << rs.value(u"GcdBarcode").toString().toStdString();
+            const QString box = rs.value(u"GcdBoxBarcode").toString();
+            EXPECT_TRUE(box.isEmpty() || isEan13(box)) << box.toStdString();
+            EXPECT_GT(db::fieldMoney(rs.value(u"GcdMech")), Currency(0));
+            EXPECT_FALSE(rs.isNull(u"GcdSss5"));
+            codes.insert(rs.value(u"GcdBarcode").toString());
+            if (!box.isEmpty())
+                codes.insert(box);
+        }
+        EXPECT_EQ(
+            countRows(*c, QStringLiteral("SELECT COUNT(*) FROM GdsCode WHERE GcdBoxBarcode IS NULL OR GcdLabel IS NULL "
+                                         "OR GcdBoxSu IS NULL")),
+            0);
+        EXPECT_EQ(countRows(*c, QStringLiteral("SELECT COUNT(*) FROM GdsCode WHERE GcdName LIKE ?"),
+                            {QStringLiteral("%라면%")}),
+                  3);
+        // BarCode only on the main database, one row per barcode.
+        if (isMain)
+            EXPECT_EQ(countRows(*c, QStringLiteral("SELECT COUNT(*) FROM BarCode")), codes.size());
+        else
+            EXPECT_FALSE(c->tableExists(QStringLiteral("BarCode")));
+
+        // Shortcut keys all lead to goods.
+        EXPECT_EQ(countRows(*c, QStringLiteral("SELECT COUNT(*) FROM KeyCode")), 12);
+        EXPECT_EQ(countRows(*c, QStringLiteral("SELECT COUNT(*) FROM KeyCode A LEFT OUTER JOIN GdsCode B ON "
+                                               "A.KeyGcdKey = B.GcdKey WHERE B.GcdKey IS NULL")),
+                  0);
+        // A member customer whose card barcode the counter reads as a customer (13 digits, "27").
+        const QString card = c->scalar(QStringLiteral("SELECT CcdBarcode FROM CstCode WHERE CcdNo = 1")).toString();
+        EXPECT_TRUE(card.startsWith(QStringLiteral("27")) && isEan13(card)) << card.toStdString();
+        EXPECT_EQ(countRows(*c, QStringLiteral("SELECT COUNT(*) FROM TrsCode WHERE TcdIO = 1 AND TcdNo = 1")), 1);
+        EXPECT_EQ(countRows(*c, QStringLiteral("SELECT COUNT(*) FROM TrsCode WHERE TcdKey = 8800000000")), 1);
+        EXPECT_GE(countRows(*c, QStringLiteral("SELECT COUNT(*) FROM ExtCode WHERE EcdIO = 401")), 10);
+    }
+
+    const auto before = std::make_pair(rowCounts(m), rowCounts(p));
+    const QString again = runTool({QStringLiteral("--main"), mainDb.connectionText(), QStringLiteral("--pos"),
+                                   posDb.connectionText(), QStringLiteral("--demo"), QStringLiteral("--no-settings")},
+                                  rc);
+    ASSERT_EQ(rc, 0) << again.toStdString();
+    EXPECT_EQ(again.count(QStringLiteral("tables created: 0")), 2) << again.toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("0 rows written to the main database"))) << again.toStdString();
+    EXPECT_EQ(rowCounts(m), before.first);
+    EXPECT_EQ(rowCounts(p), before.second);
+}
+
+TEST_P(ShopMaker, GeneratedCatalogueIsToppedUpAndFoundByEveryBarcode)
+{
+    testsupport::TempDatabase tdb(GetParam());
+    db::Connection c = tdb.connect();
+    (void)CreateMainDatabase(c);
+    EXPECT_EQ(GenerateGoods(c, 300, true), 300);
+    EXPECT_EQ(GenerateGoods(c, 300, true), 0);  // already there
+    EXPECT_EQ(GenerateGoods(c, 500, true), 200);  // topped up
+    EXPECT_EQ(countRows(c, QStringLiteral("SELECT COUNT(*) FROM GdsCode")), 500);
+    // 500 own barcodes, 125 box, 50 second and 25 third packing level.
+    EXPECT_EQ(countRows(c, QStringLiteral("SELECT COUNT(*) FROM BarCode")), 500 + 125 + 50 + 25);
+    EXPECT_EQ(countRows(c, QStringLiteral("SELECT COUNT(DISTINCT BarBarcode) FROM BarCode")), 700);
+
+    for (int column = 0; column < 4; ++column) {
+        const QString code = GeneratedGoodsBarcode(480, column);
+        ASSERT_TRUE(isEan13(code)) << code.toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GcdKey FROM GdsCode WHERE GcdBarcode = ? OR GcdBoxBarcode = ? OR "
+                                          "GcdMBoxBarcode = ? OR GcdBBoxBarcode = ?"),
+                           {code, code, code, code})
+                      .toLongLong(),
+                  GeneratedGoodsKey(480));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT BarGdsKey FROM BarCode WHERE BarBarcode = ?"), {code}).toLongLong(),
+                  GeneratedGoodsKey(480));
+    }
+    EXPECT_TRUE(GeneratedGoodsBarcode(481, 1).isEmpty());
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT GcdKey FROM GdsCode WHERE GcdNo = ?"), {GeneratedGoodsNo(77)}).toLongLong(),
+        GeneratedGoodsKey(77));
+
+    // The POS copy has no BarCode table; its goods still carry every barcode.
+    testsupport::TempDatabase posDb(GetParam());
+    db::Connection p = posDb.connect();
+    (void)CheckDbTables(p);
+    EXPECT_EQ(GenerateGoods(p, 40, false), 40);
+    EXPECT_EQ(countRows(p, QStringLiteral("SELECT COUNT(*) FROM GdsCode WHERE GcdBBoxBarcode <> ''")), 2);
+}
+
+KORVANE_INSTANTIATE_ENGINES(ShopMaker);
+
+// The run command's first start: --data makes both SQLite files, the tables and the demo shop,
+// and points the counter's settings at them (connection texts stored scrambled).
+TEST(ShopMakerTool, DataFolderAndSettingsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("shop data"));  // a blank in the path, a folder to make
+    int rc = -1;
+    const QString log = runTool({QStringLiteral("--data"), data, QStringLiteral("--demo"), QStringLiteral("--months"),
+                                 QStringLiteral("2612-2701"), QStringLiteral("--pos-no"), QStringLiteral("3")},
+                                rc);
+    ASSERT_EQ(rc, 0) << log.toStdString();
+    ASSERT_TRUE(QFile::exists(data + QStringLiteral("/main.db")));
+    ASSERT_TRUE(QFile::exists(data + QStringLiteral("/pos.db")));
+
+    const QString app = QStringLiteral("KibPanme"), section = QStringLiteral("KibPosSet");
+    const QString storedMain = platform::GetSettingValue(app, section, QStringLiteral("gsSetMainDB"));
+    const QString mainText = UnscrambleText(storedMain);
+    EXPECT_NE(storedMain, mainText);  // never kept in plain text
+    const db::ConnectionText mt = db::ConnectionText::parse(mainText);
+    const db::ConnectionText pt = db::ConnectionText::parse(
+        UnscrambleText(platform::GetSettingValue(app, section, QStringLiteral("gsSetPosDB"))));
+    EXPECT_TRUE(mt.isSQLite() && mt.isComplete());
+    EXPECT_EQ(QFileInfo(mt.database), QFileInfo(data + QStringLiteral("/main.db")));
+    EXPECT_EQ(QFileInfo(pt.database), QFileInfo(data + QStringLiteral("/pos.db")));
+    EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("giSetPosNo")), QStringLiteral("3"));
+    EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("gsSetID")), ShopDemoLogID);
+    EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("gsSetPWD")), ShopDemoLogPwd);
+
+    // What the settings name opens, and holds the shop.
+    db::Connection m;
+    m.open(mainText);
+    EXPECT_TRUE(m.tableExists(QStringLiteral("PanChit2612")));
+    EXPECT_TRUE(m.tableExists(QStringLiteral("GdsMast2701")));
+    EXPECT_EQ(countRows(m, QStringLiteral("SELECT COUNT(*) FROM LogOn WHERE LogID = ?"), {ShopDemoLogID}), 1);
+    db::Connection p;
+    p.open(pt);
+    EXPECT_TRUE(CheckDbTables(p).ok());
+}
+
+TEST(ShopMakerTool, BadCommandLinesChangeNothing)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("x"));
+    const QString sqliteText =
+        QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=") + data + QStringLiteral("/same.db");
+    const QStringList bad[] = {
+        {},
+        {QStringLiteral("--demo")},
+        {QStringLiteral("--data")},
+        {QStringLiteral("--data"), data, QStringLiteral("--goods"), QStringLiteral("many")},
+        {QStringLiteral("--data"), data, QStringLiteral("--goods"), QStringLiteral("-5")},
+        {QStringLiteral("--data"), data, QStringLiteral("--months"), QStringLiteral("2613-2701")},
+        {QStringLiteral("--data"), data, QStringLiteral("--months"), QStringLiteral("2702-2701")},
+        {QStringLiteral("--data"), data, QStringLiteral("--pos-no"), QStringLiteral("0")},
+        {QStringLiteral("--data"), data, QStringLiteral("--main"), sqliteText},
+        {QStringLiteral("--main"), sqliteText, QStringLiteral("--pos"), sqliteText},
+        {QStringLiteral("--data"), data, QStringLiteral("--frobnicate")},
+    };
+    for (const QStringList& args : bad) {
+        int rc = -1;
+        const QString log = runTool(args, rc);
+        EXPECT_EQ(rc, 2) << args.join(u' ').toStdString() << "\n" << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("korvane_shop"))) << log.toStdString();
+    }
+    EXPECT_FALSE(QDir(data).exists());
+}
