@@ -16,8 +16,6 @@
 #include "records/untChtType.h"
 #include "support/BenchSupport.h"
 
-#include <QFile>
-#include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -60,45 +58,15 @@ Shop* sqliteShop()
     return shop.get();
 }
 
-QString pgConnectionText(const QString& database)
-{
-    const QString dir = qEnvironmentVariable("KORVANE_BENCH_PG_DIR");
-    QFile f(dir + QStringLiteral("/env"));
-    if (dir.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return {};
-    QString host, port;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith(u"PGHOST="))
-            host = line.mid(7);
-        else if (line.startsWith(u"PGPORT="))
-            port = line.mid(7);
-    }
-    db::ConnectionText t;
-    t.server = host + u':' + port;
-    t.driver = QStringLiteral("{PostgreSQL}");
-    t.uid = QStringLiteral("postgres");
-    t.pwd = QStringLiteral("bench");
-    t.database = database;
-    return t.toString();
-}
-
 Shop* postgresShop()
 {
     static std::unique_ptr<Shop> shop = []() -> std::unique_ptr<Shop> {
-        const QString admin = pgConnectionText(QStringLiteral("postgres"));
-        if (admin.isEmpty())
+        const QString name = QStringLiteral("bench_sale_write");
+        const QString text = benchsupport::freshPgDatabase(name);
+        if (text.isEmpty())
             return nullptr;
         auto s = std::make_unique<Shop>();
-        const QString name = QStringLiteral("bench_sale_write");
-        {
-            db::Connection a;
-            a.open(admin);
-            a.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
-            a.execute(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
-        }
-        s->conn.open(pgConnectionText(name));
+        s->conn.open(text);
         createTables(s->conn);
         return s;
     }();

@@ -20,9 +20,7 @@
 #include "platform/db/Connection.h"
 #include "support/BenchSupport.h"
 
-#include <QFile>
 #include <QStringList>
-#include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -89,46 +87,16 @@ const Shop& sqliteShop()
     return *shop;
 }
 
-QString pgConnectionText(const QString& database)
-{
-    const QString dir = qEnvironmentVariable("KORVANE_BENCH_PG_DIR");
-    QFile f(dir + QStringLiteral("/env"));
-    if (dir.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return {};
-    QString host, port;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith(u"PGHOST="))
-            host = line.mid(7);
-        else if (line.startsWith(u"PGPORT="))
-            port = line.mid(7);
-    }
-    db::ConnectionText t;
-    t.server = host + u':' + port;
-    t.driver = QStringLiteral("{PostgreSQL}");
-    t.uid = QStringLiteral("postgres");
-    t.pwd = QStringLiteral("bench");
-    t.database = database;
-    return t.toString();
-}
-
 // Empty when no cluster was named.
 const Shop* postgresShop()
 {
     static const std::unique_ptr<Shop> shop = []() -> std::unique_ptr<Shop> {
-        const QString admin = pgConnectionText(QStringLiteral("postgres"));
-        if (admin.isEmpty())
-            return nullptr;
         const QString name = QStringLiteral("bench_settings_load");
-        {
-            db::Connection a;
-            a.open(admin);
-            a.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
-            a.execute(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
-        }
+        const QString text = benchsupport::freshPgDatabase(name);
+        if (text.isEmpty())
+            return nullptr;
         auto s = std::make_unique<Shop>();
-        s->text = pgConnectionText(name);
+        s->text = text;
         db::Connection c;
         c.open(s->text);
         fillShop(c);

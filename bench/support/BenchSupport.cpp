@@ -1,5 +1,10 @@
 #include "support/BenchSupport.h"
 
+#include "platform/db/Connection.h"
+
+#include <QFile>
+#include <QTextStream>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -94,6 +99,42 @@ TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/korvane-bench-XXXX
 {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary folder for the benchmark");
+}
+
+QString pgConnectionText(const QString& database)
+{
+    const QString dir = qEnvironmentVariable("KORVANE_BENCH_PG_DIR");
+    QFile f(dir + QStringLiteral("/env"));
+    if (dir.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    QString host, port;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(u"PGHOST="))
+            host = line.mid(7);
+        else if (line.startsWith(u"PGPORT="))
+            port = line.mid(7);
+    }
+    db::ConnectionText t;
+    t.server = host + u':' + port;
+    t.driver = QStringLiteral("{PostgreSQL}");
+    t.uid = QStringLiteral("postgres");
+    t.pwd = QStringLiteral("bench");
+    t.database = database;
+    return t.toString();
+}
+
+QString freshPgDatabase(const QString& name)
+{
+    const QString admin = pgConnectionText(QStringLiteral("postgres"));
+    if (admin.isEmpty())
+        return {};
+    db::Connection a;
+    a.open(admin);
+    a.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
+    a.execute(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
+    return pgConnectionText(name);
 }
 
 }  // namespace benchsupport

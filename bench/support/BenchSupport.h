@@ -28,4 +28,12 @@ private:
     QTemporaryDir dir_;
 };
 
+// Connection text of a database on the PostgreSQL cluster whose folder KORVANE_BENCH_PG_DIR
+// names (tests/support/pgcluster.sh start DIR); empty when no cluster is named.
+QString pgConnectionText(const QString& database);
+
+// A new, empty database of that name on the named cluster (an older one of the name is
+// dropped first); returns its connection text, empty when no cluster is named.
+QString freshPgDatabase(const QString& name);
+
 }  // namespace benchsupport
