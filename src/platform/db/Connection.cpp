@@ -695,10 +695,10 @@ void Connection::open(const ConnectionText& text, const ConnectOptions& options)
         d.setPassword(text.pwd);
         // A dead or unplugged server must never freeze the counter: connect, keep-alive and
         // TCP user time-outs bound every wait.
-        d.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=5;"
-                                           "keepalives_interval=2;keepalives_count=2;tcp_user_timeout=%2")
+        d.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=3;"
+                                           "keepalives_interval=1;keepalives_count=2;tcp_user_timeout=%2")
                                 .arg(options.connectTimeoutSec)
-                                .arg(options.connectTimeoutSec * 1000));
+                                .arg(options.linkTimeoutMs));
         d.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!d.open()) {
             const QString err = d.lastError().text();

@@ -69,6 +69,9 @@ private:
 
 struct ConnectOptions {
     int connectTimeoutSec = 10;       // PostgreSQL: whole connection set-up (libpq waits at least 2)
+    int linkTimeoutMs = 4000;         // PostgreSQL: a link whose sent data stays unacknowledged this long
+                                      // (unplugged cable, dead server) is given up; keep-alives probe idle
+                                      // links after 3 s
     int statementTimeoutMs = 0;       // 0 = none
     int busyTimeoutMs = 5000;         // SQLite: wait this long for a lock held elsewhere
     bool walSynchronousFull = true;   // SQLite: WAL journal and synchronous=FULL
