@@ -1,6 +1,7 @@
 #include "foundation/untClockSync.h"
 
 #include "foundation/untStrings.h"
+#include "platform/Cp949.h"
 #include "platform/SystemClock.h"
 
 #include <QEventLoop>
@@ -10,52 +11,13 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <cerrno>
-#include <iconv.h>
 #include <memory>
 
 #ifndef KORVANE_TIME_SERVICE_URL
 #define KORVANE_TIME_SERVICE_URL "http://time.korvane.example"
 #endif
 
-namespace {
-
-struct IconvCloser {
-    void operator()(iconv_t cd) const { iconv_close(cd); }
-};
-using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
-
-}  // namespace
-
-QString Cp949ToText(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return {};
-    const iconv_t raw = iconv_open("UTF-16LE", "CP949");
-    if (raw == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
-    const IconvHandle cd(raw);
-
-    QString text;
-    QByteArray input = bytes;
-    char* in = input.data();
-    size_t inLeft = static_cast<size_t>(input.size());
-    char16_t buffer[512];
-    while (inLeft > 0) {
-        char* out = reinterpret_cast<char*>(buffer);
-        size_t outLeft = sizeof(buffer);
-        const size_t rc = iconv(cd.get(), &in, &inLeft, &out, &outLeft);
-        text += QStringView(buffer, static_cast<qsizetype>((sizeof(buffer) - outLeft) / sizeof(char16_t)));
-        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-            // An invalid or cut-off sequence: one replacement character, then go on after it.
-            text += QChar(QChar::ReplacementCharacter);
-            ++in;
-            --inLeft;
-            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    return text;
-}
+QString Cp949ToText(const QByteArray& bytes) { return platform::cp949ToText(bytes); }
 
 QString TimeServiceAddress()
 {

@@ -1,10 +1,9 @@
 #include "foundation/untKscCode.h"
 
+#include "platform/Cp949.h"
+
 #include <QDebug>
 
-#include <cerrno>
-#include <iconv.h>
-#include <memory>
 
 namespace {
 
@@ -25,52 +24,6 @@ constexpr const char16_t* kFinalKeys[28] = {u"", u"ㄱ", u"ㄲ", u"ㄱㅅ", u"�
 constexpr char16_t kFirstSyllable = 0xAC00;   // 가
 constexpr int kSyllablesPerInitial = 21 * 28;
 
-struct IconvCloser {
-    void operator()(iconv_t cd) const { iconv_close(cd); }
-};
-using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
-
-IconvHandle openConverter(const char* to, const char* from)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        qWarning("code page 949 converter not available (%s -> %s)", from, to);
-        return IconvHandle();
-    }
-    return IconvHandle(cd);
-}
-
-// One UTF-16 code unit from two bytes of code page 949; 0 when the code does not decode to one.
-char16_t decode949(iconv_t cd, unsigned lead, unsigned trail)
-{
-    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    char16_t out[4] = {};
-    char* inPtr = in;
-    size_t inLeft = 2;
-    char* outPtr = reinterpret_cast<char*>(out);
-    size_t outLeft = sizeof(out);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0
-        || sizeof(out) - outLeft != sizeof(char16_t))
-        return 0;
-    return out[0];
-}
-
-// Two bytes of code page 949 for one UTF-16 code unit; 0 when it has no two-byte code.
-unsigned encode949(iconv_t cd, char16_t c)
-{
-    char16_t in[1] = {c};
-    unsigned char out[8] = {};
-    char* inPtr = reinterpret_cast<char*>(in);
-    size_t inLeft = sizeof(in);
-    char* outPtr = reinterpret_cast<char*>(out);
-    size_t outLeft = sizeof(out);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || sizeof(out) - outLeft != 2)
-        return 0;
-    return (static_cast<unsigned>(out[0]) << 8) | out[1];
-}
-
 QString hex4(unsigned code) { return QString::number(code, 16).toUpper().rightJustified(4, u'0'); }
 
 // The KS X 1001 Hangul syllables (codes B0A1 to C8FE) in code order, with their codes.
@@ -82,13 +35,13 @@ struct Syllable {
 QList<Syllable> ksSyllables()
 {
     QList<Syllable> out;
-    const IconvHandle cd = openConverter("UTF-16LE", "CP949");
-    if (!cd)
+    const platform::Cp949Codec codec;
+    if (!codec.valid())
         return out;
     out.reserve(2350);
     for (unsigned lead = 0xB0; lead <= 0xC8; ++lead) {
         for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
-            const char16_t c = decode949(cd.get(), lead, trail);
+            const char16_t c = codec.decodePair(lead, trail);
             if (c >= kFirstSyllable && c <= 0xD7A3)
                 out.append({c, (lead << 8) | trail});
         }
@@ -101,8 +54,8 @@ QList<Syllable> ksSyllables()
 void KscTableLoad()
 {
     const QList<Syllable> syllables = ksSyllables();
-    const IconvHandle toCp949 = openConverter("CP949", "UTF-16LE");
-    if (syllables.isEmpty() || !toCp949)
+    const platform::Cp949Codec codec;
+    if (syllables.isEmpty() || !codec.valid())
         return;
     std::size_t i = 1;
     auto add = [&i](char16_t ch, unsigned code) {
@@ -118,7 +71,7 @@ void KscTableLoad()
         if (l != initial) {
             // Each initial consonant leads the syllables that begin with it.
             initial = l;
-            add(kInitials[l], encode949(toCp949.get(), kInitials[l]));
+            add(kInitials[l], codec.encodeUnit(kInitials[l]));
         }
         add(s.ch, s.code);
         // The first syllable of each code row after the first is listed twice.

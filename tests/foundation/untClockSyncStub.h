@@ -2,6 +2,7 @@
 // A small HTTP service on the loopback for the tests of the time service and the notice page:
 // answers every request with the given status, content type and body, or never answers.
 
+#include "support/TestSupport.h"
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -49,25 +50,4 @@ private:
     QHash<QTcpSocket*, QByteArray> pending_;
 };
 
-// Sets an environment variable while it lives.
-class EnvScope {
-public:
-    EnvScope(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~EnvScope()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
+using testsupport::EnvScope;

@@ -155,6 +155,23 @@ db::Connection TempDatabase::connect(const db::ConnectOptions& options) const
     return c;
 }
 
+EnvScope::EnvScope(const char* name, const QString& value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, QFile::encodeName(value));
+}
+
+EnvScope::~EnvScope()
+{
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
+}
+
 std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)
 {
     return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";

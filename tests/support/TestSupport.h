@@ -43,6 +43,20 @@ private:
 // The folder of this test program's run (settings file and data live below it).
 QString runDir();
 
+// Sets (or, with a null value, removes) an environment variable for the life of the object.
+class EnvScope {
+public:
+    EnvScope(const char* name, const QString& value);
+    ~EnvScope();
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 // Name printer for engine-parameterised tests ("SQLite", "PostgreSQL").
 std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
 
