@@ -74,21 +74,15 @@ protected:
 
 class frmSetup2 : public ::testing::Test, protected Setup2Base {};
 
-class frmSetup2Online : public EngineTest, protected Setup2Base {
+class frmSetup2Online : public MainDbTest, protected Setup2Base {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        if (!openMain({QStringLiteral("KibRegistry")}))
             return;
-        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
-        goMainConn = db_->connect();
-        CreateTable(goMainConn, *FindTableDef(QStringLiteral("KibRegistry")));
         giDbOnLine = 1;
     }
-    void TearDown() override { goMainConn.close(); }
 
-    std::unique_ptr<testsupport::TempDatabase> db_;
 };
 
 }  // namespace

@@ -67,17 +67,12 @@ void scribble(const std::vector<Loaded>& keys)
     }
 }
 
-class untGetSetup5Db : public EngineTest {
+class untGetSetup5Db : public MainDbTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        if (!openMain({u"KibRegistry"_s, u"SleDate"_s}))
             return;
-        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
-        goMainConn = db_->connect();
-        CreateTable(goMainConn, *FindTableDef(u"KibRegistry"_s));
-        CreateTable(goMainConn, *FindTableDef(u"SleDate"_s));
         giSldSaleSel = 0;
         gsSldStDate.clear();
         gsSldEdDate.clear();
@@ -101,7 +96,6 @@ protected:
                            {sel, start, end});
     }
 
-    std::unique_ptr<testsupport::TempDatabase> db_;
 };
 
 }  // namespace

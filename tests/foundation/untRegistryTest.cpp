@@ -11,19 +11,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class untRegistryDb : public EngineTest {
+class untRegistryDb : public MainDbTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        if (!openMain({u"KibRegistry"_s, u"KibKorea"_s}))
             return;
-        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
-        goMainConn = db_->connect();
-        CreateTable(goMainConn, *FindTableDef(u"KibRegistry"_s));
-        CreateTable(goMainConn, *FindTableDef(u"KibKorea"_s));
     }
-    void TearDown() override { goMainConn.close(); }
 
     // Every column of a key's row, Null shown as "<null>".
     QStringList row(const QString& table, const QString& key)
@@ -40,7 +34,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<testsupport::TempDatabase> db_;
 };
 
 }  // namespace

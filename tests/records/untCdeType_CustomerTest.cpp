@@ -26,21 +26,15 @@ int storedCounter(qint64 key)
     return db::fieldInt(goMainConn.scalar(QStringLiteral("SELECT CcdSss2 FROM CstCode WHERE CcdKey = ?"), {key}));
 }
 
-class Customers : public EngineTest {
+class Customers : public MainDbTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        if (!openMain({QStringLiteral("CstCode")}))
             return;
-        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
-        goMainConn = db_->connect();
-        CreateTable(goMainConn, *FindTableDef(QStringLiteral("CstCode")));
         ClearCstCode();
     }
-    void TearDown() override { goMainConn.close(); }
 
-    std::unique_ptr<testsupport::TempDatabase> db_;
 };
 
 TEST_P(Customers, ReadByKeyOrNumberFillsEveryField)

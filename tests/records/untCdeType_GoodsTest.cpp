@@ -8,6 +8,8 @@
 
 #include <initializer_list>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A value for every field of a record, different per field and within its column's width.
@@ -72,18 +74,12 @@ void insertBar(const QString& code, int gubun, qint64 key)
                        {code, gubun, key});
 }
 
-class GoodsLookups : public EngineTest {
+class GoodsLookups : public MainDbTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        if (!openMain({u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s, u"KeyCode"_s, u"KeyCode2"_s, u"BarCode"_s}))
             return;
-        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
-        goMainConn = db_->connect();
-        for (const char16_t* t : {u"GdsCode", u"GdsAbcd", u"BssCode", u"BsnCode", u"TrsPris", u"KeyCode", u"KeyCode2",
-                                  u"BarCode"})
-            CreateTable(goMainConn, *FindTableDef(QString::fromUtf16(t)));
         giDbOnLine = 1;
         giSetKibRbar = 0;
         ClearGdsCode();
@@ -107,7 +103,6 @@ protected:
         EXPECT_EQ(gcFoundKey, Currency::fromWhole(key)) << what;
     }
 
-    std::unique_ptr<testsupport::TempDatabase> db_;
 };
 
 // ---------------------------------------------------------------- records against the catalogue

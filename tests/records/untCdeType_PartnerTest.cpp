@@ -11,17 +11,12 @@ namespace {
 
 Currency key(qlonglong k) { return Currency::fromWhole(k); }
 
-class TradePartners : public EngineTest {
+class TradePartners : public MainDbTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        if (!openMain({QStringLiteral("TrsCode"), QStringLiteral("ExtCode"), QStringLiteral("TrsMast")}))
             return;
-        tdb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
-        goMainConn = tdb_->connect();
-        for (const char* t : {"TrsCode", "ExtCode", "TrsMast"})
-            CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)));
         giDbOnLine = 1;
         giKibMultiTable = 0;
         ClearTrsCode();
@@ -76,7 +71,6 @@ protected:
                            values);
     }
 
-    std::unique_ptr<testsupport::TempDatabase> tdb_;
 };
 
 TEST_P(TradePartners, AttachByKeyOrNumberKindOneOnly)

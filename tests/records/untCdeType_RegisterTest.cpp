@@ -9,21 +9,18 @@
 #include <future>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Currency whole(qint64 v) { return Currency::fromWhole(v); }
 
-class Register : public EngineTest {
+class Register : public MainDbTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        if (!openMain({u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BarCode"_s, u"CstCode"_s}))
             return;
-        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
-        goMainConn = db_->connect();
-        for (const char16_t* t : {u"GdsCode", u"GdsAbcd", u"BssCode", u"BarCode", u"CstCode"})
-            CreateTable(goMainConn, *FindTableDef(QString::fromUtf16(t)));
         giDbOnLine = 1;
         giSetKibRbar = 0;
         gsWorkDate = QStringLiteral("20241225");
@@ -63,7 +60,6 @@ protected:
         return goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)).toInt();
     }
 
-    std::unique_ptr<testsupport::TempDatabase> db_;
 };
 
 TEST(GoodsNumbers, AllZeroPartsAreSkipped)

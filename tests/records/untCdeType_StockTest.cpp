@@ -9,15 +9,12 @@ namespace {
 
 const qlonglong kGoods = 2503010930;
 
-class GoodsStock : public EngineTest {
+class GoodsStock : public MainDbTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        if (!openMain({}))
             return;
-        tdb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
-        goMainConn = tdb_->connect();
         createTables({});
         giDbOnLine = 1;
         giKibMultiTable = 0;
@@ -69,7 +66,6 @@ protected:
                            {y, m, d, date8(y, m, d), chtNo, goods, db::toDb(*Currency::parse(qty))});
     }
 
-    std::unique_ptr<testsupport::TempDatabase> tdb_;
 };
 
 TEST_P(GoodsStock, LedgerOfTheMonthUpToTheWorkDayLessSalesOnTheMainDatabase)

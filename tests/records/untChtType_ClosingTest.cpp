@@ -10,16 +10,12 @@
 
 namespace {
 
-class ClosingRows : public EngineTest {
+class ClosingRows : public MainDbTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped())
+        if (!openMain({QStringLiteral("TemData")}))
             return;
-        tdb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
-        goMainConn = tdb_->connect();
-        CreateTable(goMainConn, *FindTableDef(QStringLiteral("TemData")));
         giDbOnLine = 1;
         giKibMultiTable = 0;
         TemDataRdBuf = {};
@@ -85,7 +81,6 @@ protected:
         return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM TemData");
     }
 
-    std::unique_ptr<testsupport::TempDatabase> tdb_;
 };
 
 TEST_P(ClosingRows, NumbersPerDateAcrossCountersAndNeverMonthly)
@@ -201,7 +196,7 @@ TEST_P(ClosingRows, TwoCountersClosingTheSameDateAtOnceGetTwoNumbers)
     std::promise<void> aStarted;
     auto aStartedFuture = aStarted.get_future();
     std::jthread counterB([&] {   // joined on the way out, also when the write fails
-        db::Connection b = tdb_->connect();
+        db::Connection b = db_->connect();
         b.beginTrans();
         b.execute(QStringLiteral("INSERT INTO TemData (TemYear, TemMon, TemDay, TemDate, TemChtNo, TemPosNo) "
                                  "VALUES (2025, 3, 7, '20250307', 1, 2)"));

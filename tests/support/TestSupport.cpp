@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "foundation/untDbConnect.h"
+#include "journal/untDbCreate.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -184,3 +187,21 @@ void requireEngine(db::Engine engine)
 }
 
 }  // namespace testsupport
+
+bool MainDbTest::openMain(const QStringList& tables)
+{
+    EngineTest::SetUp();
+    if (IsSkipped())
+        return false;
+    db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
+    goMainConn = db_->connect();
+    for (const QString& t : tables) {
+        const TableDef* def = FindTableDef(t);
+        if (def == nullptr)
+            throw std::runtime_error("no such table in the catalogue: " + t.toStdString());
+        CreateTable(goMainConn, *def);
+    }
+    return true;
+}
+
+void MainDbTest::TearDown() { goMainConn.close(); }

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -75,3 +76,14 @@ protected:
     INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                    \
                              ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),    \
                              testsupport::engineName)
+
+// Base for tests of units that work on the main connection: goMainConn is opened on a fresh
+// database of the engine with the catalogue tables a test needs, and closed after the test.
+class MainDbTest : public EngineTest {
+protected:
+    // Call first in SetUp(); false when the engine is skipped (SetUp must then return).
+    bool openMain(const QStringList& tables);
+    void TearDown() override;
+
+    std::unique_ptr<testsupport::TempDatabase> db_;
+};
