@@ -238,12 +238,7 @@ struct LayerFixture {
     const QString insertSql = QString::fromUtf8(kInsertSql);
     explicit LayerFixture(bool filled)
     {
-        db::ConnectionText text;
-        text.driver = QStringLiteral("{SQLite}");
-        text.database = dir.filePath(QStringLiteral("layer.db"));
-        db::ConnectOptions options;
-        options.createIfMissing = true;   // WAL and synchronous=FULL are the defaults
-        c.open(text, options);
+        benchsupport::openNewSqlite(c, dir.filePath(QStringLiteral("layer.db")));
         c.execute(QString::fromUtf8(kCreateSql));
         if (filled)
             layerInsertAll(c, insertSql);

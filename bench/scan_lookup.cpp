@@ -67,12 +67,7 @@ Shop* sqliteShop()
     static std::unique_ptr<Shop> shop = [] {
         auto s = std::make_unique<Shop>();
         s->dir = std::make_unique<benchsupport::TempDir>();
-        db::ConnectionText t;
-        t.driver = QStringLiteral("{SQLite}");
-        t.database = s->dir->filePath(QStringLiteral("main.db"));
-        db::ConnectOptions o;
-        o.createIfMissing = true;
-        s->conn.open(t, o);
+        benchsupport::openNewSqlite(s->conn, s->dir->filePath(QStringLiteral("main.db")));
         makeCatalogue(s->conn);
         return s;
     }();

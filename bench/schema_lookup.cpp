@@ -35,9 +35,7 @@ std::map<std::string, std::map<bool, double>> g_medians;
 
 void makeShop(Shop& shop, const QString& file, DbIndexes indexes)
 {
-    db::ConnectOptions opt;
-    opt.createIfMissing = true;
-    shop.conn.open(QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=") + file, opt);
+    benchsupport::openNewSqlite(shop.conn, file);
     for (const TableDef& t : DbCatalogue())
         if (t.onMain && !t.temporary)
             CreateTable(shop.conn, t, {}, indexes);

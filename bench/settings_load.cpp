@@ -73,14 +73,9 @@ const Shop& sqliteShop()
     static const std::unique_ptr<Shop> shop = [] {
         auto s = std::make_unique<Shop>();
         s->dir = std::make_unique<benchsupport::TempDir>();
-        db::ConnectionText t;
-        t.driver = QStringLiteral("{SQLite}");
-        t.database = s->dir->filePath(QStringLiteral("main.db"));
-        s->text = t.toString();
-        db::ConnectOptions o;
-        o.createIfMissing = true;
+        s->text = benchsupport::sqliteConnectionText(s->dir->filePath(QStringLiteral("main.db")));
         db::Connection c;
-        c.open(t, o);
+        benchsupport::openNewSqlite(c, s->dir->filePath(QStringLiteral("main.db")));
         fillShop(c);
         return s;
     }();

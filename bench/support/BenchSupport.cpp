@@ -101,6 +101,21 @@ TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/korvane-bench-XXXX
         throw std::runtime_error("cannot create a temporary folder for the benchmark");
 }
 
+QString sqliteConnectionText(const QString& file)
+{
+    db::ConnectionText t;
+    t.driver = QStringLiteral("{SQLite}");
+    t.database = file;
+    return t.toString();
+}
+
+void openNewSqlite(db::Connection& c, const QString& file)
+{
+    db::ConnectOptions o;
+    o.createIfMissing = true;   // WAL and synchronous=FULL are the defaults
+    c.open(sqliteConnectionText(file), o);
+}
+
 QString pgConnectionText(const QString& database)
 {
     const QString dir = qEnvironmentVariable("KORVANE_BENCH_PG_DIR");

@@ -2,6 +2,8 @@
 // Shared helpers of the benchmark programs: the program main (a Qt core application around
 // Google Benchmark) and a temporary folder removed when the program ends.
 
+#include "platform/db/Connection.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,6 +29,11 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Connection text of a SQLite database file.
+QString sqliteConnectionText(const QString& file);
+// Opens (creating it) the SQLite database file: the counter's own setting.
+void openNewSqlite(db::Connection& c, const QString& file);
 
 // Connection text of a database on the PostgreSQL cluster whose folder KORVANE_BENCH_PG_DIR
 // names (tests/support/pgcluster.sh start DIR); empty when no cluster is named.
