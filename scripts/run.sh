@@ -5,10 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DKORVANE_BENCH=OFF >/dev/null
-ninja -C build korvane $(ninja -C build -t targets all 2>/dev/null | grep -q '^korvane_shop:' && echo korvane_shop)
+ninja -C build korvane korvane_shop
 
 data=${KORVANE_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/korvane}
-if [ -x build/tools/korvane_shop ] && [ ! -f "$data/main.db" ]; then
+if [ ! -f "$data/main.db" ]; then
   mkdir -p "$data"
   build/tools/korvane_shop --demo --data "$data"
 fi

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 build=build
-extra=()
+extra=(-DKORVANE_BENCH=ON -DKORVANE_SANITIZE=OFF)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   extra=(-DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
