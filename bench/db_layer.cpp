@@ -13,8 +13,11 @@
 #include "support/BenchSupport.h"
 
 #include <QString>
+
 #include <benchmark/benchmark.h>
+
 #include <sqlite3.h>
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -24,7 +27,7 @@
 namespace {
 
 constexpr int kRows = 10000;
-constexpr std::int64_t kFirstKey = 1000000000;   // 10-digit keys, as the goods keys are
+constexpr std::int64_t kFirstKey = 1000000000;  // 10-digit keys, as the goods keys are
 
 const char* const kCreateSql =
     "CREATE TABLE Goods (GdsKey INTEGER NOT NULL, GdsName TEXT, GdsBarcode TEXT, GdsPrice NUMERIC, "
@@ -41,7 +44,7 @@ struct SourceRow {
     QString barcode;
     std::string nameUtf8;
     std::string barcodeUtf8;
-    std::int64_t price;   // whole won
+    std::int64_t price;  // whole won
     int qty;
 };
 

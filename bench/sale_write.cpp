@@ -17,11 +17,12 @@
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+
 #include <memory>
 
 namespace {
 
-const QStringList kTables{QStringLiteral("PanChit"), QStringLiteral("PanGods"), QStringLiteral("PanList"),
+const QStringList kTables{QStringLiteral("PanChit"), QStringLiteral("PanGods"),  QStringLiteral("PanList"),
                           QStringLiteral("PanCard"), QStringLiteral("PanMoney"), QStringLiteral("PosLogs")};
 
 void createTables(db::Connection& c)

@@ -27,8 +27,9 @@
 #include "records/untCdeType.h"
 #include "support/BenchSupport.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -175,8 +176,10 @@ void run(benchmark::State& state, const char* engine, Shop* shop, bool online, S
         const double median = times[times.size() / 2];
         state.counters["median_us"] = median;
         medians()[std::string("Scan") + engine + (online ? "Online" : "Offline") +
-                  (side == Side::Scan ? "/scan" : side == Side::Raw ? "/raw" : side == Side::Find ? "/find" : "/read")] =
-            median;
+                  (side == Side::Scan   ? "/scan"
+                   : side == Side::Raw  ? "/raw"
+                   : side == Side::Find ? "/find"
+                                        : "/read")] = median;
     }
     goMainConn.close();
     giDbOnLine = 0;

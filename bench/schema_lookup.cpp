@@ -12,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <algorithm>
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -45,16 +47,16 @@ void makeShop(Shop& shop, const QString& file, DbIndexes indexes)
 
 const QString kByBarCode =
     QStringLiteral("SELECT BarGdsKey FROM BarCode A WHERE A.BarBarcode = ? ORDER BY A.BarGubun, A.BarGdsKey");
-const QString kByGoodsBarcode = QStringLiteral(
-    "SELECT GcdKey FROM GdsCode A WHERE A.GcdBarcode = ? OR A.GcdBoxBarcode = ? OR "
-    "A.GcdMBoxBarcode = ? OR A.GcdBBoxBarcode = ? ORDER BY A.GcdNo");
+const QString kByGoodsBarcode =
+    QStringLiteral("SELECT GcdKey FROM GdsCode A WHERE A.GcdBarcode = ? OR A.GcdBoxBarcode = ? OR "
+                   "A.GcdMBoxBarcode = ? OR A.GcdBBoxBarcode = ? ORDER BY A.GcdNo");
 const QString kByGoodsNo = QStringLiteral("SELECT GcdKey FROM GdsCode A WHERE A.GcdNo = ? ORDER BY A.GcdNo");
 
 struct Path {
     std::string name;
     const QString* sql;
     int column;  // barcode column of the codes looked up, -1: goods number
-    int binds;  // how often the code is bound
+    int binds;   // how often the code is bound
 };
 
 // Goods spread over the catalogue that have a barcode in the column (fixed sequence).

@@ -21,7 +21,9 @@
 #include "support/BenchSupport.h"
 
 #include <QStringList>
+
 #include <benchmark/benchmark.h>
+
 #include <memory>
 
 namespace {
@@ -49,7 +51,8 @@ void fillShop(db::Connection& c)
     CreateTable(c, *FindTableDef(QStringLiteral("KibRegistry")));
     CreateTable(c, *FindTableDef(QStringLiteral("SleDate")));
     db::Transaction t(c);
-    const QString insert = QStringLiteral("INSERT INTO KibRegistry (RegKey, RegInt, RegChar, RegText) VALUES (?, ?, ?, ?)");
+    const QString insert =
+        QStringLiteral("INSERT INTO KibRegistry (RegKey, RegInt, RegChar, RegText) VALUES (?, ?, ?, ?)");
     int n = 0;
     for (const Key& k : loadedKeys()) {
         ++n;

@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   libsqlite3-dev
   xvfb xauth
+  clang-format clang-tidy
 )
 
 missing=()

@@ -17,9 +17,7 @@ int main(int argc, char** argv)
 
     // An error caught by a window's handler rolls back the open transactions, main first.
     platform::ui::addRollbackHook([] { DbRollbackAll(); });
-    gfnShowMessage = [](const QString& text) {
-        platform::ui::messageBox(text, {}, platform::ui::MessageKind::Error);
-    };
+    gfnShowMessage = [](const QString& text) { platform::ui::messageBox(text, {}, platform::ui::MessageKind::Error); };
     gfnRequestQuit = [] { RequestAppEnd(); };
 
     TWindows windows;

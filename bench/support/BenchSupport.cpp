@@ -2,12 +2,13 @@
 
 #include "platform/db/Connection.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -112,7 +113,7 @@ QString sqliteConnectionText(const QString& file)
 void openNewSqlite(db::Connection& c, const QString& file)
 {
     db::ConnectOptions o;
-    o.createIfMissing = true;   // WAL and synchronous=FULL are the defaults
+    o.createIfMissing = true;  // WAL and synchronous=FULL are the defaults
     c.open(sqliteConnectionText(file), o);
 }
 

@@ -24,8 +24,8 @@ constexpr int kMaroon = 128;
 constexpr int kSilver = 12632256;
 constexpr int kBlack = 0;
 constexpr int kPurple = 8388736;
-constexpr int kDigitColour = 12615680;   // red 0, green 128, blue 192
-constexpr int kJamoColour = 4227072;     // red 0, green 128, blue 64
+constexpr int kDigitColour = 12615680;  // red 0, green 128, blue 192
+constexpr int kJamoColour = 4227072;    // red 0, green 128, blue 64
 constexpr int kBlue = 16711680;
 
 constexpr int kLeft = 10;
@@ -43,11 +43,16 @@ enum class Kind { Letter, Sign, Digit, Jamo, Special };
 int colourOf(Kind kind)
 {
     switch (kind) {
-    case Kind::Letter: return kBlack;
-    case Kind::Sign: return kPurple;
-    case Kind::Digit: return kDigitColour;
-    case Kind::Jamo: return kJamoColour;
-    case Kind::Special: return kBlue;
+    case Kind::Letter:
+        return kBlack;
+    case Kind::Sign:
+        return kPurple;
+    case Kind::Digit:
+        return kDigitColour;
+    case Kind::Jamo:
+        return kJamoColour;
+    case Kind::Special:
+        return kBlue;
     }
     return kBlack;
 }
@@ -127,7 +132,8 @@ TKeyPadFrm::TKeyPadFrm(QWidget* parent) : QDialog(parent), KeyGumTxt(new QLineEd
     };
     const QString blank(QChar(u' '));
     const std::vector<Entry> rows[9] = {
-        join({letters("ABCDEFGHIJK"), {CharKey{QStringLiteral("KeySpcLbl"), QStringLiteral("□"), blank, Kind::Special}}}),
+        join({letters("ABCDEFGHIJK"),
+              {CharKey{QStringLiteral("KeySpcLbl"), QStringLiteral("□"), blank, Kind::Special}}}),
         join({letters("LMNOPQRSTUV"), {sign("KeyWonLbl", QStringLiteral("\\"), QStringLiteral("₩"))}}),
         join({letters("WXYZabcdefg"),
               {sign("KeyAndLbl", QStringLiteral("@")), sign("KeySharpLbl", QStringLiteral("#")),
@@ -146,13 +152,16 @@ TKeyPadFrm::TKeyPadFrm(QWidget* parent) : QDialog(parent), KeyGumTxt(new QLineEd
               jamo(19, 20),
               {sign("KeyQuoLbl", QStringLiteral("\"")), digit('7'), digit('8'), digit('9'),
                sign("KeyPlusLbl", QStringLiteral("+"))}}),
-        join({jamo(5, 9), jamo(21, 25),
+        join({jamo(5, 9),
+              jamo(21, 25),
               {sign("KeyApoLbl", QStringLiteral("'")), digit('4'), digit('5'), digit('6'),
                sign("KeyMinusLbl", QStringLiteral("-"))}}),
-        join({jamo(10, 14), jamo(26, 29),
+        join({jamo(10, 14),
+              jamo(26, 29),
               {sign("KeyLessLbl", QStringLiteral("<")), sign("KeyGreatLbl", QStringLiteral(">")), digit('1'),
                digit('2'), digit('3'), sign("KeyAstLbl", QStringLiteral("*"))}}),
-        join({jamo(15, 18), jamo(30, 32),
+        join({jamo(15, 18),
+              jamo(30, 32),
               {sign("KeyTildeLbl", QStringLiteral("~")), sign("KeyCommaLbl", QStringLiteral(",")),
                sign("KeyDotLbl", QStringLiteral(".")), sign("KeyQuestLbl", QStringLiteral("?")), digit('0'),
                sign("KeyPerLbl", QStringLiteral("%")), sign("KeyEqlLbl", QStringLiteral("=")),
@@ -165,12 +174,11 @@ TKeyPadFrm::TKeyPadFrm(QWidget* parent) : QDialog(parent), KeyGumTxt(new QLineEd
             if (const auto* c = std::get_if<CharKey>(&entry)) {
                 QPushButton* k = addKey(c->name, c->caption, row, column, kKeyWidth, colourOf(c->kind));
                 const QString ch = c->ch;
-                connect(k, &QPushButton::clicked, this,
-                        [this, ch] { guarded(this, [&] { KeyPadAddKey(ch, 0); }); });
+                connect(k, &QPushButton::clicked, this, [this, ch] { guarded(this, [&] { KeyPadAddKey(ch, 0); }); });
             } else {
                 const int n = std::get<JamoKey>(entry).n;
-                QPushButton* k = addKey(QStringLiteral("KeyHan%1Lbl").arg(n),
-                                        QString(QChar(kHanKeys[n])), row, column, kKeyWidth, kJamoColour);
+                QPushButton* k = addKey(QStringLiteral("KeyHan%1Lbl").arg(n), QString(QChar(kHanKeys[n])), row, column,
+                                        kKeyWidth, kJamoColour);
                 connect(k, &QPushButton::clicked, this, [this, n] { guarded(this, [&] { KeyHanLblClick(n); }); });
             }
             ++column;
@@ -206,9 +214,10 @@ QPushButton* TKeyPadFrm::addKey(const QString& name, const QString& caption, int
     font.setPixelSize(caption.size() > 1 ? 24 : 32);
     font.setBold(true);
     k->setFont(font);
-    k->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid gray; padding: 0; }"
-                                    "QPushButton:pressed { background: white; }")
-                         .arg(platform::ui::colorFromWin(kSilver).name(), platform::ui::colorFromWin(colourBgr).name()));
+    k->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid gray; padding: 0; }"
+                       "QPushButton:pressed { background: white; }")
+            .arg(platform::ui::colorFromWin(kSilver).name(), platform::ui::colorFromWin(colourBgr).name()));
     return k;
 }
 
@@ -217,10 +226,7 @@ QPushButton* TKeyPadFrm::key(const QString& name) const
     return findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
 }
 
-QPushButton* TKeyPadFrm::KeyHanLbl(int n) const
-{
-    return key(QStringLiteral("KeyHan%1Lbl").arg(n));
-}
+QPushButton* TKeyPadFrm::KeyHanLbl(int n) const { return key(QStringLiteral("KeyHan%1Lbl").arg(n)); }
 
 void TKeyPadFrm::showEvent(QShowEvent* event)
 {
@@ -247,10 +253,7 @@ void TKeyPadFrm::FormShow()
     gsKeyPadKeys.clear();
 }
 
-void TKeyPadFrm::FormActivate()
-{
-    KeyGumTxt->setFocus(Qt::OtherFocusReason);
-}
+void TKeyPadFrm::FormActivate() { KeyGumTxt->setFocus(Qt::OtherFocusReason); }
 
 void TKeyPadFrm::KeyGumTxtKeyDown(int& Key, Qt::KeyboardModifiers)
 {
@@ -269,10 +272,7 @@ void TKeyPadFrm::KeyEnterLblClick()
     accept();
 }
 
-void TKeyPadFrm::KeyExitLblClick()
-{
-    reject();
-}
+void TKeyPadFrm::KeyExitLblClick() { reject(); }
 
 void TKeyPadFrm::KeyBsLblClick()
 {

@@ -22,10 +22,10 @@ public:
     explicit TKeyPadFrm(QWidget* parent = nullptr);
 
     QLineEdit* KeyGumTxt;
-    QPushButton* KeyEnterLbl;   // "확인"
-    QPushButton* KeyExitLbl;    // "취소"
-    QPushButton* KeyBsLbl;      // "←"
-    QPushButton* KeyDelLbl;     // "ⓒ"
+    QPushButton* KeyEnterLbl;  // "확인"
+    QPushButton* KeyExitLbl;   // "취소"
+    QPushButton* KeyBsLbl;     // "←"
+    QPushButton* KeyDelLbl;    // "ⓒ"
 
     // A key of the pad by its name ("KeyAhLbl", "KeyHan8Lbl", "KeyWonLbl" ...); nullptr if none.
     QPushButton* key(const QString& name) const;
@@ -53,8 +53,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QPushButton* addKey(const QString& name, const QString& caption, int row, int column, int width,
-                        int colourBgr);
+    QPushButton* addKey(const QString& name, const QString& caption, int row, int column, int width, int colourBgr);
 };
 
 inline TKeyPadFrm* KeyPadFrm = nullptr;

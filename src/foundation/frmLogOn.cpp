@@ -35,15 +35,12 @@ using platform::ui::MessageKind;
 
 namespace {
 
-constexpr int kGridSelColor = 15453831;   // red 135, green 206, blue 235
+constexpr int kGridSelColor = 15453831;  // red 135, green 206, blue 235
 constexpr int kPurple = 8388736;
 constexpr int kBlack = 0;
 constexpr int kVkF2 = platform::ui::vk::F1 + 1;
 
-void showError(QWidget* parent, const QString& text)
-{
-    platform::ui::messageBox(text, {}, MessageKind::Error, parent);
-}
+void showError(QWidget* parent, const QString& text) { platform::ui::messageBox(text, {}, MessageKind::Error, parent); }
 
 void setTextColour(QWidget* w, int bgr)
 {
@@ -56,12 +53,19 @@ void setTextColour(QWidget* w, int bgr)
 }  // namespace
 
 TLogOnFrm::TLogOnFrm(QWidget* parent)
-    : QDialog(parent), KibIDEdt(new QLineEdit(this)), KibPassEdt(new QLineEdit(this)),
-      KibEnterBtn(new QPushButton(QStringLiteral("확인"), this)), KibExitBtn(new QPushButton(QStringLiteral("취소"), this)),
-      KibWebBtn(new QPushButton(QStringLiteral("R"), this)), KibSetsBtn(new QPushButton(QStringLiteral("S"), this)),
-      KibOnOpt(new QRadioButton(this)), KibOnLbl(new QLabel(QStringLiteral("온라인(F1)"), this)),
-      KibOffOpt(new QRadioButton(this)), KibOffLbl(new QLabel(QStringLiteral("오프라인(F2)"), this)),
-      SetFocusBtn(new platform::ui::FocusSink(this)), chain_(new platform::ui::EntryChain(this))
+    : QDialog(parent)
+    , KibIDEdt(new QLineEdit(this))
+    , KibPassEdt(new QLineEdit(this))
+    , KibEnterBtn(new QPushButton(QStringLiteral("확인"), this))
+    , KibExitBtn(new QPushButton(QStringLiteral("취소"), this))
+    , KibWebBtn(new QPushButton(QStringLiteral("R"), this))
+    , KibSetsBtn(new QPushButton(QStringLiteral("S"), this))
+    , KibOnOpt(new QRadioButton(this))
+    , KibOnLbl(new QLabel(QStringLiteral("온라인(F1)"), this))
+    , KibOffOpt(new QRadioButton(this))
+    , KibOffLbl(new QLabel(QStringLiteral("오프라인(F2)"), this))
+    , SetFocusBtn(new platform::ui::FocusSink(this))
+    , chain_(new platform::ui::EntryChain(this))
 {
     setObjectName(QStringLiteral("LogOnFrm"));
     setWindowTitle(QStringLiteral("로그온"));
@@ -130,7 +134,8 @@ TLogOnFrm::TLogOnFrm(QWidget* parent)
     chain_->setConfirm(KibEnterBtn);
     chain_->setEscape([this] { CancelLogOn(); });
     platform::ui::onKeyDown(KibIDEdt, [this](int& Key, Qt::KeyboardModifiers Shift) { KibIDEdtKeyDown(Key, Shift); });
-    platform::ui::onKeyDown(KibPassEdt, [this](int& Key, Qt::KeyboardModifiers Shift) { KibPassEdtKeyDown(Key, Shift); });
+    platform::ui::onKeyDown(KibPassEdt,
+                            [this](int& Key, Qt::KeyboardModifiers Shift) { KibPassEdtKeyDown(Key, Shift); });
     for (QPushButton* b : {KibEnterBtn, KibExitBtn, KibWebBtn, KibSetsBtn})
         platform::ui::clickOnEnter(b);
 
@@ -238,15 +243,9 @@ void TLogOnFrm::SetOnOffColor()
         setTextColour(w, online ? kBlack : kPurple);
 }
 
-void TLogOnFrm::KibOnOptClick()
-{
-    SetOnOffColor();
-}
+void TLogOnFrm::KibOnOptClick() { SetOnOffColor(); }
 
-void TLogOnFrm::KibOffOptClick()
-{
-    SetOnOffColor();
-}
+void TLogOnFrm::KibOffOptClick() { SetOnOffColor(); }
 
 void TLogOnFrm::KibIDEdtKeyDown(int& Key, Qt::KeyboardModifiers)
 {
@@ -257,15 +256,9 @@ void TLogOnFrm::KibIDEdtKeyDown(int& Key, Qt::KeyboardModifiers)
         KibOffOpt->click();
 }
 
-void TLogOnFrm::KibPassEdtKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
-    KibIDEdtKeyDown(Key, Shift);
-}
+void TLogOnFrm::KibPassEdtKeyDown(int& Key, Qt::KeyboardModifiers Shift) { KibIDEdtKeyDown(Key, Shift); }
 
-void TLogOnFrm::KibExitBtnClick()
-{
-    CancelLogOn();
-}
+void TLogOnFrm::KibExitBtnClick() { CancelLogOn(); }
 
 void TLogOnFrm::restore()
 {
@@ -347,12 +340,14 @@ void TLogOnFrm::startCompanions()
     const CompanionPlan plan = PlanCompanions(giSetSoundOff, GiSelectSoundOff, giSetVb6Ic, giSetVan);
     giTtsStarted = 0;
     if (plan.tts) {
-        platform::processLauncher().startDetached(CompanionCommand(QStringLiteral("gsSetTtsCmd"), QStringLiteral("tts")));
+        platform::processLauncher().startDetached(
+            CompanionCommand(QStringLiteral("gsSetTtsCmd"), QStringLiteral("tts")));
         giTtsStarted = 1;
     }
     giTicStarted = 0;
     if (plan.tic) {
-        platform::processLauncher().startDetached(CompanionCommand(QStringLiteral("gsSetTicCmd"), QStringLiteral("tic")));
+        platform::processLauncher().startDetached(
+            CompanionCommand(QStringLiteral("gsSetTicCmd"), QStringLiteral("tic")));
         giTicStarted = 1;
     }
     giFdkStarted = 0;

@@ -28,7 +28,7 @@ class QShowEvent;
 namespace platform::ui {
 class EntryChain;
 class FocusSink;
-}
+}  // namespace platform::ui
 
 // The mutex name of the program: the single-instance lock.
 inline const QString kInstanceName = QStringLiteral("Korvane");
@@ -43,14 +43,14 @@ public:
 
     QLineEdit* KibIDEdt;
     QLineEdit* KibPassEdt;
-    QPushButton* KibEnterBtn;   // "확인"
-    QPushButton* KibExitBtn;    // "취소"
-    QPushButton* KibWebBtn;     // "R"
-    QPushButton* KibSetsBtn;    // "S"
+    QPushButton* KibEnterBtn;  // "확인"
+    QPushButton* KibExitBtn;   // "취소"
+    QPushButton* KibWebBtn;    // "R"
+    QPushButton* KibSetsBtn;   // "S"
     QRadioButton* KibOnOpt;
-    QLabel* KibOnLbl;           // "온라인(F1)"
+    QLabel* KibOnLbl;  // "온라인(F1)"
     QRadioButton* KibOffOpt;
-    QLabel* KibOffLbl;          // "오프라인(F2)"
+    QLabel* KibOffLbl;  // "오프라인(F2)"
     platform::ui::FocusSink* SetFocusBtn;
 
     void FormCreate();

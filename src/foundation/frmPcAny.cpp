@@ -55,11 +55,14 @@ QString NoticePageUrl()
 }
 
 TPcAnyFrm::TPcAnyFrm(QWidget* parent)
-    : QDialog(parent), KibExitBtn(new QPushButton(QStringLiteral("종료"), this)),
-      TeamViewBtn(new QPushButton(QStringLiteral("Team Viewer 실행"), this)),
-      ZookAgentBtn(new QPushButton(QStringLiteral("Zook Agent 실행"), this)),
-      TeamView13Btn(new QPushButton(QStringLiteral("TV13"), this)), SetFocusBtn(new platform::ui::FocusSink(this)),
-      WebBrowser1(new QTextBrowser(this)), network_(new QNetworkAccessManager(this))
+    : QDialog(parent)
+    , KibExitBtn(new QPushButton(QStringLiteral("종료"), this))
+    , TeamViewBtn(new QPushButton(QStringLiteral("Team Viewer 실행"), this))
+    , ZookAgentBtn(new QPushButton(QStringLiteral("Zook Agent 실행"), this))
+    , TeamView13Btn(new QPushButton(QStringLiteral("TV13"), this))
+    , SetFocusBtn(new platform::ui::FocusSink(this))
+    , WebBrowser1(new QTextBrowser(this))
+    , network_(new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("PcAnyFrm"));
     setWindowTitle(QStringLiteral("원격제어"));
@@ -116,10 +119,7 @@ QStringList TPcAnyFrm::zookAgentCommandNames()
     return {QStringLiteral("gsSetZookAgentCmd"), QStringLiteral("gsSetZookAgentCmd2")};
 }
 
-QStringList TPcAnyFrm::teamView13CommandNames()
-{
-    return {QStringLiteral("gsSetTeamView13Cmd")};
-}
+QStringList TPcAnyFrm::teamView13CommandNames() { return {QStringLiteral("gsSetTeamView13Cmd")}; }
 
 void TPcAnyFrm::showEvent(QShowEvent* event)
 {
@@ -153,10 +153,7 @@ void TPcAnyFrm::FormShow()
     fetchNotice();
 }
 
-void TPcAnyFrm::FormActivate()
-{
-    KibExitBtn->setFocus(Qt::OtherFocusReason);
-}
+void TPcAnyFrm::FormActivate() { KibExitBtn->setFocus(Qt::OtherFocusReason); }
 
 void TPcAnyFrm::KibExitBtnClick()
 {
@@ -175,20 +172,11 @@ void TPcAnyFrm::runTool(QPushButton* button, const QStringList& names)
     button->setEnabled(true);
 }
 
-void TPcAnyFrm::TeamViewBtnClick()
-{
-    runTool(TeamViewBtn, teamViewCommandNames());
-}
+void TPcAnyFrm::TeamViewBtnClick() { runTool(TeamViewBtn, teamViewCommandNames()); }
 
-void TPcAnyFrm::ZookAgentBtnClick()
-{
-    runTool(ZookAgentBtn, zookAgentCommandNames());
-}
+void TPcAnyFrm::ZookAgentBtnClick() { runTool(ZookAgentBtn, zookAgentCommandNames()); }
 
-void TPcAnyFrm::TeamView13BtnClick()
-{
-    runTool(TeamView13Btn, teamView13CommandNames());
-}
+void TPcAnyFrm::TeamView13BtnClick() { runTool(TeamView13Btn, teamView13CommandNames()); }
 
 void TPcAnyFrm::fetchNotice()
 {
@@ -202,7 +190,7 @@ void TPcAnyFrm::fetchNotice()
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply != notice_)
-            return;   // an earlier fetch, aborted
+            return;  // an earlier fetch, aborted
         guarded(this, [this] { noticeArrived(); });
         notice_ = nullptr;
         Q_EMIT noticeFinished();

@@ -35,10 +35,10 @@ public:
     explicit TPcAnyFrm(QWidget* parent = nullptr);
     ~TPcAnyFrm() override;
 
-    QPushButton* KibExitBtn;      // "종료"
-    QPushButton* TeamViewBtn;     // "Team Viewer 실행"
-    QPushButton* ZookAgentBtn;    // "Zook Agent 실행"
-    QPushButton* TeamView13Btn;   // "TV13"
+    QPushButton* KibExitBtn;     // "종료"
+    QPushButton* TeamViewBtn;    // "Team Viewer 실행"
+    QPushButton* ZookAgentBtn;   // "Zook Agent 실행"
+    QPushButton* TeamView13Btn;  // "TV13"
     platform::ui::FocusSink* SetFocusBtn;
     QTextBrowser* WebBrowser1;
 

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
 #include <initializer_list>
 #include <memory>
 
@@ -78,10 +79,7 @@ QPushButton* addButton(QWidget* owner, const QString& name, const QString& capti
     return button;
 }
 
-QLabel* label(QWidget* owner, const QString& text)
-{
-    return new QLabel(text, owner);
-}
+QLabel* label(QWidget* owner, const QString& text) { return new QLabel(text, owner); }
 
 void setTextColor(QWidget* field, const QColor& color)
 {
@@ -115,7 +113,7 @@ struct Bindings {
     std::vector<IntFieldBinding> ints;
     std::vector<TextFieldBinding> texts;
     std::vector<OptionBinding> options;
-    std::vector<CheckBinding> checks;   // without the four switches of "기타"
+    std::vector<CheckBinding> checks;  // without the four switches of "기타"
 };
 
 Bindings bindingsOf(const TSetupFrm& f)
@@ -125,23 +123,25 @@ Bindings bindingsOf(const TSetupFrm& f)
               {f.ScanPortTxt, &giSetScanPort},
               {f.SignPortNoTxt, &giSetSignPortNo},
               {f.CoinPortNoTxt, &giSetCoinPortNo}};
-    b.texts = {{f.KibIdTxt, &gsSetID},       {f.KibPassTxt, &gsSetPWD}, {f.ScanComTxt, &gsSetScan},
-               {f.PrnPortTxt, &gsSetPrnPort}, {f.SaupNoTxt, &gsSaupNo}, {f.DanNoTxt, &gsSetDanId}};
-    b.options = {{f.SetVanGrp, &giSetVan, 0, 10, 3},  {f.SetVanDanGrp, &giSetVanDan, 0, 1, 0},
-                 {f.SetPosGrp, &giSetPos, 0, 5, 0},   {f.SetKeyGrp, &giSetKey, 0, 4, 0},
+    b.texts = {{f.KibIdTxt, &gsSetID},        {f.KibPassTxt, &gsSetPWD}, {f.ScanComTxt, &gsSetScan},
+               {f.PrnPortTxt, &gsSetPrnPort}, {f.SaupNoTxt, &gsSaupNo},  {f.DanNoTxt, &gsSetDanId}};
+    b.options = {{f.SetVanGrp, &giSetVan, 0, 10, 3},    {f.SetVanDanGrp, &giSetVanDan, 0, 1, 0},
+                 {f.SetPosGrp, &giSetPos, 0, 5, 0},     {f.SetKeyGrp, &giSetKey, 0, 4, 0},
                  {f.SetPrintGrp, &giSetPrint, 0, 5, 0}, {f.SetDispGrp, &giSetDisp, 0, 7, 0},
-                 {f.SetCoinGrp, &giSetCoin, 0, 2, 0}, {f.SetDrawGrp, &giSetDraw, 0, 2, 0}};
-    b.checks = {{f.HanScanerChk, &giSetHandScaner}, {f.Sign0Chk, &giSetSign0},
-                {f.SetPrintBarChk, &giSetPrnBarcode}, {f.CcNotChk, &giSetCcNot},
-                {f.Vb6IcChk, &giSetVb6Ic},          {f.PanLimitChk, &giSetPanmeLimit},
-                {f.GdsAddNotChk, &giSetGdsAddNot},  {f.SetDrawAutoChk, &giSetDrawAuto},
-                {f.SetPrintMenuChk, &giSetPrintMenu}, {f.SetSoundOffChk, &giSetSoundOff}};
+                 {f.SetCoinGrp, &giSetCoin, 0, 2, 0},   {f.SetDrawGrp, &giSetDraw, 0, 2, 0}};
+    b.checks = {
+        {f.HanScanerChk, &giSetHandScaner}, {f.Sign0Chk, &giSetSign0},          {f.SetPrintBarChk, &giSetPrnBarcode},
+        {f.CcNotChk, &giSetCcNot},          {f.Vb6IcChk, &giSetVb6Ic},          {f.PanLimitChk, &giSetPanmeLimit},
+        {f.GdsAddNotChk, &giSetGdsAddNot},  {f.SetDrawAutoChk, &giSetDrawAuto}, {f.SetPrintMenuChk, &giSetPrintMenu},
+        {f.SetSoundOffChk, &giSetSoundOff}};
     return b;
 }
 
 std::vector<CheckBinding> switchesOf(const TSetupFrm& f)
 {
-    return {{f.KibHomeChk, &giSetKibHome}, {f.KibSaveChk, &giSetKibSave}, {f.KibWdelChk, &giSetKibWdel},
+    return {{f.KibHomeChk, &giSetKibHome},
+            {f.KibSaveChk, &giSetKibSave},
+            {f.KibWdelChk, &giSetKibWdel},
             {f.KibRbarChk, &giSetKibRbar}};
 }
 
@@ -169,8 +169,8 @@ void dbTextToForm(const QString& text, QComboBox* driver, QLineEdit* server, QLi
     password->setText(parts.password);
 }
 
-QString formToDbText(const QComboBox* driver, const QLineEdit* server, const QLineEdit* database,
-                     const QLineEdit* user, const QLineEdit* password)
+QString formToDbText(const QComboBox* driver, const QLineEdit* server, const QLineEdit* database, const QLineEdit* user,
+                     const QLineEdit* password)
 {
     return MakeDbText({driver->currentText(), server->text(), database->text(), user->text(), password->text()});
 }
@@ -283,8 +283,17 @@ TSetupFrm::TSetupFrm(QWidget* parent) : QDialog(parent), SetFocusBtn(new platfor
         auto* box = new QGroupBox(QStringLiteral("카드밴사"), this);
         auto* grid = new QGridLayout(box);
         SetVanGrp = addOptions(box, grid, 0, QStringLiteral("SetVan"),
-                               {{3, u"없음"}, {0, u"?"}, {2, u"?"}, {4, u"FDK"}, {10, u"KiS"}, {1, u"KiCC"},
-                                {5, u"SMARTRO"}, {9, u"NiCE"}, {6, u"?"}, {7, u"?"}, {8, u"?"}},
+                               {{3, u"없음"},
+                                {0, u"?"},
+                                {2, u"?"},
+                                {4, u"FDK"},
+                                {10, u"KiS"},
+                                {1, u"KiCC"},
+                                {5, u"SMARTRO"},
+                                {9, u"NiCE"},
+                                {6, u"?"},
+                                {7, u"?"},
+                                {8, u"?"}},
                                6);
         Vb6IcChk = addCheck(box, QStringLiteral("Vb6IcChk"), QStringLiteral("VB6IC"));
         grid->addWidget(Vb6IcChk, 1, 5);
@@ -345,9 +354,9 @@ TSetupFrm::TSetupFrm(QWidget* parent) : QDialog(parent), SetFocusBtn(new platfor
                           {{0, u"일반 PC"}, {1, u"?"}, {2, u"?"}, {3, u"?"}, {4, u"?"}, {5, u"?"}}, 3, grid);
     SetKeyGrp = optionBox(QStringLiteral("키보드"), QStringLiteral("SetKey"),
                           {{0, u"일반 키보드"}, {2, u"BTC 98키"}, {1, u"?"}, {3, u"?"}, {4, u"?"}}, 3, grid);
-    SetPrintGrp = optionBox(QStringLiteral("프린터"), QStringLiteral("SetPrint"),
-                            {{0, u"없음"}, {4, u"SRP-350"}, {5, u"Prinche-III"}, {1, u"?"}, {2, u"?"}, {3, u"?"}}, 3,
-                            grid);
+    SetPrintGrp =
+        optionBox(QStringLiteral("프린터"), QStringLiteral("SetPrint"),
+                  {{0, u"없음"}, {4, u"SRP-350"}, {5, u"Prinche-III"}, {1, u"?"}, {2, u"?"}, {3, u"?"}}, 3, grid);
     {
         QWidget* box = grid->parentWidget();
         PrnPortLbl = label(box, QStringLiteral("포트"));
@@ -360,9 +369,10 @@ TSetupFrm::TSetupFrm(QWidget* parent) : QDialog(parent), SetFocusBtn(new platfor
         grid->addWidget(PrnPortTxt, 2, 1);
         grid->addWidget(SetPrintBarChk, 2, 2);
     }
-    SetDispGrp = optionBox(QStringLiteral("고객용"), QStringLiteral("SetDisp"), {{0, u"없음"}, {5, u"LCD 모니터"}}, 2, grid);
-    SetCoinGrp = optionBox(QStringLiteral("동전지급기"), QStringLiteral("SetCoin"), {{0, u"없음"}, {2, u"CM-1"}, {1, u"?"}},
-                           3, grid);
+    SetDispGrp =
+        optionBox(QStringLiteral("고객용"), QStringLiteral("SetDisp"), {{0, u"없음"}, {5, u"LCD 모니터"}}, 2, grid);
+    SetCoinGrp = optionBox(QStringLiteral("동전지급기"), QStringLiteral("SetCoin"),
+                           {{0, u"없음"}, {2, u"CM-1"}, {1, u"?"}}, 3, grid);
     {
         QWidget* box = grid->parentWidget();
         CoinPortNoTxt = addField(new QLineEdit(box), QStringLiteral("CoinPortNoTxt"), QStringLiteral("2"));
@@ -682,15 +692,9 @@ bool TSetupFrm::runTool(QAbstractButton* button, const std::function<void()>& wo
     return ok;
 }
 
-void TSetupFrm::showToolError()
-{
-    platform::ui::messageBox(kToolError, {}, MessageKind::Error, this);
-}
+void TSetupFrm::showToolError() { platform::ui::messageBox(kToolError, {}, MessageKind::Error, this); }
 
-int TSetupFrm::copyPosNo() const
-{
-    return StrToLng(KibPosNoTxt->text());
-}
+int TSetupFrm::copyPosNo() const { return StrToLng(KibPosNoTxt->text()); }
 
 void TSetupFrm::KibMainBtnClick()
 {
@@ -750,8 +754,8 @@ void TSetupFrm::KibDeleteBtnClick()
     const int n = copyPosNo();
     if (n < 1)
         return;
-    if (platform::ui::messageBox(QStringLiteral("* 메인PC[%1]의 설정값을 삭제할까요 ?").arg(n), {}, MessageKind::Question,
-                                 this) != platform::ui::Answer::Yes)
+    if (platform::ui::messageBox(QStringLiteral("* 메인PC[%1]의 설정값을 삭제할까요 ?").arg(n), {},
+                                 MessageKind::Question, this) != platform::ui::Answer::Yes)
         return;
     const bool ok = runTool(KibDeleteBtn, [this, n] {
         MakeMainDbText();

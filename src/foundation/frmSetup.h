@@ -22,6 +22,7 @@
 
 #include <QDialog>
 #include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -158,10 +159,10 @@ protected:
 private:
     struct Field {
         QLineEdit* edit;
-        QString emptyDefault;   // put into the field when it is left empty
+        QString emptyDefault;  // put into the field when it is left empty
         bool upperCase;
-        bool dbPart;            // part of a connection setting: ";" refused
-        QString entered;        // the text when the field was entered
+        bool dbPart;      // part of a connection setting: ";" refused
+        QString entered;  // the text when the field was entered
         bool inside = false;
     };
     Field* fieldOf(const QObject* object);

@@ -52,15 +52,17 @@ void uncheck(QRadioButton* option)
 }  // namespace
 
 TSetup2Frm::TSetup2Frm(QWidget* parent)
-    : QDialog(parent), PrintOnOffChk(new QCheckBox(QStringLiteral("계산시 영수증 출력 선택"), this)),
-      SoundOffChk(new QCheckBox(QStringLiteral("계산시 음성 출력 안함"), this)),
-      CdpClearChk(new QCheckBox(QStringLiteral("계산 후 고객용 합계 Cls"), this)),
-      CardTaxFme(new QGroupBox(QStringLiteral("카드승인(세액)"), this)),
-      CardTax0Opt(new QRadioButton(QStringLiteral("없음"), CardTaxFme)),
-      CardTax1Opt(new QRadioButton(QStringLiteral("100%"), CardTaxFme)),
-      CardTax2Opt(new QRadioButton(QStringLiteral("50%"), CardTaxFme)),
-      KibEnterBtn(new QPushButton(QStringLiteral("저장 후 종료"), this)),
-      KibExitBtn(new QPushButton(QStringLiteral("취소"), this)), SetFocusBtn(new platform::ui::FocusSink(this))
+    : QDialog(parent)
+    , PrintOnOffChk(new QCheckBox(QStringLiteral("계산시 영수증 출력 선택"), this))
+    , SoundOffChk(new QCheckBox(QStringLiteral("계산시 음성 출력 안함"), this))
+    , CdpClearChk(new QCheckBox(QStringLiteral("계산 후 고객용 합계 Cls"), this))
+    , CardTaxFme(new QGroupBox(QStringLiteral("카드승인(세액)"), this))
+    , CardTax0Opt(new QRadioButton(QStringLiteral("없음"), CardTaxFme))
+    , CardTax1Opt(new QRadioButton(QStringLiteral("100%"), CardTaxFme))
+    , CardTax2Opt(new QRadioButton(QStringLiteral("50%"), CardTaxFme))
+    , KibEnterBtn(new QPushButton(QStringLiteral("저장 후 종료"), this))
+    , KibExitBtn(new QPushButton(QStringLiteral("취소"), this))
+    , SetFocusBtn(new platform::ui::FocusSink(this))
 {
     setObjectName(QStringLiteral("Setup2Frm"));
     setWindowTitle(QStringLiteral("환경 설정 작업"));
@@ -97,8 +99,10 @@ TSetup2Frm::TSetup2Frm(QWidget* parent)
 
     connect(KibEnterBtn, &QPushButton::clicked, this, guard(this, &TSetup2Frm::KibEnterBtnClick));
     connect(KibExitBtn, &QPushButton::clicked, this, guard(this, &TSetup2Frm::KibExitBtnClick));
-    platform::ui::onKeyDown(KibEnterBtn, [this](int& Key, Qt::KeyboardModifiers Shift) { KibEnterBtnKeyDown(Key, Shift); });
-    platform::ui::onKeyDown(KibExitBtn, [this](int& Key, Qt::KeyboardModifiers Shift) { KibExitBtnKeyDown(Key, Shift); });
+    platform::ui::onKeyDown(KibEnterBtn,
+                            [this](int& Key, Qt::KeyboardModifiers Shift) { KibEnterBtnKeyDown(Key, Shift); });
+    platform::ui::onKeyDown(KibExitBtn,
+                            [this](int& Key, Qt::KeyboardModifiers Shift) { KibExitBtnKeyDown(Key, Shift); });
     platform::ui::clickOnEnter(KibEnterBtn);
     platform::ui::clickOnEnter(KibExitBtn);
 }
@@ -162,10 +166,7 @@ void TSetup2Frm::KibEnterBtnClick()
     accept();
 }
 
-void TSetup2Frm::KibExitBtnClick()
-{
-    reject();
-}
+void TSetup2Frm::KibExitBtnClick() { reject(); }
 
 void TSetup2Frm::KibEnterBtnKeyDown(int& Key, Qt::KeyboardModifiers)
 {

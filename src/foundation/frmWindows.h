@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,8 +28,8 @@ class TWindows {
 public:
     struct Slot {
         QString className;
-        std::function<std::unique_ptr<QWidget>()> make;   // empty: not part of the program yet
-        std::function<void()> forget;                      // clears the window's global pointer
+        std::function<std::unique_ptr<QWidget>()> make;  // empty: not part of the program yet
+        std::function<void()> forget;                    // clears the window's global pointer
     };
     // The slot of a window class whose window variable is global.
     template <typename Window>

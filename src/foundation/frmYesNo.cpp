@@ -15,8 +15,10 @@ using platform::ui::guard;
 using platform::ui::guarded;
 
 TYesNoFrm::TYesNoFrm(QWidget* parent)
-    : QDialog(parent), KibTitleLbl(new QLabel(this)), KibEnterBtn(new QPushButton(this)),
-      KibExitBtn(new QPushButton(this))
+    : QDialog(parent)
+    , KibTitleLbl(new QLabel(this))
+    , KibEnterBtn(new QPushButton(this))
+    , KibExitBtn(new QPushButton(this))
 {
     setObjectName(QStringLiteral("YesNoFrm"));
     setWindowTitle(QStringLiteral("선택하기"));
@@ -50,8 +52,10 @@ TYesNoFrm::TYesNoFrm(QWidget* parent)
 
     connect(KibEnterBtn, &QPushButton::clicked, this, guard(this, &TYesNoFrm::KibEnterBtnClick));
     connect(KibExitBtn, &QPushButton::clicked, this, guard(this, &TYesNoFrm::KibExitBtnClick));
-    platform::ui::onKeyDown(KibEnterBtn, [this](int& Key, Qt::KeyboardModifiers Shift) { KibEnterBtnKeyDown(Key, Shift); });
-    platform::ui::onKeyDown(KibExitBtn, [this](int& Key, Qt::KeyboardModifiers Shift) { KibExitBtnKeyDown(Key, Shift); });
+    platform::ui::onKeyDown(KibEnterBtn,
+                            [this](int& Key, Qt::KeyboardModifiers Shift) { KibEnterBtnKeyDown(Key, Shift); });
+    platform::ui::onKeyDown(KibExitBtn,
+                            [this](int& Key, Qt::KeyboardModifiers Shift) { KibExitBtnKeyDown(Key, Shift); });
 }
 
 void TYesNoFrm::showEvent(QShowEvent* event)
@@ -89,10 +93,7 @@ void TYesNoFrm::KibEnterBtnClick()
     close();
 }
 
-void TYesNoFrm::KibExitBtnClick()
-{
-    close();
-}
+void TYesNoFrm::KibExitBtnClick() { close(); }
 
 void TYesNoFrm::KibEnterBtnKeyDown(int& Key, Qt::KeyboardModifiers)
 {

@@ -48,7 +48,7 @@ void SetClockFromReply(const QString& reply)
 {
     const std::optional<QDateTime> when = ClockStampOfReply(reply);
     if (when)
-        platform::setSystemClock(when->date(), when->time());   // a refusal is silent
+        platform::setSystemClock(when->date(), when->time());  // a refusal is silent
 }
 
 void SyncClockFromWeb()

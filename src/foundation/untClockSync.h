@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
 #include <optional>
 
 // The whole request may take this long; a missing service costs the start-up no more.

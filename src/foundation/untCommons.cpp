@@ -128,8 +128,7 @@ QString IIfStr(bool flag, const QString& a, const QString& b) { return flag ? a 
 void SwapLng(int& a, int& b) { std::swap(a, b); }
 void SwapCur(Currency& a, Currency& b) { std::swap(a, b); }
 
-QString SqlLikeWords(const QString& column, const QString& text, int dashFlag, QVariantList& values,
-                     db::Engine engine)
+QString SqlLikeWords(const QString& column, const QString& text, int dashFlag, QVariantList& values, db::Engine engine)
 {
     const QString ignored = dashFlag != 0 ? QStringLiteral("-") : QStringLiteral(" ");
     const QString expr = QStringLiteral("Replace(") + column + QStringLiteral(",'") + ignored + QStringLiteral("','')");
@@ -217,7 +216,8 @@ QString MaskText(const QString& text, int kind)
         return out;
     }
     case 2:
-        return StrLeft(text, text.startsWith(QStringLiteral("02")) ? 4 : 5) + QStringLiteral("***-") + StrRight(text, 4);
+        return StrLeft(text, text.startsWith(QStringLiteral("02")) ? 4 : 5) + QStringLiteral("***-") +
+               StrRight(text, 4);
     default:
         return {};
     }

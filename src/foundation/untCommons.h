@@ -10,18 +10,19 @@
 #include <QDate>
 #include <QString>
 #include <QVariantList>
+
 #include <stdexcept>
 
 namespace db {
-enum class Engine;   // platform/db/Connection.h
+enum class Engine;  // platform/db/Connection.h
 }
 
 // ---- Clock globals: set only by GetToday and GetNowTime ----
-inline QString gsToday;        // "YYYY-MM-DD"
+inline QString gsToday;  // "YYYY-MM-DD"
 inline int giTodayYear = 0;
 inline int giTodayMon = 0;
 inline int giTodayDay = 0;
-inline QString gsNowTime;      // "HH:MM:SS"
+inline QString gsNowTime;  // "HH:MM:SS"
 inline int giNowHour = 0;
 inline int giNowMin = 0;
 inline int giNowSec = 0;
@@ -29,27 +30,26 @@ inline int giNowSec = 0;
 // The parts of a date text do not form a valid date.
 class DateEncodeError : public std::runtime_error {
 public:
-    explicit DateEncodeError(const QString& text)
-        : std::runtime_error("invalid date: " + text.toStdString()) {}
+    explicit DateEncodeError(const QString& text) : std::runtime_error("invalid date: " + text.toStdString()) {}
 };
 
 // ---- Clock and dates (the clock is platform::currentDateTime()) ----
 void GetToday();
 void GetNowTime();
-QString TodayStr8();        // YYYYMMDD
-QString TodayStr10();       // YYYY-MM-DD
-QString NowStr6();          // HHMMSS
-QString NowStr8();          // HH:MM:SS
+QString TodayStr8();   // YYYYMMDD
+QString TodayStr10();  // YYYY-MM-DD
+QString NowStr6();     // HHMMSS
+QString NowStr8();     // HH:MM:SS
 QString Date8To10(const QString& ymd8);
 QString Time6To8(const QString& hms6);
 QString YmdToStr8(int year, int mon, int day);
 QString YmdToStr10(int year, int mon, int day);
 QString HmsToStr6(int hour, int min, int sec);
 QString HmsToStr8(int hour, int min, int sec);
-QDate Str10ToDate(const QString& ymd10);          // throws DateEncodeError
+QDate Str10ToDate(const QString& ymd10);  // throws DateEncodeError
 QString DateToStr10(const QDate& date);
-int DaysInMonth(int year, int mon);               // 0 for a month outside 1..12
-QString WeekdayLetter(int year, int mon, int day); // "일".."토"; "" when a part is 0; throws DateEncodeError
+int DaysInMonth(int year, int mon);                 // 0 for a month outside 1..12
+QString WeekdayLetter(int year, int mon, int day);  // "일".."토"; "" when a part is 0; throws DateEncodeError
 
 // ---- Statement text and small helpers ----
 // Every "『" and "』" of a statement template becomes "'".
@@ -67,15 +67,14 @@ void SwapCur(Currency& a, Currency& b);
 // With several conditions in one statement, call it once per condition as separate statements,
 // in the order the conditions stand in the text: the operands of one "+" expression are
 // evaluated in no fixed order, which would mix up the values.
-QString SqlLikeWords(const QString& column, const QString& text, int dashFlag, QVariantList& values,
-                     db::Engine engine);
+QString SqlLikeWords(const QString& column, const QString& text, int dashFlag, QVariantList& values, db::Engine engine);
 // The same for a statement on the main connection (goMainConn): its engine chooses the LIKE
 // form (SQLite when it is not open). For a statement on goPosConn pass goPosConn.engine().
 QString SqlLikeWords(const QString& column, const QString& text, int dashFlag, QVariantList& values);
 
 // ---- Checks, masking, scrambling ----
-QString EanCheckDigit(const QString& code);   // one digit, or "X" for a length not handled
+QString EanCheckDigit(const QString& code);  // one digit, or "X" for a length not handled
 bool IsValidRrn(const QString& rrn);
-QString MaskText(const QString& text, int kind);   // 0 names, 1 digits, 2 phone numbers
+QString MaskText(const QString& text, int kind);  // 0 names, 1 digits, 2 phone numbers
 QString ScrambleText(const QString& plain);
 QString UnscrambleText(const QString& digits);

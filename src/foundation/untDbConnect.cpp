@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+
 #include <exception>
 
 namespace {
@@ -83,8 +84,7 @@ bool serverAnswered(const db::DbError& e) { return e.nativeCode() == u"25P02"; }
 
 void runProbe()
 {
-    static const QString probe =
-        QStringLiteral("SELECT SldSaleSel FROM SleDate WHERE SldNo = 1 ORDER BY SldNo");
+    static const QString probe = QStringLiteral("SELECT SldSaleSel FROM SleDate WHERE SldNo = 1 ORDER BY SldNo");
     const bool pg = goMainConn.engine() == db::Engine::PostgreSQL;
     if (pg)
         goMainConn.setStatementTimeout(kOnlineProbeTimeoutMs);
@@ -124,10 +124,9 @@ int DbConnect()
 
 int CheckLogOn(const QString& id, const QString& password)
 {
-    static const QString sql = QStringLiteral(
-        "SELECT A.LogID, A.LogPwd, B.PcdNo, A.LogPsnKey, B.PcdName, B.PcdMbTele "
-        "FROM LogOn A LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey "
-        "WHERE A.LogID = ? AND A.LogPwd = ?");
+    static const QString sql = QStringLiteral("SELECT A.LogID, A.LogPwd, B.PcdNo, A.LogPsnKey, B.PcdName, B.PcdMbTele "
+                                              "FROM LogOn A LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey "
+                                              "WHERE A.LogID = ? AND A.LogPwd = ?");
     const int rows = DbReadRows(goMainRs, goMainConn, sql, {id, password}, [](const db::Recordset& rs) {
         gsLogID = FieldStr(rs.value(u"LogID"));
         gsLogPwd = FieldStr(rs.value(u"LogPwd"));
@@ -150,8 +149,7 @@ int CheckMainOnline()
     } catch (const db::DbError& e) {
         if (serverAnswered(e))
             return 0;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     // The main database is gone: its session goes (rolling back what it held).
     goMainConn.close();
     g_main = {};

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
 #include <functional>
 
 // The main database while online; the POS database (same session) while offline.
@@ -39,24 +40,24 @@ inline db::Connection& ConnOf(int conn) { return conn == 0 ? goMainConn : goPosC
 
 // Shared recordset references: each holds one recordset at a time, opened, read and released
 // by one routine without processing messages in between.
-inline db::Recordset goMainRs;   // logon query, settings table, main-side readers
-inline db::Recordset goPosRs;    // POS-side readers
-inline db::Recordset goRs3;      // closing window
-inline db::Recordset goRs4;      // slip sender
-inline db::Recordset goRs5;      // online probe and shop-wide settings loader
+inline db::Recordset goMainRs;  // logon query, settings table, main-side readers
+inline db::Recordset goPosRs;   // POS-side readers
+inline db::Recordset goRs3;     // closing window
+inline db::Recordset goRs4;     // slip sender
+inline db::Recordset goRs5;     // online probe and shop-wide settings loader
 
 // Affected rows of the last statement run by a writer, as a value and as an integer.
 inline QVariant gvExecCount;
 inline int giDbExecCount = 0;
 
 // ---- Logon globals, filled by CheckLogOn ----
-inline QString gsLogID;        // LogOn.LogID
-inline QString gsLogPwd;       // LogOn.LogPwd
-inline int giPcdNo = 0;        // PsnCode.PcdNo: cashier number
-inline Currency gcLogPsnKey;   // LogOn.LogPsnKey: cashier key, written into every slip and log row
-inline QString gsPcdName;      // PsnCode.PcdName: cashier name
-inline QString gsPcdMbTele;    // PsnCode.PcdMbTele: cashier mobile number
-inline int giLogPosNo = 0;     // copy of giSetPosNo: the counter number of the run
+inline QString gsLogID;       // LogOn.LogID
+inline QString gsLogPwd;      // LogOn.LogPwd
+inline int giPcdNo = 0;       // PsnCode.PcdNo: cashier number
+inline Currency gcLogPsnKey;  // LogOn.LogPsnKey: cashier key, written into every slip and log row
+inline QString gsPcdName;     // PsnCode.PcdName: cashier name
+inline QString gsPcdMbTele;   // PsnCode.PcdMbTele: cashier mobile number
+inline int giLogPosNo = 0;    // copy of giSetPosNo: the counter number of the run
 
 // ---- Hooks of the window side (see the head of this file) ----
 inline std::function<void(const QString&)> gfnShowMessage;

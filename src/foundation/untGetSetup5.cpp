@@ -7,6 +7,7 @@
 #include "foundation/untStrings.h"
 
 #include <QHash>
+
 #include <variant>
 #include <vector>
 
@@ -56,7 +57,7 @@ public:
         });
         for (std::size_t i = 0; i < keys_.size(); ++i) {
             const Setup5Key& k = keys_[i];
-            const Found& f = found[i];   // a missing key reads 0 or empty
+            const Found& f = found[i];  // a missing key reads 0 or empty
             switch (k.kind) {
             case Kind::Int:
                 *std::get<int*>(k.global) = f.regInt;
@@ -104,8 +105,8 @@ void GetPosSetup() { posSetupKeys().load(); }
 void GetSleDateSetup()
 {
     DbReadRows(goRs5, goMainConn,
-               QStringLiteral("SELECT SldSaleSel, SldStDate, SldEdDate FROM SleDate WHERE SldNo = 1 ORDER BY SldNo"), {},
-               [](const db::Recordset& rs) {
+               QStringLiteral("SELECT SldSaleSel, SldStDate, SldEdDate FROM SleDate WHERE SldNo = 1 ORDER BY SldNo"),
+               {}, [](const db::Recordset& rs) {
                    giSldSaleSel = FieldLng(rs.value(u"SldSaleSel"));
                    gsSldStDate = FieldStr(rs.value(u"SldStDate"));
                    gsSldEdDate = FieldStr(rs.value(u"SldEdDate"));

@@ -3,6 +3,7 @@
 // and the syllable table (each syllable with the keypad jamo keys that type it).
 
 #include <QString>
+
 #include <array>
 
 // Code table, entries 1..2393 (entry 0 unused): character and its code as 4 upper-case hex digits.

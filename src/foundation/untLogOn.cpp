@@ -65,8 +65,8 @@ QStringList RemoteToolCommands(const QStringList& names)
 
 QStringList RequiredDriverFiles(const QStringList& settings, const QString& pluginDir)
 {
-    const QString dir =
-        (pluginDir.isEmpty() ? QLibraryInfo::path(QLibraryInfo::PluginsPath) : pluginDir) + QStringLiteral("/sqldrivers/");
+    const QString dir = (pluginDir.isEmpty() ? QLibraryInfo::path(QLibraryInfo::PluginsPath) : pluginDir) +
+                        QStringLiteral("/sqldrivers/");
     QStringList files{dir + QStringLiteral("libqsqlite.so")};
     for (const QString& setting : settings)
         if (setting.contains(QStringLiteral("{PostgreSQL}"), Qt::CaseInsensitive)) {

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 
 // ---- Globals set at start-up and logon ----
@@ -27,9 +28,9 @@ inline int giTicStarted = 0;
 inline int giFdkStarted = 0;
 
 // ---- Counter options (machine settings of the same names, "1" or "0"; the options dialog) ----
-inline int GiSelectPrintOnOff = 0;   // 1: the payment asks whether to print the receipt
-inline int GiSelectSoundOff = 0;     // 1: no voice output (read at start: the voice program stays off)
-inline int GiSelectCdpClear = 0;     // 1: the customer display clears its total after a payment
+inline int GiSelectPrintOnOff = 0;  // 1: the payment asks whether to print the receipt
+inline int GiSelectSoundOff = 0;    // 1: no voice output (read at start: the voice program stays off)
+inline int GiSelectCdpClear = 0;    // 1: the customer display clears its total after a payment
 // Tax share sent with card and cash-receipt approvals: 0 none, 1 the whole tax, 2 half. A
 // global of the payment side, kept in the shop-wide setting "PosCardTaxSelt".
 inline int PosCardTaxSelt = 0;
@@ -65,9 +66,9 @@ QString CheckLogOnSettings(const QString& mainSetting, const QString& posSetting
 
 // Which companion programs the logon starts.
 struct CompanionPlan {
-    bool tts = false;   // the voice program
-    bool tic = false;   // the IC card program
-    bool fdk = false;   // the FDK agent
+    bool tts = false;  // the voice program
+    bool tic = false;  // the IC card program
+    bool fdk = false;  // the FDK agent
 };
 // The voice program unless sound is switched off in the setup or in the options; the IC card
 // program when card jobs go through it; otherwise the FDK agent when that network is chosen (4).

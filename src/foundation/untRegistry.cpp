@@ -68,10 +68,11 @@ void upsert(const QString& key, int flag, const std::function<void(RegRow&, bool
                                       values);
     } else {
         values.prepend(key);
-        affected = goMainConn.execute(QStringLiteral("INSERT INTO ") + table +
-                                          QStringLiteral(" (RegKey, RegInt, RegChar, RegText, RegSss1, RegSss2, "
-                                                         "RegSss3, RegSss4, RegSss5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                      values);
+        affected =
+            goMainConn.execute(QStringLiteral("INSERT INTO ") + table +
+                                   QStringLiteral(" (RegKey, RegInt, RegChar, RegText, RegSss1, RegSss2, "
+                                                  "RegSss3, RegSss4, RegSss5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               values);
     }
     gvExecCount = affected;
     giDbExecCount = affected;
@@ -80,10 +81,7 @@ void upsert(const QString& key, int flag, const std::function<void(RegRow&, bool
 
 }  // namespace
 
-QString RegTableName(int flag)
-{
-    return flag == 0 ? QStringLiteral("KibRegistry") : QStringLiteral("KibKorea");
-}
+QString RegTableName(int flag) { return flag == 0 ? QStringLiteral("KibRegistry") : QStringLiteral("KibKorea"); }
 
 int ReadRegInt(db::Recordset& rs, const QString& key, int flag)
 {
@@ -112,9 +110,8 @@ void SetRegInt(const QString& key, int value, int flag)
 void SetRegChar(const QString& key, const QString& value, int flag)
 {
     // RegChar holds 50 columns: a longer value is cut on both paths.
-    upsert(key, flag, [&value](RegRow& row, bool exists) {
-        row.regChar = exists ? StrLeftH(value, 50) : StrSqlSafeH(value, 50);
-    });
+    upsert(key, flag,
+           [&value](RegRow& row, bool exists) { row.regChar = exists ? StrLeftH(value, 50) : StrSqlSafeH(value, 50); });
 }
 
 void SetRegText(const QString& key, const QString& value, int flag)

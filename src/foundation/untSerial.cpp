@@ -2,13 +2,14 @@
 
 #include "platform/DeviceNames.h"
 
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 
 namespace {
 
@@ -16,18 +17,31 @@ speed_t speedOf(int baud, bool& known)
 {
     known = true;
     switch (baud) {
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: known = false; return B9600;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    default:
+        known = false;
+        return B9600;
     }
 }
 
@@ -35,11 +49,17 @@ tcflag_t sizeOf(int dataBits, bool& known)
 {
     known = true;
     switch (dataBits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    case 8: return CS8;
-    default: known = false; return CS8;
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    case 8:
+        return CS8;
+    default:
+        known = false;
+        return CS8;
     }
 }
 
@@ -96,7 +116,7 @@ bool serial::applyLine(termios& t, int baud, int dataBits, int parity, int stopB
         t.c_cflag |= CSTOPB;
     if ((options & 0x01) != 0)
         t.c_cflag |= CRTSCTS;
-    t.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);   // no parity checking, no XON/XOFF
+    t.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);  // no parity checking, no XON/XOFF
     // A read returns at once with whatever has arrived.
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
@@ -107,7 +127,7 @@ bool ComSetup(int handle, int baud, int dataBits, int parity, int stopBits, int 
 {
     if (handle <= 0)
         return false;
-    termios t {};
+    termios t{};
     if (::tcgetattr(handle, &t) != 0)
         return false;
     bool ok = serial::applyLine(t, baud, dataBits, parity, stopBits, options);
@@ -147,7 +167,7 @@ int ComWrite(int handle, const char* buffer, int count)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0)
             break;
-        pollfd p {handle, POLLOUT, 0};
+        pollfd p{handle, POLLOUT, 0};
         const int r = ::poll(&p, 1, static_cast<int>(left));
         if (r == 0 || (r < 0 && errno != EINTR) || (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0))
             break;

@@ -36,11 +36,21 @@ bool applyLine(termios& t, int baud, int dataBits, int parity, int stopBits, int
 class ComPortGuard {
 public:
     explicit ComPortGuard(int handle) noexcept : handle_(handle) {}
-    ~ComPortGuard() { if (handle_ != 0) ComClose(handle_); }
+    ~ComPortGuard()
+    {
+        if (handle_ != 0)
+            ComClose(handle_);
+    }
     ComPortGuard(const ComPortGuard&) = delete;
     ComPortGuard& operator=(const ComPortGuard&) = delete;
     int handle() const noexcept { return handle_; }
-    int release() noexcept { const int h = handle_; handle_ = 0; return h; }
+    int release() noexcept
+    {
+        const int h = handle_;
+        handle_ = 0;
+        return h;
+    }
+
 private:
     int handle_;
 };

@@ -30,46 +30,46 @@ inline const QString KibPosSet = QStringLiteral("KibPosSet");
 // Defaults applied when loading: giSetPosNo 0 -> 1, gsSetScan "" -> "9600,N,8,1", giSetScanPort
 // 0 -> 1, giSetSignPortNo 0 -> 3, gsSetPrnPort "" -> "LPT1", giSetCoinPortNo 0 -> 2,
 // giBadalPrintSu and giSetOiPrnSu outside 1..3 -> 2; every other value is used as read.
-#define KORVANE_MACHINE_SETTINGS(X)                                                               \
-    X(Int, giSetKibHome)     /* 1: variant of the checkout screen */                              \
-    X(Int, giSetKibSave)     /* 1: the sales screen's device toggles survive a restart */         \
-    X(Int, giSetKibWdel)     /* 1: held slips may be deleted */                                   \
-    X(Int, giSetKibRbar)     /* 1: the goods code is used as a barcode (GdsCode barcode columns) */ \
-    X(Conn, gsSetMainDB)     /* main database connection setting */                               \
-    X(Conn, gsSetPosDB)      /* POS database connection setting */                                \
-    X(Int, giSetPosNo)       /* counter (POS) number */                                           \
-    X(Text, gsSetID)         /* logon ID pre-filled in the logon window */                        \
-    X(Text, gsSetPWD)        /* logon password pre-filled with the ID (kept in plain text) */     \
-    X(Text, gsSetScan)       /* serial scanner line: speed, parity, data bits, stop bits */       \
-    X(Int, giSetScanPort)    /* serial scanner COM port number */                                 \
-    X(Int, giSetHandScaner)  /* 1: no serial scanner (the scanner types into the keyboard) */     \
-    X(Int, giSetVan)         /* card network: 1 KiCC, 3 none, 4 FDK, 5 SMARTRO, 9 NiCE, 10 KiS */ \
-    X(Int, giSetVanDan)      /* sign pad: 0 the card terminal's own, 1 KiS-SP100 */               \
-    X(Int, giSetSignPortNo)  /* sign pad COM port number */                                       \
-    X(Int, giSetSign0)       /* sign pad option "Sign0" */                                        \
-    X(Int, giSetPos)         /* POS hardware model (0 an ordinary PC) */                          \
-    X(Int, giSetKey)         /* keyboard layout (0 ordinary, 2 the 98-key POS keyboard) */        \
-    X(Int, giSetPrint)       /* receipt printer model (0 none, 4 SRP-350, 5 Prinche-III) */       \
-    X(Text, gsSetPrnPort)    /* receipt printer port: "LPT1", "LPT2", "COM1" .. "COM8" */         \
-    X(Int, giSetPrnBarcode)  /* barcode symbology switch on receipts */                           \
-    X(Int, giSetDisp)        /* customer display (0 none, 5 a monitor) */                         \
-    X(Int, giSetCoin)        /* coin dispenser (0 none, 2 CM-1) */                                \
-    X(Int, giSetCoinPortNo)  /* coin dispenser COM port number */                                 \
-    X(Int, giSetDraw)        /* cash drawer: 0 none, 1 connected directly, 2 through the printer */ \
-    X(Text, gsSaupNo)        /* business registration number sent to the card terminals */       \
-    X(Text, gsSetDanId)      /* card terminal ID */                                               \
-    X(Int, giSetCcNot)       /* 1: no automatic receive of the master tables at start */          \
-    X(Int, giSetVb6Ic)       /* 1: card jobs go through the external card program */              \
-    X(Int, giSetPanmeLimit)  /* 1: lifts the 5,000,000-won access-code limit */                   \
-    X(Int, giSetGdsAddNot)   /* 1: a repeated goods line is not merged with the earlier one */    \
-    X(Int, giSetDrawAuto)    /* 1: the drawer opens by itself on cash payment */                  \
-    X(Int, giSetPrintMenu)   /* 1: the cashier is not asked whether to print the receipt */       \
-    X(Int, giSetSoundOff)    /* 1: no voice output */                                             \
-    X(Int, giBadalPrintSu)   /* copies of the delivery slip (1..3) */                             \
-    X(Int, giSetOiPrnSu)     /* copies of the credit-sale slip (1..3) */                          \
-    X(Int, giSetTrsSel)      /* trade-partner price mode */                                       \
-    X(Int, giSetTrsTps)      /* 1: the trade partner's designated price comes first */            \
-    X(Int, giSetTrsPrs)      /* default price level for trade partners */
+#define KORVANE_MACHINE_SETTINGS(X)                                                                                    \
+    X(Int, giSetKibHome)    /* 1: variant of the checkout screen */                                                    \
+    X(Int, giSetKibSave)    /* 1: the sales screen's device toggles survive a restart */                               \
+    X(Int, giSetKibWdel)    /* 1: held slips may be deleted */                                                         \
+    X(Int, giSetKibRbar)    /* 1: the goods code is used as a barcode (GdsCode barcode columns) */                     \
+    X(Conn, gsSetMainDB)    /* main database connection setting */                                                     \
+    X(Conn, gsSetPosDB)     /* POS database connection setting */                                                      \
+    X(Int, giSetPosNo)      /* counter (POS) number */                                                                 \
+    X(Text, gsSetID)        /* logon ID pre-filled in the logon window */                                              \
+    X(Text, gsSetPWD)       /* logon password pre-filled with the ID (kept in plain text) */                           \
+    X(Text, gsSetScan)      /* serial scanner line: speed, parity, data bits, stop bits */                             \
+    X(Int, giSetScanPort)   /* serial scanner COM port number */                                                       \
+    X(Int, giSetHandScaner) /* 1: no serial scanner (the scanner types into the keyboard) */                           \
+    X(Int, giSetVan)        /* card network: 1 KiCC, 3 none, 4 FDK, 5 SMARTRO, 9 NiCE, 10 KiS */                       \
+    X(Int, giSetVanDan)     /* sign pad: 0 the card terminal's own, 1 KiS-SP100 */                                     \
+    X(Int, giSetSignPortNo) /* sign pad COM port number */                                                             \
+    X(Int, giSetSign0)      /* sign pad option "Sign0" */                                                              \
+    X(Int, giSetPos)        /* POS hardware model (0 an ordinary PC) */                                                \
+    X(Int, giSetKey)        /* keyboard layout (0 ordinary, 2 the 98-key POS keyboard) */                              \
+    X(Int, giSetPrint)      /* receipt printer model (0 none, 4 SRP-350, 5 Prinche-III) */                             \
+    X(Text, gsSetPrnPort)   /* receipt printer port: "LPT1", "LPT2", "COM1" .. "COM8" */                               \
+    X(Int, giSetPrnBarcode) /* barcode symbology switch on receipts */                                                 \
+    X(Int, giSetDisp)       /* customer display (0 none, 5 a monitor) */                                               \
+    X(Int, giSetCoin)       /* coin dispenser (0 none, 2 CM-1) */                                                      \
+    X(Int, giSetCoinPortNo) /* coin dispenser COM port number */                                                       \
+    X(Int, giSetDraw)       /* cash drawer: 0 none, 1 connected directly, 2 through the printer */                     \
+    X(Text, gsSaupNo)       /* business registration number sent to the card terminals */                              \
+    X(Text, gsSetDanId)     /* card terminal ID */                                                                     \
+    X(Int, giSetCcNot)      /* 1: no automatic receive of the master tables at start */                                \
+    X(Int, giSetVb6Ic)      /* 1: card jobs go through the external card program */                                    \
+    X(Int, giSetPanmeLimit) /* 1: lifts the 5,000,000-won access-code limit */                                         \
+    X(Int, giSetGdsAddNot)  /* 1: a repeated goods line is not merged with the earlier one */                          \
+    X(Int, giSetDrawAuto)   /* 1: the drawer opens by itself on cash payment */                                        \
+    X(Int, giSetPrintMenu)  /* 1: the cashier is not asked whether to print the receipt */                             \
+    X(Int, giSetSoundOff)   /* 1: no voice output */                                                                   \
+    X(Int, giBadalPrintSu)  /* copies of the delivery slip (1..3) */                                                   \
+    X(Int, giSetOiPrnSu)    /* copies of the credit-sale slip (1..3) */                                                \
+    X(Int, giSetTrsSel)     /* trade-partner price mode */                                                             \
+    X(Int, giSetTrsTps)     /* 1: the trade partner's designated price comes first */                                  \
+    X(Int, giSetTrsPrs)     /* default price level for trade partners */
 
 #define KORVANE_MACHINE_SETTING_TYPE_Int int
 #define KORVANE_MACHINE_SETTING_TYPE_Text QString

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <span>
 
@@ -26,9 +27,9 @@ inline const QString gsDriverSQLite = QStringLiteral("{SQLite}");
 inline const QString gsDriverPostgreSQL = QStringLiteral("{PostgreSQL}");
 
 struct SetupDbParts {
-    QString driver;     // gsDriverSQLite or gsDriverPostgreSQL
-    QString server;     // host or host:port (PostgreSQL)
-    QString database;   // database name, or the file path (SQLite)
+    QString driver;    // gsDriverSQLite or gsDriverPostgreSQL
+    QString server;    // host or host:port (PostgreSQL)
+    QString database;  // database name, or the file path (SQLite)
     QString user;
     QString password;
 };
@@ -78,8 +79,8 @@ void LoadSetupFromMain(const QString& posNo);
 
 // ---- Card companies (ExtCode, EcdIO 401) ----
 struct CardCompany {
-    int code;               // EcdNo: the card network's issuer code
-    const char16_t* name;   // EcdName
+    int code;              // EcdNo: the card network's issuer code
+    const char16_t* name;  // EcdName
 };
 // The card companies of a card network (giSetVan 1, 4, 5, 9, 10); empty for any other value.
 std::span<const CardCompany> CardCompanyList(int van);
@@ -89,7 +90,6 @@ std::span<const CardCompany> CardCompanyList(int van);
 // changes nothing.
 void MakeCardTable();
 // One card-company row of list 401 (EcdJata 0, the date and time of today).
-void InsertCardCompany(const QString& name, Currency key, Currency code, const QString& date8,
-                       const QString& time6);
+void InsertCardCompany(const QString& name, Currency key, Currency code, const QString& date8, const QString& time6);
 // Deletes every row of list 401.
 void DeleteCardCompanies();

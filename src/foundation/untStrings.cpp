@@ -9,10 +9,7 @@
 
 namespace {
 
-bool isPadWidth(int width)
-{
-    return width == 2 || width == 3 || width == 4 || width == 6 || width == 8 || width == 10;
-}
+bool isPadWidth(int width) { return width == 2 || width == 3 || width == 4 || width == 6 || width == 8 || width == 10; }
 
 // Zeros in front, the rightmost width characters kept (only for the padding widths).
 QString padZeros(const QString& plain, int width)
@@ -78,8 +75,8 @@ std::optional<Currency> readMoney(const QString& s)
     if (i < n && s[i] == u'.') {
         ++i;
         std::int64_t unit = Currency::Scale / 10;
-        int roundDigit = -1;      // first digit beyond the fourth decimal
-        bool stickyBeyond = false; // any non-zero digit after that one
+        int roundDigit = -1;        // first digit beyond the fourth decimal
+        bool stickyBeyond = false;  // any non-zero digit after that one
         for (; i < n && isDigit(s[i]); ++i) {
             anyDigit = true;
             const int d = s[i].unicode() - u'0';
@@ -366,7 +363,7 @@ QString StrMidH(const QString& text, int start, int length)
         return {};
     const std::int64_t last = static_cast<std::int64_t>(start) + length - 1;
     QString out;
-    std::int64_t col = 1;   // column where the current character begins
+    std::int64_t col = 1;  // column where the current character begins
     for (const QChar c : text) {
         const int w = columnWidth(c);
         const std::int64_t end = col + w - 1;
@@ -474,8 +471,8 @@ int StrSplit(const QString& text, const QString& delimiter, int selector)
     if (text.isEmpty())
         return 0;
     QString* const target = selector == 1 ? gsSplitB.data() : gsSplitA.data();
-    const qsizetype capacity = selector == 1 ? static_cast<qsizetype>(gsSplitB.size())
-                                             : static_cast<qsizetype>(gsSplitA.size());
+    const qsizetype capacity =
+        selector == 1 ? static_cast<qsizetype>(gsSplitB.size()) : static_cast<qsizetype>(gsSplitA.size());
     // Without a delimiter the whole text is one field.
     const bool haveDelim = !delimiter.isEmpty();
     const QChar d = haveDelim ? delimiter[0] : QChar();

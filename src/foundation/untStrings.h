@@ -11,6 +11,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+
 #include <array>
 
 // ---- Split results (shared by every caller: read them right after your own split) ----
@@ -35,7 +36,7 @@ QString StrIntPart(const QString& text);
 QString StrNumOnly(const QString& text, int pointFlag);
 int StrToLng(const QString& text);
 int StrToInt0(const QString& text);
-int StrToIntRange(const QString& text);   // 0 outside 0..999999
+int StrToIntRange(const QString& text);  // 0 outside 0..999999
 Currency StrToCur(const QString& text);
 QString NvlStr(const QString& text);
 int NvlLng(const QString& text);
@@ -44,11 +45,11 @@ Currency NvlCur(const QString& text);
 
 // ---- Characters, cutting and padding by characters ----
 int StrLen(const QString& text);
-QString StrTrim(const QString& text);     // codes <= 32 only, both ends
-QString StrUCase(const QString& text);    // a-z only
+QString StrTrim(const QString& text);   // codes <= 32 only, both ends
+QString StrUCase(const QString& text);  // a-z only
 QString StrLeft(const QString& text, int n);
 QString StrRight(const QString& text, int n);
-QString StrMid(const QString& text, int start, int length);   // length 0: to the end
+QString StrMid(const QString& text, int start, int length);  // length 0: to the end
 QString StrCopy(const QString& text, int start, int count);
 int StrInStr(const QString& text, const QString& part);
 QString StrReplaceAll(const QString& text, const QString& pattern, const QString& replacement);
@@ -77,6 +78,6 @@ QString StrSqlSafeH(const QString& text, int n);
 
 // ---- Tests, comparison, split ----
 bool StrIsNumeric(const QString& text, int emptyFlag);
-int StrCompare(const QString& a, const QString& b, int caseFlag);   // -1, 0, 1
+int StrCompare(const QString& a, const QString& b, int caseFlag);  // -1, 0, 1
 // Splits into gsSplitA (selector 0) or gsSplitB (selector 1); sets and returns giSplitCount.
 int StrSplit(const QString& text, const QString& delimiter, int selector);

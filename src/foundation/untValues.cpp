@@ -40,8 +40,7 @@ Currency cutThroughMoneyText(int cut, Int128 raw)
         return Currency::fromRaw(r - r % step);
     }
     const Currency v = Currency::fromRaw(r);
-    qWarning("money result %s beyond the 12 integer digits of the money text",
-             qPrintable(v.toString()));
+    qWarning("money result %s beyond the 12 integer digits of the money text", qPrintable(v.toString()));
     return cut == 0 ? MoneyStrToCur2(CurToMoneyStr2(0, v)) : MoneyStrToCur(CurToMoneyStr(0, v));
 }
 
@@ -200,5 +199,7 @@ QString MonthTableSuffix(int conn, int year, int mon)
     if (conn != 0 || giDbOnLine != 1 || giKibMultiTable != 1)
         return {};
     // Built from integers only: a table name never carries anything else.
-    return QStringLiteral("%1%2").arg(((year % 100) + 100) % 100, 2, 10, QLatin1Char('0')).arg(((mon % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2")
+        .arg(((year % 100) + 100) % 100, 2, 10, QLatin1Char('0'))
+        .arg(((mon % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
 }

@@ -23,16 +23,16 @@ Currency CurMul(int cut, Currency a, Currency b);
 Currency CurDiv(int cut, Currency a, Currency b);
 
 // ---- Integer and money helpers ----
-int IntDiv(int a, int b);          // toward zero; 0 when b is 0 or on overflow
-int IntMod(int a, int b);          // sign of a; 0 when b is 0
+int IntDiv(int a, int b);  // toward zero; 0 when b is 0 or on overflow
+int IntMod(int a, int b);  // sign of a; 0 when b is 0
 int IntAbs(int a);
 Currency CurAbs(Currency v);
-int CurToInt(Currency v);          // nearest whole number, ties to even
+int CurToInt(Currency v);  // nearest whole number, ties to even
 
 // ---- Money texts ----
 QString StrGroupThousands(const QString& text);
-QString CurToMoneyStr(int blank, Currency v);    // "-1,234,567"
-QString CurToMoneyStr2(int blank, Currency v);   // "1,234.50"
+QString CurToMoneyStr(int blank, Currency v);   // "-1,234,567"
+QString CurToMoneyStr2(int blank, Currency v);  // "1,234.50"
 Currency MoneyStrToCur(const QString& text);
 Currency MoneyStrToCur2(const QString& text);
 

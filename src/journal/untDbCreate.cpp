@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
@@ -134,10 +135,7 @@ void requireSuffix(const TableDef& table, const QString& suffix)
         throw std::invalid_argument("month suffix is not four digits");
 }
 
-QString columnList(const QStringList& columns)
-{
-    return columns.join(QStringLiteral(", "));
-}
+QString columnList(const QStringList& columns) { return columns.join(QStringLiteral(", ")); }
 
 }  // namespace
 
@@ -192,9 +190,9 @@ void CreateTable(db::Connection& c, const TableDef& table, const QString& suffix
             c.execute(sql);
         t.commit();
     } catch (const db::DbError& e) {
-        throw db::DbError(
-            QStringLiteral("cannot create table ") + table.name + suffix + QStringLiteral(": ") + e.message(),
-            e.nativeCode(), e.isUniqueViolation());
+        throw db::DbError(QStringLiteral("cannot create table ") + table.name + suffix + QStringLiteral(": ") +
+                              e.message(),
+                          e.nativeCode(), e.isUniqueViolation());
     }
 }
 

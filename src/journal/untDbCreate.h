@@ -22,34 +22,35 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <vector>
 
 struct TableKeyDef {
-    QString name;   // constraint name as the system names it (PK_gdscode, IX_gdscode ...)
-    bool primary;   // primary key, else unique
+    QString name;  // constraint name as the system names it (PK_gdscode, IX_gdscode ...)
+    bool primary;  // primary key, else unique
     QStringList columns;
 };
 
 // An index of our own for fast look-ups (no constraint, not unique).
 struct TableIndexDef {
-    QString name;   // IX_<table>_<what>
+    QString name;  // IX_<table>_<what>
     QStringList columns;
 };
 
 struct TableDef {
-    QString name;                          // e.g. "PanChit"
-    std::vector<db::ColumnSpec> columns;   // in table order
+    QString name;                         // e.g. "PanChit"
+    std::vector<db::ColumnSpec> columns;  // in table order
     std::vector<TableKeyDef> keys;
-    bool onPos = true;        // part of the POS database
-    bool onMain = true;       // part of the main database
-    bool monthly = false;     // main database keeps name + YYMM copies
-    bool temporary = false;   // created per connection at every start-up run
+    bool onPos = true;       // part of the POS database
+    bool onMain = true;      // part of the main database
+    bool monthly = false;    // main database keeps name + YYMM copies
+    bool temporary = false;  // created per connection at every start-up run
 
-    int listNo = 0;                       // place in the POS database's order of creation (1..54); 0: main only
-    QStringList databaseCollation;        // text columns whose comparisons keep the database's own rule
-    std::vector<TableIndexDef> indexes;   // look-up indexes beyond the keys
+    int listNo = 0;                      // place in the POS database's order of creation (1..54); 0: main only
+    QStringList databaseCollation;       // text columns whose comparisons keep the database's own rule
+    std::vector<TableIndexDef> indexes;  // look-up indexes beyond the keys
 
-    const db::ColumnSpec* column(const QString& columnName) const;   // without regard to case
+    const db::ColumnSpec* column(const QString& columnName) const;  // without regard to case
     QStringList columnNames() const;
 };
 
@@ -80,12 +81,12 @@ void CreateTable(db::Connection& c, const TableDef& table, const QString& suffix
 // An existing table that lacks columns of its layout.
 struct TableLayoutProblem {
     QString table;
-    QStringList missingColumns;   // in layout order, as the catalogue spells them
+    QStringList missingColumns;  // in layout order, as the catalogue spells them
 };
 
 struct DbCheckReport {
-    QStringList created;                        // tables created by this run, in order
-    std::vector<TableLayoutProblem> problems;   // tables left unchanged although columns are missing
+    QStringList created;                       // tables created by this run, in order
+    std::vector<TableLayoutProblem> problems;  // tables left unchanged although columns are missing
     bool ok() const { return problems.empty(); }
     // One line per problem: "* 테이블 컬럼 누락 : PanChit (PctJunsong, pctSss1) !"; empty when ok.
     QString message() const;

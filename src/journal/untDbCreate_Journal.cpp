@@ -10,179 +10,72 @@ constexpr bool NL = false;  // NULL
 
 // Slip headers (sale, held, delivery, screen output; the main database's TemChit): one layout.
 // P: the three-letter column prefix.
-#define KORVANE_CHIT_CS_COLUMNS(P) \
-    {u"" P "Year", Int, 0, NN}, \
-    {u"" P "Mon", Int, 0, NN}, \
-    {u"" P "Day", Int, 0, NN}, \
-    {u"" P "Date", Char, 8, NN}, \
-    {u"" P "ChtNo", Int, 0, NN}, \
-    {u"" P "No", Int, 0, NL}, \
-    {u"" P "PosNo", Int, 0, NL}, \
-    {u"" P "PsnKey", BigInt, 0, NL}, \
-    {u"" P "CstKey", BigInt, 0, NL}, \
-    {u"" P "TrsKey", BigInt, 0, NL}, \
-    {u"" P "Hab", Money, 0, NL}, \
-    {u"" P "Tax", Money, 0, NL}, \
-    {u"" P "Gum", Money, 0, NL}, \
-    {u"" P "Buga", Money, 0, NL}, \
-    {u"" P "NTax", Money, 0, NL}, \
-    {u"" P "ZTax", Money, 0, NL}, \
-    {u"" P "RGum", Money, 0, NL}, \
-    {u"" P "CGum", Money, 0, NL}, \
-    {u"" P "Money", Money, 0, NL}, \
-    {u"" P "MoneyBill", Int, 0, NL}, \
-    {u"" P "MoneyBillNo", Int, 0, NL}, \
-    {u"" P "MoneyBillDate", Char, 8, NL}, \
-    {u"" P "MoneySel", Int, 0, NL}, \
-    {u"" P "Dc", Money, 0, NL}, \
-    {u"" P "Card", Money, 0, NL}, \
-    {u"" P "Oisang", Money, 0, NL}, \
-    {u"" P "CSobi", Money, 0, NL}, \
-    {u"" P "JaSangpum", Money, 0, NL}, \
-    {u"" P "TaSangpum", Money, 0, NL}, \
-    {u"" P "GaSel", Int, 0, NL}, \
-    {u"" P "HalSel", Int, 0, NL}, \
-    {u"" P "CstUp", Int, 0, NL}, \
-    {u"" P "CstAddGum", Money, 0, NL}, \
-    {u"" P "CstAddPnt", Money, 0, NL}, \
-    {u"" P "CstNGum", Money, 0, NL}, \
-    {u"" P "CstNPnt", Money, 0, NL}, \
-    {u"" P "CstUseAbleGumWon", Money, 0, NL}, \
-    {u"" P "CstUseAblePntWon", Money, 0, NL}, \
-    {u"" P "CstAddGdsGum", Money, 0, NL}, \
-    {u"" P "CstAddGdsPnt", Money, 0, NL}, \
-    {u"" P "CstPntToMoney", Money, 0, NL}, \
-    {u"" P "CstMoneySubGum", Money, 0, NL}, \
-    {u"" P "CstMoneySubPnt", Money, 0, NL}, \
-    {u"" P "CstCoinToMoney", Money, 0, NL}, \
-    {u"" P "CstCoinAddGum", Money, 0, NL}, \
-    {u"" P "CstCoinAddPnt", Money, 0, NL}, \
-    {u"" P "CstPntUpMulti", Money, 0, NL}, \
-    {u"" P "CstPntUpAdd", Money, 0, NL}, \
-    {u"" P "CstPntUpCnt", Money, 0, NL}, \
-    {u"" P "TrsYMisu", Money, 0, NL}, \
-    {u"" P "TrsCMisu", Money, 0, NL}, \
-    {u"" P "TrsNMisu", Money, 0, NL}, \
-    {u"" P "Card1", Money, 0, NL}, \
-    {u"" P "CardNo1", Char, 16, NL}, \
-    {u"" P "CardDate1", Char, 4, NL}, \
-    {u"" P "CdGubun1", Char, 2, NL}, \
-    {u"" P "CmitNo1", Char, 15, NL}, \
-    {u"" P "CmitDate1", Char, 8, NL}, \
-    {u"" P "CdComNo1", Int, 0, NL}, \
-    {u"" P "CdComName1", Char, 50, NL}, \
-    {u"" P "GamyNo1", Char, 15, NL}, \
-    {u"" P "DanNo1", Char, 15, NL}, \
-    {u"" P "CdKey1", Int, 0, NL}, \
-    {u"" P "CdSign1", Int, 0, NL}, \
-    {u"" P "CdSel1", Int, 0, NL}, \
-    {u"" P "Card1Msg1", Char, 20, NL}, \
-    {u"" P "Card1Msg2", Char, 20, NL}, \
-    {u"" P "Card1Msg3", Char, 20, NL}, \
-    {u"" P "Card2", Money, 0, NL}, \
-    {u"" P "CardNo2", Char, 16, NL}, \
-    {u"" P "CardDate2", Char, 4, NL}, \
-    {u"" P "CdGubun2", Char, 2, NL}, \
-    {u"" P "CmitNo2", Char, 15, NL}, \
-    {u"" P "CmitDate2", Char, 8, NL}, \
-    {u"" P "CdComNo2", Int, 0, NL}, \
-    {u"" P "CdComName2", Char, 50, NL}, \
-    {u"" P "GamyNo2", Char, 15, NL}, \
-    {u"" P "DanNo2", Char, 15, NL}, \
-    {u"" P "CdKey2", Int, 0, NL}, \
-    {u"" P "CdSign2", Int, 0, NL}, \
-    {u"" P "CdSel2", Int, 0, NL}, \
-    {u"" P "Card2Msg1", Char, 20, NL}, \
-    {u"" P "Card2Msg2", Char, 20, NL}, \
-    {u"" P "Card2Msg3", Char, 20, NL}, \
-    {u"" P "Card3", Money, 0, NL}, \
-    {u"" P "CardNo3", Char, 16, NL}, \
-    {u"" P "CardDate3", Char, 4, NL}, \
-    {u"" P "CdGubun3", Char, 2, NL}, \
-    {u"" P "CmitNo3", Char, 15, NL}, \
-    {u"" P "CmitDate3", Char, 8, NL}, \
-    {u"" P "CdComNo3", Int, 0, NL}, \
-    {u"" P "CdComName3", Char, 50, NL}, \
-    {u"" P "GamyNo3", Char, 15, NL}, \
-    {u"" P "DanNo3", Char, 15, NL}, \
-    {u"" P "CdKey3", Int, 0, NL}, \
-    {u"" P "CdSign3", Int, 0, NL}, \
-    {u"" P "CdSel3", Int, 0, NL}, \
-    {u"" P "Card3Msg1", Char, 20, NL}, \
-    {u"" P "Card3Msg2", Char, 20, NL}, \
-    {u"" P "Card3Msg3", Char, 20, NL}, \
-    {u"" P "BdlSelt", Int, 0, NL}, \
-    {u"" P "BdlChtNo", Int, 0, NL}, \
-    {u"" P "BdlDate", Char, 8, NL}, \
-    {u"" P "BdlPrintCnt", Int, 0, NL}, \
-    {u"" P "WrtDate", Char, 8, NL}, \
-    {u"" P "WrtTime", Char, 8, NL}, \
-    {u"" P "Commit", Int, 0, NL}, \
-    {u"" P "Chk", Int, 0, NL}, \
-    {u"" P "Junsong", Int, 0, NL}, \
-    {u"" P "OnLineChk", Int, 0, NL}, \
-    {u"" P "Sss1", Int, 0, NL}, \
-    {u"" P "Sss2", Int, 0, NL}, \
-    {u"" P "Sss3", Int, 0, NL}, \
-    {u"" P "Sss4", Int, 0, NL}, \
-    {u"" P "Sss5", Int, 0, NL}, \
-    {u"" P "Sss6", Int, 0, NL}, \
-    {u"" P "Sss7", Int, 0, NL}, \
-    {u"" P "Sss8", Int, 0, NL}, \
-    {u"" P "Sss9", Int, 0, NL}, \
-    {u"" P "Sss10", Int, 0, NL},
+#define KORVANE_CHIT_CS_COLUMNS(P)                                                                                     \
+    {u"" P "Year", Int, 0, NN}, {u"" P "Mon", Int, 0, NN}, {u"" P "Day", Int, 0, NN}, {u"" P "Date", Char, 8, NN},     \
+        {u"" P "ChtNo", Int, 0, NN}, {u"" P "No", Int, 0, NL}, {u"" P "PosNo", Int, 0, NL},                            \
+        {u"" P "PsnKey", BigInt, 0, NL}, {u"" P "CstKey", BigInt, 0, NL}, {u"" P "TrsKey", BigInt, 0, NL},             \
+        {u"" P "Hab", Money, 0, NL}, {u"" P "Tax", Money, 0, NL}, {u"" P "Gum", Money, 0, NL},                         \
+        {u"" P "Buga", Money, 0, NL}, {u"" P "NTax", Money, 0, NL}, {u"" P "ZTax", Money, 0, NL},                      \
+        {u"" P "RGum", Money, 0, NL}, {u"" P "CGum", Money, 0, NL}, {u"" P "Money", Money, 0, NL},                     \
+        {u"" P "MoneyBill", Int, 0, NL}, {u"" P "MoneyBillNo", Int, 0, NL}, {u"" P "MoneyBillDate", Char, 8, NL},      \
+        {u"" P "MoneySel", Int, 0, NL}, {u"" P "Dc", Money, 0, NL}, {u"" P "Card", Money, 0, NL},                      \
+        {u"" P "Oisang", Money, 0, NL}, {u"" P "CSobi", Money, 0, NL}, {u"" P "JaSangpum", Money, 0, NL},              \
+        {u"" P "TaSangpum", Money, 0, NL}, {u"" P "GaSel", Int, 0, NL}, {u"" P "HalSel", Int, 0, NL},                  \
+        {u"" P "CstUp", Int, 0, NL}, {u"" P "CstAddGum", Money, 0, NL}, {u"" P "CstAddPnt", Money, 0, NL},             \
+        {u"" P "CstNGum", Money, 0, NL}, {u"" P "CstNPnt", Money, 0, NL}, {u"" P "CstUseAbleGumWon", Money, 0, NL},    \
+        {u"" P "CstUseAblePntWon", Money, 0, NL}, {u"" P "CstAddGdsGum", Money, 0, NL},                                \
+        {u"" P "CstAddGdsPnt", Money, 0, NL}, {u"" P "CstPntToMoney", Money, 0, NL},                                   \
+        {u"" P "CstMoneySubGum", Money, 0, NL}, {u"" P "CstMoneySubPnt", Money, 0, NL},                                \
+        {u"" P "CstCoinToMoney", Money, 0, NL}, {u"" P "CstCoinAddGum", Money, 0, NL},                                 \
+        {u"" P "CstCoinAddPnt", Money, 0, NL}, {u"" P "CstPntUpMulti", Money, 0, NL},                                  \
+        {u"" P "CstPntUpAdd", Money, 0, NL}, {u"" P "CstPntUpCnt", Money, 0, NL}, {u"" P "TrsYMisu", Money, 0, NL},    \
+        {u"" P "TrsCMisu", Money, 0, NL}, {u"" P "TrsNMisu", Money, 0, NL}, {u"" P "Card1", Money, 0, NL},             \
+        {u"" P "CardNo1", Char, 16, NL}, {u"" P "CardDate1", Char, 4, NL}, {u"" P "CdGubun1", Char, 2, NL},            \
+        {u"" P "CmitNo1", Char, 15, NL}, {u"" P "CmitDate1", Char, 8, NL}, {u"" P "CdComNo1", Int, 0, NL},             \
+        {u"" P "CdComName1", Char, 50, NL}, {u"" P "GamyNo1", Char, 15, NL}, {u"" P "DanNo1", Char, 15, NL},           \
+        {u"" P "CdKey1", Int, 0, NL}, {u"" P "CdSign1", Int, 0, NL}, {u"" P "CdSel1", Int, 0, NL},                     \
+        {u"" P "Card1Msg1", Char, 20, NL}, {u"" P "Card1Msg2", Char, 20, NL}, {u"" P "Card1Msg3", Char, 20, NL},       \
+        {u"" P "Card2", Money, 0, NL}, {u"" P "CardNo2", Char, 16, NL}, {u"" P "CardDate2", Char, 4, NL},              \
+        {u"" P "CdGubun2", Char, 2, NL}, {u"" P "CmitNo2", Char, 15, NL}, {u"" P "CmitDate2", Char, 8, NL},            \
+        {u"" P "CdComNo2", Int, 0, NL}, {u"" P "CdComName2", Char, 50, NL}, {u"" P "GamyNo2", Char, 15, NL},           \
+        {u"" P "DanNo2", Char, 15, NL}, {u"" P "CdKey2", Int, 0, NL}, {u"" P "CdSign2", Int, 0, NL},                   \
+        {u"" P "CdSel2", Int, 0, NL}, {u"" P "Card2Msg1", Char, 20, NL}, {u"" P "Card2Msg2", Char, 20, NL},            \
+        {u"" P "Card2Msg3", Char, 20, NL}, {u"" P "Card3", Money, 0, NL}, {u"" P "CardNo3", Char, 16, NL},             \
+        {u"" P "CardDate3", Char, 4, NL}, {u"" P "CdGubun3", Char, 2, NL}, {u"" P "CmitNo3", Char, 15, NL},            \
+        {u"" P "CmitDate3", Char, 8, NL}, {u"" P "CdComNo3", Int, 0, NL}, {u"" P "CdComName3", Char, 50, NL},          \
+        {u"" P "GamyNo3", Char, 15, NL}, {u"" P "DanNo3", Char, 15, NL}, {u"" P "CdKey3", Int, 0, NL},                 \
+        {u"" P "CdSign3", Int, 0, NL}, {u"" P "CdSel3", Int, 0, NL}, {u"" P "Card3Msg1", Char, 20, NL},                \
+        {u"" P "Card3Msg2", Char, 20, NL}, {u"" P "Card3Msg3", Char, 20, NL}, {u"" P "BdlSelt", Int, 0, NL},           \
+        {u"" P "BdlChtNo", Int, 0, NL}, {u"" P "BdlDate", Char, 8, NL}, {u"" P "BdlPrintCnt", Int, 0, NL},             \
+        {u"" P "WrtDate", Char, 8, NL}, {u"" P "WrtTime", Char, 8, NL}, {u"" P "Commit", Int, 0, NL},                  \
+        {u"" P "Chk", Int, 0, NL}, {u"" P "Junsong", Int, 0, NL}, {u"" P "OnLineChk", Int, 0, NL},                     \
+        {u"" P "Sss1", Int, 0, NL}, {u"" P "Sss2", Int, 0, NL}, {u"" P "Sss3", Int, 0, NL},                            \
+        {u"" P "Sss4", Int, 0, NL}, {u"" P "Sss5", Int, 0, NL}, {u"" P "Sss6", Int, 0, NL},                            \
+        {u"" P "Sss7", Int, 0, NL}, {u"" P "Sss8", Int, 0, NL}, {u"" P "Sss9", Int, 0, NL},                            \
+        {u"" P "Sss10", Int, 0, NL},
 
 // Slip lines (sale, held, delivery, screen output; the main database's TemGods), first part: the date.
 // P: the three-letter column prefix.
-#define KORVANE_GODS_CS_HEAD(P) \
-    {u"" P "Year", Int, 0, NN}, \
-    {u"" P "Mon", Int, 0, NN}, \
-    {u"" P "Day", Int, 0, NN}, \
-    {u"" P "Date", Char, 8, NN},
+#define KORVANE_GODS_CS_HEAD(P)                                                                                        \
+    {u"" P "Year", Int, 0, NN}, {u"" P "Mon", Int, 0, NN}, {u"" P "Day", Int, 0, NN}, {u"" P "Date", Char, 8, NN},
 
 // Slip lines, second part (TemGods puts its WcgPosNo between the two parts).
 // P: the three-letter column prefix.
-#define KORVANE_GODS_CS_TAIL(P) \
-    {u"" P "ChtNo", Int, 0, NN}, \
-    {u"" P "SeqNo", Int, 0, NN}, \
-    {u"" P "GdsKey", BigInt, 0, NN}, \
-    {u"" P "GdsNo", BigInt, 0, NL}, \
-    {u"" P "GdsBarcode", Char, 20, NL}, \
-    {u"" P "GdsName", Char, 50, NL}, \
-    {u"" P "GdsKyg", Char, 20, NL}, \
-    {u"" P "Su", Money, 0, NL}, \
-    {u"" P "MoneySu", Money, 0, NL}, \
-    {u"" P "CardSu", Money, 0, NL}, \
-    {u"" P "Danga", Money, 0, NL}, \
-    {u"" P "Hab", Money, 0, NL}, \
-    {u"" P "Panme", Money, 0, NL}, \
-    {u"" P "Bigo", Char, 10, NL}, \
-    {u"" P "MoneyGum", Money, 0, NL}, \
-    {u"" P "CardGum", Money, 0, NL}, \
-    {u"" P "Dc", Money, 0, NL}, \
-    {u"" P "Tax", Int, 0, NL}, \
-    {u"" P "ZTax", Int, 0, NL}, \
-    {u"" P "GdsCstNot", Int, 0, NL}, \
-    {u"" P "BsnNo", Int, 0, NL}, \
-    {u"" P "BsnSu", Money, 0, NL}, \
-    {u"" P "BsnGum", Money, 0, NL}, \
-    {u"" P "GdsDanga", Money, 0, NL}, \
-    {u"" P "GdsMech", Money, 0, NL}, \
-    {u"" P "GdsDanga2", Money, 0, NL}, \
-    {u"" P "GdsMech2", Money, 0, NL}, \
-    {u"" P "Commit", Int, 0, NL}, \
-    {u"" P "Chk", Int, 0, NL}, \
-    {u"" P "Junsong", Int, 0, NL}, \
-    {u"" P "Sss1", Int, 0, NL}, \
-    {u"" P "Sss2", Int, 0, NL}, \
-    {u"" P "Sss3", Int, 0, NL}, \
-    {u"" P "Sss4", Int, 0, NL}, \
-    {u"" P "Sss5", Int, 0, NL}, \
-    {u"" P "Sss6", Int, 0, NL}, \
-    {u"" P "Sss7", Int, 0, NL}, \
-    {u"" P "Sss8", Int, 0, NL}, \
-    {u"" P "Sss9", Int, 0, NL}, \
-    {u"" P "Sss10", Int, 0, NL},
+#define KORVANE_GODS_CS_TAIL(P)                                                                                        \
+    {u"" P "ChtNo", Int, 0, NN}, {u"" P "SeqNo", Int, 0, NN}, {u"" P "GdsKey", BigInt, 0, NN},                         \
+        {u"" P "GdsNo", BigInt, 0, NL}, {u"" P "GdsBarcode", Char, 20, NL}, {u"" P "GdsName", Char, 50, NL},           \
+        {u"" P "GdsKyg", Char, 20, NL}, {u"" P "Su", Money, 0, NL}, {u"" P "MoneySu", Money, 0, NL},                   \
+        {u"" P "CardSu", Money, 0, NL}, {u"" P "Danga", Money, 0, NL}, {u"" P "Hab", Money, 0, NL},                    \
+        {u"" P "Panme", Money, 0, NL}, {u"" P "Bigo", Char, 10, NL}, {u"" P "MoneyGum", Money, 0, NL},                 \
+        {u"" P "CardGum", Money, 0, NL}, {u"" P "Dc", Money, 0, NL}, {u"" P "Tax", Int, 0, NL},                        \
+        {u"" P "ZTax", Int, 0, NL}, {u"" P "GdsCstNot", Int, 0, NL}, {u"" P "BsnNo", Int, 0, NL},                      \
+        {u"" P "BsnSu", Money, 0, NL}, {u"" P "BsnGum", Money, 0, NL}, {u"" P "GdsDanga", Money, 0, NL},               \
+        {u"" P "GdsMech", Money, 0, NL}, {u"" P "GdsDanga2", Money, 0, NL}, {u"" P "GdsMech2", Money, 0, NL},          \
+        {u"" P "Commit", Int, 0, NL}, {u"" P "Chk", Int, 0, NL}, {u"" P "Junsong", Int, 0, NL},                        \
+        {u"" P "Sss1", Int, 0, NL}, {u"" P "Sss2", Int, 0, NL}, {u"" P "Sss3", Int, 0, NL},                            \
+        {u"" P "Sss4", Int, 0, NL}, {u"" P "Sss5", Int, 0, NL}, {u"" P "Sss6", Int, 0, NL},                            \
+        {u"" P "Sss7", Int, 0, NL}, {u"" P "Sss8", Int, 0, NL}, {u"" P "Sss9", Int, 0, NL},                            \
+        {u"" P "Sss10", Int, 0, NL},
 
 const db::ColumnSpec kPanChitCs[] = {KORVANE_CHIT_CS_COLUMNS("Pct")};
 const db::ColumnSpec kWatChitCs[] = {KORVANE_CHIT_CS_COLUMNS("Wct")};
@@ -391,26 +284,11 @@ const db::ColumnSpec kTemDataCs[] = {
 };
 
 const db::ColumnSpec kTemDepsCs[] = {
-    {u"TmdYear", Int, 0, NN},
-    {u"TmdMon", Int, 0, NN},
-    {u"TmdDay", Int, 0, NN},
-    {u"TmdDate", Char, 8, NN},
-    {u"TmdChtNo", Int, 0, NN},
-    {u"TmdPosNo", Int, 0, NL},
-    {u"TmdPsnKey", BigInt, 0, NL},
-    {u"TmdGum", Money, 0, NL},
-    {u"TmdBigo", Char, 30, NL},
-    {u"TmdWrtDate", Char, 8, NL},
-    {u"TmdWrtTime", Char, 8, NL},
-    {u"TmdSss1", Int, 0, NL},
-    {u"TmdSss2", Int, 0, NL},
-    {u"TmdSss3", Int, 0, NL},
-    {u"TmdSss4", Int, 0, NL},
-    {u"TmdSss5", Int, 0, NL},
-    {u"TmdSss6", Int, 0, NL},
-    {u"TmdSss7", Int, 0, NL},
-    {u"TmdSss8", Int, 0, NL},
-    {u"TmdSss9", Int, 0, NL},
+    {u"TmdYear", Int, 0, NN},   {u"TmdMon", Int, 0, NN},      {u"TmdDay", Int, 0, NN},       {u"TmdDate", Char, 8, NN},
+    {u"TmdChtNo", Int, 0, NN},  {u"TmdPosNo", Int, 0, NL},    {u"TmdPsnKey", BigInt, 0, NL}, {u"TmdGum", Money, 0, NL},
+    {u"TmdBigo", Char, 30, NL}, {u"TmdWrtDate", Char, 8, NL}, {u"TmdWrtTime", Char, 8, NL},  {u"TmdSss1", Int, 0, NL},
+    {u"TmdSss2", Int, 0, NL},   {u"TmdSss3", Int, 0, NL},     {u"TmdSss4", Int, 0, NL},      {u"TmdSss5", Int, 0, NL},
+    {u"TmdSss6", Int, 0, NL},   {u"TmdSss7", Int, 0, NL},     {u"TmdSss8", Int, 0, NL},      {u"TmdSss9", Int, 0, NL},
     {u"TmdSss10", Int, 0, NL},
 };
 
@@ -422,13 +300,8 @@ const db::ColumnSpec kTemCardCs[] = {
 };
 
 const db::ColumnSpec kKzbCardCs[] = {
-    {u"KzbSelt", Int, 0, NN},
-    {u"KzbDate", Char, 20, NN},
-    {u"KzbCmNo", Char, 20, NN},
-    {u"KzbBars", Char, 30, NN},
-    {u"KzbSss1", Int, 0, NL},
-    {u"KzbSss2", Int, 0, NL},
-    {u"KzbSss3", Int, 0, NL},
+    {u"KzbSelt", Int, 0, NN}, {u"KzbDate", Char, 20, NN}, {u"KzbCmNo", Char, 20, NN}, {u"KzbBars", Char, 30, NN},
+    {u"KzbSss1", Int, 0, NL}, {u"KzbSss2", Int, 0, NL},   {u"KzbSss3", Int, 0, NL},
 };
 
 }  // namespace
@@ -446,8 +319,8 @@ void AddJournalTables(std::vector<TableDef>& out)
     // 43 PanGodsCs: journal: sale slip lines
     {
         TableDef& t = AddTable(out, 43, u"PanGodsCs", kPanGodsCs);
-        t.keys = {PrimaryKey(u"PK_PanGodsCs", {u"PcgYear", u"PcgMon", u"PcgDay", u"PcgDate", u"PcgChtNo",
-                                               u"PcgSeqNo"})};
+        t.keys = {
+            PrimaryKey(u"PK_PanGodsCs", {u"PcgYear", u"PcgMon", u"PcgDay", u"PcgDate", u"PcgChtNo", u"PcgSeqNo"})};
         t.onMain = false;
     }
     // 44 PanMoneyCs: journal: cash-receipt approvals
@@ -465,8 +338,8 @@ void AddJournalTables(std::vector<TableDef>& out)
     // 46 WatGodsCs: journal: held slip lines
     {
         TableDef& t = AddTable(out, 46, u"WatGodsCs", kWatGodsCs);
-        t.keys = {PrimaryKey(u"PK_WatGodsCs", {u"WcgYear", u"WcgMon", u"WcgDay", u"WcgDate", u"WcgChtNo",
-                                               u"WcgSeqNo"})};
+        t.keys = {
+            PrimaryKey(u"PK_WatGodsCs", {u"WcgYear", u"WcgMon", u"WcgDay", u"WcgDate", u"WcgChtNo", u"WcgSeqNo"})};
         t.onMain = false;
     }
     // 47 BdlChitCs: journal: delivery slip headers
@@ -478,8 +351,8 @@ void AddJournalTables(std::vector<TableDef>& out)
     // 48 BdlGodsCs: journal: delivery slip lines
     {
         TableDef& t = AddTable(out, 48, u"BdlGodsCs", kBdlGodsCs);
-        t.keys = {PrimaryKey(u"PK_BdlGodsCs", {u"BcgYear", u"BcgMon", u"BcgDay", u"BcgDate", u"BcgChtNo",
-                                               u"BcgSeqNo"})};
+        t.keys = {
+            PrimaryKey(u"PK_BdlGodsCs", {u"BcgYear", u"BcgMon", u"BcgDay", u"BcgDate", u"BcgChtNo", u"BcgSeqNo"})};
         t.onMain = false;
     }
     // 49 PrtChitCs: journal: screen-output slip headers
@@ -491,8 +364,8 @@ void AddJournalTables(std::vector<TableDef>& out)
     // 50 PrtGodsCs: journal: screen-output slip lines
     {
         TableDef& t = AddTable(out, 50, u"PrtGodsCs", kPrtGodsCs);
-        t.keys = {PrimaryKey(u"PK_PrtGodsCs", {u"PrgYear", u"PrgMon", u"PrgDay", u"PrgDate", u"PrgChtNo",
-                                               u"PrgSeqNo"})};
+        t.keys = {
+            PrimaryKey(u"PK_PrtGodsCs", {u"PrgYear", u"PrgMon", u"PrgDay", u"PrgDate", u"PrgChtNo", u"PrgSeqNo"})};
         t.onMain = false;
     }
     // 51 TemDataCs: journal: closing records

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -86,10 +87,10 @@ void insertIfAbsent(db::Connection& c, const ShopRow& row, std::initializer_list
 
 struct DemoGoods {
     const char16_t* name;
-    const char16_t* kyg;   // size and packing (규격)
-    int price;  // 판매가
-    int promo;  // 할인가 during the shop's sale period, 0: none
-    int cost;  // 매입가
+    const char16_t* kyg;  // size and packing (규격)
+    int price;            // 판매가
+    int promo;            // 할인가 during the shop's sale period, 0: none
+    int cost;             // 매입가
     bool taxFree;
     int boxPieces;  // pieces per box with a box barcode of its own, 0: none
 };
@@ -136,7 +137,7 @@ constexpr DemoGoods kDemoGoods[] = {
 };
 
 constexpr qint64 kDemoGoodsKey = 2401020900;  // registration date and time YYMMDDHHMM, one a minute
-constexpr qint64 kDemoGoodsNo = 10010001;  // the first goods number (shown 001-001-0001)
+constexpr qint64 kDemoGoodsNo = 10010001;     // the first goods number (shown 001-001-0001)
 constexpr qint64 kDemoCashierKey = 2401020800;
 constexpr qint64 kDemoCustomerKey = 2401021300;
 constexpr qint64 kDemoPartnerKey = 2401021400;
@@ -162,17 +163,11 @@ constexpr CardCompany kCardCompanies[] = {
     {47, u"롯데카드"}, {48, u"해외DIN"},  {49, u"해외MST"}, {50, u"해외VISA"},
 };
 
-QString ymd(const QDate& d)
-{
-    return d.toString(QStringLiteral("yyyyMMdd"));
-}
+QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 }  // namespace
 
-QString Ean13(const QString& twelveDigits)
-{
-    return twelveDigits + EanCheckDigit(twelveDigits);
-}
+QString Ean13(const QString& twelveDigits) { return twelveDigits + EanCheckDigit(twelveDigits); }
 
 ShopFillCount FillDemoShop(db::Connection& c, bool mainDatabase, const QDate& today)
 {
@@ -348,14 +343,8 @@ constexpr const char16_t* kGenKind[] = {u"라면", u"과자", u"음료", u"우�
                                         u"만두", u"어묵", u"햄",   u"김",   u"젤리", u"빵",   u"주스", u"차"};
 }  // namespace
 
-qint64 GeneratedGoodsKey(int i)
-{
-    return kGenKeyBase + i;
-}
-qint64 GeneratedGoodsNo(int i)
-{
-    return kGenNoBase + i;
-}
+qint64 GeneratedGoodsKey(int i) { return kGenKeyBase + i; }
+qint64 GeneratedGoodsNo(int i) { return kGenNoBase + i; }
 
 QString GeneratedGoodsBarcode(int i, int column)
 {

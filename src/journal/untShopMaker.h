@@ -16,7 +16,7 @@ inline const QString ShopDemoLogPwd = QStringLiteral("1");
 
 struct ShopFillCount {
     int inserted = 0;  // rows written by this run
-    int present = 0;  // rows found already (left as they are)
+    int present = 0;   // rows found already (left as they are)
 };
 
 // Fills the demo shop into one database: the company, the sale period row (SldNo 1), the

@@ -2,6 +2,7 @@
 // The one source of "today" and "now" for the whole program. Tests set a fixed time.
 
 #include <QDateTime>
+
 #include <functional>
 
 namespace platform {
@@ -19,6 +20,7 @@ public:
     ~FixedClockScope();
     FixedClockScope(const FixedClockScope&) = delete;
     FixedClockScope& operator=(const FixedClockScope&) = delete;
+
 private:
     QDateTime previous_;
 };

@@ -2,8 +2,9 @@
 
 #include <QDebug>
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -22,10 +23,7 @@ iconv_t handle(void* p) { return static_cast<iconv_t>(p); }
 
 }  // namespace
 
-Cp949Codec::Cp949Codec()
-    : decoder_(openConverter("UTF-16LE", "CP949")), encoder_(openConverter("CP949", "UTF-16LE"))
-{
-}
+Cp949Codec::Cp949Codec() : decoder_(openConverter("UTF-16LE", "CP949")), encoder_(openConverter("CP949", "UTF-16LE")) {}
 
 Cp949Codec::~Cp949Codec()
 {

@@ -27,7 +27,7 @@ public:
     unsigned encodeUnit(char16_t c) const;
 
 private:
-    void* decoder_ = nullptr;   // iconv_t
+    void* decoder_ = nullptr;  // iconv_t
     void* encoder_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <QString>
+
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -24,9 +25,15 @@ public:
 
     constexpr Currency() noexcept = default;
     // Whole units (won, pieces).
-    constexpr Currency(int whole) noexcept : raw_(static_cast<std::int64_t>(whole) * Scale) {}  // NOLINT(google-explicit-constructor)
-    static Currency fromWhole(std::int64_t whole);          // throws CurrencyOverflow
-    static constexpr Currency fromRaw(std::int64_t raw) noexcept { Currency c; c.raw_ = raw; return c; }
+    constexpr Currency(int whole) noexcept
+        : raw_(static_cast<std::int64_t>(whole) * Scale) {}  // NOLINT(google-explicit-constructor)
+    static Currency fromWhole(std::int64_t whole);           // throws CurrencyOverflow
+    static constexpr Currency fromRaw(std::int64_t raw) noexcept
+    {
+        Currency c;
+        c.raw_ = raw;
+        return c;
+    }
 
     // Exact decimal text: optional sign, digits, optional "." and up to four decimals
     // (more decimals are refused, not rounded). No grouping, no blanks.

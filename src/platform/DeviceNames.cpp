@@ -19,8 +19,9 @@ QString devicePath(const QString& portName, QStringView prefix, QStringView defa
     const int n = portNumber(portName.trimmed(), prefix);
     if (n <= 0)
         return {};
-    const QString own = GetSettingValue(QStringLiteral("KibPanme"), QStringLiteral("Devices"),
-                                        prefix.toString() + QString::number(n)).trimmed();
+    const QString own =
+        GetSettingValue(QStringLiteral("KibPanme"), QStringLiteral("Devices"), prefix.toString() + QString::number(n))
+            .trimmed();
     return own.isEmpty() ? defaultBase.toString() + QString::number(n - 1) : own;
 }
 }  // namespace

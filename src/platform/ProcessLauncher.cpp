@@ -4,10 +4,11 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <csignal>
 #include <optional>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 

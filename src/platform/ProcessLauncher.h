@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <chrono>
 #include <memory>
 

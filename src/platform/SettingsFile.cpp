@@ -8,11 +8,12 @@
 #include <QSet>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -30,16 +31,29 @@ QString escape(const QString& text, bool key)
     out.reserve(text.size() + 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case 0: out += QLatin1String("\\0"); break;
-        case u'=': case u'[': case u']': case u';': case u'#':
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case 0:
+            out += QLatin1String("\\0");
+            break;
+        case u'=':
+        case u'[':
+        case u']':
+        case u';':
+        case u'#':
             if (key)
                 out += u'\\';
             out += c;
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
     return out;
@@ -57,10 +71,17 @@ QString unescape(QStringView text)
         }
         const QChar next = text[++i];
         switch (next.unicode()) {
-        case u'n': out += u'\n'; break;
-        case u'r': out += u'\r'; break;
-        case u'0': out += QChar(0); break;
-        default: out += next;
+        case u'n':
+            out += u'\n';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u'0':
+            out += QChar(0);
+            break;
+        default:
+            out += next;
         }
     }
     return out;
@@ -84,9 +105,9 @@ enum class LineKind { Other, Section, Entry };
 
 struct Line {
     LineKind kind = LineKind::Other;
-    QString raw;          // the line as it stands in the file
-    QString section;      // section lines: the name
-    qsizetype sep = -1;   // entry lines: position of the '=' (name and value stay escaped in raw)
+    QString raw;         // the line as it stands in the file
+    QString section;     // section lines: the name
+    qsizetype sep = -1;  // entry lines: position of the '=' (name and value stay escaped in raw)
 };
 
 QStringView rawName(const Line& line) { return QStringView(line.raw).left(line.sep); }

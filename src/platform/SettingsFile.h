@@ -36,6 +36,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <utility>
 #include <vector>
 

@@ -4,13 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
 
 namespace platform {
 
@@ -172,7 +173,8 @@ bool SingleInstance::acquire(const QString& name)
     release();
     const QString dir = runtimeDir();
     // Only the shared /tmp fallback can be prepared by someone else: refuse a link there.
-    const bool sharedTmp = qEnvironmentVariableIsEmpty("KORVANE_RUNTIME_DIR") && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+    const bool sharedTmp =
+        qEnvironmentVariableIsEmpty("KORVANE_RUNTIME_DIR") && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
     if (!ensurePrivateDir(dir, sharedTmp)) {
         status_ = Status::Failed;
         return false;

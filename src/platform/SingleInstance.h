@@ -13,6 +13,7 @@
 // current user; otherwise the lock cannot be taken (status Failed).
 
 #include <QString>
+
 #include <chrono>
 
 namespace platform {

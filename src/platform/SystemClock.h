@@ -4,6 +4,7 @@
 // The program's own idea of "now" (platform/Clock.h) is a different thing: it only reads.
 
 #include <QDateTime>
+
 #include <functional>
 
 namespace platform {
@@ -27,6 +28,7 @@ public:
     ~ClockSetterScope();
     ClockSetterScope(const ClockSetterScope&) = delete;
     ClockSetterScope& operator=(const ClockSetterScope&) = delete;
+
 private:
     ClockSetter previous_;
 };

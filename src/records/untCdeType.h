@@ -12,8 +12,9 @@
 // look-ups), untCdeType_Customer (customers), untCdeType_Register (registering and editing
 // goods and customers), and the company, partner and stock topics.
 
-#include "counter/untPanme.h"   // work date and time (gsWorkDate, gsWorkTime, giWorkYear ...)
+#include "counter/untPanme.h"  // work date and time (gsWorkDate, gsWorkTime, giWorkYear ...)
 #include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"  // giSetKibRbar
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/Currency.h"
@@ -23,8 +24,6 @@
 
 #include <QString>
 #include <QVariantList>
-
-#include "foundation/untSetup.h"   // giSetKibRbar
 
 // Text of the last statement built by this unit (with its placeholders).
 inline QString gsCdeSql;
@@ -63,15 +62,15 @@ public:
         }
         db::fillRecord(r, rs, map_);
     }
+
 private:
     QStringList names_;
     std::vector<int> map_;
 };
 
-#include "records/untCdeType_Goods.h"
-#include "records/untCdeType_Customer.h"
-#include "records/untCdeType_Register.h"
-
 #include "records/untCdeType_Company.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Goods.h"
 #include "records/untCdeType_Partner.h"
+#include "records/untCdeType_Register.h"
 #include "records/untCdeType_Stock.h"

@@ -10,8 +10,9 @@ QVariant keyValue(Currency c) { return db::toDb(c); }
 db::Recordset selectCustomer(const QString& columns, Currency Key, Currency No)
 {
     const bool byKey = !Key.isZero();
-    gsCdeSql = QStringLiteral("SELECT ") + columns +
-               (byKey ? QStringLiteral(" FROM CstCode WHERE CcdKey = ?") : QStringLiteral(" FROM CstCode WHERE CcdNo = ?"));
+    gsCdeSql =
+        QStringLiteral("SELECT ") + columns +
+        (byKey ? QStringLiteral(" FROM CstCode WHERE CcdKey = ?") : QStringLiteral(" FROM CstCode WHERE CcdNo = ?"));
     return goMainConn.query(gsCdeSql, {keyValue(byKey ? Key : No)});
 }
 

@@ -25,8 +25,8 @@ QString qualifiedList(const QString& alias, std::size_t first = 0, std::size_t c
 }
 
 // The four goods columns joined into a shortcut row.
-const QString kJoinedGoods = QStringLiteral(
-    "B.GcdName AS GdsName, B.GcdKyg AS GdsKyg, B.GcdMech AS GdsMech, B.GcdMech2 AS GdsMech2");
+const QString kJoinedGoods =
+    QStringLiteral("B.GcdName AS GdsName, B.GcdKyg AS GdsKyg, B.GcdMech AS GdsMech, B.GcdMech2 AS GdsMech2");
 
 const QString& gdsReadSql(bool byKey)
 {
@@ -67,12 +67,11 @@ const QString& keyCodeReadSql()
 
 const QString& keyCode2ReadSql()
 {
-    static const QString sql =
-        QStringLiteral("SELECT A.Key2Sel, A.Key2No AS xKey2No, A.Key2Pack AS xKey2Pack, ") +
-        qualifiedList<TKeyCode2>(QStringLiteral("A"), 3, KeyCodeTableFields - 3) + QStringLiteral(", ") +
-        kJoinedGoods +
-        QStringLiteral(" FROM KeyCode2 A LEFT OUTER JOIN GdsCode B ON A.Key2GcdKey = B.GcdKey"
-                       " WHERE A.Key2Sel = 0 AND A.Key2No = ? ORDER BY A.Key2No, A.Key2Pack");
+    static const QString sql = QStringLiteral("SELECT A.Key2Sel, A.Key2No AS xKey2No, A.Key2Pack AS xKey2Pack, ") +
+                               qualifiedList<TKeyCode2>(QStringLiteral("A"), 3, KeyCodeTableFields - 3) +
+                               QStringLiteral(", ") + kJoinedGoods +
+                               QStringLiteral(" FROM KeyCode2 A LEFT OUTER JOIN GdsCode B ON A.Key2GcdKey = B.GcdKey"
+                                              " WHERE A.Key2Sel = 0 AND A.Key2No = ? ORDER BY A.Key2No, A.Key2Pack");
     return sql;
 }
 
@@ -88,7 +87,8 @@ QString goodsColumnsSearch(const QString& condition, const QString& extra = {})
     for (const char16_t* column : {u"GcdBarcode", u"GcdBoxBarcode", u"GcdMBoxBarcode", u"GcdBBoxBarcode"}) {
         if (!sql.isEmpty())
             sql += QStringLiteral(" UNION ALL ");
-        sql += QStringLiteral("SELECT GcdKey AS xGcdKey FROM GdsCode WHERE ") + condition.arg(QString::fromUtf16(column));
+        sql +=
+            QStringLiteral("SELECT GcdKey AS xGcdKey FROM GdsCode WHERE ") + condition.arg(QString::fromUtf16(column));
     }
     if (!extra.isEmpty())
         sql += QStringLiteral(" UNION ALL SELECT GcdKey AS xGcdKey FROM GdsCode WHERE ") + extra;
@@ -291,8 +291,7 @@ int ReadKeyCode(int KeyNo)
 
 void FindGdsKeyByNo(Currency No)
 {
-    static const QString sql =
-        QStringLiteral("SELECT GcdKey AS xGcdKey FROM GdsCode WHERE GcdNo = ? ORDER BY GcdNo");
+    static const QString sql = QStringLiteral("SELECT GcdKey AS xGcdKey FROM GdsCode WHERE GcdNo = ? ORDER BY GcdNo");
     RunCdeKeySearch(sql, {keyValue(No)}, kKeyAlias);
 }
 

@@ -40,7 +40,8 @@ bool readTrsNoName(Currency key, int no, int& trsNo, QString& trsName, Currency&
 bool ReadTrsCode(Currency key, int no)
 {
     QVariantList values{1};
-    gsCdeSql = QStringLiteral("SELECT ") + db::selectList(db::columnsOf<TTrsCode>()) + QStringLiteral(" FROM TrsCode WHERE TcdIO = ?");
+    gsCdeSql = QStringLiteral("SELECT ") + db::selectList(db::columnsOf<TTrsCode>()) +
+               QStringLiteral(" FROM TrsCode WHERE TcdIO = ?");
     if (!key.isZero()) {
         gsCdeSql += QStringLiteral(" AND TcdKey = ?");
         values.push_back(db::toDb(key));
@@ -79,7 +80,8 @@ void ReadTrsName(Currency key)
 bool ReadExtCode(Currency key, int no)
 {
     QVariantList values{giExtCardList};
-    gsCdeSql = QStringLiteral("SELECT ") + db::selectList(db::columnsOf<TExtCode>()) + QStringLiteral(" FROM ExtCode WHERE EcdIO = ?");
+    gsCdeSql = QStringLiteral("SELECT ") + db::selectList(db::columnsOf<TExtCode>()) +
+               QStringLiteral(" FROM ExtCode WHERE EcdIO = ?");
     if (!key.isZero()) {
         gsCdeSql += QStringLiteral(" AND EcdKey = ?");
         values.push_back(db::toDb(key));
@@ -101,25 +103,38 @@ void FillExtCode(const db::Recordset& rs) { db::fillRecord(ExtCodeBuf, rs); }
 QString TrsDegreeText(int degree)
 {
     switch (degree) {
-    case 0: return QStringLiteral("정상");
-    case 99: return QStringLiteral("폐업");
-    case 91: return QStringLiteral("중지");
-    case 92: return QStringLiteral("보류");
-    default: return {};
+    case 0:
+        return QStringLiteral("정상");
+    case 99:
+        return QStringLiteral("폐업");
+    case 91:
+        return QStringLiteral("중지");
+    case 92:
+        return QStringLiteral("보류");
+    default:
+        return {};
     }
 }
 
 QString TrsPriceLevelText(int sel2)
 {
     switch (sel2) {
-    case 1: return QStringLiteral(" 판매가#A");
-    case 2: return QStringLiteral(" 판매가#B");
-    case 3: return QStringLiteral(" 판매가#C");
-    case 4: return QStringLiteral(" 특판가#A");
-    case 5: return QStringLiteral(" 특판가#B");
-    case 6: return QStringLiteral(" 특판가#C");
-    case 7: return QStringLiteral(" 소매가");
-    default: return {};
+    case 1:
+        return QStringLiteral(" 판매가#A");
+    case 2:
+        return QStringLiteral(" 판매가#B");
+    case 3:
+        return QStringLiteral(" 판매가#C");
+    case 4:
+        return QStringLiteral(" 특판가#A");
+    case 5:
+        return QStringLiteral(" 특판가#B");
+    case 6:
+        return QStringLiteral(" 특판가#C");
+    case 7:
+        return QStringLiteral(" 소매가");
+    default:
+        return {};
     }
 }
 
@@ -131,22 +146,22 @@ void GetTrsBalance(int year, int mon, int day, Currency key)
     // month's opening row (day "00") and the date itself.
     const QString date = YmdToStr8(year, mon, day);
     const QString monthStart = StrLeft(date, 6) + QStringLiteral("00");
-    gsChtSql = QStringLiteral(
-                   "SELECT T.TmsTrsKey AS TmsTrsKey,"
-                   " SUM(CASE WHEN T.TmsDate < ? THEN T.TmsMcMisu - T.TmsMiMiji ELSE 0 END) AS TmsCarry,"
-                   " SUM((CASE WHEN T.TmsDate < ? THEN T.TmsMcMisu - T.TmsMiMiji ELSE 0 END)"
-                   " + (CASE WHEN T.TmsDate >= ? AND T.TmsDay > 0"
-                   " THEN (T.TmsMech - T.TmsMeip) - (T.TmsMcDc - T.TmsMiDc) - (T.TmsMcSugum - T.TmsMiJikup)"
-                   " ELSE 0 END)) AS TmsNow"
-                   " FROM TrsMast") +
+    gsChtSql = QStringLiteral("SELECT T.TmsTrsKey AS TmsTrsKey,"
+                              " SUM(CASE WHEN T.TmsDate < ? THEN T.TmsMcMisu - T.TmsMiMiji ELSE 0 END) AS TmsCarry,"
+                              " SUM((CASE WHEN T.TmsDate < ? THEN T.TmsMcMisu - T.TmsMiMiji ELSE 0 END)"
+                              " + (CASE WHEN T.TmsDate >= ? AND T.TmsDay > 0"
+                              " THEN (T.TmsMech - T.TmsMeip) - (T.TmsMcDc - T.TmsMiDc) - (T.TmsMcSugum - T.TmsMiJikup)"
+                              " ELSE 0 END)) AS TmsNow"
+                              " FROM TrsMast") +
                MonthTableSuffix(0, year, mon) +
-               QStringLiteral(
-                   " T WHERE T.TmsTrsKey = ? AND T.TmsDate BETWEEN ? AND ?"
-                   " AND ((T.TmsYear > ?) OR (T.TmsYear = ? AND T.TmsMon > ?) OR (T.TmsYear = ? AND T.TmsMon = ? AND T.TmsDay >= 0))"
-                   " AND ((T.TmsYear < ?) OR (T.TmsYear = ? AND T.TmsMon < ?) OR (T.TmsYear = ? AND T.TmsMon = ? AND T.TmsDay <= ?))"
-                   " GROUP BY T.TmsTrsKey");
-    db::Recordset rs = goMainConn.query(
-        gsChtSql, {date, date, date, db::toDb(key), monthStart, date, year, year, mon, year, mon, year, year, mon, year, mon, day});
+               QStringLiteral(" T WHERE T.TmsTrsKey = ? AND T.TmsDate BETWEEN ? AND ?"
+                              " AND ((T.TmsYear > ?) OR (T.TmsYear = ? AND T.TmsMon > ?) OR (T.TmsYear = ? AND "
+                              "T.TmsMon = ? AND T.TmsDay >= 0))"
+                              " AND ((T.TmsYear < ?) OR (T.TmsYear = ? AND T.TmsMon < ?) OR (T.TmsYear = ? AND "
+                              "T.TmsMon = ? AND T.TmsDay <= ?))"
+                              " GROUP BY T.TmsTrsKey");
+    db::Recordset rs = goMainConn.query(gsChtSql, {date, date, date, db::toDb(key), monthStart, date, year, year, mon,
+                                                   year, mon, year, year, mon, year, mon, day});
     // Grouped by the partner: at most one row.
     for (; !rs.Eof(); rs.MoveNext()) {
         gcTmsCarry = db::fieldMoney(rs.value(u"TmsCarry"));

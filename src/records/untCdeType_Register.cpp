@@ -214,9 +214,9 @@ bool UpdateCstCode()
         CstCodeEdBuf.GsCcdUpDate = gsWorkDate;
     const TCstCode& c = CstCodeEdBuf;
     db::Transaction t(goMainConn);
-    gsCdeSql = QStringLiteral(
-        "UPDATE CstCode SET CcdName = ?, CcdEmail = ?, CcdTel = ?, CcdHp = ?, CcdJuso = ?, CcdSss5 = ?,"
-        " CcdUpDate = ? WHERE CcdKey = ?");
+    gsCdeSql =
+        QStringLiteral("UPDATE CstCode SET CcdName = ?, CcdEmail = ?, CcdTel = ?, CcdHp = ?, CcdJuso = ?, CcdSss5 = ?,"
+                       " CcdUpDate = ? WHERE CcdKey = ?");
     goMainConn.execute(gsCdeSql, {c.GsCcdName, c.GsCcdEmail, c.GsCcdTel, c.GsCcdHp, c.GsCcdJuso, c.GiCcdSss5,
                                   c.GsCcdUpDate, keyValue(c.GcCcdKey)});
     t.commit();

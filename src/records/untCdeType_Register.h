@@ -8,6 +8,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+
 #include <cstdint>
 
 // Goods numbers: ten digits in parts of 3, 3 and 4 (001-001-0001), none of them all zeros.

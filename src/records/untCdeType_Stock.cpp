@@ -17,12 +17,13 @@ Currency GetGdsStock(Currency key)
     const QString monthStart = StrLeft(gsWorkDate, 6) + QStringLiteral("00");
     Currency stock;
 
-    gsChtSql = QStringLiteral("SELECT GmsGdsKey, SUM(GmsMiSu) AS tMiSu, SUM(GmsMcSu) AS tMcSu FROM GdsMast") + suffix +
-               QStringLiteral(
-                   " WHERE ((GmsYear > ?) OR (GmsYear = ? AND GmsMon > ?) OR (GmsYear = ? AND GmsMon = ? AND GmsDay >= 0))"
-                   " AND ((GmsYear < ?) OR (GmsYear = ? AND GmsMon < ?) OR (GmsYear = ? AND GmsMon = ? AND GmsDay <= ?))"
-                   " AND GmsDate BETWEEN ? AND ? AND GmsGdsKey = ?"
-                   " GROUP BY GmsGdsKey");
+    gsChtSql =
+        QStringLiteral("SELECT GmsGdsKey, SUM(GmsMiSu) AS tMiSu, SUM(GmsMcSu) AS tMcSu FROM GdsMast") + suffix +
+        QStringLiteral(
+            " WHERE ((GmsYear > ?) OR (GmsYear = ? AND GmsMon > ?) OR (GmsYear = ? AND GmsMon = ? AND GmsDay >= 0))"
+            " AND ((GmsYear < ?) OR (GmsYear = ? AND GmsMon < ?) OR (GmsYear = ? AND GmsMon = ? AND GmsDay <= ?))"
+            " AND GmsDate BETWEEN ? AND ? AND GmsGdsKey = ?"
+            " GROUP BY GmsGdsKey");
     db::Recordset ledger =
         goMainConn.query(gsChtSql, {y, y, m, y, m, y, y, m, y, m, d, monthStart, gsWorkDate, db::toDb(key)});
     // Grouped by the goods key: at most one row.
@@ -31,11 +32,10 @@ Currency GetGdsStock(Currency key)
 
     gsChtSql = QStringLiteral("SELECT B.PcgGdsKey, SUM(B.PcgSu) AS PcgSu FROM PanChit") + suffix +
                QStringLiteral(" A INNER JOIN PanGods") + suffix +
-               QStringLiteral(
-                   " B ON A.PctDate = B.PcgDate AND A.PctYear = B.PcgYear AND A.PctMon = B.PcgMon"
-                   " AND A.PctDay = B.PcgDay AND A.PctChtNo = B.PcgChtNo"
-                   " WHERE A.PctJunsong = 1 AND A.PctYear = ? AND A.PctMon = ? AND B.PcgGdsKey = ?"
-                   " GROUP BY B.PcgGdsKey");
+               QStringLiteral(" B ON A.PctDate = B.PcgDate AND A.PctYear = B.PcgYear AND A.PctMon = B.PcgMon"
+                              " AND A.PctDay = B.PcgDay AND A.PctChtNo = B.PcgChtNo"
+                              " WHERE A.PctJunsong = 1 AND A.PctYear = ? AND A.PctMon = ? AND B.PcgGdsKey = ?"
+                              " GROUP BY B.PcgGdsKey");
     db::Recordset sold = goMainConn.query(gsChtSql, {y, m, db::toDb(key)});
     for (; !sold.Eof(); sold.MoveNext())
         stock = stock - db::fieldMoney(sold.value(u"PcgSu"));

@@ -42,9 +42,9 @@ QString slipSelect(const QString& table, const char* keyPrefix, const QString& e
     static const QString columns = db::selectList(db::columnsOf<R>());
     const QString p = QString::fromLatin1(keyPrefix);
     return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + p +
-           QStringLiteral("Year = ? AND ") + p + QStringLiteral("Mon = ? AND ") + p + QStringLiteral("Day = ? AND ") + p +
-           QStringLiteral("ChtNo = ?") + extraWhere + QStringLiteral(" ORDER BY ") + p + QStringLiteral("Year, ") + p +
-           QStringLiteral("Mon, ") + p + QStringLiteral("Day, ") + p + QStringLiteral("ChtNo") + orderTail;
+           QStringLiteral("Year = ? AND ") + p + QStringLiteral("Mon = ? AND ") + p + QStringLiteral("Day = ? AND ") +
+           p + QStringLiteral("ChtNo = ?") + extraWhere + QStringLiteral(" ORDER BY ") + p + QStringLiteral("Year, ") +
+           p + QStringLiteral("Mon, ") + p + QStringLiteral("Day, ") + p + QStringLiteral("ChtNo") + orderTail;
 }
 
 template <class R>
@@ -331,14 +331,15 @@ void AddCstSaleTotals(int conn)
     if (PanChitWrBuf.GcPctCstKey.isZero())
         return;
     // A Null total counts as 0, so that a customer row with empty totals starts counting.
-    gsChtSql = QStringLiteral(
-        "UPDATE CstCode SET CcdTCnt = COALESCE(CcdTCnt, 0) + 1, CcdCnt = COALESCE(CcdCnt, 0) + 1, "
-        "CcdTPanme = COALESCE(CcdTPanme, 0) + ?, CcdPanme = COALESCE(CcdPanme, 0) + ?, "
-        "CcdTJumsu = COALESCE(CcdTJumsu, 0) + ?, CcdJumsu = COALESCE(CcdJumsu, 0) + ?, CcdLpDate = ? "
-        "WHERE CcdKey = ?");
+    gsChtSql =
+        QStringLiteral("UPDATE CstCode SET CcdTCnt = COALESCE(CcdTCnt, 0) + 1, CcdCnt = COALESCE(CcdCnt, 0) + 1, "
+                       "CcdTPanme = COALESCE(CcdTPanme, 0) + ?, CcdPanme = COALESCE(CcdPanme, 0) + ?, "
+                       "CcdTJumsu = COALESCE(CcdTJumsu, 0) + ?, CcdJumsu = COALESCE(CcdJumsu, 0) + ?, CcdLpDate = ? "
+                       "WHERE CcdKey = ?");
     const QVariant panme = db::toDb(PanListWrBuf.GcPclGum01);
     const QVariant jumsu = db::toDb(PanListWrBuf.GcPclGum02);
-    ConnOf(conn).execute(gsChtSql, {panme, panme, jumsu, jumsu, PanListWrBuf.GsPclDate, db::toDb(PanChitWrBuf.GcPctCstKey)});
+    ConnOf(conn).execute(gsChtSql,
+                         {panme, panme, jumsu, jumsu, PanListWrBuf.GsPclDate, db::toDb(PanChitWrBuf.GcPctCstKey)});
 }
 
 void InsertPanCard(int conn)

@@ -13,7 +13,8 @@ namespace {
 // Highest closing number of the write buffer's date plus one (1 for a date without closings).
 int nextClosingNumber()
 {
-    gsChtSql = QStringLiteral("SELECT MAX(TemChtNo) AS TemChtNo FROM TemData WHERE TemYear = ? AND TemMon = ? AND TemDay = ?");
+    gsChtSql =
+        QStringLiteral("SELECT MAX(TemChtNo) AS TemChtNo FROM TemData WHERE TemYear = ? AND TemMon = ? AND TemDay = ?");
     const db::Recordset rs =
         goMainConn.query(gsChtSql, {TemDataWrBuf.GiTemYear, TemDataWrBuf.GiTemMon, TemDataWrBuf.GiTemDay});
     if (rs.Eof())

@@ -36,8 +36,7 @@ QString InsertIfFreeSql(const QString& table, const QStringList& columns)
 
 db::DbError NumberingGivenUp(const QString& what, int attempts)
 {
-    return db::DbError(QStringLiteral("%1: no free number found in %2 tries (other counters took each one)")
-                           .arg(what)
-                           .arg(attempts),
-                       QString(), true);
+    return db::DbError(
+        QStringLiteral("%1: no free number found in %2 tries (other counters took each one)").arg(what).arg(attempts),
+        QString(), true);
 }

@@ -27,6 +27,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 
 // How often one row is tried before the collision is given up and reported.
@@ -82,8 +83,9 @@ N InsertWithFreeNumber(db::Connection& c, N first, const std::function<N(N taken
 // (a statement of InsertIfFreeSql). After maxAttempts taken numbers it raises
 // NumberingGivenUp(what), a unique-key violation, so that the caller's transaction rolls back.
 template <class N>
-N InsertWithFreeNumberIfFree(N first, const std::function<N(N taken)>& next, const std::function<bool(N number)>& insert,
-                             const QString& what, int maxAttempts = kNumberingAttempts)
+N InsertWithFreeNumberIfFree(N first, const std::function<N(N taken)>& next,
+                             const std::function<bool(N number)>& insert, const QString& what,
+                             int maxAttempts = kNumberingAttempts)
 {
     N number = first;
     for (int attempt = 0; attempt < maxAttempts; ++attempt) {

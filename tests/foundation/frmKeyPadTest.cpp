@@ -1,6 +1,7 @@
 // The on-screen keypad window: keys, composition in the box, confirm and cancel.
 
 #include "foundation/frmKeyPad.h"
+
 #include "foundation/untKscCode.h"
 #include "platform/ui/Modal.h"
 
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using platform::ui::ModalScript;
@@ -79,9 +81,9 @@ TEST_F(frmKeyPad, TypingComposesInTheBoxAndConfirmTrims)
     QStringList seen;
     script.onNextDialog([&](QDialog&) {
         EXPECT_EQ(QApplication::focusWidget(), form.KeyGumTxt);
-        click({"KeySpcLbl", "KeyHan7Lbl", "KeyHan28Lbl", "KeyHan13Lbl", "KeyHan8Lbl"});   // □ ㄷ ㅏ ㄹ ㄱ
+        click({"KeySpcLbl", "KeyHan7Lbl", "KeyHan28Lbl", "KeyHan13Lbl", "KeyHan8Lbl"});  // □ ㄷ ㅏ ㄹ ㄱ
         seen << box();
-        click({"KeyHan28Lbl"});   // ㅏ
+        click({"KeyHan28Lbl"});  // ㅏ
         seen << box();
         click({"KeyBsLbl"});
         seen << box();

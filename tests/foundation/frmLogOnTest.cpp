@@ -3,6 +3,7 @@
 // programs, the second instance, and the window list of the program entry.
 
 #include "foundation/frmLogOn.h"
+
 #include "foundation/frmPcAny.h"
 #include "foundation/frmSdiMainStub.h"
 #include "foundation/frmWindows.h"
@@ -30,7 +31,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
+
 #include <map>
 
 using platform::ui::ModalScript;
@@ -69,10 +72,7 @@ void store(const char* name, const QString& value)
     SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(name), value);
 }
 
-QColor textColour(const QWidget* w)
-{
-    return w->palette().color(QPalette::WindowText);
-}
+QColor textColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
 // Everything a logon test needs around the window.
 class LogOnBase {
@@ -81,8 +81,8 @@ protected:
     {
         const Shop& shop = demoShop(engine);
         ASSERT_TRUE(WriteCounterSettings(shop.main->connectionText(), shop.pos->connectionText(), 3, false));
-        for (const char* name : {"gsSetID", "gsSetPWD", "GiSelectSoundOff", "giSetSoundOff", "giSetVb6Ic", "gsSetTtsCmd",
-                                 "gsSetTicCmd"})
+        for (const char* name :
+             {"gsSetID", "gsSetPWD", "GiSelectSoundOff", "giSetSoundOff", "giSetVb6Ic", "gsSetTtsCmd", "gsSetTicCmd"})
             store(name, QString());
         auto fake = std::make_unique<platform::RecordingProcessLauncher>();
         launcher = fake.get();
@@ -138,14 +138,18 @@ protected:
     std::unique_ptr<TLogOnFrm> form;
 };
 
-class frmLogOn : public ::testing::Test, protected LogOnBase {
+class frmLogOn
+    : public ::testing::Test
+    , protected LogOnBase {
 protected:
     static void TearDownTestSuite() { shops().clear(); }
     void SetUp() override { prepare(db::Engine::SQLite); }
     void TearDown() override { finish(); }
 };
 
-class frmLogOnEngines : public EngineTest, protected LogOnBase {
+class frmLogOnEngines
+    : public EngineTest
+    , protected LogOnBase {
 protected:
     static void TearDownTestSuite() { shops().clear(); }
     void SetUp() override
@@ -174,12 +178,13 @@ TEST(frmLogOnSettings, ConnectionSettingsAsTheLogonReadsThem)
     const Case cases[] = {
         {main, pos, QString()},
         {QString(), pos, mainMsg},
-        {QStringLiteral("server=db1;driver={PostgreSQL};uid=kib;pwd=secret"), pos, mainMsg},   // four fields
+        {QStringLiteral("server=db1;driver={PostgreSQL};uid=kib;pwd=secret"), pos, mainMsg},  // four fields
         {QStringLiteral("server=;driver={PostgreSQL};uid=kib;pwd=secret;database=shop"), pos, mainMsg},
-        {QStringLiteral("host=db;driver={PostgreSQL};uid=kib;pwd=secret;database=shop"), pos, mainMsg},   // field 1 of 7 characters
+        {QStringLiteral("host=db;driver={PostgreSQL};uid=kib;pwd=secret;database=shop"), pos,
+         mainMsg},  // field 1 of 7 characters
         {QStringLiteral("server=db1;driver={PostgreSQL};uid=kib;pwd=;database=shop"), pos, mainMsg},
         {main, QStringLiteral("server=;driver={SQLite};uid=;pwd=;database="), posMsg},
-        {QString(), QString(), mainMsg},   // main is checked first
+        {QString(), QString(), mainMsg},  // main is checked first
         {main, QStringLiteral("server=db2;driver={PostgreSQL};uid=pos;pwd=x;database=SHOP"), sameMsg},
         {QStringLiteral("server=;driver={sqlite};uid=;pwd=;database=/d/Main.db"),
          QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=/d/main.db"), sameMsg},
@@ -204,12 +209,10 @@ TEST(frmLogOnSettings, CompanionPrograms)
         bool tts, tic, fdk;
     };
     const Case cases[] = {
-        {0, 0, 0, 3, true, false, false},
-        {1, 0, 0, 3, false, false, false},
-        {0, 1, 0, 3, false, false, false},   // switched off in the options: no voice program
-        {0, 0, 1, 3, true, true, false},
-        {0, 0, 0, 4, true, false, true},
-        {0, 0, 1, 4, true, true, false},     // the IC card program goes first: no FDK agent
+        {0, 0, 0, 3, true, false, false},  {1, 0, 0, 3, false, false, false},
+        {0, 1, 0, 3, false, false, false},  // switched off in the options: no voice program
+        {0, 0, 1, 3, true, true, false},   {0, 0, 0, 4, true, false, true},
+        {0, 0, 1, 4, true, true, false},  // the IC card program goes first: no FDK agent
         {0, 0, 2, 4, true, false, true},
     };
     for (const Case& c : cases) {
@@ -643,10 +646,10 @@ TEST_F(frmLogOn, CancelEscAndClosingEndTheProgram)
     form.reset();
     TLogOnFrm& w3 = open();
     w3.KibExitBtn->setFocus();
-    press(Qt::Key_Escape);   // Esc on a button does nothing
+    press(Qt::Key_Escape);  // Esc on a button does nothing
     EXPECT_FALSE(gbAppEndRequested);
     EXPECT_TRUE(w3.isVisible());
-    press(Qt::Key_Return);   // Enter on "취소" presses it
+    press(Qt::Key_Return);  // Enter on "취소" presses it
     EXPECT_TRUE(gbAppEndRequested);
 
     gbAppEndRequested = false;

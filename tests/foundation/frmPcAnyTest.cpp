@@ -1,6 +1,7 @@
 // The remote-support window "원격제어": tool buttons from the settings, the notice page.
 
 #include "foundation/frmPcAny.h"
+
 #include "foundation/untSetup.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/ui/Guards.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+
 #include <gtest/gtest.h>
 
 using platform::ui::ModalScript;
@@ -68,7 +70,7 @@ TEST_F(frmPcAny, ToolButtonsStartEveryConfiguredCommand)
     SaveSetting(KibPanme, KibPosSet, QStringLiteral("gsSetTeamViewCmd"), QStringLiteral("/opt/teamviewer/teamviewer"));
     SaveSetting(KibPanme, KibPosSet, QStringLiteral("gsSetTeamViewCmd2"), QStringLiteral("teamviewer --minimized"));
     SaveSetting(KibPanme, KibPosSet, QStringLiteral("gsSetZookAgentCmd2"), QStringLiteral("zook-agent"));
-    launcher->startResult = false;   // the first TeamViewer is not installed: the second is started anyway
+    launcher->startResult = false;  // the first TeamViewer is not installed: the second is started anyway
 
     struct Seen {
         bool teamView = false, zook = false, tv13 = false;
@@ -97,7 +99,7 @@ TEST_F(frmPcAny, ExitClosesAndTheNextShowStartsEnabled)
     bool visibleAfterExit = true;
     open([&] {
         EXPECT_FALSE(form->TeamViewBtn->isVisible());
-        QTest::keyClick(form->KibExitBtn, Qt::Key_Return);   // Enter on the focused "종료"
+        QTest::keyClick(form->KibExitBtn, Qt::Key_Return);  // Enter on the focused "종료"
         visibleAfterExit = form->isVisible();
     });
     EXPECT_FALSE(visibleAfterExit);
@@ -127,8 +129,8 @@ TEST_F(frmPcAny, NoticePageIsShownInTheWindow)
     const Case cases[] = {
         {"UTF-8", 200, "text/html; charset=utf-8", "<html><body><p>공지 사항</p></body></html>",
          QStringLiteral("공지 사항")},
-        {"code page 949 named", 200, "text/html; charset=euc-kr",
-         "<p>" + QByteArray::fromHex("b0f8c1f6") + "</p>", QStringLiteral("공지")},
+        {"code page 949 named", 200, "text/html; charset=euc-kr", "<p>" + QByteArray::fromHex("b0f8c1f6") + "</p>",
+         QStringLiteral("공지")},
         {"code page 949 unnamed", 200, "text/html", "<p>" + QByteArray::fromHex("b0f8c1f6") + "</p>",
          QStringLiteral("공지")},
         {"HTTP error", 404, "text/html", "<p>not found</p>", QString()},

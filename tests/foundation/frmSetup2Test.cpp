@@ -2,6 +2,7 @@
 // the card tax share in the shop-wide settings table.
 
 #include "foundation/frmSetup2.h"
+
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using platform::ui::ModalScript;
@@ -23,10 +25,7 @@ using platform::ui::showModal;
 
 namespace {
 
-QString stored(const char* name)
-{
-    return GetSetting(KibPanme, KibPosSet, QString::fromLatin1(name));
-}
+QString stored(const char* name) { return GetSetting(KibPanme, KibPosSet, QString::fromLatin1(name)); }
 void store(const char* name, const QString& value)
 {
     SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(name), value);
@@ -35,7 +34,7 @@ void store(const char* name, const QString& value)
 // What the dialog shows when it opens.
 struct Opened {
     bool print = false, sound = false, cdp = false;
-    int taxChecked = -1;   // the checked tax option, -1 for none
+    int taxChecked = -1;  // the checked tax option, -1 for none
     bool taxEnabled = false;
     QWidget* focus = nullptr;
 };
@@ -72,9 +71,13 @@ protected:
     TSetup2Frm form;
 };
 
-class frmSetup2 : public ::testing::Test, protected Setup2Base {};
+class frmSetup2
+    : public ::testing::Test
+    , protected Setup2Base {};
 
-class frmSetup2Online : public MainDbTest, protected Setup2Base {
+class frmSetup2Online
+    : public MainDbTest
+    , protected Setup2Base {
 protected:
     void SetUp() override
     {
@@ -82,7 +85,6 @@ protected:
             return;
         giDbOnLine = 1;
     }
-
 };
 
 }  // namespace
@@ -110,7 +112,7 @@ TEST_F(frmSetup2, SaveWritesTheThreeOptionsAndLeavesTheTaxShare)
     script.onNextDialog([&](QDialog&) {
         opened = look();
         form.CdpClearChk->setChecked(true);
-        form.KibEnterBtn->click();   // goMainConn is closed: any table access would fail
+        form.KibEnterBtn->click();  // goMainConn is closed: any table access would fail
     });
     EXPECT_EQ(showModal(form), QDialog::Accepted);
 
@@ -151,7 +153,7 @@ TEST_F(frmSetup2, CancelEscAndClosingWriteNothing)
         },
         [&](QDialog&) {
             form.PrintOnOffChk->setChecked(true);
-            QTest::keyClick(form.KibExitBtn, Qt::Key_Return);   // Enter right after opening cancels
+            QTest::keyClick(form.KibExitBtn, Qt::Key_Return);  // Enter right after opening cancels
         },
     };
     for (const auto& way : ways) {

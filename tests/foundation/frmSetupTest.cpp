@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,10 +52,7 @@ QByteArray settingsFile()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString stored(const QString& name)
-{
-    return GetSetting(KibPanme, KibPosSet, name);
-}
+QString stored(const QString& name) { return GetSetting(KibPanme, KibPosSet, name); }
 
 class frmSetup : public ::testing::Test {
 protected:
@@ -99,21 +97,21 @@ protected:
 
 TEST_F(frmSetup, FillsFromTheStoredSettingsAndSavesBackWithTheRangeFallbacks)
 {
-    giSetVan = 11;          // outside 0..10: "없음" (3)
-    giSetDisp = 3;          // in range without a button of its own: none checked, saved 0
-    giSetKey = 9;           // outside 0..4: 0
+    giSetVan = 11;  // outside 0..10: "없음" (3)
+    giSetDisp = 3;  // in range without a button of its own: none checked, saved 0
+    giSetKey = 9;   // outside 0..4: 0
     giSetPrint = 4;
     giSetVanDan = 1;
-    giSetHandScaner = 2;    // a check box shows only 1 as checked
+    giSetHandScaner = 2;  // a check box shows only 1 as checked
     giSetSign0 = 1;
     giSetKibWdel = 1;
     giSetPosNo = 7;
     giSetScanPort = 4;
     gsSetID = u"kim"_s;
     gsSetPrnPort = u"COM2"_s;
-    giSetTrsPrs = 5;        // not on the dialog: kept
+    giSetTrsPrs = 5;  // not on the dialog: kept
     gsSetMainDB = u"server=db1:5432;driver={PostgreSQL};uid=pos;pwd=pw1;database=mart"_s;
-    gsSetPosDB = u"server=x;driver={SQLite};uid=y"_s;   // fewer than five fields
+    gsSetPosDB = u"server=x;driver={SQLite};uid=y"_s;  // fewer than five fields
     SaveSetup();
     clearMachineSettings();
 
@@ -269,7 +267,7 @@ TEST_F(frmSetup, ASemicolonInAConnectionFieldIsRefused)
         passAfter = form.MainPassTxt->text();
         type(form.PosDbTxt, u"/data/a;b.db"_s, Qt::Key_Tab);
         posDbAfter = form.PosDbTxt->text();
-        type(form.KibIdTxt, u"a;b"_s);   // not a connection field
+        type(form.KibIdTxt, u"a;b"_s);  // not a connection field
         idAfter = form.KibIdTxt->text();
         form.KibEnterBtn->click();
     });
@@ -447,7 +445,7 @@ TEST_F(frmSetupTools, SaveLoadAndBlankOnTheMainDatabase)
     QString posNoAfterLoad, mainDbAfterLoad;
     open([&] {
         type(form.KibPosNoTxt, u"0"_s);
-        form.KibSaveBtn->click();   // counter below 1: nothing at all, not even a question
+        form.KibSaveBtn->click();  // counter below 1: nothing at all, not even a question
 
         type(form.KibPosNoTxt, u"12"_s);
         option(u"SetVan9Opt"_s)->setChecked(true);

@@ -1,12 +1,14 @@
 // The question window "선택하기": through the scripted point and through real key presses.
 
 #include "foundation/frmYesNo.h"
+
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using platform::ui::ModalScript;
@@ -20,7 +22,7 @@ protected:
     {
         YesNoFrm = &form;
         gsYesNoText = QStringLiteral("* 마감정산을 할까요 ?");
-        giYesNoAnswer = 7;   // whatever a previous question left
+        giYesNoAnswer = 7;  // whatever a previous question left
     }
     void TearDown() override { YesNoFrm = nullptr; }
 
@@ -38,10 +40,7 @@ protected:
         QString title;
         QWidget* focus = nullptr;
     };
-    Opened look()
-    {
-        return {giYesNoAnswer, form.KibTitleLbl->text(), QApplication::focusWidget()};
-    }
+    Opened look() { return {giYesNoAnswer, form.KibTitleLbl->text(), QApplication::focusWidget()}; }
 
     TYesNoFrm form;
 };
@@ -76,7 +75,8 @@ TEST_F(YesNo, ScriptedClicksAndAnUnansweredWindow)
     // Closed in any other way: the answer stays 0.
     EXPECT_EQ(ask(QStringLiteral("* 또 ?")), 0);
     EXPECT_EQ(script.dialogsClosedByScript(), 1);
-    EXPECT_EQ(script.dialogs(), (QStringList{QStringLiteral("선택하기"), QStringLiteral("선택하기"), QStringLiteral("선택하기")}));
+    EXPECT_EQ(script.dialogs(),
+              (QStringList{QStringLiteral("선택하기"), QStringLiteral("선택하기"), QStringLiteral("선택하기")}));
 }
 
 TEST_F(YesNo, RealKeysEscAnswersNoEnterAnswersYes)
@@ -89,8 +89,8 @@ TEST_F(YesNo, RealKeysEscAnswersNoEnterAnswersYes)
         {{Qt::Key_Escape}, 0},
         {{Qt::Key_Return}, 1},
         {{Qt::Key_Enter}, 1},
-        {{Qt::Key_Tab, Qt::Key_Escape}, 0},   // Esc on "취소"
-        {{Qt::Key_Tab, Qt::Key_Return}, 0},   // Enter on "취소" clicks it
+        {{Qt::Key_Tab, Qt::Key_Escape}, 0},  // Esc on "취소"
+        {{Qt::Key_Tab, Qt::Key_Return}, 0},  // Enter on "취소" clicks it
         {{Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return}, 1},
     };
     ModalScript script;
@@ -116,7 +116,7 @@ TEST_F(YesNo, TwoOpensInARowEachStartAtZeroWithFocusOnYes)
         first = look();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), form.KibExitBtn);
-        form.KibEnterBtn->click();   // answer 1, focus left on "취소"
+        form.KibEnterBtn->click();  // answer 1, focus left on "취소"
     });
     EXPECT_EQ(ask(QStringLiteral("* 첫째 ?")), 1);
     script.onNextDialog([&](QDialog&) {

@@ -3,6 +3,7 @@
 // answers every request with the given status, content type and body, or never answers.
 
 #include "support/TestSupport.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -22,8 +23,8 @@ public:
     int status = 200;
     QByteArray contentType = "text/html";
     QByteArray body;
-    bool silent = false;          // take the request and never answer
-    QByteArray lastRequest;       // head of the last request answered
+    bool silent = false;     // take the request and never answer
+    QByteArray lastRequest;  // head of the last request answered
     int requests = 0;
 
 private:

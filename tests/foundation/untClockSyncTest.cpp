@@ -2,12 +2,15 @@
 // HTTP stub (good stamp, garbled replies, HTTP error, no server, a server that never answers).
 
 #include "foundation/untClockSync.h"
+
 #include "platform/SystemClock.h"
 #include "untClockSyncStub.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
@@ -23,10 +26,7 @@ struct ClockRecorder {
     }};
 };
 
-QDateTime at(int y, int mo, int d, int h, int mi, int s)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
+QDateTime at(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
 
 }  // namespace
 
@@ -40,12 +40,12 @@ TEST(untClockSyncReply, OnlyAWholeValidStampAfterTheMarkerCounts)
         {QStringLiteral("ok ~> Date:2025-11-22 09:05:07"), at(2025, 11, 22, 9, 5, 7)},
         {QStringLiteral("x~> Date:2024-02-29 23:59:59</body>"), at(2024, 2, 29, 23, 59, 59)},
         {QStringLiteral("a~> Date:2025-01-01 00:00:00 b~> Date:2026-01-01 00:00:00"), at(2025, 1, 1, 0, 0, 0)},
-        {QStringLiteral("~> Date:2025-11-22 09:05:07"), std::nullopt},      // the marker at the first character
-        {QStringLiteral("2025-11-22 09:05:07"), std::nullopt},              // no marker
-        {QStringLiteral("x~> Date:2019-01-02"), std::nullopt},              // the date only
+        {QStringLiteral("~> Date:2025-11-22 09:05:07"), std::nullopt},  // the marker at the first character
+        {QStringLiteral("2025-11-22 09:05:07"), std::nullopt},          // no marker
+        {QStringLiteral("x~> Date:2019-01-02"), std::nullopt},          // the date only
         {QStringLiteral("x~> Date:2019-01-02 1"), std::nullopt},
         {QStringLiteral("x~> Date:abcd-ef-gh ij:kl:mn"), std::nullopt},
-        {QStringLiteral("x~> Date: 2025-11-22 09:05:07"), std::nullopt},    // shifted by a blank
+        {QStringLiteral("x~> Date: 2025-11-22 09:05:07"), std::nullopt},  // shifted by a blank
         {QStringLiteral("x~> Date:2025/11/22 09:05:07"), std::nullopt},
         {QStringLiteral("x~> Date:2025-13-01 09:05:07"), std::nullopt},
         {QStringLiteral("x~> Date:2025-02-30 09:05:07"), std::nullopt},
@@ -96,7 +96,7 @@ TEST(untClockSyncService, RepliesFromTheService)
         QByteArray body;
         std::optional<QDateTime> set;
     };
-    const QByteArray korean = QByteArray::fromHex("c7f6c0e7bdc3b0a220");   // "현재시각 " in code page 949
+    const QByteArray korean = QByteArray::fromHex("c7f6c0e7bdc3b0a220");  // "현재시각 " in code page 949
     const Case cases[] = {
         {"good stamp", 200, "\r\n  " + korean + "~> Date:2025-11-22 09:05:07\r\n", at(2025, 11, 22, 9, 5, 7)},
         {"marker first after trimming", 200, "  \r\n~> Date:2025-11-22 09:05:07", std::nullopt},

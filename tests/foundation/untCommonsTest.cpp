@@ -47,11 +47,16 @@ TEST(untCommons, DateTexts)
 
     EXPECT_EQ(Str10ToDate(u"2024-02-29"_s), QDate(2024, 2, 29));
     EXPECT_EQ(Str10ToDate(u"0001-01-01"_s), QDate(1, 1, 1));
-    for (const QString& bad : {u"2025-02-29"_s, u"abcd-ef-gh"_s, u"2025-13-01"_s, u"0000-01-01"_s, u""_s, u"2025-04-31"_s})
+    for (const QString& bad :
+         {u"2025-02-29"_s, u"abcd-ef-gh"_s, u"2025-13-01"_s, u"0000-01-01"_s, u""_s, u"2025-04-31"_s})
         EXPECT_THROW((void)Str10ToDate(bad), DateEncodeError) << bad.toStdString();
 
-    struct Case { int year; int mon; int days; };
-    const Case cases[] = {{2024, 2, 29}, {2000, 2, 29}, {1900, 2, 28}, {2025, 2, 28}, {2025, 13, 0},
+    struct Case {
+        int year;
+        int mon;
+        int days;
+    };
+    const Case cases[] = {{2024, 2, 29}, {2000, 2, 29}, {1900, 2, 28},  {2025, 2, 28}, {2025, 13, 0},
                           {2025, 0, 0},  {2025, 4, 30}, {2025, 12, 31}, {2025, -1, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(DaysInMonth(c.year, c.mon), c.days) << c.year << "-" << c.mon;
@@ -88,20 +93,21 @@ TEST(untCommons, SqlLikeWordsBuildsOnePlaceholderPerWord)
     QVariantList values;
     const QString cond = SqlLikeWords(u"A.CcdName"_s, u"kim min"_s, 0, values, db::Engine::SQLite);
     EXPECT_EQ(cond, u"(Replace(A.CcdName,' ','') LIKE ? ESCAPE '\\' And Replace(A.CcdName,' ','') LIKE ? ESCAPE '\\')");
-    EXPECT_EQ(values, (QVariantList {u"%kim%"_s, u"%min%"_s}));
+    EXPECT_EQ(values, (QVariantList{u"%kim%"_s, u"%min%"_s}));
 
-    values = {42};   // values are appended after those the caller already holds
+    values = {42};  // values are appended after those the caller already holds
     EXPECT_EQ(SqlLikeWords(u"CcdTel"_s, u"50%_x"_s, 1, values, db::Engine::PostgreSQL),
               u"(Replace(CcdTel,'-','') ILIKE ? ESCAPE '\\')");
-    EXPECT_EQ(values, (QVariantList {42, u"%50\\%\\_x%"_s}));
+    EXPECT_EQ(values, (QVariantList{42, u"%50\\%\\_x%"_s}));
 
     values.clear();
-    EXPECT_EQ(SqlLikeWords(u"C"_s, QString(), 0, values, db::Engine::SQLite), u"(Replace(C,' ','') LIKE ? ESCAPE '\\')");
-    EXPECT_EQ(values, (QVariantList {u"%%"_s}));
+    EXPECT_EQ(SqlLikeWords(u"C"_s, QString(), 0, values, db::Engine::SQLite),
+              u"(Replace(C,' ','') LIKE ? ESCAPE '\\')");
+    EXPECT_EQ(values, (QVariantList{u"%%"_s}));
 
     values.clear();
     EXPECT_EQ(SqlLikeWords(u"C"_s, u"a  b"_s, 0, values, db::Engine::SQLite).count(u'?'), 3);
-    EXPECT_EQ(values, (QVariantList {u"%a%"_s, u"%%"_s, u"%b%"_s}));
+    EXPECT_EQ(values, (QVariantList{u"%a%"_s, u"%%"_s, u"%b%"_s}));
 }
 
 class untCommonsLike : public EngineTest {};
@@ -111,7 +117,7 @@ TEST_P(untCommonsLike, MatchesEveryWordWithoutRegardToCaseAndTakesWordsLiterally
     testsupport::TempDatabase tdb(GetParam());
     db::Connection c = tdb.connect();
     c.execute(u"CREATE TABLE CstCode (CcdNo integer, CcdName varchar(40), CcdTel varchar(20))"_s);
-    const QStringList names = {u"Kim Min Su"_s, u"KIMMIN"_s, u"김 민수"_s, u"50% off"_s, u"500 off"_s,
+    const QStringList names = {u"Kim Min Su"_s, u"KIMMIN"_s, u"김 민수"_s,    u"50% off"_s,    u"500 off"_s,
                                u"a_b"_s,        u"axb"_s,    u"it's 『x』"_s, u"back\\slash"_s};
     for (int i = 0; i < names.size(); ++i)
         c.execute(u"INSERT INTO CstCode (CcdNo, CcdName, CcdTel) VALUES (?, ?, ?)"_s,
@@ -126,14 +132,14 @@ TEST_P(untCommonsLike, MatchesEveryWordWithoutRegardToCaseAndTakesWordsLiterally
             out << rs.value(u"CcdName"_s).toString();
         return out;
     };
-    EXPECT_EQ(found(u"CcdName"_s, u"kim min"_s, 0), (QStringList {u"Kim Min Su"_s, u"KIMMIN"_s}));
-    EXPECT_EQ(found(u"CcdName"_s, u"minsu"_s, 0), (QStringList {u"Kim Min Su"_s}));
-    EXPECT_EQ(found(u"CcdName"_s, u"김민"_s, 0), (QStringList {u"김 민수"_s}));
-    EXPECT_EQ(found(u"CcdName"_s, u"50%"_s, 0), (QStringList {u"50% off"_s}));
-    EXPECT_EQ(found(u"CcdName"_s, u"a_b"_s, 0), (QStringList {u"a_b"_s}));
-    EXPECT_EQ(found(u"CcdName"_s, u"'s 『x』"_s, 0), (QStringList {u"it's 『x』"_s}));
-    EXPECT_EQ(found(u"CcdName"_s, u"k\\s"_s, 0), (QStringList {u"back\\slash"_s}));
-    EXPECT_EQ(found(u"CcdTel"_s, u"12345678"_s, 1), (QStringList {u"Kim Min Su"_s}));
+    EXPECT_EQ(found(u"CcdName"_s, u"kim min"_s, 0), (QStringList{u"Kim Min Su"_s, u"KIMMIN"_s}));
+    EXPECT_EQ(found(u"CcdName"_s, u"minsu"_s, 0), (QStringList{u"Kim Min Su"_s}));
+    EXPECT_EQ(found(u"CcdName"_s, u"김민"_s, 0), (QStringList{u"김 민수"_s}));
+    EXPECT_EQ(found(u"CcdName"_s, u"50%"_s, 0), (QStringList{u"50% off"_s}));
+    EXPECT_EQ(found(u"CcdName"_s, u"a_b"_s, 0), (QStringList{u"a_b"_s}));
+    EXPECT_EQ(found(u"CcdName"_s, u"'s 『x』"_s, 0), (QStringList{u"it's 『x』"_s}));
+    EXPECT_EQ(found(u"CcdName"_s, u"k\\s"_s, 0), (QStringList{u"back\\slash"_s}));
+    EXPECT_EQ(found(u"CcdTel"_s, u"12345678"_s, 1), (QStringList{u"Kim Min Su"_s}));
     EXPECT_EQ(found(u"CcdTel"_s, u"12345678"_s, 0), QStringList());
     EXPECT_EQ(found(u"CcdName"_s, QString(), 0).size(), names.size());
 }
@@ -142,15 +148,21 @@ KORVANE_INSTANTIATE_ENGINES(untCommonsLike);
 
 TEST(untCommons, CheckDigits)
 {
-    struct Ean { const char16_t* code; const char16_t* digit; };
+    struct Ean {
+        const char16_t* code;
+        const char16_t* digit;
+    };
     const Ean eans[] = {
-        {u"400638133393", u"1"},  {u"4006381333931", u"1"}, {u"4006381333930", u"1"}, {u"  400638133393 ", u"1"},
-        {u"9638507", u"4"},       {u"96385074", u"4"},      {u"1234567890", u"X"},    {u"", u"X"},
-        {u"000000000000", u"0"},  {u"880123456789", u"3"},  {u"12345678901234", u"X"},
-        {u"40063813339a", u"0"},  // a non-digit counts 0
+        {u"400638133393", u"1"},   {u"4006381333931", u"1"},
+        {u"4006381333930", u"1"},  {u"  400638133393 ", u"1"},
+        {u"9638507", u"4"},        {u"96385074", u"4"},
+        {u"1234567890", u"X"},     {u"", u"X"},
+        {u"000000000000", u"0"},   {u"880123456789", u"3"},
+        {u"12345678901234", u"X"}, {u"40063813339a", u"0"},  // a non-digit counts 0
     };
     for (const auto& e : eans)
-        EXPECT_EQ(EanCheckDigit(QString::fromUtf16(e.code)), QString::fromUtf16(e.digit)) << QString::fromUtf16(e.code).toStdString();
+        EXPECT_EQ(EanCheckDigit(QString::fromUtf16(e.code)), QString::fromUtf16(e.digit))
+            << QString::fromUtf16(e.code).toStdString();
 
     // 9001011234568: weighted sum 124, 124 mod 11 = 3, 11 - 3 = 8.
     EXPECT_TRUE(IsValidRrn(u"9001011234568"_s));
@@ -169,12 +181,23 @@ TEST(untCommons, CheckDigits)
 
 TEST(untCommons, MaskText)
 {
-    struct Case { const char16_t* text; int kind; const char16_t* masked; };
+    struct Case {
+        const char16_t* text;
+        int kind;
+        const char16_t* masked;
+    };
     const Case cases[] = {
-        {u"홍길동", 0, u"홍*동"},          {u"홍길", 0, u"홍*"},           {u"김a철", 0, u"김a*"},
-        {u"남궁민수", 0, u"남*민*"},        {u"John", 0, u"John"},          {u"", 0, u""},
-        {u"010-1234-5678", 1, u"***-****-****"}, {u"010-1234-5678", 2, u"010-1***-5678"},
-        {u"02-123-4567", 2, u"02-1***-4567"}, {u"abc", 3, u""},             {u"abc", -1, u""},
+        {u"홍길동", 0, u"홍*동"},
+        {u"홍길", 0, u"홍*"},
+        {u"김a철", 0, u"김a*"},
+        {u"남궁민수", 0, u"남*민*"},
+        {u"John", 0, u"John"},
+        {u"", 0, u""},
+        {u"010-1234-5678", 1, u"***-****-****"},
+        {u"010-1234-5678", 2, u"010-1***-5678"},
+        {u"02-123-4567", 2, u"02-1***-4567"},
+        {u"abc", 3, u""},
+        {u"abc", -1, u""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MaskText(QString::fromUtf16(c.text), c.kind), QString::fromUtf16(c.masked))

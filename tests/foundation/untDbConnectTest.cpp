@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,12 +30,12 @@ TEST(untDbConnect, FieldConvertersReadNullTextsAndNativeNumbers)
     };
     const Case cases[] = {
         {QVariant(), u""_s, 0, "0"},
-        {QVariant(QMetaType::fromType<QString>()), u""_s, 0, "0"},   // SQL Null of a text column
+        {QVariant(QMetaType::fromType<QString>()), u""_s, 0, "0"},    // SQL Null of a text column
         {QVariant(QMetaType::fromType<qlonglong>()), u""_s, 0, "0"},  // SQL Null of a number column
         {u"12.9"_s, u"12.9"_s, 12, "12.9"},
         {u" 1234.5 "_s, u"1234.5"_s, 1234, "1234.5"},
         {u"\t77 \r\n"_s, u"77"_s, 77, "77"},
-        {u"1234.5000"_s, u"1234.5000"_s, 1234, "1234.5"},   // a numeric column read as exact text
+        {u"1234.5000"_s, u"1234.5000"_s, 1234, "1234.5"},  // a numeric column read as exact text
         {u"null"_s, u"null"_s, 0, "0"},
         {u" NULL "_s, u"NULL"_s, 0, "0"},
         {u"NuLl"_s, u"NuLl"_s, 0, "0"},
@@ -45,7 +46,7 @@ TEST(untDbConnect, FieldConvertersReadNullTextsAndNativeNumbers)
         {u"1,234"_s, u"1,234"_s, 1234, "1234"},
         {u"  김 철수  "_s, u"김 철수"_s, 0, "0"},
         {QVariant(42), u"42"_s, 42, "42"},
-        {QVariant(qlonglong(2501011200LL)), u"2501011200"_s, 0, "2501011200"},   // beyond 32 bits: Lng 0
+        {QVariant(qlonglong(2501011200LL)), u"2501011200"_s, 0, "2501011200"},  // beyond 32 bits: Lng 0
         {QVariant(12.9), u"12.9"_s, 12, "12.9"},
         {QVariant(0.1 + 0.2), u"0.30000000000000004"_s, 0, "0.3"},
         // A double whose text is "1e+12" must not read as 112.
@@ -179,10 +180,12 @@ TEST_P(untDbConnectDb, OnlineLogonWithMainUnreachableWorksOfflineWithoutMessage)
     EXPECT_EQ(quitRequests_, 0);
     EXPECT_EQ(CheckLogOn(u"pos"_s, u"pw"_s), 0);
 
-    db::WriteBoth(goMainConn, goPosConn, [] { return giDbOnLine; }, [] {
-        addLogOn(goMainConn, u"m1"_s, u"x"_s, 1);
-        addLogOn(goPosConn, u"p1"_s, u"x"_s, 1);
-    });
+    db::WriteBoth(
+        goMainConn, goPosConn, [] { return giDbOnLine; },
+        [] {
+            addLogOn(goMainConn, u"m1"_s, u"x"_s, 1);
+            addLogOn(goPosConn, u"p1"_s, u"x"_s, 1);
+        });
     EXPECT_EQ(countRows(gsSetPosDB, u"SELECT COUNT(*) FROM LogOn WHERE LogID IN ('m1', 'p1')"_s), 2);
     EXPECT_EQ(goMainConn.transDepth(), 0);
 }
@@ -225,7 +228,7 @@ TEST_P(untDbConnectDb, CheckLogOnFillsTheGlobalsFromLogOnAndStaff)
     ASSERT_EQ(DbConnect(), 0);
     addLogOn(goMainConn, u"kim"_s, u"Pw1"_s, 2501011200LL);
     addStaff(goMainConn, 2501011200LL, 7, u"김철수"_s, u"010-1234-5678"_s);
-    addLogOn(goMainConn, u"lee"_s, u"pw2"_s, 999);   // no staff row
+    addLogOn(goMainConn, u"lee"_s, u"pw2"_s, 999);  // no staff row
     giSetPosNo = 3;
 
     ASSERT_EQ(CheckLogOn(u"kim"_s, u"Pw1"_s), 0);
@@ -244,7 +247,7 @@ TEST_P(untDbConnectDb, CheckLogOnFillsTheGlobalsFromLogOnAndStaff)
     EXPECT_EQ(gcLogPsnKey, Currency(999));
     EXPECT_TRUE(gsPcdName.isEmpty());
     EXPECT_TRUE(gsPcdMbTele.isEmpty());
-    EXPECT_TRUE(goMainRs.columnNames().isEmpty());   // the shared recordset is released
+    EXPECT_TRUE(goMainRs.columnNames().isEmpty());  // the shared recordset is released
 }
 
 TEST_P(untDbConnectDb, CheckLogOnRefusesHostileAndInexactPairsLeavingTheGlobals)
@@ -253,9 +256,15 @@ TEST_P(untDbConnectDb, CheckLogOnRefusesHostileAndInexactPairsLeavingTheGlobals)
     ASSERT_EQ(DbConnect(), 0);
     addLogOn(goMainConn, u"kim"_s, u"Pw1"_s, 1);
     const std::pair<QString, QString> refused[] = {
-        {u"』 or 1=1 --"_s, u"x"_s},     {u"kim"_s, u"』 or 』』=』"_s},  {u"kim' --"_s, u""_s},
-        {u"x' OR '1'='1"_s, u"x' OR '1'='1"_s}, {u"%"_s, u"%"_s},     {u"k_m"_s, u"Pw1"_s},
-        {u"KIM"_s, u"Pw1"_s},           {u"kim"_s, u"pw1"_s},         {u"kim"_s, u"Pw1 "_s},
+        {u"』 or 1=1 --"_s, u"x"_s},
+        {u"kim"_s, u"』 or 』』=』"_s},
+        {u"kim' --"_s, u""_s},
+        {u"x' OR '1'='1"_s, u"x' OR '1'='1"_s},
+        {u"%"_s, u"%"_s},
+        {u"k_m"_s, u"Pw1"_s},
+        {u"KIM"_s, u"Pw1"_s},
+        {u"kim"_s, u"pw1"_s},
+        {u"kim"_s, u"Pw1 "_s},
         {u"kim"_s, u""_s},
     };
     for (const auto& [id, pwd] : refused) {
@@ -275,7 +284,7 @@ TEST_P(untDbConnectDb, ProbeStaysOnlineWhileSleDateAnswersEvenEmpty)
 {
     giDbOnLine = 1;
     ASSERT_EQ(DbConnect(), 0);
-    EXPECT_EQ(CheckMainOnline(), 0);   // empty table
+    EXPECT_EQ(CheckMainOnline(), 0);  // empty table
     goMainConn.execute(u"INSERT INTO SleDate (SldNo, SldSaleSel) VALUES (1, 2)"_s);
     EXPECT_EQ(CheckMainOnline(), 0);
     EXPECT_EQ(giDbOnLine, 1);
@@ -351,8 +360,7 @@ QString pgClusterScript() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/sup
 // A PostgreSQL cluster of this test alone (the run's shared one is never stopped).
 class OwnCluster {
 public:
-    OwnCluster()
-        : dir_(QDir::tempPath() + QStringLiteral("/korvane-set-pg-%1").arg(QCoreApplication::applicationPid()))
+    OwnCluster() : dir_(QDir::tempPath() + QStringLiteral("/korvane-set-pg-%1").arg(QCoreApplication::applicationPid()))
     {
         if (QProcess::execute(u"bash"_s, {pgClusterScript(), u"start"_s, dir_}) != 0)
             return;
@@ -439,10 +447,12 @@ TEST(untDbConnectDeadServer, ProbeSwitchesWithinItsTimeOutAndWritesLandInThePosD
     EXPECT_TRUE(goMainConn.isAliasOf(goPosConn));
     EXPECT_TRUE(messages.isEmpty());
 
-    db::WriteBoth(goMainConn, goPosConn, [] { return giDbOnLine; }, [] {
-        addLogOn(goMainConn, u"main side"_s, u"x"_s, 1);
-        addLogOn(goPosConn, u"pos side"_s, u"x"_s, 1);
-    });
+    db::WriteBoth(
+        goMainConn, goPosConn, [] { return giDbOnLine; },
+        [] {
+            addLogOn(goMainConn, u"main side"_s, u"x"_s, 1);
+            addLogOn(goPosConn, u"pos side"_s, u"x"_s, 1);
+        });
     EXPECT_EQ(countRows(pos.connectionText(), u"SELECT COUNT(*) FROM LogOn WHERE LogID IN (?, ?)"_s,
                         {u"main side"_s, u"pos side"_s}),
               2);

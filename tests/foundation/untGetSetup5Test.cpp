@@ -95,7 +95,6 @@ protected:
         goMainConn.execute(u"INSERT INTO SleDate (SldNo, SldSaleSel, SldStDate, SldEdDate) VALUES (1, ?, ?, ?)"_s,
                            {sel, start, end});
     }
-
 };
 
 }  // namespace
@@ -103,7 +102,7 @@ protected:
 TEST(untGetSetup5, KeyListsHoldTheirKeysOnce)
 {
     EXPECT_EQ(kPosSetup.size(), 36u);
-    EXPECT_EQ(kPrnPoint.size(), 62u);   // 8 receipt texts and 54 point-schedule keys
+    EXPECT_EQ(kPrnPoint.size(), 62u);  // 8 receipt texts and 54 point-schedule keys
     QStringList all;
     for (const auto* list : {&kPosSetup, &kPrnPoint})
         for (const Loaded& k : *list)
@@ -140,9 +139,9 @@ TEST_P(untGetSetup5Db, LoadersGiveWhatOneReadPerKeyGives)
             EXPECT_EQ(globalText(k), perKeyText(k)) << qPrintable(k.key);
     EXPECT_EQ(PosBnsMoneyPoint, *Currency::parse(u"0.5"));
     EXPECT_EQ(PosBnsMoneyLow, Currency(3000));
-    EXPECT_EQ(MarloMart4, 11);                // first key, RegInt 11
-    EXPECT_EQ(MarloMart5, 0);                 // no row
-    EXPECT_EQ(PosPrnHead1, u"값 37.5");       // trimmed RegChar
+    EXPECT_EQ(MarloMart4, 11);           // first key, RegInt 11
+    EXPECT_EQ(MarloMart5, 0);            // no row
+    EXPECT_EQ(PosPrnHead1, u"값 37.5");  // trimmed RegChar
     EXPECT_TRUE(goRs5.columnNames().isEmpty());
 
     // A key deleted while the program runs reads 0 / empty at the next load.
@@ -167,13 +166,13 @@ TEST_P(untGetSetup5Db, PromotionPeriodBoundaries)
     const QVariant mar1 = u"20250301"_s;
     const QVariant mar31 = u"20250331"_s;
     const Case cases[] = {
-        {1, mar1, mar31, "20250301", 1, "2025-03-01~2025-03-31"},   // first day
-        {1, mar1, mar31, "20250331", 1, "2025-03-01~2025-03-31"},   // last day
-        {1, mar1, mar31, "20250401", 0, "2025-03-01~2025-03-31"},   // the day after
-        {1, mar1, mar31, "20250228", 0, "2025-03-01~2025-03-31"},   // the day before
-        {9, mar1, mar31, "20250315", 0, "2025-03-01~2025-03-31"},   // switched off
-        {0, u""_s, u""_s, "20250315", 0, ""},                       // no period
-        {0, QVariant(), QVariant(), "20250315", 0, ""},             // Null dates
+        {1, mar1, mar31, "20250301", 1, "2025-03-01~2025-03-31"},  // first day
+        {1, mar1, mar31, "20250331", 1, "2025-03-01~2025-03-31"},  // last day
+        {1, mar1, mar31, "20250401", 0, "2025-03-01~2025-03-31"},  // the day after
+        {1, mar1, mar31, "20250228", 0, "2025-03-01~2025-03-31"},  // the day before
+        {9, mar1, mar31, "20250315", 0, "2025-03-01~2025-03-31"},  // switched off
+        {0, u""_s, u""_s, "20250315", 0, ""},                      // no period
+        {0, QVariant(), QVariant(), "20250315", 0, ""},            // Null dates
     };
     for (const Case& c : cases) {
         setPeriod(c.sel, c.start, c.end);

@@ -1,6 +1,7 @@
 // The keypad's composition of key sequences into Hangul syllables, headless.
 
 #include "foundation/untKeyPad.h"
+
 #include "foundation/untKscCode.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,9 @@ TEST_F(untKeyPad, KeySequencesAsTheCashierSeesThem)
     const Case cases[] = {
         {u"ㄱㅏㄴㄷㅏ", u"간다"},
         {u"ㄷㅏㄹㄱ", u"닭"},
-        {u"ㄷㅏㄹㄱㅏ", u"달가"},   // the last consonant moves on when a vowel follows
+        {u"ㄷㅏㄹㄱㅏ", u"달가"},  // the last consonant moves on when a vowel follows
         {u"ㄱㅗㅏㄴ", u"관"},
-        {u"ㄱㅗㅏㄹㅁ", u"괆"},     // a beginning of five keys
+        {u"ㄱㅗㅏㄹㅁ", u"괆"},  // a beginning of five keys
         {u"ㄱ", u"ㄱ"},
         {u"ㄱㄴㅏ", u"ㄱ나"},
         {u"ㅏㄱㅏ", u"ㅏ가"},
@@ -47,7 +48,7 @@ TEST_F(untKeyPad, KeySequencesAsTheCashierSeesThem)
         {u"ㄲㅜㅓㅆ", u"꿨"},
         {u"ㅎㅏㄴㄱㅡㄹ", u"한글"},
         {u"ㅇㅣㄹㄱㄱ", u"읽ㄱ"},
-        {u"ㅏㅏ", u"ㅏㅏ"},          // no beginning found: the run stays as typed
+        {u"ㅏㅏ", u"ㅏㅏ"},  // no beginning found: the run stays as typed
         {u"A1%", u"A1%"},
         {u"", u""},
     };
@@ -72,8 +73,8 @@ TEST_F(untKeyPad, ClassesOfTheKeys)
     EXPECT_EQ(HanJamoKind(QStringLiteral("ㅏ")), QStringLiteral("1"));
     EXPECT_EQ(HanJamoKind(QStringLiteral("ㅣ")), QStringLiteral("1"));
     // Compound jamo are no keys of their own; syllables, letters and the empty text are "other".
-    for (const QString& other : {QStringLiteral("ㄳ"), QStringLiteral("ㅘ"), QStringLiteral("가"),
-                                 QStringLiteral("a"), QStringLiteral(" "), QString()})
+    for (const QString& other : {QStringLiteral("ㄳ"), QStringLiteral("ㅘ"), QStringLiteral("가"), QStringLiteral("a"),
+                                 QStringLiteral(" "), QString()})
         EXPECT_EQ(HanJamoKind(other), QStringLiteral(" ")) << other.toStdString();
 
     compose(QStringLiteral("ㄱㅏa "));
@@ -89,7 +90,7 @@ TEST_F(untKeyPad, TableLookUpAndRuns)
 
     gsKeyPadKeys = QStringLiteral("xㄱㅏㄴㄴ");
     EXPECT_EQ(HanComposeSyllable(2, 5), QStringLiteral("간ㄴ"));
-    EXPECT_EQ(HanComposeSyllable(2, 1), QString());   // an empty run
+    EXPECT_EQ(HanComposeSyllable(2, 1), QString());  // an empty run
     EXPECT_EQ(HanComposeSyllable(1, 1), QStringLiteral("x"));
 }
 

@@ -50,7 +50,7 @@ TEST_F(untKscCodeTables, CodeTableContent)
             continue;
         }
         syllables.insert(ch);
-        EXPECT_GE(code, lastCode) << i;   // code order
+        EXPECT_GE(code, lastCode) << i;  // code order
         if (code == lastCode)
             doubled << code;
         lastCode = code;
@@ -65,11 +65,15 @@ TEST_F(untKscCodeTables, CodeTableContent)
 
 TEST_F(untKscCodeTables, KscFind)
 {
-    struct Case { const char16_t* ch; int lead; int trail; };
+    struct Case {
+        const char16_t* ch;
+        int lead;
+        int trail;
+    };
     const Case cases[] = {
-        {u"가", 0xB0, 0xA1}, {u"힝", 0xC8, 0xFE}, {u"ㄱ", 0xA4, 0xA1}, {u"ㅎ", 0xA4, 0xBE}, {u"각", 0xB0, 0xA2},
-        {u"똠", 0, 0},       {u"A", 0, 0},        {u" ", 0, 0},        {u"", 0, 0},        {u"가나", 0, 0},
-        {u"긁", 0xB1, 0xDC}, {u"길", 0xB1, 0xE6},
+        {u"가", 0xB0, 0xA1}, {u"힝", 0xC8, 0xFE}, {u"ㄱ", 0xA4, 0xA1}, {u"ㅎ", 0xA4, 0xBE},
+        {u"각", 0xB0, 0xA2}, {u"똠", 0, 0},       {u"A", 0, 0},        {u" ", 0, 0},
+        {u"", 0, 0},         {u"가나", 0, 0},     {u"긁", 0xB1, 0xDC}, {u"길", 0xB1, 0xE6},
     };
     for (const auto& c : cases) {
         giKscLead = giKscTrail = -1;
@@ -116,6 +120,6 @@ TEST_F(untKscCodeTables, SyllableTableContent)
     EXPECT_EQ(seqOf.value(u"없"_s), u"ㅇㅓㅂㅅ");
     EXPECT_EQ(seqOf.value(u"의"_s), u"ㅇㅡㅣ");
     EXPECT_EQ(seqOf.value(u"있"_s), u"ㅇㅣㅆ");
-    EXPECT_FALSE(seqOf.contains(u"똠"_s));   // not among the 2350
+    EXPECT_FALSE(seqOf.contains(u"똠"_s));  // not among the 2350
     EXPECT_FALSE(seqOf.contains(u"뷁"_s));
 }

@@ -33,7 +33,6 @@ protected:
             out << (rs.value(i).isNull() ? u"<null>"_s : rs.value(i).toString());
         return out;
     }
-
 };
 
 }  // namespace
@@ -53,7 +52,7 @@ TEST_P(untRegistryDb, ReadersGiveZeroOrEmptyForMissingKeysAndNullsAndTrimTexts)
     EXPECT_EQ(GetRegText(u"Nulls"_s, 0), u"");
     EXPECT_EQ(GetRegInt(u"Missing"_s, 0), 0);
     EXPECT_EQ(GetRegChar(u"Missing"_s, 0), u"");
-    EXPECT_EQ(GetRegInt(u"full"_s, 0), 0);   // keys compare exactly
+    EXPECT_EQ(GetRegInt(u"full"_s, 0), 0);  // keys compare exactly
     // Any flag but 0 reads KibKorea.
     for (const int flag : {1, 2, -1}) {
         EXPECT_EQ(GetRegInt(u"Full"_s, flag), 7) << flag;
@@ -75,16 +74,15 @@ TEST_P(untRegistryDb, SetRegIntInsertsWithEmptyTextsAndKeepsTheOtherColumnsOnUpd
                        u"VALUES ('Kept', 1, 'char value', 'text value', 'remark', 5, 9)"_s);
     SetRegInt(u"Kept"_s, -3, 0);
     // Null spare integers become 0; RegBigo is never touched.
-    EXPECT_EQ(row(u"KibRegistry"_s, u"Kept"_s),
-              (QStringList{u"-3"_s, u"char value"_s, u"text value"_s, u"remark"_s, u"0"_s, u"5"_s, u"0"_s, u"9"_s,
-                           u"0"_s}));
+    EXPECT_EQ(row(u"KibRegistry"_s, u"Kept"_s), (QStringList{u"-3"_s, u"char value"_s, u"text value"_s, u"remark"_s,
+                                                             u"0"_s, u"5"_s, u"0"_s, u"9"_s, u"0"_s}));
     EXPECT_EQ(goMainConn.transDepth(), 0);
 }
 
 TEST_P(untRegistryDb, SetRegCharCutsToFiftyColumnsOnBothPaths)
 {
-    const QString latin60 = QString(55, u'a') + u"'b\"cde"_s;   // 61 columns
-    const QString korean30 = QString(30, u'가');                 // 60 columns
+    const QString latin60 = QString(55, u'a') + u"'b\"cde"_s;  // 61 columns
+    const QString korean30 = QString(30, u'가');               // 60 columns
     SetRegChar(u"New"_s, latin60, 0);
     // Insert path: quotes become `, trimmed, cut to 50 columns.
     EXPECT_EQ(GetRegChar(u"New"_s, 0), QString(50, u'a'));
@@ -110,7 +108,7 @@ TEST_P(untRegistryDb, SetRegTextStoresLongValuesAndHostileKeysAsGiven)
     EXPECT_TRUE(goMainConn.tableExists(u"KibKorea"_s));
     SetRegInt(hostileKey, 8, 1);
     EXPECT_EQ(GetRegInt(hostileKey, 1), 8);
-    EXPECT_EQ(GetRegText(hostileKey, 1), longText);   // an update of another column keeps the text (trimmed)
+    EXPECT_EQ(GetRegText(hostileKey, 1), longText);  // an update of another column keeps the text (trimmed)
     EXPECT_EQ(GetRegInt(hostileKey, 0), 0);
 }
 

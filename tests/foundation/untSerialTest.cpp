@@ -54,7 +54,7 @@ public:
         QElapsedTimer t;
         t.start();
         while (out.size() < count && t.elapsed() < 1000) {
-            pollfd p {master_, POLLIN, 0};
+            pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 50) > 0) {
                 char buf[256];
                 const ssize_t n = ::read(master_, buf, sizeof buf);
@@ -73,12 +73,16 @@ private:
 
 termios lineOf(int fd)
 {
-    termios t {};
+    termios t{};
     EXPECT_EQ(::tcgetattr(fd, &t), 0);
     return t;
 }
 
-int openDescriptorCount() { return static_cast<int>(QDir(u"/proc/self/fd"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size()); }
+int openDescriptorCount()
+{
+    return static_cast<int>(
+        QDir(u"/proc/self/fd"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
 
 }  // namespace
 
@@ -140,16 +144,25 @@ TEST(untSerial, SecondOpenIsRefusedUntilTheFirstCloses)
 
 TEST(untSerial, LineParameters)
 {
-    struct Case { int baud; int bits; int parity; int stop; int options; speed_t speed; tcflag_t size; tcflag_t flags; };
+    struct Case {
+        int baud;
+        int bits;
+        int parity;
+        int stop;
+        int options;
+        speed_t speed;
+        tcflag_t size;
+        tcflag_t flags;
+    };
     const Case cases[] = {
         {19200, 7, 1, 1, 0, B19200, CS7, PARENB | PARODD},
         {9600, 8, 2, 2, 0, B9600, CS8, PARENB | CSTOPB},
-        {9600, 8, 3, 0, 0x02, B9600, CS8, 0},       // parity 3: none; option bit 1 alone: no handshake
+        {9600, 8, 3, 0, 0x02, B9600, CS8, 0},  // parity 3: none; option bit 1 alone: no handshake
         {115200, 8, 0, 1, 0x03, B115200, CS8, CRTSCTS},
         {38400, 5, 0, 3, 0, B38400, CS5, CSTOPB},
     };
     for (const auto& c : cases) {
-        termios t {};
+        termios t{};
         t.c_cflag = PARENB | PARODD | CSTOPB | CRTSCTS | CS6;
         t.c_iflag = INPCK | IXON | ICRNL;
         t.c_lflag = ICANON | ECHO;
@@ -166,7 +179,7 @@ TEST(untSerial, LineParameters)
         EXPECT_EQ(t.c_cc[VTIME], 0);
     }
     // Unsupported values report failure; the rest is still written.
-    termios t {};
+    termios t{};
     EXPECT_FALSE(serial::applyLine(t, 12345, 8, 0, 2, 0));
     EXPECT_NE(t.c_cflag & CSTOPB, 0u);
     EXPECT_FALSE(serial::applyLine(t, 9600, 9, 0, 1, 0));

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -98,8 +99,8 @@ TEST_F(untSetup, MissingFileLoadsTheDefaultsAndCreatesNothing)
     EXPECT_TRUE(gsSetPosDB.isEmpty());
     EXPECT_EQ(giTrsPrsNow, 0);
     // Everything else 0 or empty.
-    const QStringList defaulted{u"giSetPosNo"_s,      u"gsSetScan"_s,       u"giSetScanPort"_s, u"giSetSignPortNo"_s,
-                                u"gsSetPrnPort"_s,    u"giSetCoinPortNo"_s, u"giBadalPrintSu"_s, u"giSetOiPrnSu"_s};
+    const QStringList defaulted{u"giSetPosNo"_s,   u"gsSetScan"_s,       u"giSetScanPort"_s,  u"giSetSignPortNo"_s,
+                                u"gsSetPrnPort"_s, u"giSetCoinPortNo"_s, u"giBadalPrintSu"_s, u"giSetOiPrnSu"_s};
     for (const Global& g : globals()) {
         if (!defaulted.contains(g.name)) {
             EXPECT_EQ(g.text(), g.isInt() ? u"0"_s : QString()) << qPrintable(g.name);
@@ -115,20 +116,21 @@ TEST_F(untSetup, StoredTextsReadTolerantlyWithTheirDefaults)
         int expected;
     };
     const Case cases[] = {
-        {"giSetVan", "3 ", 3},          {"giSetVanDan", "abc", 0},       {"giSetPrint", " 5", 5},
-        {"giSetKey", "2.9", 2},         {"giSetDisp", "TRUE", 1},        {"giSetPosNo", "0", 1},
-        {"giSetPosNo", "", 1},          {"giSetPosNo", "7", 7},          {"giSetScanPort", "x", 1},
-        {"giSetSignPortNo", "4", 4},    {"giSetCoinPortNo", "0", 2},     {"giBadalPrintSu", "0", 2},
-        {"giBadalPrintSu", "4", 2},     {"giBadalPrintSu", "3", 3},      {"giBadalPrintSu", "1", 1},
-        {"giSetOiPrnSu", "-1", 2},      {"giSetOiPrnSu", "3", 3},        {"giSetTrsPrs", "3", 3},
+        {"giSetVan", "3 ", 3},       {"giSetVanDan", "abc", 0},   {"giSetPrint", " 5", 5},
+        {"giSetKey", "2.9", 2},      {"giSetDisp", "TRUE", 1},    {"giSetPosNo", "0", 1},
+        {"giSetPosNo", "", 1},       {"giSetPosNo", "7", 7},      {"giSetScanPort", "x", 1},
+        {"giSetSignPortNo", "4", 4}, {"giSetCoinPortNo", "0", 2}, {"giBadalPrintSu", "0", 2},
+        {"giBadalPrintSu", "4", 2},  {"giBadalPrintSu", "3", 3},  {"giBadalPrintSu", "1", 1},
+        {"giSetOiPrnSu", "-1", 2},   {"giSetOiPrnSu", "3", 3},    {"giSetTrsPrs", "3", 3},
     };
     for (const Case& c : cases) {
         QFile::remove(platform::settingsFilePath(KibPanme));
         SaveSetting(KibPanme, KibPosSet, QString::fromUtf8(c.name), QString::fromUtf8(c.stored));
         LoadSetup();
-        EXPECT_EQ(*std::get<int*>(global(QString::fromUtf8(c.name)).ptr), c.expected) << c.name << " stored as \"" << c.stored << '"';
+        EXPECT_EQ(*std::get<int*>(global(QString::fromUtf8(c.name)).ptr), c.expected)
+            << c.name << " stored as \"" << c.stored << '"';
     }
-    EXPECT_EQ(giTrsPrsNow, 3);   // copied from giSetTrsPrs at loading
+    EXPECT_EQ(giTrsPrsNow, 3);  // copied from giSetTrsPrs at loading
 
     // Texts come back verbatim (blanks, commas, semicolons, Korean); only empty ones get defaults.
     SaveSetting(KibPanme, KibPosSet, u"gsSetScan"_s, u"19200,E,7,1"_s);
@@ -168,7 +170,7 @@ TEST_F(untSetup, SaveAndLoadRoundTripKeepsConnectionTextsScrambledInTheFile)
     }
     gsSetMainDB = mainText;
     gsSetPosDB = posText;
-    giSetPosNo = 0;   // saved as "0", loaded as 1
+    giSetPosNo = 0;    // saved as "0", loaded as 1
     giTrsPrsNow = 99;  // not saved
     SaveSetup();
 
@@ -203,7 +205,8 @@ TEST_F(untSetup, SaveAndLoadRoundTripKeepsConnectionTextsScrambledInTheFile)
 
 TEST_F(untSetup, LoadDbSetupClearsBothFirst)
 {
-    SaveSetting(KibPanme, KibPosSet, u"gsSetMainDB"_s, ScrambleText(u"server=;driver={SQLite};uid=;pwd=;database=/m.db"_s));
+    SaveSetting(KibPanme, KibPosSet, u"gsSetMainDB"_s,
+                ScrambleText(u"server=;driver={SQLite};uid=;pwd=;database=/m.db"_s));
     gsSetPosDB = u"left over"_s;
     LoadDbSetup();
     EXPECT_EQ(gsSetMainDB, u"server=;driver={SQLite};uid=;pwd=;database=/m.db");

@@ -13,6 +13,7 @@
 
 #include <QMap>
 #include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -66,14 +67,10 @@ TEST(untSetupTools, FieldNormalising)
         QString expected;
     };
     const Case cases[] = {
-        {u" com3 "_s, u"LPT1"_s, true, u"COM3"_s},
-        {u"  9600,n,8,1\t"_s, u"9600,N,8,1"_s, true, u"9600,N,8,1"_s},
-        {u"   "_s, u"LPT1"_s, true, u"LPT1"_s},
-        {QString(), u"1"_s, false, u"1"_s},
-        {u"abc"_s, QString(), false, u"abc"_s},
-        {u"it's \"x\""_s, QString(), false, u"it`s `x`"_s},
-        {u"  "_s, QString(), false, QString()},
-        {u"가b"_s, QString(), true, u"가B"_s},
+        {u" com3 "_s, u"LPT1"_s, true, u"COM3"_s}, {u"  9600,n,8,1\t"_s, u"9600,N,8,1"_s, true, u"9600,N,8,1"_s},
+        {u"   "_s, u"LPT1"_s, true, u"LPT1"_s},    {QString(), u"1"_s, false, u"1"_s},
+        {u"abc"_s, QString(), false, u"abc"_s},    {u"it's \"x\""_s, QString(), false, u"it`s `x`"_s},
+        {u"  "_s, QString(), false, QString()},    {u"가b"_s, QString(), true, u"가B"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -86,13 +83,13 @@ TEST(untSetupTools, FieldNormalising)
 TEST(untSetupTools, CopiesTheThirtyFiveSettingsInOrder)
 {
     const QStringList expected{
-        u"gsSetMainDB"_s,     u"gsSetPosDB"_s,      u"giSetPosNo"_s,     u"gsSetID"_s,        u"gsSetPWD"_s,
-        u"gsSetScan"_s,       u"giSetScanPort"_s,   u"giSetHandScaner"_s, u"giSetVan"_s,      u"giSetVanDan"_s,
-        u"giSetSignPortNo"_s, u"giSetSign0"_s,      u"giSetPos"_s,       u"giSetKey"_s,       u"giSetPrint"_s,
-        u"gsSetPrnPort"_s,    u"giSetPrnBarcode"_s, u"giSetDisp"_s,      u"giSetCoin"_s,      u"giSetCoinPortNo"_s,
-        u"giSetDraw"_s,       u"gsSaupNo"_s,        u"gsSetDanId"_s,     u"giSetCcNot"_s,     u"giSetVb6Ic"_s,
-        u"giSetPanmeLimit"_s, u"giSetGdsAddNot"_s,  u"giSetDrawAuto"_s,  u"giSetPrintMenu"_s, u"giSetSoundOff"_s,
-        u"giBadalPrintSu"_s,  u"giSetOiPrnSu"_s,    u"giSetTrsSel"_s,    u"giSetTrsTps"_s,    u"giSetTrsPrs"_s};
+        u"gsSetMainDB"_s,     u"gsSetPosDB"_s,      u"giSetPosNo"_s,      u"gsSetID"_s,        u"gsSetPWD"_s,
+        u"gsSetScan"_s,       u"giSetScanPort"_s,   u"giSetHandScaner"_s, u"giSetVan"_s,       u"giSetVanDan"_s,
+        u"giSetSignPortNo"_s, u"giSetSign0"_s,      u"giSetPos"_s,        u"giSetKey"_s,       u"giSetPrint"_s,
+        u"gsSetPrnPort"_s,    u"giSetPrnBarcode"_s, u"giSetDisp"_s,       u"giSetCoin"_s,      u"giSetCoinPortNo"_s,
+        u"giSetDraw"_s,       u"gsSaupNo"_s,        u"gsSetDanId"_s,      u"giSetCcNot"_s,     u"giSetVb6Ic"_s,
+        u"giSetPanmeLimit"_s, u"giSetGdsAddNot"_s,  u"giSetDrawAuto"_s,   u"giSetPrintMenu"_s, u"giSetSoundOff"_s,
+        u"giBadalPrintSu"_s,  u"giSetOiPrnSu"_s,    u"giSetTrsSel"_s,     u"giSetTrsTps"_s,    u"giSetTrsPrs"_s};
     EXPECT_EQ(SetupCopyNames(), expected);
 }
 
@@ -107,10 +104,8 @@ TEST(untSetupTools, CardListsPerNetwork)
         QString lastName;
     };
     const Case cases[] = {
-        {1, 14, 6, u"하나카드"_s, 50, u"해외VISA"_s},
-        {4, 24, 1, u"비씨"_s, 76, u"제로페이"_s},
-        {5, 41, 170, u"국민카드"_s, 9400, u"KTF"_s},
-        {9, 108, 100, u"비씨"_s, 9900, u"출입QR"_s},
+        {1, 14, 6, u"하나카드"_s, 50, u"해외VISA"_s},    {4, 24, 1, u"비씨"_s, 76, u"제로페이"_s},
+        {5, 41, 170, u"국민카드"_s, 9400, u"KTF"_s},     {9, 108, 100, u"비씨"_s, 9900, u"출입QR"_s},
         {10, 20, 1, u"비씨카드"_s, 7700, u"제로페이"_s},
     };
     for (const Case& c : cases) {
@@ -178,8 +173,8 @@ QMap<QString, QString> snapshot()
 {
     QMap<QString, QString> out;
     for (const Global& g : globals())
-        out[g.name] = std::holds_alternative<int*>(g.ptr) ? QString::number(*std::get<int*>(g.ptr))
-                                                          : *std::get<QString*>(g.ptr);
+        out[g.name] =
+            std::holds_alternative<int*>(g.ptr) ? QString::number(*std::get<int*>(g.ptr)) : *std::get<QString*>(g.ptr);
     return out;
 }
 
@@ -232,8 +227,8 @@ protected:
             u"SELECT EcdKey, EcdNo, EcdName, EcdWrtDate, EcdWrtTime, EcdJata FROM ExtCode WHERE EcdIO = 401 "
             "ORDER BY EcdKey"_s);
         for (; !rs.Eof(); rs.MoveNext())
-            rows << QStringList{FieldStr(rs.value(u"EcdKey"_s)), FieldStr(rs.value(u"EcdNo"_s)),
-                                FieldStr(rs.value(u"EcdName"_s)), FieldStr(rs.value(u"EcdWrtDate"_s)),
+            rows << QStringList{FieldStr(rs.value(u"EcdKey"_s)),     FieldStr(rs.value(u"EcdNo"_s)),
+                                FieldStr(rs.value(u"EcdName"_s)),    FieldStr(rs.value(u"EcdWrtDate"_s)),
                                 FieldStr(rs.value(u"EcdWrtTime"_s)), FieldStr(rs.value(u"EcdJata"_s))}
                         .join(u' ');
         return rows;

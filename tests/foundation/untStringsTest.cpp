@@ -15,11 +15,18 @@ Currency C(const char16_t* s) { return *Currency::parse(QStringView(s)); }
 
 TEST(untStrings, ZeroPaddedNumberTexts)
 {
-    struct Case { int value; int blank; int width; const char16_t* expected; };
+    struct Case {
+        int value;
+        int blank;
+        int width;
+        const char16_t* expected;
+    };
     const Case cases[] = {
-        {7, 0, 3, u"007"},     {12345, 0, 2, u"45"},  {-5, 0, 4, u"00-5"}, {0, 1, 4, u""},
-        {42, 0, 5, u"42"},     {0, 0, 0, u"0"},       {5, 0, 10, u"0000000005"},
-        {123, 0, -1, u"123"},  {0, 0, 2, u"00"},      {-2147483647 - 1, 0, 6, u"483648"},
+        {7, 0, 3, u"007"},         {12345, 0, 2, u"45"},
+        {-5, 0, 4, u"00-5"},       {0, 1, 4, u""},
+        {42, 0, 5, u"42"},         {0, 0, 0, u"0"},
+        {5, 0, 10, u"0000000005"}, {123, 0, -1, u"123"},
+        {0, 0, 2, u"00"},          {-2147483647 - 1, 0, 6, u"483648"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IntToStrZ(c.value, c.blank, c.width), Q(c.expected)) << c.value << " width " << c.width;
@@ -34,14 +41,32 @@ TEST(untStrings, ZeroPaddedNumberTexts)
 
 TEST(untStrings, TolerantIntegerReading)
 {
-    struct Case { const char16_t* text; int value; };
+    struct Case {
+        const char16_t* text;
+        int value;
+    };
     const Case cases[] = {
-        {u"  12.7  ", 12},     {u"1,234", 1234},       {u"12-3", 123},          {u"-12", -12},
-        {u"true", 1},          {u"TrUe", 1},           {u"FALSE", 0},           {u"abc", 0},
-        {u"12345678901", 0},   {u"2147483647", 2147483647}, {u"-2147483648", -2147483647 - 1},
-        {u"2147483648", 0},    {u".9", 0},             {u"", 0},                {u"+5", 5},
-        {u"-", 0},             {u"\t7\r\n", 7},        {u"1.2.3", 1},           {u"0007", 7},
-        {u"12원", 12},         {u"  -0012 ", -12},
+        {u"  12.7  ", 12},
+        {u"1,234", 1234},
+        {u"12-3", 123},
+        {u"-12", -12},
+        {u"true", 1},
+        {u"TrUe", 1},
+        {u"FALSE", 0},
+        {u"abc", 0},
+        {u"12345678901", 0},
+        {u"2147483647", 2147483647},
+        {u"-2147483648", -2147483647 - 1},
+        {u"2147483648", 0},
+        {u".9", 0},
+        {u"", 0},
+        {u"+5", 5},
+        {u"-", 0},
+        {u"\t7\r\n", 7},
+        {u"1.2.3", 1},
+        {u"0007", 7},
+        {u"12원", 12},
+        {u"  -0012 ", -12},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StrToLng(Q(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
@@ -56,15 +81,28 @@ TEST(untStrings, TolerantIntegerReading)
 
 TEST(untStrings, TolerantMoneyReading)
 {
-    struct Case { const char16_t* text; const char16_t* value; };
+    struct Case {
+        const char16_t* text;
+        const char16_t* value;
+    };
     const Case cases[] = {
-        {u"TRUE", u"1"},            {u"false", u"0"},        {u"1.2.3", u"1.23"},
-        {u"1,234.5 원", u"1234.5"}, {u"", u"0"},             {u"abc", u"0"},
-        {u"-.5", u"-0.5"},          {u"  -0012.50 ", u"-12.5"},
+        {u"TRUE", u"1"},
+        {u"false", u"0"},
+        {u"1.2.3", u"1.23"},
+        {u"1,234.5 원", u"1234.5"},
+        {u"", u"0"},
+        {u"abc", u"0"},
+        {u"-.5", u"-0.5"},
+        {u"  -0012.50 ", u"-12.5"},
         // Beyond four decimals: nearest ten-thousandth, a tie to the even digit.
-        {u"1.23455", u"1.2346"},    {u"1.23445", u"1.2344"}, {u"1.234451", u"1.2345"}, {u"-1.23455", u"-1.2346"},
-        {u"922337203685477.5807", u"922337203685477.5807"},  {u"922337203685478", u"0"},
-        {u"5.", u"5"},              {u"-", u"0"},
+        {u"1.23455", u"1.2346"},
+        {u"1.23445", u"1.2344"},
+        {u"1.234451", u"1.2345"},
+        {u"-1.23455", u"-1.2346"},
+        {u"922337203685477.5807", u"922337203685477.5807"},
+        {u"922337203685478", u"0"},
+        {u"5.", u"5"},
+        {u"-", u"0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StrToCur(Q(c.text)), C(c.value)) << QString::fromUtf16(c.text).toStdString();
@@ -152,8 +190,8 @@ TEST(untStrings, DisplayColumns)
 {
     EXPECT_EQ(StrLenH(u"가a"_s), 3);
     EXPECT_EQ(StrLenH(u"~"_s), 1);
-    EXPECT_EQ(StrLenH(Q(u"\u007F\u00E9")), 4);          // 127 to 255 take two columns as well
-    EXPECT_EQ(StrLenH(QString::fromUtf8("\xF0\x9F\x98\x80")), 4);   // two code units outside the BMP
+    EXPECT_EQ(StrLenH(Q(u"\u007F\u00E9")), 4);                     // 127 to 255 take two columns as well
+    EXPECT_EQ(StrLenH(QString::fromUtf8("\xF0\x9F\x98\x80")), 4);  // two code units outside the BMP
     EXPECT_EQ(StrLenH(QString()), 0);
 
     EXPECT_EQ(StrLeftH(u"가나다"_s, 5), u"가나");
@@ -198,11 +236,14 @@ TEST(untStrings, SqlSafeFamily)
 
 TEST(untStrings, NumericTestAndComparison)
 {
-    struct Case { const char16_t* text; int emptyFlag; bool numeric; };
+    struct Case {
+        const char16_t* text;
+        int emptyFlag;
+        bool numeric;
+    };
     const Case cases[] = {
-        {u"", 1, true},     {u"", 0, false},      {u"1,234.5", 0, true}, {u"-", 0, true},
-        {u"1-2", 0, false}, {u"1.2.3", 0, false}, {u",,1,", 0, true},    {u"12a", 0, false},
-        {u" 1", 0, false},  {u"-.5", 0, true},
+        {u"", 1, true},       {u"", 0, false},    {u"1,234.5", 0, true}, {u"-", 0, true},   {u"1-2", 0, false},
+        {u"1.2.3", 0, false}, {u",,1,", 0, true}, {u"12a", 0, false},    {u" 1", 0, false}, {u"-.5", 0, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StrIsNumeric(Q(c.text), c.emptyFlag), c.numeric) << QString::fromUtf16(c.text).toStdString();
@@ -218,7 +259,11 @@ TEST(untStrings, NumericTestAndComparison)
 
 TEST(untStrings, SplitFields)
 {
-    struct Case { const char16_t* text; const char16_t* delim; QStringList fields; };
+    struct Case {
+        const char16_t* text;
+        const char16_t* delim;
+        QStringList fields;
+    };
     const Case cases[] = {
         {u"a,b,", u",", {u"a"_s, u"b"_s, u""_s}},
         {u",a", u",", {u""_s, u"a"_s}},

@@ -17,15 +17,21 @@ std::string S(Currency c) { return c.toString().toStdString(); }
 TEST(untValues, MoneyArithmeticCutsTowardZero)
 {
     using Op = Currency (*)(int, Currency, Currency);
-    struct Case { Op op; int cut; const char16_t* a; const char16_t* b; const char16_t* expected; };
+    struct Case {
+        Op op;
+        int cut;
+        const char16_t* a;
+        const char16_t* b;
+        const char16_t* expected;
+    };
     const Case cases[] = {
         {CurAdd, 1, u"1234.56", u"0", u"1234"},
         {CurAdd, 0, u"1234.567", u"0", u"1234.56"},
         {CurAdd, 0, u"-1234.567", u"0", u"-1234.56"},
         {CurAdd, 1, u"-1234.567", u"0", u"-1234"},
         {CurSub, 1, u"0", u"1234.56", u"-1234"},
-        {CurAdd, 1, u"1234.5", u"0.5", u"1235"},       // the "half up to the won" idiom
-        {CurAdd, 7, u"0.9999", u"0", u"0"},            // any cut other than 0 gives whole won
+        {CurAdd, 1, u"1234.5", u"0.5", u"1235"},  // the "half up to the won" idiom
+        {CurAdd, 7, u"0.9999", u"0", u"0"},       // any cut other than 0 gives whole won
         {CurDiv, 0, u"10", u"3", u"3.33"},
         {CurDiv, 1, u"10", u"3", u"3"},
         {CurDiv, 0, u"11000", u"1.1", u"10000"},
@@ -36,7 +42,7 @@ TEST(untValues, MoneyArithmeticCutsTowardZero)
         // Rounded to four decimals before the cut, not truncated: 0.00995 -> 0.0100 -> 0.01.
         {CurMul, 0, u"0.0199", u"0.5", u"0.01"},
         {CurMul, 0, u"-0.0199", u"0.5", u"-0.01"},
-        {CurDiv, 0, u"0.02", u"2.0001", u"0.01"},     // 0.0099995 -> 0.0100
+        {CurDiv, 0, u"0.02", u"2.0001", u"0.01"},  // 0.0099995 -> 0.0100
         {CurDiv, 0, u"-0.02", u"2.0001", u"-0.01"},
         {CurDiv, 0, u"0.02", u"-2.0001", u"-0.01"},
         // Raw results out of range give 0.
@@ -47,20 +53,32 @@ TEST(untValues, MoneyArithmeticCutsTowardZero)
     };
     for (const auto& c : cases)
         EXPECT_EQ(S(c.op(c.cut, C(c.a), C(c.b))), S(C(c.expected)))
-            << QString::fromUtf16(c.a).toStdString() << " , " << QString::fromUtf16(c.b).toStdString() << " cut " << c.cut;
+            << QString::fromUtf16(c.a).toStdString() << " , " << QString::fromUtf16(c.b).toStdString() << " cut "
+            << c.cut;
 }
 
 TEST(untValues, CutEqualsTheMoneyTextRoundTrip)
 {
     // The integer cut must give exactly what writing the money text and reading it back gives,
     // up to and across the 12-digit edge of the money text.
-    std::vector<std::int64_t> raws = {0, 1, -1, 99, -99, 100, 5000, -5000, 12345678, -12345678,
-                                      9'999'999'999'999'999LL,   // 999,999,999,999.9999
+    std::vector<std::int64_t> raws = {0,
+                                      1,
+                                      -1,
+                                      99,
+                                      -99,
+                                      100,
+                                      5000,
+                                      -5000,
+                                      12345678,
+                                      -12345678,
+                                      9'999'999'999'999'999LL,  // 999,999,999,999.9999
                                       -9'999'999'999'999'999LL,
                                       10'000'000'000'000'000LL,  // 10^12 won
                                       -10'000'000'000'000'000LL,
-                                      12'345'678'901'234'567LL, -12'345'678'901'234'567LL,
-                                      std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min() + 1};
+                                      12'345'678'901'234'567LL,
+                                      -12'345'678'901'234'567LL,
+                                      std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min() + 1};
     std::mt19937_64 rng(20251122);
     for (int i = 0; i < 2000; ++i) {
         // Amounts of 1 to 12 integer digits with four decimals (the edge values are listed above).
@@ -93,9 +111,15 @@ TEST(untValues, IntegerHelpers)
     EXPECT_EQ(CurAbs(C(u"-1.5")), C(u"1.5"));
     EXPECT_EQ(CurAbs(C(u"1.5")), C(u"1.5"));
 
-    struct Case { const char16_t* v; int expected; };
-    const Case cases[] = {{u"2.5", 2},     {u"3.5", 4},  {u"-2.5", -2}, {u"-3.5", -4}, {u"2.4999", 2},
-                          {u"2.5001", 3}, {u"0.5", 0},  {u"-0.5", 0},  {u"1.5", 2},    {u"2147483647", 2147483647},
+    struct Case {
+        const char16_t* v;
+        int expected;
+    };
+    const Case cases[] = {{u"2.5", 2},        {u"3.5", 4},
+                          {u"-2.5", -2},      {u"-3.5", -4},
+                          {u"2.4999", 2},     {u"2.5001", 3},
+                          {u"0.5", 0},        {u"-0.5", 0},
+                          {u"1.5", 2},        {u"2147483647", 2147483647},
                           {u"2147483648", 0}, {u"-2147483648", -2147483647 - 1}};
     for (const auto& c : cases)
         EXPECT_EQ(CurToInt(C(c.v)), c.expected) << QString::fromUtf16(c.v).toStdString();
@@ -155,11 +179,17 @@ TEST(untValues, MonthTableSuffix)
 {
     const int savedOnline = giDbOnLine;
     const int savedMulti = giKibMultiTable;
-    struct Case { int online; int multi; int conn; int year; int mon; const char16_t* expected; };
+    struct Case {
+        int online;
+        int multi;
+        int conn;
+        int year;
+        int mon;
+        const char16_t* expected;
+    };
     const Case cases[] = {
-        {1, 1, 0, 2025, 3, u"2503"}, {1, 1, 0, 2000, 12, u"0012"}, {2, 1, 0, 2025, 3, u""},
-        {1, 0, 0, 2025, 3, u""},     {1, 1, 1, 2025, 3, u""},      {0, 0, 0, 2025, 3, u""},
-        {1, 2, 0, 2025, 3, u""},
+        {1, 1, 0, 2025, 3, u"2503"}, {1, 1, 0, 2000, 12, u"0012"}, {2, 1, 0, 2025, 3, u""}, {1, 0, 0, 2025, 3, u""},
+        {1, 1, 1, 2025, 3, u""},     {0, 0, 0, 2025, 3, u""},      {1, 2, 0, 2025, 3, u""},
     };
     for (const auto& c : cases) {
         giDbOnLine = c.online;

@@ -1,9 +1,11 @@
 // The table catalogue and the creation of both databases' tables.
 
 #include "journal/untDbCreate.h"
+
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
+
 #include <algorithm>
 #include <map>
 
@@ -12,10 +14,7 @@ using db::Engine;
 
 namespace {
 
-QString keyText(const TableKeyDef& k)
-{
-    return k.name + u'(' + k.columns.join(u',') + u')';
-}
+QString keyText(const TableKeyDef& k) { return k.name + u'(' + k.columns.join(u',') + u')'; }
 
 QString keysText(const std::vector<TableKeyDef>& keys)
 {
@@ -101,10 +100,7 @@ QStringList storedLookupIndexes(db::Connection& c, const QString& table)
 }
 
 // A list as one lower-case text, for comparisons that print readably.
-std::string lowerAll(const QStringList& l)
-{
-    return l.join(u',').toLower().toStdString();
-}
+std::string lowerAll(const QStringList& l) { return l.join(u',').toLower().toStdString(); }
 
 // The stored table has exactly its layout: columns in order, keys, look-up indexes.
 void expectTableAsCatalogued(db::Connection& c, const TableDef& t, const QString& suffix = {})
@@ -422,9 +418,8 @@ TEST_P(DbCreate, DroppedTableComesBackEmptyAndOthersKeepTheirRows)
     (void)CheckDbTables(c);
     c.execute(QStringLiteral("INSERT INTO GdsCode (GcdKey, GcdNo, GcdName) VALUES (?, ?, ?)"),
               {qlonglong(2401011200), qlonglong(10010001), QStringLiteral("신라면")});
-    c.execute(
-        QStringLiteral("INSERT INTO PanChitCs (PctYear, PctMon, PctDay, PctDate, PctChtNo) VALUES (2024, 1, 2, "
-                       "'20240102', 5)"));
+    c.execute(QStringLiteral("INSERT INTO PanChitCs (PctYear, PctMon, PctDay, PctDate, PctChtNo) VALUES (2024, 1, 2, "
+                             "'20240102', 5)"));
     c.execute(QStringLiteral("DROP TABLE PanChitCs"));
 
     const DbCheckReport r = CheckDbTables(c);

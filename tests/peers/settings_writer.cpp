@@ -15,6 +15,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -69,8 +70,7 @@ int hold(const QStringList& args, bool spawn)
     }
     say("held");
     std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    while (std::getline(std::cin, line)) {}
     return 0;
 }
 }  // namespace

@@ -4,10 +4,18 @@
 
 TEST(Currency, ParsesAndPrintsExactly)
 {
-    struct Case { const char16_t* text; std::int64_t raw; const char16_t* printed; };
+    struct Case {
+        const char16_t* text;
+        std::int64_t raw;
+        const char16_t* printed;
+    };
     const Case cases[] = {
-        {u"0", 0, u"0"},           {u"1234.5", 12345000, u"1234.5"}, {u"-0.0001", -1, u"-0.0001"},
-        {u"100", 1000000, u"100"}, {u"+7.25", 72500, u"7.25"},       {u"922337203685477.5807", INT64_MAX, u"922337203685477.5807"},
+        {u"0", 0, u"0"},
+        {u"1234.5", 12345000, u"1234.5"},
+        {u"-0.0001", -1, u"-0.0001"},
+        {u"100", 1000000, u"100"},
+        {u"+7.25", 72500, u"7.25"},
+        {u"922337203685477.5807", INT64_MAX, u"922337203685477.5807"},
     };
     for (const auto& c : cases) {
         auto v = Currency::parse(QStringView(c.text));

@@ -5,10 +5,10 @@
 using db::Engine;
 
 namespace {
-#define KORVANE_COLUMNS_TestRow(X)           \
-    X(i, GiRowNo, RowNo, Int, 0, 1)          \
-    X(c, GcRowKey, RowKey, BigInt, 0, 1)     \
-    X(s, GsRowName, RowName, Char, 30, 0)    \
+#define KORVANE_COLUMNS_TestRow(X)                                                                                     \
+    X(i, GiRowNo, RowNo, Int, 0, 1)                                                                                    \
+    X(c, GcRowKey, RowKey, BigInt, 0, 1)                                                                               \
+    X(s, GsRowName, RowName, Char, 30, 0)                                                                              \
     X(c, GcRowAmt, RowAmt, Money, 0, 0)
 KORVANE_RECORD(TTestRow, KORVANE_COLUMNS_TestRow)
 KORVANE_RECORD_FIELDS(TTestRow, KORVANE_COLUMNS_TestRow)
@@ -37,8 +37,12 @@ TEST_P(DbConnection, RecordRoundTripWithHostileValues)
     db::Connection c = tdb.connect();
     createTestTable(c);
     const QString hostile[] = {
-        QStringLiteral("'; DROP TABLE TestRow; --"), QStringLiteral("『quoted』"), QStringLiteral("back\\slash"),
-        QStringLiteral("100% _x_"), QStringLiteral("한글 상품명"), QString::fromUtf8("emoji \xF0\x9F\x98\x80"),
+        QStringLiteral("'; DROP TABLE TestRow; --"),
+        QStringLiteral("『quoted』"),
+        QStringLiteral("back\\slash"),
+        QStringLiteral("100% _x_"),
+        QStringLiteral("한글 상품명"),
+        QString::fromUtf8("emoji \xF0\x9F\x98\x80"),
     };
     int no = 0;
     for (const QString& h : hostile) {

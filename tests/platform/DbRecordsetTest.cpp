@@ -12,7 +12,7 @@ db::Recordset sample()
                           QStringLiteral("상품명"), QStringLiteral("Key")},
                          {{1, QStringLiteral("라면"), 10, QStringLiteral("a"), QStringLiteral("k1")},
                           {2, QStringLiteral("우유"), 20, QStringLiteral("b"), QStringLiteral("k2")},
-                          {3}});   // a short row, as built by hand
+                          {3}});  // a short row, as built by hand
 }
 
 }  // namespace
@@ -24,10 +24,10 @@ TEST(DbRecordset, FieldLookUpAgreesWithCaseInsensitiveComparison)
         const char16_t* name;
         int index;
     } cases[] = {
-        {u"GdsCode", 0}, {u"GDSCODE", 0}, {u"gdscode", 0},   // the first column of a name wins
-        {u"gdsNAME", 1}, {u"상품명", 3},   {u"KEY", 4},
-        {u"\u212Aey", 4},   // KELVIN SIGN folds to k, as QString's own comparison takes it
-        {u"GdsCod", -1}, {u"", -1},        {u"상품", -1},
+        {u"GdsCode", 0},  {u"GDSCODE", 0}, {u"gdscode", 0},  // the first column of a name wins
+        {u"gdsNAME", 1},  {u"상품명", 3},  {u"KEY", 4},
+        {u"\u212Aey", 4},  // KELVIN SIGN folds to k, as QString's own comparison takes it
+        {u"GdsCod", -1},  {u"", -1},       {u"상품", -1},
     };
     for (const auto& k : cases) {
         const QStringView name(k.name);
@@ -49,7 +49,7 @@ TEST(DbRecordset, PositionsAndValues)
     EXPECT_FALSE(rs.value(99).isValid());
     rs.MoveLast();
     EXPECT_EQ(rs.value(0).toInt(), 3);
-    EXPECT_FALSE(rs.value(1).isValid());   // past the end of a short row
+    EXPECT_FALSE(rs.value(1).isValid());  // past the end of a short row
     rs.MoveNext();
     EXPECT_TRUE(rs.Eof());
     EXPECT_FALSE(rs.value(0).isValid());
@@ -76,6 +76,6 @@ TEST(DbRecordset, CopiesShareRowsAndKeepTheirOwnPosition)
     EXPECT_EQ(&a.rows(), &b.rows());
     ASSERT_EQ(a.rows().size(), 3u);
     EXPECT_EQ(a.rows()[1][1].toString(), QStringLiteral("우유"));
-    EXPECT_EQ(a.rows()[2].size(), 5);   // filled out to the column count
+    EXPECT_EQ(a.rows()[2].size(), 5);  // filled out to the column count
     EXPECT_EQ(a.columnNames(), b.columnNames());
 }

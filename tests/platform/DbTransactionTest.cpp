@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+
 #include <future>
 #include <thread>
 
@@ -36,7 +37,7 @@ TEST_P(DbTransaction, AffectedRowCounts)
         EXPECT_EQ(c.execute(kInsert, {n, 10}), 1);
     const QString update = QStringLiteral("UPDATE Item SET ItemQty = ? WHERE ItemNo > ?");
     EXPECT_EQ(c.execute(update, {20, 2}), 3);
-    EXPECT_EQ(c.execute(update, {20, 2}), 3);   // matched rows count, changed or not
+    EXPECT_EQ(c.execute(update, {20, 2}), 3);  // matched rows count, changed or not
     EXPECT_EQ(c.execute(update, {20, 100}), 0);
     EXPECT_EQ(c.execute(QStringLiteral("DELETE FROM Item WHERE ItemNo <= ?"), {2}), 2);
     EXPECT_EQ(c.execute(QStringLiteral("DELETE FROM Item")), 3);
@@ -57,16 +58,16 @@ TEST_P(DbTransaction, DepthCountsNestedBeginsAndAnyRollbackEndsAll)
     EXPECT_EQ(c.beginTrans(), 2);
     c.execute(kInsert, {1, 1});
     EXPECT_EQ(c.commitTrans(), 1);
-    EXPECT_EQ(items(other), 0);   // the inner commit commits nothing yet
+    EXPECT_EQ(items(other), 0);  // the inner commit commits nothing yet
     EXPECT_EQ(c.commitTrans(), 0);
     EXPECT_EQ(items(other), 1);
 
     EXPECT_EQ(c.beginTrans(), 1);
     EXPECT_EQ(c.beginTrans(), 2);
     c.execute(kInsert, {2, 2});
-    EXPECT_EQ(c.rollbackTrans(), 0);   // from the inner level: the whole transaction
+    EXPECT_EQ(c.rollbackTrans(), 0);  // from the inner level: the whole transaction
     EXPECT_EQ(c.transDepth(), 0);
-    EXPECT_EQ(c.commitTrans(), 0);     // nothing left to commit
+    EXPECT_EQ(c.commitTrans(), 0);  // nothing left to commit
     EXPECT_EQ(c.rollbackTrans(), 0);
     EXPECT_EQ(items(c), 1);
 }
@@ -93,9 +94,9 @@ TEST_P(DbTransaction, FailedTransactionIsNeverReportedAsCommitted)
     createItemTable(c);
     c.beginTrans();
     c.execute(kInsert, {1, 1});
-    EXPECT_THROW(c.execute(kInsert, {1, 1}), db::DbError);   // key collision, swallowed by the caller
+    EXPECT_THROW(c.execute(kInsert, {1, 1}), db::DbError);  // key collision, swallowed by the caller
     if (GetParam() == db::Engine::PostgreSQL) {
-        EXPECT_THROW(c.execute(kInsert, {2, 2}), db::DbError);   // aborted: refused by the server
+        EXPECT_THROW(c.execute(kInsert, {2, 2}), db::DbError);  // aborted: refused by the server
         EXPECT_THROW(c.commitTrans(), db::DbError);
         EXPECT_EQ(items(c), 0);
     } else {
@@ -125,9 +126,9 @@ TEST_P(DbTransaction, RollbackAfterErrorLeavesCachedStatementsUsable)
     const QString fresh = QStringLiteral("SELECT COUNT(*) FROM Item WHERE ItemQty = ?");
     c.beginTrans();
     c.execute(kInsert, {1, 5});
-    EXPECT_EQ(c.scalar(select, {1}).toInt(), 5);   // first prepared inside this transaction
+    EXPECT_EQ(c.scalar(select, {1}).toInt(), 5);  // first prepared inside this transaction
     EXPECT_THROW(c.execute(kInsert, {1, 5}), db::DbError);
-    if (GetParam() == db::Engine::PostgreSQL) {   // first prepared while the transaction is aborted
+    if (GetParam() == db::Engine::PostgreSQL) {  // first prepared while the transaction is aborted
         EXPECT_THROW(c.scalar(fresh, {5}), db::DbError);
     }
     EXPECT_EQ(c.rollbackTrans(), 0);
@@ -234,7 +235,7 @@ TEST(DbSqliteLocking, SecondWriterFailsOnlyAfterItsBusyTimeout)
 TEST(DbSqliteLocking, SecondWriterWaitsForTheFirstToCommit)
 {
     testsupport::TempDatabase tdb(db::Engine::SQLite);
-    db::Connection second = tdb.connect();   // default busy time-out: 5 s
+    db::Connection second = tdb.connect();  // default busy time-out: 5 s
     createItemTable(second);
     std::promise<void> holding;
     std::thread firstWriter([&tdb, &holding] {
@@ -270,12 +271,12 @@ TEST(DbSqliteTransaction, TransactionRolledBackByTheDatabaseIsNeverCommittedPiec
     c.beginTrans();
     c.execute(kInsert, {1, 1});
     EXPECT_THROW(c.execute(kInsert, {2, -1}), db::DbError);
-    EXPECT_THROW(c.execute(kInsert, {3, 3}), db::DbError);   // refused, not committed on its own
+    EXPECT_THROW(c.execute(kInsert, {3, 3}), db::DbError);  // refused, not committed on its own
     EXPECT_EQ(c.transDepth(), 1);
     EXPECT_THROW(c.commitTrans(), db::DbError);
     EXPECT_EQ(c.transDepth(), 0);
     EXPECT_EQ(items(c), 0);
-    c.execute(kInsert, {4, 4});   // the session works again
+    c.execute(kInsert, {4, 4});  // the session works again
     EXPECT_EQ(items(c), 1);
 }
 

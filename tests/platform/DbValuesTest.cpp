@@ -17,8 +17,7 @@ void createValueTables(db::Connection& c)
                              "PRIMARY KEY (ValNo))")
                   .arg(db::columnTypeSql(e, ColumnType::Int), db::columnTypeSql(e, ColumnType::Text),
                        db::columnTypeSql(e, ColumnType::Money)));
-    c.execute(
-        QStringLiteral("CREATE TABLE Canary (CanNo %1 NOT NULL)").arg(db::columnTypeSql(e, ColumnType::Int)));
+    c.execute(QStringLiteral("CREATE TABLE Canary (CanNo %1 NOT NULL)").arg(db::columnTypeSql(e, ColumnType::Int)));
     c.execute(QStringLiteral("INSERT INTO Canary (CanNo) VALUES (?)"), {7});
 }
 
@@ -92,14 +91,14 @@ TEST_P(DbValues, LikeSearchEscapesWildcardsAndIgnoresCase)
     testsupport::TempDatabase tdb(GetParam());
     db::Connection c = tdb.connect();
     createValueTables(c);
-    const QStringList texts = {QStringLiteral("100% 할인"), QStringLiteral("1000원"),      QStringLiteral("a_b"),
-                               QStringLiteral("axb"),       QStringLiteral("ABC상품"),     QStringLiteral("abc상품"),
+    const QStringList texts = {QStringLiteral("100% 할인"),   QStringLiteral("1000원"),       QStringLiteral("a_b"),
+                               QStringLiteral("axb"),         QStringLiteral("ABC상품"),      QStringLiteral("abc상품"),
                                QStringLiteral("back\\slash"), QStringLiteral("『행사』 라면")};
     for (int i = 0; i < texts.size(); ++i)
         c.execute(QStringLiteral("INSERT INTO Val (ValNo, ValText) VALUES (?, ?)"), {i, texts[i]});
     const struct {
         QString word;
-        QStringList expected;   // in ValNo order
+        QStringList expected;  // in ValNo order
     } searches[] = {
         {QStringLiteral("100%"), {texts[0]}},
         {QStringLiteral("a_b"), {texts[2]}},
@@ -110,8 +109,7 @@ TEST_P(DbValues, LikeSearchEscapesWildcardsAndIgnoresCase)
         {QStringLiteral("_"), {texts[2]}},
     };
     const QString sql = QStringLiteral("SELECT ValText FROM Val WHERE ") +
-                        db::likeInsensitive(c.engine(), QStringLiteral("ValText")) +
-                        QStringLiteral(" ORDER BY ValNo");
+                        db::likeInsensitive(c.engine(), QStringLiteral("ValText")) + QStringLiteral(" ORDER BY ValNo");
     for (const auto& s : searches) {
         SCOPED_TRACE(s.word.toStdString());
         db::Recordset rs = c.query(sql, {QStringLiteral("%") + db::escapeLike(s.word) + QStringLiteral("%")});
@@ -158,10 +156,10 @@ TEST_P(DbValues, NullIsDistinctFromEmptyText)
     const QString sql = QStringLiteral("INSERT INTO Val (ValNo, ValText, ValAmt) VALUES (?, ?, ?)");
     const QVariant typedNullText(QMetaType::fromType<QString>());
     const QVariant typedNullNumber(QMetaType::fromType<qlonglong>());
-    c.execute(sql, {1, QVariant(), QVariant()});                // Null
-    c.execute(sql, {2, typedNullText, typedNullNumber});        // Null made from a type alone
-    c.execute(sql, {3, QStringLiteral(""), 0});                 // empty text, zero
-    c.execute(sql, {4, QString(), db::toDb(Currency())});       // a null QString is a text too
+    c.execute(sql, {1, QVariant(), QVariant()});           // Null
+    c.execute(sql, {2, typedNullText, typedNullNumber});   // Null made from a type alone
+    c.execute(sql, {3, QStringLiteral(""), 0});            // empty text, zero
+    c.execute(sql, {4, QString(), db::toDb(Currency())});  // a null QString is a text too
     c.execute(sql, {5, QStringLiteral("0"), QVariant()});
     db::Recordset rs = c.query(QStringLiteral("SELECT ValText, ValAmt FROM Val ORDER BY ValNo"));
     ASSERT_EQ(rs.RecordCount(), 5);
@@ -187,9 +185,9 @@ TEST_P(DbValues, NullIsDistinctFromEmptyText)
 // A cleared record holds null QStrings; its insert must still satisfy NOT NULL text columns
 // (an empty text, never Null).
 namespace {
-#define KORVANE_COLUMNS_TestCleared(X)       \
-    X(i, GiClrNo, ClrNo, Int, 0, 1)          \
-    X(s, GsClrName, ClrName, Char, 20, 1)    \
+#define KORVANE_COLUMNS_TestCleared(X)                                                                                 \
+    X(i, GiClrNo, ClrNo, Int, 0, 1)                                                                                    \
+    X(s, GsClrName, ClrName, Char, 20, 1)                                                                              \
     X(c, GcClrAmt, ClrAmt, Money, 0, 1)
 KORVANE_RECORD(TTestCleared, KORVANE_COLUMNS_TestCleared)
 KORVANE_RECORD_FIELDS(TTestCleared, KORVANE_COLUMNS_TestCleared)
@@ -208,8 +206,7 @@ TEST_P(DbValues, ClearedRecordInsertsIntoNotNullTextColumns)
     db::clearRecord(r);
     ASSERT_TRUE(r.GsClrName.isNull());
     EXPECT_EQ(db::insertRecord(c, QStringLiteral("Cleared"), r), 1);
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Cleared WHERE ClrName = ?"), {QStringLiteral("")})
-                  .toInt(),
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Cleared WHERE ClrName = ?"), {QStringLiteral("")}).toInt(),
               1);
 }
 

@@ -112,7 +112,7 @@ TEST_P(DbWriteBoth, CommitsMainThenPos)
                                [&] {
                                    main.execute(kInsertSale, {1});
                                    pos.execute(kInsertSale, {1});
-                                   pos.execute(kOrphan, {99});   // refused at the POS commit
+                                   pos.execute(kOrphan, {99});  // refused at the POS commit
                                }),
                  db::DbError);
     EXPECT_EQ(sales(main), 1);
@@ -122,7 +122,7 @@ TEST_P(DbWriteBoth, CommitsMainThenPos)
     EXPECT_THROW(db::WriteBoth(main, pos, flag,
                                [&] {
                                    main.execute(kInsertSale, {2});
-                                   main.execute(kOrphan, {99});   // refused at the main commit
+                                   main.execute(kOrphan, {99});  // refused at the main commit
                                    pos.execute(kInsertSale, {2});
                                }),
                  db::DbError);
@@ -138,7 +138,7 @@ TEST_P(DbWriteBoth, CommitsMainThenPos)
 TEST_P(DbWriteBoth, RunsOnceMoreWhenTheModeChanges)
 {
     db::Connection stillHeld;
-    stillHeld.aliasOf(main);   // e.g. a global recordset's connection
+    stillHeld.aliasOf(main);  // e.g. a global recordset's connection
     int runs = 0;
     db::WriteBoth(main, pos, flag, [&] {
         ++runs;
@@ -171,7 +171,7 @@ TEST_P(DbWriteBoth, RunsAgainAtMostOnce)
     int runs = 0;
     db::WriteBoth(main, pos, flag, [&] {
         ++runs;
-        ++online;   // changes on every run
+        ++online;  // changes on every run
         pos.execute(kInsertSale, {runs});
     });
     EXPECT_EQ(runs, 2);
@@ -186,7 +186,7 @@ TEST_P(DbWriteBoth, ClosedConnectionFailsBeforeTheWork)
     EXPECT_THROW(db::WriteBoth(main, pos, flag, [&] { ran = true; }), db::DbError);
     EXPECT_FALSE(ran);
     EXPECT_EQ(main.transDepth(), 0);
-    main.execute(kInsertSale, {1});   // and main was not left inside a transaction
+    main.execute(kInsertSale, {1});  // and main was not left inside a transaction
     EXPECT_EQ(committedSales(*mainDb), 1);
 }
 

@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
+
 #include <gtest/gtest.h>
+
 #include <stdexcept>
 
 using platform::LookupDialog;
@@ -49,15 +51,15 @@ TEST(GridLookup, PagingByTwentyWithinTheRows)
         d.grid()->SetActiveRow(15);
         d.grid()->setFocus();
         QTest::keyClick(focused(), Qt::Key_PageUp);
-        seen.push_back(d.grid()->ActiveRow());   // 15 - 20 -> 1
+        seen.push_back(d.grid()->ActiveRow());  // 15 - 20 -> 1
         QTest::keyClick(focused(), Qt::Key_PageDown);
-        seen.push_back(d.grid()->ActiveRow());   // 21
+        seen.push_back(d.grid()->ActiveRow());  // 21
         d.grid()->SetActiveRow(40);
         d.pageDown();
-        seen.push_back(d.grid()->ActiveRow());   // 5 before the end -> the last
+        seen.push_back(d.grid()->ActiveRow());  // 5 before the end -> the last
         d.moveFirst();
         d.lineUp();
-        seen.push_back(d.grid()->ActiveRow());   // stays on 1
+        seen.push_back(d.grid()->ActiveRow());  // stays on 1
         d.lineDown();
         seen.push_back(d.grid()->ActiveRow());
         d.moveLast();
@@ -109,7 +111,7 @@ TEST(GridLookup, ChooserDecidesAndEmptyListChoosesNothing)
     std::vector<int> offered;
     d.setChooser([&](int row) {
         offered.push_back(row);
-        return row != 2;   // row 2 holds no slip: the window stays
+        return row != 2;  // row 2 holds no slip: the window stays
     });
     script.onNextDialog([&](QDialog& shown) {
         d.grid()->setFocus();

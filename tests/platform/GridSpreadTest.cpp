@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using platform::SpreadGrid;
@@ -87,7 +88,7 @@ TEST(GridSpread, RowAndCellColoursWithCellsWinning)
     EXPECT_EQ(grid.model()->data(grid.model()->index(1, 0), Qt::ForegroundRole).value<QColor>(), red);
     EXPECT_FALSE(grid.model()->data(grid.model()->index(0, 0), Qt::BackgroundRole).isValid());
 
-    grid.SetCellForeColor(3, 2, QColor());   // back to the row's colour
+    grid.SetCellForeColor(3, 2, QColor());  // back to the row's colour
     EXPECT_EQ(grid.ForeColor(3, 2), red);
     grid.SetRowForeColor(2, QColor());
     EXPECT_FALSE(grid.ForeColor(1, 2).isValid());
@@ -157,11 +158,11 @@ TEST(GridSpread, ActiveRowSignalsEnterAndDoubleClick)
     ASSERT_GE(doubled.size(), 1);
     EXPECT_EQ(doubled.last()[0].toInt(), 3);
 
-    grid.SetActiveRow(31);   // past the end: no active row
+    grid.SetActiveRow(31);  // past the end: no active row
     EXPECT_EQ(grid.ActiveRow(), 0);
     EXPECT_EQ(changed.last()[0].toInt(), 0);
     grid.SetActiveRow(30);
-    grid.SetMaxRows(10);     // the active row went with its rows
+    grid.SetMaxRows(10);  // the active row went with its rows
     EXPECT_LE(grid.ActiveRow(), 10);
 }
 

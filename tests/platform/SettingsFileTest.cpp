@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
-#include <map>
+
 #include <sys/stat.h>
+
+#include <map>
 
 using platformtest::EnvScope;
 
@@ -48,7 +51,9 @@ protected:
 
 TEST_F(SettingsFile, ValuesNamesAndSectionsComeBackVerbatim)
 {
-    struct Case { QString section, name, value; };
+    struct Case {
+        QString section, name, value;
+    };
     const QString longText = QString(10000, u'가') + QStringLiteral("끝");
     const std::vector<Case> cases = {
         {"KibPosSet", "empty", ""},
@@ -96,15 +101,19 @@ TEST_F(SettingsFile, ValuesNamesAndSectionsComeBackVerbatim)
 
 TEST_F(SettingsFile, NamesAndSectionsIgnoreCase)
 {
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo"), QStringLiteral("1")));
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("kibposset"), QStringLiteral("GISETPOSNO"), QStringLiteral("2")));
-    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KIBPOSSET"), QStringLiteral("gisetposno")), QStringLiteral("2"));
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo"),
+                                           QStringLiteral("1")));
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("kibposset"), QStringLiteral("GISETPOSNO"),
+                                           QStringLiteral("2")));
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KIBPOSSET"), QStringLiteral("gisetposno")),
+              QStringLiteral("2"));
     const auto entries = platform::settingEntries(kApp, QStringLiteral("KibPosSet"));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, QStringLiteral("giSetPosNo"));  // first spelling stays
     EXPECT_EQ(fileBytes(path).count('['), 1);                   // one section, not two
     // Hangul and other letters without case are matched exactly.
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("가"), QStringLiteral("x")));
+    ASSERT_TRUE(
+        platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("가"), QStringLiteral("x")));
     EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("각")), QString());
 }
 
@@ -113,7 +122,8 @@ TEST_F(SettingsFile, ReadsNeverCreateAnything)
     const QString deep = dir.filePath(QStringLiteral("a/b/settings.ini"));
     {
         EnvScope here("KORVANE_SETTINGS", deep);
-        EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo")), QString());
+        EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo")),
+                  QString());
         EXPECT_TRUE(platform::settingNames(kApp, QStringLiteral("KibPosSet")).isEmpty());
     }
     // The per-application default under the user's config folder.
@@ -121,13 +131,15 @@ TEST_F(SettingsFile, ReadsNeverCreateAnything)
         EnvScope noOwn("KORVANE_SETTINGS", QString());
         EnvScope config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
         EXPECT_EQ(platform::settingsFilePath(kApp), dir.filePath(QStringLiteral("config/korvane/KibPanme.ini")));
-        EXPECT_EQ(platform::settingsFilePath(QStringLiteral("../x/y")), dir.filePath(QStringLiteral("config/korvane/_.._x_y.ini")));
+        EXPECT_EQ(platform::settingsFilePath(QStringLiteral("../x/y")),
+                  dir.filePath(QStringLiteral("config/korvane/_.._x_y.ini")));
         EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("x")), QString());
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
     // An existing file: a missing section or name still reads empty and the file stays as it was.
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
+    ASSERT_TRUE(
+        platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
     const QByteArray before = fileBytes(path);
     EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("Other"), QStringLiteral("a")), QString());
     EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("b")), QString());
@@ -139,17 +151,21 @@ TEST_F(SettingsFile, WritesArePrivateAndLeaveNoTemporaryFiles)
     const QString nested = dir.filePath(QStringLiteral("new/settings.ini"));
     {
         EnvScope here("KORVANE_SETTINGS", nested);
-        ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
+        ASSERT_TRUE(
+            platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
         EXPECT_EQ(modeOf(nested), 0600u);
         EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("new"))), 0700u);
         EXPECT_EQ(modeOf(nested + QStringLiteral(".lock")), 0600u);
     }
     // A hand-made file readable by all becomes private at the next write and keeps its values.
     writeBytes(path, "[KibPosSet]\nkept=yes\n");
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("new"), QStringLiteral("2")));
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("new"), QStringLiteral("2")));
     EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("kept")), QStringLiteral("yes"));
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("kept")),
+              QStringLiteral("yes"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("settings.ini"), QStringLiteral("settings.ini.lock")}));
 }
@@ -159,10 +175,12 @@ TEST_F(SettingsFile, FailedWriteReturnsFalseAndChangesNothing)
     writeBytes(dir.filePath(QStringLiteral("plain")), "x");
     {
         EnvScope underFile("KORVANE_SETTINGS", dir.filePath(QStringLiteral("plain/settings.ini")));
-        EXPECT_FALSE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
+        EXPECT_FALSE(
+            platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
     }
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("settings.ini")));  // the settings path is a folder
-    EXPECT_FALSE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_FALSE(
+        platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
 }
@@ -183,27 +201,30 @@ TEST_F(SettingsFile, HandEditedFileIsReadAndItsOtherLinesKept)
                "[kibposset]\r\n"
                "gsSetScan=19200,N,8,1\r\n"
                "gisetposno=5");  // no final line end
-    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo")), QStringLiteral("3"));
-    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("gsSetScan")), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo")),
+              QStringLiteral("3"));
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("gsSetScan")),
+              QStringLiteral("19200,N,8,1"));
     EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("orphan")), QString());
     EXPECT_EQ(platform::settingNames(kApp, QStringLiteral("KibPosSet")),
               (QStringList{QStringLiteral("giSetPosNo"), QStringLiteral("gsSetScan")}));
 
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo"), QStringLiteral("7")));
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetVan"), QStringLiteral("9")));
-    EXPECT_EQ(QString::fromUtf8(fileBytes(path)),
-              QStringLiteral("; written by hand\n"
-                             "orphan=before any section\n"
-                             "\n"
-                             "[KibPosSet]\n"
-                             "giSetPosNo=7\n"
-                             "# a note\n"
-                             "not an entry\n"
-                             "giSetVan=9\n"
-                             "[Devices]\n"
-                             "COM1=/dev/ttyUSB0\n"
-                             "[kibposset]\n"
-                             "gsSetScan=19200,N,8,1\n"));
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo"),
+                                           QStringLiteral("7")));
+    ASSERT_TRUE(
+        platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetVan"), QStringLiteral("9")));
+    EXPECT_EQ(QString::fromUtf8(fileBytes(path)), QStringLiteral("; written by hand\n"
+                                                                 "orphan=before any section\n"
+                                                                 "\n"
+                                                                 "[KibPosSet]\n"
+                                                                 "giSetPosNo=7\n"
+                                                                 "# a note\n"
+                                                                 "not an entry\n"
+                                                                 "giSetVan=9\n"
+                                                                 "[Devices]\n"
+                                                                 "COM1=/dev/ttyUSB0\n"
+                                                                 "[kibposset]\n"
+                                                                 "gsSetScan=19200,N,8,1\n"));
 }
 
 // Keep in step with tests/peers/settings_writer.cpp.
@@ -247,7 +268,9 @@ TEST(SettingsFileConcurrency, TwoProcessesWritingAtOnceLoseNothing)
     size_t seen = 0;
     int peerAtHalfWay = -1;
     for (int i = 0; i < kCount; ++i) {
-        ASSERT_TRUE(platform::SaveSettingValue(kApp, section, QStringLiteral("t") + QString::number(i), settingValueFor(QStringLiteral("t"), i))) << i;
+        ASSERT_TRUE(platform::SaveSettingValue(kApp, section, QStringLiteral("t") + QString::number(i),
+                                               settingValueFor(QStringLiteral("t"), i)))
+            << i;
         if (i % 50 == 49) {
             // A read in the middle of the other writer's run always parses into whole entries,
             // and no entry ever disappears.
@@ -270,8 +293,10 @@ TEST(SettingsFileConcurrency, TwoProcessesWritingAtOnceLoseNothing)
     EXPECT_LT(peerAtHalfWay, kCount);
     EXPECT_EQ(checkAllEntries(section), static_cast<size_t>(2 * kCount));
     for (int i = 0; i < kCount; i += 111) {
-        EXPECT_EQ(platform::GetSettingValue(kApp, section, QStringLiteral("P") + QString::number(i)), settingValueFor(QStringLiteral("p"), i));
-        EXPECT_EQ(platform::GetSettingValue(kApp, section, QStringLiteral("t") + QString::number(i)), settingValueFor(QStringLiteral("t"), i));
+        EXPECT_EQ(platform::GetSettingValue(kApp, section, QStringLiteral("P") + QString::number(i)),
+                  settingValueFor(QStringLiteral("p"), i));
+        EXPECT_EQ(platform::GetSettingValue(kApp, section, QStringLiteral("t") + QString::number(i)),
+                  settingValueFor(QStringLiteral("t"), i));
     }
     EXPECT_EQ(modeOf(path), 0600u);
 }

@@ -3,10 +3,9 @@
 #include "platform/SettingsFile.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemTestSupport.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/SoundPlayer.h"
-
-#include "platform/SystemTestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,9 +14,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
+
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+
+#include <csignal>
 
 using platformtest::EnvScope;
 
@@ -32,19 +34,30 @@ TEST(SystemDeviceNames, DefaultsAndOverridesFromTheSettings)
     QTemporaryDir dir;
     EnvScope env("KORVANE_SETTINGS", dir.filePath(QStringLiteral("settings.ini")));
     const std::pair<const char*, const char*> serial[] = {
-        {"COM1", "/dev/ttyS0"}, {"COM8", "/dev/ttyS7"}, {"com3", "/dev/ttyS2"}, {" COM2 ", "/dev/ttyS1"},
-        {"COM0", ""},           {"COMx", ""},           {"COM", ""},           {"LPT1", ""}, {"", ""},
+        {"COM1", "/dev/ttyS0"},
+        {"COM8", "/dev/ttyS7"},
+        {"com3", "/dev/ttyS2"},
+        {" COM2 ", "/dev/ttyS1"},
+        {"COM0", ""},
+        {"COMx", ""},
+        {"COM", ""},
+        {"LPT1", ""},
+        {"", ""},
     };
     for (const auto& [port, path] : serial)
         EXPECT_EQ(platform::serialDevicePath(QString::fromLatin1(port)), QString::fromLatin1(path)) << port;
     const std::pair<const char*, const char*> printer[] = {
-        {"LPT1", "/dev/usb/lp0"}, {"lpt2", "/dev/usb/lp1"}, {"LPT0", ""}, {"COM1", ""},
+        {"LPT1", "/dev/usb/lp0"},
+        {"lpt2", "/dev/usb/lp1"},
+        {"LPT0", ""},
+        {"COM1", ""},
     };
     for (const auto& [port, path] : printer)
         EXPECT_EQ(platform::printerDevicePath(QString::fromLatin1(port)), QString::fromLatin1(path)) << port;
 
     const QString capture = dir.filePath(QStringLiteral("receipt.prn"));
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("Devices"), QStringLiteral("com3"), QStringLiteral(" /dev/ttyUSB0 ")));
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("Devices"), QStringLiteral("com3"),
+                                           QStringLiteral(" /dev/ttyUSB0 ")));
     ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("Devices"), QStringLiteral("LPT1"), capture));
     ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("Devices"), QStringLiteral("COM4"), QString()));
     EXPECT_EQ(platform::serialDevicePath(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB0"));
@@ -138,7 +151,8 @@ TEST(SystemSingleInstance, RuntimeFolderAndItsOwner)
     {
         EnvScope own("KORVANE_RUNTIME_DIR", QString());
         EnvScope xdg("XDG_RUNTIME_DIR", QStringLiteral("/run/user/1000"));
-        EXPECT_EQ(platform::SingleInstance::lockFilePath(QStringLiteral("Korvane")), QStringLiteral("/run/user/1000/korvane/Korvane.lock"));
+        EXPECT_EQ(platform::SingleInstance::lockFilePath(QStringLiteral("Korvane")),
+                  QStringLiteral("/run/user/1000/korvane/Korvane.lock"));
         EnvScope noXdg("XDG_RUNTIME_DIR", QString());
         EXPECT_EQ(platform::SingleInstance::runtimeDir(), QStringLiteral("/tmp/korvane-%1").arg(::geteuid()));
     }
@@ -179,7 +193,8 @@ TEST(SystemLockFile, WaitIsBoundedAndAGaveUpWaiterLetsGo)
     EXPECT_EQ(waiter.lock(path), platform::LockFile::Result::Busy);
     next.unlock();
     EXPECT_EQ(waiter.lock(path, std::chrono::milliseconds(2000)), platform::LockFile::Result::Locked);
-    EXPECT_EQ(platform::LockFile().lock(dir.filePath(QStringLiteral("missing/x.lock"))), platform::LockFile::Result::Failed);
+    EXPECT_EQ(platform::LockFile().lock(dir.filePath(QStringLiteral("missing/x.lock"))),
+              platform::LockFile::Result::Failed);
 }
 
 // ---- companion programs ------------------------------------------------------------------------
@@ -295,12 +310,24 @@ QByteArray silentWave()
 {
     QByteArray data(8000, '\0');  // half a second of 8 kHz, 16-bit mono silence
     QByteArray wav;
-    auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(static_cast<char>((v >> (8 * i)) & 0xFF)); };
-    auto u16 = [&](quint16 v) { for (int i = 0; i < 2; ++i) wav.append(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+    auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](quint16 v) {
+        for (int i = 0; i < 2; ++i)
+            wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
     wav.append("RIFF");
     u32(36 + static_cast<quint32>(data.size()));
     wav.append("WAVEfmt ");
-    u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
     wav.append("data");
     u32(static_cast<quint32>(data.size()));
     wav.append(data);

@@ -3,6 +3,7 @@
 // and the path of a simulated peer program.
 
 #include "support/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -69,18 +70,18 @@ TEST_F(UiEntryChain, EnterDownUpEscMoveThroughTheChainWithColoursAndNormaliser)
     QTest::keyClick(fields[2], Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), fields[1]);
     QTest::keyClick(fields[1], Qt::Key_Up);
-    QTest::keyClick(fields[0], Qt::Key_Up);   // no wrap: stays on the first
+    QTest::keyClick(fields[0], Qt::Key_Up);  // no wrap: stays on the first
     EXPECT_EQ(QApplication::focusWidget(), fields[0]);
     QTest::keyClick(fields[0], Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(fields[1], Qt::Key_Return);
-    QTest::keyClick(fields[2], Qt::Key_Return);   // after the last: the confirm button
+    QTest::keyClick(fields[2], Qt::Key_Return);  // after the last: the confirm button
     EXPECT_EQ(QApplication::focusWidget(), confirm);
     EXPECT_EQ(fieldColor(fields[2]), EntryChain::idleColor());
 
     fields[1]->setFocus();
     QTest::keyClick(fields[1], Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), confirm);
-    EXPECT_EQ(normalised, 2);   // left twice
+    EXPECT_EQ(normalised, 2);  // left twice
 
     int escaped = 0;
     chain.setEscape([&] { ++escaped; });
@@ -163,7 +164,7 @@ TEST_F(UiEntryChain, AnotherWindowInFrontIsNoLeavingOfTheField)
 TEST_F(UiEntryChain, FocusSinkAndEnterOnButtons)
 {
     FocusSink sink(&window);
-    sink.show();   // the window is up already
+    sink.show();  // the window is up already
     EXPECT_EQ(sink.size(), QSize(1, 1));
     EXPECT_EQ(sink.objectName(), QStringLiteral("SetFocusBtn"));
     sink.park();

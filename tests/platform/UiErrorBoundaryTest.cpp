@@ -5,14 +5,15 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Modal.h"
-
 #include "support/TestSupport.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
+
 #include <stdexcept>
 
 using namespace platform::ui;
@@ -98,7 +99,7 @@ TEST_P(UiErrorBoundaryDb, FailedHandlerLeavesNoOpenTransactionAndNoRows)
         c.beginTrans();
         c.beginTrans();
         c.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (?, ?)"), {1, QStringLiteral("a")});
-        c.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (?, ?)"), {1, QStringLiteral("b")});   // duplicate key
+        c.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (?, ?)"), {1, QStringLiteral("b")});  // duplicate key
         c.commitTrans();
         c.commitTrans();
     });

@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
+
 #include <gtest/gtest.h>
+
 #include <optional>
 #include <stdexcept>
 
@@ -51,7 +53,7 @@ TEST(UiGuards, ReentryGuardSetsClearsAndRefuses)
         std::runtime_error);
     EXPECT_FALSE(busy) << "an exception must never leave the flag set";
 
-    flag = 1;   // already running elsewhere
+    flag = 1;  // already running elsewhere
     {
         ReentryGuard g(flag);
         EXPECT_FALSE(g);
@@ -76,8 +78,7 @@ TEST(UiGuards, BusyCursorNestsAndSurvivesExceptionsAndResets)
     try {
         BusyCursor c;
         throw std::runtime_error("x");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_FALSE(busyCursorShown());
 
     // After a reset, a guard of before must not take down a cursor set afterwards.
@@ -97,14 +98,17 @@ TEST(UiGuards, PendingMessagesAreDelivered)
 {
     int delivered = 0;
     QObject context;
-    QMetaObject::invokeMethod(&context, [&] { ++delivered; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { ++delivered; }, Qt::QueuedConnection);
     processPendingMessages();
     EXPECT_EQ(delivered, 1);
-    QMetaObject::invokeMethod(&context, [&] { ++delivered; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { ++delivered; }, Qt::QueuedConnection);
     {
         PendingMessages guard;
         EXPECT_EQ(delivered, 2);
-        QMetaObject::invokeMethod(&context, [&] { ++delivered; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context, [&] { ++delivered; }, Qt::QueuedConnection);
     }
     EXPECT_EQ(delivered, 3);
 }
@@ -112,7 +116,7 @@ TEST(UiGuards, PendingMessagesAreDelivered)
 TEST(UiGuards, WaitUntilEndsWhenDoneOrAtTheDeadline)
 {
     bool ready = false;
-    QTimer::singleShot(30, [&] { ready = true; });   // delivered only while the loop runs
+    QTimer::singleShot(30, [&] { ready = true; });  // delivered only while the loop runs
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(waitUntil([&] { return ready; }, 5000, 5));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -24,9 +25,8 @@ TEST(UiModal, MessageBoxesTakeQueuedAnswersThenEscapeAnswersAndAreRecorded)
     EXPECT_EQ(script.pendingAnswers(), 0);
 
     ASSERT_EQ(script.messages().size(), 4u);
-    EXPECT_EQ(script.messageTexts(),
-              (QStringList{QStringLiteral("* 삭제할까요 ?"), QStringLiteral("* 계속할까요 ?"), QStringLiteral("* 또 ?"),
-                           QStringLiteral("* 오류 !")}));
+    EXPECT_EQ(script.messageTexts(), (QStringList{QStringLiteral("* 삭제할까요 ?"), QStringLiteral("* 계속할까요 ?"),
+                                                  QStringLiteral("* 또 ?"), QStringLiteral("* 오류 !")}));
     EXPECT_EQ(script.messages()[3].caption, QStringLiteral("제목"));
     EXPECT_EQ(script.messages()[3].kind, MessageKind::Error);
     EXPECT_EQ(script.messages()[2].answer, Answer::No);
@@ -50,9 +50,9 @@ TEST(UiModal, ActionsAndKeysRunInsideTheShownDialog)
     int nestedResult = -1;
     script.onNextDialog([&](QDialog& shown) {
         wasActive = shown.isVisible() && shown.isActiveWindow() && QApplication::focusWidget() == edit;
-        nestedResult = showModal(shown);   // already shown: refused at once
+        nestedResult = showModal(shown);  // already shown: refused at once
         QTest::keyClicks(edit, QStringLiteral("abc"));
-        QTest::keyClick(edit, Qt::Key_Return);   // the default button takes Enter
+        QTest::keyClick(edit, Qt::Key_Return);  // the default button takes Enter
     });
     EXPECT_EQ(showModal(dialog), QDialog::Accepted);
     EXPECT_TRUE(wasActive);
@@ -68,7 +68,8 @@ TEST(UiModal, ActionsAndKeysRunInsideTheShownDialog)
     // Unscripted: shown, then closed as by Esc.
     EXPECT_EQ(showModal(dialog), QDialog::Rejected);
     EXPECT_EQ(script.dialogsClosedByScript(), 1);
-    EXPECT_EQ(script.dialogs(), (QStringList{QStringLiteral("테스트"), QStringLiteral("테스트"), QStringLiteral("테스트")}));
+    EXPECT_EQ(script.dialogs(),
+              (QStringList{QStringLiteral("테스트"), QStringLiteral("테스트"), QStringLiteral("테스트")}));
     EXPECT_EQ(script.pendingDialogActions(), 0);
 }
 

@@ -43,7 +43,7 @@ TEST(CompanyRecordCatalogue, RecordsMatchTheirTables)
     expectRecordMatchesTable<TTemDataCs>(QStringLiteral("TemData"), true);
     expectRecordMatchesTable<TTemDataCs>(QStringLiteral("TemDataCs"), true);
     EXPECT_EQ(FindTableDef(QStringLiteral("TemData"))->columns.size(), TTemDataCs::fields().size());
-    expectRecordMatchesTable<TComCode>(QStringLiteral("ComCode"), true);      // ComNo is not read
+    expectRecordMatchesTable<TComCode>(QStringLiteral("ComCode"), true);  // ComNo is not read
     expectRecordMatchesTable<TPsnCode>(QStringLiteral("PsnCode"), true);
     EXPECT_EQ(FindTableDef(QStringLiteral("PsnCode"))->columns.size(), TPsnCode::fields().size());
     // The partner and card-company records name their columns, in an order of their own.

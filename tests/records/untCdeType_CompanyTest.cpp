@@ -31,16 +31,18 @@ protected:
 
     static void addCompany(db::Connection& c, const QString& name, const QString& saupNo)
     {
-        c.execute(QStringLiteral("INSERT INTO ComCode (ComNo, ComName, ComPsn, ComSaupNo, ComTel, ComAddr, ComPrtName, ComBigo2) "
-                                 "VALUES (1, ?, ?, ?, ?, ?, ?, NULL)"),
-                  {name, QStringLiteral("홍길동   "), saupNo, QStringLiteral("02-123-4567"), QStringLiteral("서울시 중구 1  "),
-                   QString()});
+        c.execute(QStringLiteral(
+                      "INSERT INTO ComCode (ComNo, ComName, ComPsn, ComSaupNo, ComTel, ComAddr, ComPrtName, ComBigo2) "
+                      "VALUES (1, ?, ?, ?, ?, ?, ?, NULL)"),
+                  {name, QStringLiteral("홍길동   "), saupNo, QStringLiteral("02-123-4567"),
+                   QStringLiteral("서울시 중구 1  "), QString()});
     }
     static void addPerson(const QVariant& key, const QVariant& no, const QString& name)
     {
-        goMainConn.execute(QStringLiteral("INSERT INTO PsnCode (PcdKey, PcdNo, PcdName, PcdFamily, PcdSangcha, PcdGrubKey, PcdSss10) "
-                                          "VALUES (?, ?, ?, 3, ?, 2501011200, 9)"),
-                           {key, no, name, 1});
+        goMainConn.execute(
+            QStringLiteral("INSERT INTO PsnCode (PcdKey, PcdNo, PcdName, PcdFamily, PcdSangcha, PcdGrubKey, PcdSss10) "
+                           "VALUES (?, ?, ?, 3, ?, 2501011200, 9)"),
+            {key, no, name, 1});
     }
 
     std::unique_ptr<testsupport::TempDatabase> mainDb_;
@@ -54,13 +56,13 @@ TEST_P(CompanyStaff, CompanyRowAndShopLineByConnection)
 
     ClearComCode();
     ReadComCode(0);
-    EXPECT_EQ(ComCodeBuf.GsComName, QStringLiteral("한빛마트"));   // trimmed
+    EXPECT_EQ(ComCodeBuf.GsComName, QStringLiteral("한빛마트"));  // trimmed
     EXPECT_EQ(ComCodeBuf.GsComPsn, QStringLiteral("홍길동"));
     EXPECT_EQ(ComCodeBuf.GsComPrtName, QString());
-    EXPECT_EQ(ComCodeBuf.GsComBigo2, QString());   // Null
+    EXPECT_EQ(ComCodeBuf.GsComBigo2, QString());  // Null
     EXPECT_EQ(ComShopLine(), QStringLiteral(" * 한빛마트, 123-45-67890, 홍길동, 02-123-4567, 서울시 중구 1"));
 
-    for (int conn : {1, 2, -1}) {   // any value but 0 is the POS connection
+    for (int conn : {1, 2, -1}) {  // any value but 0 is the POS connection
         ClearComCode();
         ReadComCode(conn);
         EXPECT_EQ(ComCodeBuf.GsComName, QStringLiteral("포스사본")) << conn;
@@ -96,16 +98,15 @@ TEST_P(CompanyStaff, StaffByKeyOrNumber)
         qlonglong key;
         int no;
         bool found;
-        const char16_t* name;   // PsnCodeBuf's name afterwards
+        const char16_t* name;  // PsnCodeBuf's name afterwards
         int bufNo;
     };
     const Case cases[] = {
-        {2501011200, 0, true, u"김계산", 7},
-        {2501011201, 7, true, u"이점원", 8},       // the key wins over the number
-        {0, 7, true, u"김계산", 7},                  // key 0: by number
-        {2501019999, 8, false, u"김계산", 7},     // unknown key: number ignored, previous person kept
-        {0, 0, false, u"김계산", 7},                 // nobody numbered 0
-        {2501011202, 0, true, u"큰번호", 0},         // a staff number beyond 32 bits reads 0
+        {2501011200, 0, true, u"김계산", 7},  {2501011201, 7, true, u"이점원", 8},  // the key wins over the number
+        {0, 7, true, u"김계산", 7},                                                 // key 0: by number
+        {2501019999, 8, false, u"김계산", 7},  // unknown key: number ignored, previous person kept
+        {0, 0, false, u"김계산", 7},           // nobody numbered 0
+        {2501011202, 0, true, u"큰번호", 0},   // a staff number beyond 32 bits reads 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadPsnCode(Currency::fromWhole(c.key), c.no), c.found) << c.key << "/" << c.no;
@@ -118,7 +119,7 @@ TEST_P(CompanyStaff, StaffByKeyOrNumber)
     EXPECT_EQ(PsnCodeBuf.GiPcdSangcha, 1);
     EXPECT_EQ(PsnCodeBuf.GcPcdGrubKey, Currency::fromWhole(2501011200LL));
     EXPECT_EQ(PsnCodeBuf.GoPcdSss10, 9);
-    EXPECT_EQ(PsnCodeBuf.GsPcdJuso, QString());   // Null
+    EXPECT_EQ(PsnCodeBuf.GsPcdJuso, QString());  // Null
 }
 
 TEST_P(CompanyStaff, StaffReadUsesTheMainConnection)

@@ -34,7 +34,6 @@ protected:
             return;
         ClearCstCode();
     }
-
 };
 
 TEST_P(Customers, ReadByKeyOrNumberFillsEveryField)
@@ -61,14 +60,14 @@ TEST_P(Customers, ReadByKeyOrNumberFillsEveryField)
     insertCustomer(stored);
     insertCustomer(customer(7, 43, QStringLiteral("다른 고객")));
 
-    ASSERT_TRUE(ReadCstCode(stored.GcCcdKey, Currency(43)));   // the key wins over the number
+    ASSERT_TRUE(ReadCstCode(stored.GcCcdKey, Currency(43)));  // the key wins over the number
     for (const auto& f : TCstCode::fields())
         std::visit([&](auto m) { EXPECT_EQ(CstCodeBuf.*m, stored.*m) << f.column.qname().toStdString(); }, f.member);
 
     ClearCstCode();
     ASSERT_TRUE(ReadCstCode(Currency(), Currency(43)));
     EXPECT_EQ(CstCodeBuf.GsCcdName, QStringLiteral("다른 고객"));
-    EXPECT_EQ(CstCodeBuf.GsCcdJuso, QString());   // Null
+    EXPECT_EQ(CstCodeBuf.GsCcdJuso, QString());  // Null
     EXPECT_EQ(CstCodeBuf.GcCcdJumsu, Currency());
 
     ClearCstCode();
@@ -124,8 +123,8 @@ TEST_P(Customers, SummaryInfoAndPoints)
         ReadCstInfo(Currency::fromWhole(key));
         EXPECT_EQ(gcCstNo, Currency());
         EXPECT_EQ(giCstDegree, 0);
-        for (const QString* s : {&gsCstName, &gsCstJuso, &gsCstTel, &gsCstHp, &gsCstEmail, &gsCstBarcode, &gsCstPost,
-                                 &gsCstBank})
+        for (const QString* s :
+             {&gsCstName, &gsCstJuso, &gsCstTel, &gsCstHp, &gsCstEmail, &gsCstBarcode, &gsCstPost, &gsCstBank})
             EXPECT_TRUE(s->isEmpty()) << key;
     }
 
@@ -142,7 +141,7 @@ TEST_P(Customers, SummaryInfoAndPoints)
 
 TEST_P(Customers, PeriodCounter)
 {
-    insertCustomer(customer(10, 1, QStringLiteral("a")));   // CcdSss2 Null
+    insertCustomer(customer(10, 1, QStringLiteral("a")));  // CcdSss2 Null
     struct Step {
         const char* period;
         int limit;
@@ -150,12 +149,12 @@ TEST_P(Customers, PeriodCounter)
         int stored;
     };
     const Step steps[] = {
-        {"1125", 2, true, 112501},  {"1125", 2, true, 112502},  {"1125", 2, false, 112502},
-        {"1126", 2, true, 112601},  // a new period restarts without looking at the limit
-        {"1126", 0, false, 112601}, // limit 0: nothing more this period
+        {"1125", 2, true, 112501},  {"1125", 2, true, 112502},
+        {"1125", 2, false, 112502}, {"1126", 2, true, 112601},  // a new period restarts without looking at the limit
+        {"1126", 0, false, 112601},                             // limit 0: nothing more this period
         {"1127", 0, true, 112701},  {"1127", -1, false, 112701},
-        {"0105", 1, true, 10501},   // stored without its leading zero
-        {"0105", 2, true, 10502},   // and read back as 010501
+        {"0105", 1, true, 10501},  // stored without its leading zero
+        {"0105", 2, true, 10502},  // and read back as 010501
     };
     for (const Step& s : steps) {
         EXPECT_EQ(IncCstPeriodCount(QString::fromLatin1(s.period), s.limit, Currency(10)), s.result)
@@ -184,17 +183,18 @@ TEST_P(Customers, CashReceiptNumberIsCutToTwentyColumnsAndStoredVerbatim)
     };
     const Case cases[] = {
         {QStringLiteral("0101234567812345678901"), QStringLiteral("01012345678123456789")},
-        {QStringLiteral("가나다라마바사아자차카"), QStringLiteral("가나다라마바사아자차")},   // 2 columns each
+        {QStringLiteral("가나다라마바사아자차카"), QStringLiteral("가나다라마바사아자차")},  // 2 columns each
         {QStringLiteral("123456789012345678가"), QStringLiteral("123456789012345678가")},
-        {QStringLiteral("1234567890123456789가"), QStringLiteral("1234567890123456789")},   // never half a character
+        {QStringLiteral("1234567890123456789가"), QStringLiteral("1234567890123456789")},  // never half a character
         {QStringLiteral("  '『x』\"%_  "), QStringLiteral("'『x』\"%_")},
     };
     for (const Case& c : cases) {
         UpdateCstBank(c.text, Currency(10));
-        EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT CcdBank FROM CstCode WHERE CcdKey = 10")).toString(), c.stored)
+        EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT CcdBank FROM CstCode WHERE CcdKey = 10")).toString(),
+                  c.stored)
             << c.text.toStdString();
     }
-    UpdateCstBank(QStringLiteral("999"), Currency(11));   // unknown key: no row changes
+    UpdateCstBank(QStringLiteral("999"), Currency(11));  // unknown key: no row changes
     EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT CcdBank FROM CstCode WHERE CcdKey = 10")).toString(),
               QStringLiteral("'『x』\"%_"));
 }
@@ -206,7 +206,7 @@ TEST_P(Customers, BarcodeSearchWithDuplicates)
     insertCustomer(customer(10, 3, QStringLiteral("c"), QStringLiteral("29'『_%")));
     FindCstKeyByBarcode(QStringLiteral("2900000000011"));
     EXPECT_EQ(giFoundCount, 2);
-    EXPECT_EQ(gcFoundKey, Currency(20));   // the highest customer number
+    EXPECT_EQ(gcFoundKey, Currency(20));  // the highest customer number
     FindCstKeyByBarcode(QStringLiteral("29'『_%"));
     EXPECT_EQ(giFoundCount, 1);
     EXPECT_EQ(gcFoundKey, Currency(10));
@@ -244,7 +244,8 @@ TEST_P(Customers, WordSearchByNameAndTelephone)
     const auto byName = [](const QString& words) {
         QVariantList values;
         const QString sql = QStringLiteral("SELECT CcdKey FROM CstCode A WHERE ") +
-                            SqlLikeWords(QStringLiteral("A.CcdName"), words, 0, values) + QStringLiteral(" ORDER BY CcdKey");
+                            SqlLikeWords(QStringLiteral("A.CcdName"), words, 0, values) +
+                            QStringLiteral(" ORDER BY CcdKey");
         QList<qint64> keys;
         for (db::Recordset rs = goMainConn.query(sql, values); !rs.Eof(); rs.MoveNext())
             keys.push_back(db::fieldMoney(rs.value(u"CcdKey")).wholePart());
@@ -254,15 +255,15 @@ TEST_P(Customers, WordSearchByNameAndTelephone)
         QVariantList values;
         const QString tel = SqlLikeWords(QStringLiteral("A.CcdTel"), words, 1, values);
         const QString hp = SqlLikeWords(QStringLiteral("A.CcdHp"), words, 1, values);
-        const QString sql = QStringLiteral("SELECT CcdKey FROM CstCode A WHERE ((") + tel + QStringLiteral(") OR (") + hp +
-                            QStringLiteral(")) ORDER BY CcdKey");
+        const QString sql = QStringLiteral("SELECT CcdKey FROM CstCode A WHERE ((") + tel + QStringLiteral(") OR (") +
+                            hp + QStringLiteral(")) ORDER BY CcdKey");
         QList<qint64> keys;
         for (db::Recordset rs = goMainConn.query(sql, values); !rs.Eof(); rs.MoveNext())
             keys.push_back(db::fieldMoney(rs.value(u"CcdKey")).wholePart());
         return keys;
     };
     EXPECT_EQ(byName(QStringLiteral("kim su")), (QList<qint64>{1}));
-    EXPECT_EQ(byName(QStringLiteral("김민수")), (QList<qint64>{2}));   // the stored blank is ignored
+    EXPECT_EQ(byName(QStringLiteral("김민수")), (QList<qint64>{2}));  // the stored blank is ignored
     EXPECT_EQ(byName(QStringLiteral("%")), (QList<qint64>{3}));
     EXPECT_EQ(byName(QStringLiteral("a_b")), (QList<qint64>{4}));
     EXPECT_EQ(byName(QStringLiteral("'")), (QList<qint64>{5}));

@@ -26,8 +26,9 @@ R everyField(int seed)
                 if constexpr (std::is_same_v<T, int>)
                     r.*m = f.column.type == db::ColumnType::Bit ? k % 2 : seed * 1000 + k;
                 else if constexpr (std::is_same_v<T, Currency>)
-                    r.*m = f.column.type == db::ColumnType::Money ? Currency::fromRaw((seed * 1000 + k) * 10000LL + 2500)
-                                                                   : Currency::fromWhole(seed * 1000LL + k);
+                    r.*m = f.column.type == db::ColumnType::Money
+                               ? Currency::fromRaw((seed * 1000 + k) * 10000LL + 2500)
+                               : Currency::fromWhole(seed * 1000LL + k);
                 else
                     r.*m = QStringLiteral("가%1-%2").arg(seed).arg(k).left(std::max(1, f.column.length));
             },
@@ -40,8 +41,9 @@ template <class R>
 void expectSameRecord(const R& a, const R& b, const char* what)
 {
     for (const auto& f : R::fields()) {
-        std::visit([&](auto m) { EXPECT_EQ(a.*m, b.*m) << what << " field of column " << f.column.qname().toStdString(); },
-                   f.member);
+        std::visit(
+            [&](auto m) { EXPECT_EQ(a.*m, b.*m) << what << " field of column " << f.column.qname().toStdString(); },
+            f.member);
     }
 }
 
@@ -78,7 +80,8 @@ class GoodsLookups : public MainDbTest {
 protected:
     void SetUp() override
     {
-        if (!openMain({u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s, u"KeyCode"_s, u"KeyCode2"_s, u"BarCode"_s}))
+        if (!openMain({u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s, u"KeyCode"_s,
+                       u"KeyCode2"_s, u"BarCode"_s}))
             return;
         giDbOnLine = 1;
         giSetKibRbar = 0;
@@ -102,7 +105,6 @@ protected:
         EXPECT_EQ(giFoundCount, count) << what;
         EXPECT_EQ(gcFoundKey, Currency::fromWhole(key)) << what;
     }
-
 };
 
 // ---------------------------------------------------------------- records against the catalogue
@@ -150,7 +152,8 @@ void expectRecordMatchesTable(const char16_t* table, std::size_t fieldCount, std
                 if constexpr (std::is_same_v<T, int>)
                     EXPECT_EQ(familyOf(theirs->type), Family::Integer) << where;
                 else if constexpr (std::is_same_v<T, Currency>)
-                    EXPECT_TRUE(familyOf(theirs->type) == Family::Key || familyOf(theirs->type) == Family::Money) << where;
+                    EXPECT_TRUE(familyOf(theirs->type) == Family::Key || familyOf(theirs->type) == Family::Money)
+                        << where;
                 else
                     EXPECT_EQ(familyOf(theirs->type), Family::Text) << where;
             },
@@ -183,7 +186,7 @@ TEST_P(GoodsLookups, GoodsReadFillsEveryFieldByKeyOrByNumber)
 {
     TGdsCode stored = everyField<TGdsCode>(7);
     stored.GcGcdKey = Currency::fromWhole(2412251030LL);
-    stored.GcGcdNo = Currency::fromWhole(3000000001LL);   // above 32 bits
+    stored.GcGcdNo = Currency::fromWhole(3000000001LL);  // above 32 bits
     insertGoods(stored);
     TGdsAbcd abcd = everyField<TGdsAbcd>(8);
     abcd.GcGabKey = stored.GcGcdKey;
@@ -191,7 +194,7 @@ TEST_P(GoodsLookups, GoodsReadFillsEveryFieldByKeyOrByNumber)
     insertGoods(goods(1, 10010001, QStringLiteral("other")));
 
     gcGdsDanga = Currency(55);
-    ASSERT_TRUE(ReadGdsCode(stored.GcGcdKey, Currency::fromWhole(10010001)));   // the key wins over the number
+    ASSERT_TRUE(ReadGdsCode(stored.GcGcdKey, Currency::fromWhole(10010001)));  // the key wins over the number
     expectSameRecord(GdsCodeBuf, stored, "by key");
     expectSameRecord(GdsAbcdBuf, abcd, "analysis row");
     EXPECT_EQ(giBssNo, 0);
@@ -218,7 +221,7 @@ TEST_P(GoodsLookups, GoodsWithoutAnalysisRowOrRuleAndWithTwoRules)
     for (int rule : {7, 3})
         goMainConn.execute(QStringLiteral("INSERT INTO BssCode (BssNo, BssNo2) VALUES (?, ?)"), {rule, 100});
     ASSERT_TRUE(ReadGdsCode(Currency(100), Currency()));
-    EXPECT_EQ(giBssNo, 7);   // the highest rule stays
+    EXPECT_EQ(giBssNo, 7);  // the highest rule stays
     EXPECT_EQ(gcBssNo2, Currency(100));
 
     // Nothing found: False, buffers as they were.
@@ -248,7 +251,7 @@ TEST_P(GoodsLookups, RuleAndPartnerPrice)
     expectSameRecord(TrsPrisBuf, price, "partner price");
     ClearTrsPris();
     ReadTrsPris(Currency(500), Currency(101));
-    ReadTrsPris(Currency(100), Currency(500));   // keys not swapped
+    ReadTrsPris(Currency(100), Currency(500));  // keys not swapped
     EXPECT_EQ(TrsPrisBuf.GcTpsTrsKey, Currency());
 }
 
@@ -256,14 +259,16 @@ TEST_P(GoodsLookups, RuleAndPartnerPrice)
 
 void insertKey(int sel, int no, qint64 goodsKey, int sss2, int value = 0)
 {
-    goMainConn.execute(QStringLiteral("INSERT INTO KeyCode (KeySel, KeyNo, KeyValue, KeyGcdKey, GcdSss2) VALUES (?, ?, ?, ?, ?)"),
-                       {sel, no, value, goodsKey, sss2});
+    goMainConn.execute(
+        QStringLiteral("INSERT INTO KeyCode (KeySel, KeyNo, KeyValue, KeyGcdKey, GcdSss2) VALUES (?, ?, ?, ?, ?)"),
+        {sel, no, value, goodsKey, sss2});
 }
 
 void insertKey2(int sel, int no, int pack, qint64 goodsKey)
 {
-    goMainConn.execute(QStringLiteral("INSERT INTO KeyCode2 (Key2Sel, Key2No, Key2Pack, Key2GcdKey, Key2Sss3) VALUES (?, ?, ?, ?, ?)"),
-                       {sel, no, pack, goodsKey, pack * 10});
+    goMainConn.execute(
+        QStringLiteral("INSERT INTO KeyCode2 (Key2Sel, Key2No, Key2Pack, Key2GcdKey, Key2Sss3) VALUES (?, ?, ?, ?, ?)"),
+        {sel, no, pack, goodsKey, pack * 10});
 }
 
 TEST_P(GoodsLookups, ShortcutKeysWithSecondLevelChoices)
@@ -274,16 +279,16 @@ TEST_P(GoodsLookups, ShortcutKeysWithSecondLevelChoices)
     insertGoods(g);
     insertGoods(goods(200, 10010002, QStringLiteral("8802"), QStringLiteral("사이다")));
 
-    insertKey(0, 5, 100, 0);          // plain key
-    insertKey(0, 6, 999, 0);          // goods row missing
-    insertKey(0, 7, 100, 1);          // with choices
+    insertKey(0, 5, 100, 0);  // plain key
+    insertKey(0, 6, 999, 0);  // goods row missing
+    insertKey(0, 7, 100, 1);  // with choices
     for (int pack : {0, 1, -1, 61, 2, 60})
         insertKey2(0, 7, pack, 200);
-    insertKey2(1, 7, 3, 200);         // other kind: never read
-    insertKey(0, 8, 100, 1);          // choices announced, none stored
+    insertKey2(1, 7, 3, 200);  // other kind: never read
+    insertKey(0, 8, 100, 1);   // choices announced, none stored
     insertKey(0, 9, 100, 1);
-    insertKey2(0, 9, 61, 200);        // only slots outside 2..60
-    insertKey(1, 10, 100, 0);         // other kind only
+    insertKey2(0, 9, 61, 200);  // only slots outside 2..60
+    insertKey(1, 10, 100, 0);   // other kind only
 
     EXPECT_EQ(ReadKeyCode(5), 1);
     EXPECT_EQ(KeyCodeBuf.GcKeyGcdKey, Currency(100));
@@ -303,7 +308,8 @@ TEST_P(GoodsLookups, ShortcutKeysWithSecondLevelChoices)
     EXPECT_EQ(KeyCodeBuf.GiGcdSss2, 1);
     for (int slot = 1; slot <= 60; ++slot) {
         const bool filled = slot == 2 || slot == 60;
-        EXPECT_EQ(KeyCode2Buf[static_cast<std::size_t>(slot)].GcKey2GcdKey, filled ? Currency(200) : Currency()) << slot;
+        EXPECT_EQ(KeyCode2Buf[static_cast<std::size_t>(slot)].GcKey2GcdKey, filled ? Currency(200) : Currency())
+            << slot;
     }
     EXPECT_EQ(KeyCode2Buf[60].GiKey2Pack, 60);
     EXPECT_EQ(KeyCode2Buf[60].GcKey2No, Currency(7));
@@ -324,12 +330,12 @@ TEST_P(GoodsLookups, ShortcutKeysWithSecondLevelChoices)
 
 TEST(CdeShortcutFill, SlotsOutsideTwoToSixtyAreSkippedAndALaterRowWins)
 {
-    const QStringList names = {QStringLiteral("Key2Sel"), QStringLiteral("xKey2No"), QStringLiteral("xKey2Pack"),
-                               QStringLiteral("Key2GcdKey"), QStringLiteral("Key2Sss1"), QStringLiteral("Key2Sss2"),
-                               QStringLiteral("Key2Sss3"), QStringLiteral("Key2Sss4"), QStringLiteral("Key2Sss5"),
-                               QStringLiteral("Key2Sss6"), QStringLiteral("Key2Sss7"), QStringLiteral("Key2Sss8"),
-                               QStringLiteral("Key2Sss9"), QStringLiteral("Key2Sss10"), QStringLiteral("GdsName"),
-                               QStringLiteral("GdsKyg"), QStringLiteral("GdsMech"), QStringLiteral("GdsMech2")};
+    const QStringList names = {QStringLiteral("Key2Sel"),    QStringLiteral("xKey2No"),   QStringLiteral("xKey2Pack"),
+                               QStringLiteral("Key2GcdKey"), QStringLiteral("Key2Sss1"),  QStringLiteral("Key2Sss2"),
+                               QStringLiteral("Key2Sss3"),   QStringLiteral("Key2Sss4"),  QStringLiteral("Key2Sss5"),
+                               QStringLiteral("Key2Sss6"),   QStringLiteral("Key2Sss7"),  QStringLiteral("Key2Sss8"),
+                               QStringLiteral("Key2Sss9"),   QStringLiteral("Key2Sss10"), QStringLiteral("GdsName"),
+                               QStringLiteral("GdsKyg"),     QStringLiteral("GdsMech"),   QStringLiteral("GdsMech2")};
     std::vector<QVariantList> rows;
     const auto row = [&](const QVariant& pack, qint64 key) {
         QVariantList r{0, 7, pack, key};
@@ -342,9 +348,9 @@ TEST(CdeShortcutFill, SlotsOutsideTwoToSixtyAreSkippedAndALaterRowWins)
     row(1, 2);
     row(-3, 3);
     row(61, 4);
-    row(QStringLiteral("x"), 5);   // a slot that is no number reads 0
+    row(QStringLiteral("x"), 5);  // a slot that is no number reads 0
     row(5, 6);
-    row(5, 7);                     // same slot: the later row wins
+    row(5, 7);  // same slot: the later row wins
     db::Recordset rs(names, rows);
 
     ClearKeyCode2();
@@ -389,7 +395,7 @@ TEST_P(GoodsLookups, BarcodeInBarCodeOnlineAndInTheGoodsColumnsOtherwise)
     b.GsGcdBBoxBarcode = QStringLiteral("8807777777777");
     insertGoods(b);
     insertBar(QStringLiteral("8801111111111"), 0, 200);
-    insertBar(QStringLiteral("1234"), 3, 200);   // a barcode kept only in BarCode
+    insertBar(QStringLiteral("1234"), 3, 200);  // a barcode kept only in BarCode
 
     struct Case {
         int online;
@@ -400,24 +406,24 @@ TEST_P(GoodsLookups, BarcodeInBarCodeOnlineAndInTheGoodsColumnsOtherwise)
     };
     const Case cases[] = {
         {1, 0, "8801234567890", 1, 100},
-        {1, 0, "8809999999999", 0, 0},   // box barcode: BarCode only knows the goods' own
+        {1, 0, "8809999999999", 0, 0},  // box barcode: BarCode only knows the goods' own
         {1, 0, "1234", 1, 200},
         {2, 0, "8801234567890", 1, 100},
         {2, 0, "8809999999999", 1, 200},
         {2, 0, "8808888888888", 1, 200},
         {2, 0, "8807777777777", 1, 200},
-        {2, 0, "1234", 0, 0},            // BarCode is never read offline
+        {2, 0, "1234", 0, 0},  // BarCode is never read offline
         {1, 1, "8809999999999", 1, 200},
         {1, 1, "1234", 0, 0},
-        {1, 0, "880123456789", 0, 0},    // no partial match
+        {1, 0, "880123456789", 0, 0},  // no partial match
     };
     for (const Case& c : cases) {
         giDbOnLine = c.online;
         giSetKibRbar = c.rbar;
         gcFoundKey = Currency(1);
         FindGdsKeyByBarcode(QString::fromLatin1(c.code), 0);
-        expectFound(c.count, c.key, std::string(c.code) + " online " + std::to_string(c.online) + " rbar " +
-                                        std::to_string(c.rbar));
+        expectFound(c.count, c.key,
+                    std::string(c.code) + " online " + std::to_string(c.online) + " rbar " + std::to_string(c.rbar));
     }
 }
 
@@ -449,16 +455,13 @@ TEST_P(GoodsLookups, ScaleBarcodeKindsAndDuplicates)
         qint64 key;
     };
     const Case cases[] = {
-        {"2412345123450", 1, 1, 1, 100},   // scale key finds the seven-character registration
-        {"2412345123450", 0, 0, 0, 0},
-        {"2412345123450", 7, 0, 0, 0},     // any other kind acts as 0
-        {"2499999000000", 1, 1, 1, 200},
-        {"2455555", 2, 1, 1, 300},         // seven characters + six zeros
-        {"2455555", 0, 0, 0, 0},
-        {"245", 2, 0, 0, 0},               // short code: the code + six zeros
-        {"2412345", 1, 1, 1, 100},         // short of seven: kind 1 is kind 0
-        {"2477777000000", 1, 1, 0, 400},   // the seven-character form is matched only against the own barcode
-        {"2466666123456", 1, 2, 1, 500},   // BarCode counts rows, GdsCode goods
+        {"2412345123450", 1, 1, 1, 100},  // scale key finds the seven-character registration
+        {"2412345123450", 0, 0, 0, 0},   {"2412345123450", 7, 0, 0, 0},  // any other kind acts as 0
+        {"2499999000000", 1, 1, 1, 200}, {"2455555", 2, 1, 1, 300},      // seven characters + six zeros
+        {"2455555", 0, 0, 0, 0},         {"245", 2, 0, 0, 0},            // short code: the code + six zeros
+        {"2412345", 1, 1, 1, 100},                                       // short of seven: kind 1 is kind 0
+        {"2477777000000", 1, 1, 0, 400},  // the seven-character form is matched only against the own barcode
+        {"2466666123456", 1, 2, 1, 500},  // BarCode counts rows, GdsCode goods
     };
     for (const Case& c : cases) {
         for (int online : {1, 2}) {
@@ -504,9 +507,9 @@ TEST_P(GoodsLookups, ShortBarcodeOfExactlyEightCharacters)
     };
     const Case cases[] = {
         {"0123456", 1, 1, 100}, {"012345", 1, 1, 100}, {"0123457", 0, 0, 0},
-        {"7654321", 0, 1, 400},   // a packing barcode only in the goods' columns
-        {"7%", 1, 1, 500},         // % and _ are ordinary characters
-        {"%", 0, 0, 0},         {"_", 0, 0, 0}, {"0_23456", 0, 0, 0},
+        {"7654321", 0, 1, 400},  // a packing barcode only in the goods' columns
+        {"7%", 1, 1, 500},       // % and _ are ordinary characters
+        {"%", 0, 0, 0},         {"_", 0, 0, 0},        {"0_23456", 0, 0, 0},
     };
     for (const Case& c : cases) {
         for (int online : {1, 2}) {
@@ -521,8 +524,12 @@ TEST_P(GoodsLookups, ShortBarcodeOfExactlyEightCharacters)
 TEST_P(GoodsLookups, ScannedCodesAreValuesWhateverTheyHold)
 {
     const QString hostile[] = {
-        QStringLiteral("'; DELETE FROM x;--"), QStringLiteral("『880』"), QStringLiteral("88%"),
-        QStringLiteral("8_01"), QStringLiteral("a\\b"), QString::fromUtf8("\x01\x1b[0m\x7f"),
+        QStringLiteral("'; DELETE FROM x;--"),
+        QStringLiteral("『880』"),
+        QStringLiteral("88%"),
+        QStringLiteral("8_01"),
+        QStringLiteral("a\\b"),
+        QString::fromUtf8("\x01\x1b[0m\x7f"),
     };
     qint64 key = 100;
     for (const QString& code : hostile) {
@@ -577,8 +584,9 @@ TEST(CdeSearchPlans, KeySearchesUseIndexesWithStatistics)
             g.GsGcdMBoxBarcode = QStringLiteral("");
             insertGoods(g);
             insertBar(g.GsGcdBarcode, 0, 1000000 + i);
-            goMainConn.execute(QStringLiteral("INSERT INTO CstCode (CcdKey, CcdNo, CcdName, CcdBarcode) VALUES (?, ?, ?, ?)"),
-                               {i, i, QStringLiteral("고객"), i % 500 == 0 ? QStringLiteral("29%1").arg(i) : QStringLiteral("")});
+            goMainConn.execute(
+                QStringLiteral("INSERT INTO CstCode (CcdKey, CcdNo, CcdName, CcdBarcode) VALUES (?, ?, ?, ?)"),
+                {i, i, QStringLiteral("고객"), i % 500 == 0 ? QStringLiteral("29%1").arg(i) : QStringLiteral("")});
         }
         t.commit();
     }

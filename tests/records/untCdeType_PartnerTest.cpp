@@ -47,7 +47,7 @@ protected:
         const bool wide = no > std::numeric_limits<int>::max();
         r.GoTcdNo = wide ? -1 : static_cast<int>(no);
         db::insertRecord(goMainConn, QStringLiteral("TrsCode"), r);
-        if (wide)   // a number the record cannot hold
+        if (wide)  // a number the record cannot hold
             goMainConn.execute(QStringLiteral("UPDATE TrsCode SET TcdNo = ? WHERE TcdKey = ?"), {no, k});
     }
     static void addCard(int list, qlonglong k, qlonglong no, const QString& name)
@@ -62,21 +62,22 @@ protected:
     // One ledger row: carry pair (McMisu, MiMiji) and the three movement pairs.
     static void addLedger(const QString& table, qlonglong k, int y, int m, int d, const QVariantList& amounts)
     {
-        QVariantList values{y, m, k, d, QStringLiteral("%1%2%3").arg(y).arg(m, 2, 10, QChar(u'0')).arg(d, 2, 10, QChar(u'0'))};
+        QVariantList values{y, m, k, d,
+                            QStringLiteral("%1%2%3").arg(y).arg(m, 2, 10, QChar(u'0')).arg(d, 2, 10, QChar(u'0'))};
         values += amounts;
-        goMainConn.execute(QStringLiteral("INSERT INTO ") + table +
-                               QStringLiteral(" (TmsYear, TmsMon, TmsTrsKey, TmsDay, TmsDate, TmsMcMisu, TmsMiMiji, TmsMech, "
-                                              "TmsMeip, TmsMcDc, TmsMiDc, TmsMcSugum, TmsMiJikup) "
-                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           values);
+        goMainConn.execute(
+            QStringLiteral("INSERT INTO ") + table +
+                QStringLiteral(" (TmsYear, TmsMon, TmsTrsKey, TmsDay, TmsDate, TmsMcMisu, TmsMiMiji, TmsMech, "
+                               "TmsMeip, TmsMcDc, TmsMiDc, TmsMcSugum, TmsMiJikup) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
     }
-
 };
 
 TEST_P(TradePartners, AttachByKeyOrNumberKindOneOnly)
 {
     addPartner(2503010900, 1, 101, QStringLiteral("가나상사   "));
-    addPartner(2503010901, 2, 102, QStringLiteral("매입처"));      // another kind
+    addPartner(2503010901, 2, 102, QStringLiteral("매입처"));  // another kind
     addPartner(8800000000, 1, 103, QStringLiteral("예약1"));
     addPartner(8800000001, 1, 104, QStringLiteral("예약2"));
     addPartner(2503010902, 1, 0, QStringLiteral("번호영"));
@@ -91,14 +92,14 @@ TEST_P(TradePartners, AttachByKeyOrNumberKindOneOnly)
     const Case cases[] = {
         {2503010900, 0, true, u"가나상사"},
         {0, 101, true, u"가나상사"},
-        {2503010900, 102, true, u"가나상사"},   // the key wins
-        {2503010901, 0, false, u""},            // kind 2 is never attached
+        {2503010900, 102, true, u"가나상사"},  // the key wins
+        {2503010901, 0, false, u""},           // kind 2 is never attached
         {0, 102, false, u""},
-        {8800000000, 0, true, u"예약1"},         // reserved keys: by key ...
+        {8800000000, 0, true, u"예약1"},  // reserved keys: by key ...
         {8800000001, 0, true, u"예약2"},
-        {0, 103, false, u""},                   // ... never by number
+        {0, 103, false, u""},  // ... never by number
         {0, 104, false, u""},
-        {0, 0, true, u"번호영"},                  // the emptied field finds a partner numbered 0 only
+        {0, 0, true, u"번호영"},  // the emptied field finds a partner numbered 0 only
         {2599999999, 0, false, u""},
     };
     for (const Case& c : cases) {
@@ -115,7 +116,7 @@ TEST_P(TradePartners, AttachByKeyOrNumberKindOneOnly)
     EXPECT_FALSE(ReadTrsCode(key(0), 555));
     EXPECT_EQ(TrsCodeBuf.GcTcdKey, key(2503010900));
     ASSERT_TRUE(ReadTrsCode(key(2503010903), 0));
-    EXPECT_EQ(TrsCodeBuf.GoTcdNo, 0);   // beyond 32 bits
+    EXPECT_EQ(TrsCodeBuf.GoTcdNo, 0);  // beyond 32 bits
     ClearTrsCode();
     EXPECT_EQ(TrsCodeBuf.GcTcdKey, Currency());
     EXPECT_EQ(TrsCodeBuf.GoTcdNo, 0);
@@ -139,25 +140,27 @@ TEST_P(TradePartners, CardCompaniesOfList401Only)
 {
     addCard(401, 1, 12, QStringLiteral("비씨카드 "));
     addCard(402, 1, 13, QStringLiteral("다른목록"));
-    addCard(402, 2, 12, QStringLiteral("같은번호"));   // the same number in another list
+    addCard(402, 2, 12, QStringLiteral("같은번호"));  // the same number in another list
     addCard(401, 3, 15, QStringLiteral("국민카드"));
     EXPECT_TRUE(ReadExtCode(key(0), 12));
     EXPECT_EQ(ExtCodeBuf.GsEcdName, QStringLiteral("비씨카드"));
     EXPECT_EQ(ExtCodeBuf.GiEcdIO, 401);
-    EXPECT_TRUE(ReadExtCode(key(3), 12));   // by key; the number is not looked at
+    EXPECT_TRUE(ReadExtCode(key(3), 12));  // by key; the number is not looked at
     EXPECT_EQ(ExtCodeBuf.GsEcdName, QStringLiteral("국민카드"));
     EXPECT_FALSE(ReadExtCode(key(0), 13));  // list 402
     EXPECT_FALSE(ReadExtCode(key(2), 0));
-    EXPECT_EQ(ExtCodeBuf.GsEcdName, QStringLiteral("국민카드"));   // a miss keeps the buffer
+    EXPECT_EQ(ExtCodeBuf.GsEcdName, QStringLiteral("국민카드"));  // a miss keeps the buffer
 }
 
 TEST(TradePartnerTexts, StateAndPriceLevel)
 {
-    const std::pair<int, const char16_t*> degrees[] = {{0, u"정상"}, {99, u"폐업"}, {91, u"중지"}, {92, u"보류"}, {5, u""}};
+    const std::pair<int, const char16_t*> degrees[] = {
+        {0, u"정상"}, {99, u"폐업"}, {91, u"중지"}, {92, u"보류"}, {5, u""}};
     for (const auto& [d, text] : degrees)
         EXPECT_EQ(TrsDegreeText(d), QString::fromUtf16(text)) << d;
-    const std::pair<int, const char16_t*> levels[] = {{1, u" 판매가#A"}, {2, u" 판매가#B"}, {3, u" 판매가#C"}, {4, u" 특판가#A"},
-                                                     {5, u" 특판가#B"}, {6, u" 특판가#C"}, {7, u" 소매가"}, {0, u""}, {8, u""}};
+    const std::pair<int, const char16_t*> levels[] = {{1, u" 판매가#A"}, {2, u" 판매가#B"}, {3, u" 판매가#C"},
+                                                      {4, u" 특판가#A"}, {5, u" 특판가#B"}, {6, u" 특판가#C"},
+                                                      {7, u" 소매가"},   {0, u""},          {8, u""}};
     for (const auto& [l, text] : levels)
         EXPECT_EQ(TrsPriceLevelText(l), QString::fromUtf16(text)) << l;
 }
@@ -167,12 +170,12 @@ TEST_P(TradePartners, CarryOverAndCurrentBalance)
     const qlonglong k = 2503010900;
     const QString t = QStringLiteral("TrsMast");
     //                       McMisu MiMiji Mech  Meip  McDc MiDc McSugum MiJikup
-    addLedger(t, k, 2025, 3, 0, {1000, 100, 9000, 9000, 900, 900, 900, 900});   // opening row: movements never count
-    addLedger(t, k, 2025, 3, 1, {500, 50, 700, 200, 30, 10, 100, 40});          // movement 500-20-60 = 420
+    addLedger(t, k, 2025, 3, 0, {1000, 100, 9000, 9000, 900, 900, 900, 900});  // opening row: movements never count
+    addLedger(t, k, 2025, 3, 1, {500, 50, 700, 200, 30, 10, 100, 40});         // movement 500-20-60 = 420
     addLedger(t, k, 2025, 3, 2, {300, 0, 80, 0, 0, 0, 0, 0});
-    addLedger(t, k, 2025, 2, 28, {77777, 0, 77777, 0, 0, 0, 0, 0});          // previous month: never read
-    addLedger(t, k + 1, 2025, 3, 1, {55555, 0, 55555, 0, 0, 0, 0, 0});       // another partner
-    addLedger(t, k, 2025, 3, 3, {QVariant(), 0, 10, QVariant(), 0, 0, 0, 0});   // Null terms add nothing
+    addLedger(t, k, 2025, 2, 28, {77777, 0, 77777, 0, 0, 0, 0, 0});            // previous month: never read
+    addLedger(t, k + 1, 2025, 3, 1, {55555, 0, 55555, 0, 0, 0, 0, 0});         // another partner
+    addLedger(t, k, 2025, 3, 3, {QVariant(), 0, 10, QVariant(), 0, 0, 0, 0});  // Null terms add nothing
 
     struct Case {
         int day;
@@ -180,10 +183,10 @@ TEST_P(TradePartners, CarryOverAndCurrentBalance)
         int now;
     };
     const Case cases[] = {
-        {1, 900, 900 + 420},           // first day: only the opening row carries
-        {2, 900 + 450, 1350 + 80},      // day 1 now carries; day 3 ignored
-        {3, 1350 + 300, 1650},          // the Null terms of day 3 add nothing
-        {9, 1650, 1650},                // a day without movements
+        {1, 900, 900 + 420},        // first day: only the opening row carries
+        {2, 900 + 450, 1350 + 80},  // day 1 now carries; day 3 ignored
+        {3, 1350 + 300, 1650},      // the Null terms of day 3 add nothing
+        {9, 1650, 1650},            // a day without movements
     };
     for (const Case& c : cases) {
         gcTmsCarry = gcTmsNow = Currency(-1);
@@ -191,7 +194,7 @@ TEST_P(TradePartners, CarryOverAndCurrentBalance)
         EXPECT_EQ(gcTmsCarry, Currency(c.carry)) << c.day;
         EXPECT_EQ(gcTmsNow, Currency(c.now)) << c.day;
     }
-    GetTrsBalance(2025, 3, 1, key(2599999999));   // no ledger rows
+    GetTrsBalance(2025, 3, 1, key(2599999999));  // no ledger rows
     EXPECT_EQ(gcTmsCarry, Currency());
     EXPECT_EQ(gcTmsNow, Currency());
 }
@@ -206,7 +209,7 @@ TEST_P(TradePartners, BalanceReadsTheMonthTableWhileOnline)
     GetTrsBalance(2025, 3, 5, key(k));
     EXPECT_EQ(gcTmsCarry, Currency(2500));
     EXPECT_TRUE(gsChtSql.contains(QStringLiteral("TrsMast2503")));
-    giDbOnLine = 2;   // offline: the plain table
+    giDbOnLine = 2;  // offline: the plain table
     GetTrsBalance(2025, 3, 5, key(k));
     EXPECT_EQ(gcTmsCarry, Currency(100));
 }
@@ -214,10 +217,10 @@ TEST_P(TradePartners, BalanceReadsTheMonthTableWhileOnline)
 TEST_P(TradePartners, NameAndBalanceByKeyOrNumber)
 {
     const qlonglong k = 2503010900;
-    addPartner(k, 2, 101, QStringLiteral("가나상사"));   // any kind
+    addPartner(k, 2, 101, QStringLiteral("가나상사"));  // any kind
     addLedger(QStringLiteral("TrsMast"), k, 2025, 3, 0, {1000, 0, 0, 0, 0, 0, 0, 0});
     addLedger(QStringLiteral("TrsMast"), k, 2025, 3, 5, {0, 0, 300, 0, 0, 0, 0, 0});
-    addLedger(QStringLiteral("TrsMast"), 0, 2025, 3, 0, {99, 0, 0, 0, 0, 0, 0, 0});   // a stray key-0 row
+    addLedger(QStringLiteral("TrsMast"), 0, 2025, 3, 0, {99, 0, 0, 0, 0, 0, 0, 0});  // a stray key-0 row
     addLedger(QStringLiteral("TrsMast"), 2599999999, 2025, 3, 0, {40, 0, 0, 0, 0, 0, 0, 0});
 
     int no = -1;
@@ -227,7 +230,7 @@ TEST_P(TradePartners, NameAndBalanceByKeyOrNumber)
     EXPECT_EQ(no, 101);
     EXPECT_EQ(name, QStringLiteral("가나상사"));
     EXPECT_EQ(carry, Currency(1000));
-    EXPECT_EQ(now, Currency(1300));   // at the work date 2025-03-05
+    EXPECT_EQ(now, Currency(1300));  // at the work date 2025-03-05
 
     // By number: the balances are the partner's, not those of key 0.
     no = -1;

@@ -59,7 +59,6 @@ protected:
     {
         return goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)).toInt();
     }
-
 };
 
 TEST(GoodsNumbers, AllZeroPartsAreSkipped)
@@ -69,10 +68,9 @@ TEST(GoodsNumbers, AllZeroPartsAreSkipped)
         qint64 valid;
     };
     const Case cases[] = {
-        {10010001, 10010001},         {10019999, 10019999},         {10020000, 10020001},
-        {10999999, 10999999},         {11000000, 11000001},         {19999999, 19999999},
-        {20000000, 20010001},         {3000000000LL, 3000010001LL}, {3001000001LL, 3001000001LL},
-        {9999999999LL, 9999999999LL}, {5, 10010001},
+        {10010001, 10010001},         {10019999, 10019999},         {10020000, 10020001}, {10999999, 10999999},
+        {11000000, 11000001},         {19999999, 19999999},         {20000000, 20010001}, {3000000000LL, 3000010001LL},
+        {3001000001LL, 3001000001LL}, {9999999999LL, 9999999999LL}, {5, 10010001},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ValidGdsNoFrom(whole(c.from)), whole(c.valid)) << c.from;
@@ -85,7 +83,7 @@ TEST(GoodsNumbers, AllZeroPartsAreSkipped)
 
 TEST_P(Register, GoodsNumbersKeysStampsAndBarcodeRow)
 {
-    existingGoods(5, 10009999);   // below the base: ignored
+    existingGoods(5, 10009999);  // below the base: ignored
     newGoods(QStringLiteral("8801234567890"), QStringLiteral("새 상품"));
     ASSERT_TRUE(InsertGdsCode());
     EXPECT_EQ(GdsCodeEdBuf.GcGcdNo, whole(10010001));
@@ -104,10 +102,14 @@ TEST_P(Register, GoodsNumbersKeysStampsAndBarcodeRow)
     EXPECT_EQ(GdsCodeBuf.GsGcdName, QStringLiteral("새 상품"));
     EXPECT_EQ(GdsCodeBuf.GcGcdMech, Currency(1500));
     EXPECT_EQ(GdsCodeBuf.GsGcdInDate, QStringLiteral("20241225"));
-    EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT BarGubun FROM BarCode WHERE BarGdsKey = 2412251030")).toInt(), 0);
+    EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT BarGubun FROM BarCode WHERE BarGdsKey = 2412251030")).toInt(),
+              0);
     // Fields the window did not fill go in as 0 and empty text, not as Null.
-    EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM GdsCode WHERE GcdLabel = '' AND GcdSss5 = 0"
-                                               " AND GcdMech3 = 0 AND GcdBoxBarcode = ''")).toInt(), 1);
+    EXPECT_EQ(goMainConn
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM GdsCode WHERE GcdLabel = '' AND GcdSss5 = 0"
+                                         " AND GcdMech3 = 0 AND GcdBoxBarcode = ''"))
+                  .toInt(),
+              1);
 
     // Same minute: key + 1; next minute, whose key is now taken: one more.
     newGoods(QStringLiteral("8801234567891"), QStringLiteral("둘째"));
@@ -126,15 +128,13 @@ TEST_P(Register, GoodsNumberingPastTheEndsOfItsParts)
 {
     struct Case {
         qint64 highest;
-        qint64 next;   // 0: refused, nothing written
+        qint64 next;  // 0: refused, nothing written
     };
     const Case cases[] = {
-        {10019999, 10020001},   // the all-zero last part is skipped, not a dead end
-        {19999999, 20010001},
-        {2147483647LL, 2147483648LL},
-        {3000000000LL, 3000010001LL},   // 3000000001 has an all-zero middle part
-        {3001009999LL, 3001010001LL},
-        {9999999999LL, 0},
+        {10019999, 10020001},  // the all-zero last part is skipped, not a dead end
+        {19999999, 20010001},         {2147483647LL, 2147483648LL},
+        {3000000000LL, 3000010001LL},  // 3000000001 has an all-zero middle part
+        {3001009999LL, 3001010001LL}, {9999999999LL, 0},
     };
     qint64 key = 1;
     for (const Case& c : cases) {
@@ -200,7 +200,7 @@ TEST_P(Register, EditsWriteTheirFieldsAndTheWorkStamp)
     GdsCodeEdBuf.GsGcdEdDtSale = QStringLiteral("20241231");
     GdsCodeEdBuf.GcGcdSalega = *Currency::parse(u"1699.5");
     GdsCodeEdBuf.GsGcdWrtDate = QStringLiteral("19990101");
-    GdsCodeEdBuf.GcGcdDanga = Currency(1);   // not an edited field
+    GdsCodeEdBuf.GcGcdDanga = Currency(1);  // not an edited field
     GdsCodeEdBuf.GsGcdBarcode = QStringLiteral("changed");
     gsWorkDate = QStringLiteral("20241226");
     gsWorkTime = QStringLiteral("090000");
@@ -242,7 +242,7 @@ TEST_P(Register, EditsWriteTheirFieldsAndTheWorkStamp)
     CstCodeEdBuf.GsCcdHp = QStringLiteral("010-2");
     CstCodeEdBuf.GsCcdJuso = QStringLiteral("부산");
     CstCodeEdBuf.GiCcdSss5 = 2;
-    CstCodeEdBuf.GcCcdJumsu = Currency(999);   // not an edited field
+    CstCodeEdBuf.GcCcdJumsu = Currency(999);  // not an edited field
     gsWorkDate = QStringLiteral("20241227");
     EXPECT_TRUE(UpdateCstCode());
     ClearCstCode();
@@ -274,8 +274,11 @@ TEST_P(Register, CustomerNumbersAndKeys)
     ASSERT_TRUE(InsertCstCode());
     EXPECT_EQ(CstCodeEdBuf.GcCcdNo, Currency(2));
     EXPECT_EQ(CstCodeEdBuf.GcCcdKey, whole(2412251031LL));
-    EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM CstCode WHERE CcdJuso = '' AND CcdSss5 = 0"
-                                               " AND CcdJumsu = 0 AND CcdLpDate = ''")).toInt(), 2);
+    EXPECT_EQ(goMainConn
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM CstCode WHERE CcdJuso = '' AND CcdSss5 = 0"
+                                         " AND CcdJumsu = 0 AND CcdLpDate = ''"))
+                  .toInt(),
+              2);
     ClearCstCode();
     ASSERT_TRUE(ReadCstCode(Currency(), Currency(2)));
     EXPECT_EQ(CstCodeBuf.GsCcdName, QStringLiteral("둘째 고객"));
@@ -284,7 +287,7 @@ TEST_P(Register, CustomerNumbersAndKeys)
     goMainConn.execute(QStringLiteral("INSERT INTO CstCode (CcdKey, CcdNo, CcdName) VALUES (5, 999999999, 'last')"));
     newCustomer(QStringLiteral("넘침"));
     EXPECT_FALSE(InsertCstCode());
-    EXPECT_EQ(CstCodeEdBuf.GcCcdNo, whole(1000000000LL));   // the number computed stays
+    EXPECT_EQ(CstCodeEdBuf.GcCcdNo, whole(1000000000LL));  // the number computed stays
     EXPECT_EQ(gsCdeRefusal, QStringLiteral("* 등록 가능한 고객번호가 없습니다 !"));
     EXPECT_EQ(count("CstCode"), 3);
 }
@@ -302,10 +305,10 @@ TEST_P(Register, TwoCountersRegisteringAtOnce)
         qint64 myNo;
     };
     const Race races[] = {
-        {777, 10010001, 2412251031LL, 10010002},   // same number
-        {2412251031LL, 5, 2412251032LL, 10010001},   // same key (its number below the base)
+        {777, 10010001, 2412251031LL, 10010002},    // same number
+        {2412251031LL, 5, 2412251032LL, 10010001},  // same key (its number below the base)
     };
-    existingGoods(2412251030LL, 10000001);   // takes the minute's first key, below the base
+    existingGoods(2412251030LL, 10000001);  // takes the minute's first key, below the base
     for (const Race& r : races) {
         std::promise<void> holding;
         auto held = holding.get_future();

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QSet>
+
 #include <memory>
 
 namespace {
@@ -32,7 +33,7 @@ void fillDistinct(R& r, int seed)
                     r.*m = seed * 100 + k;
                 } else if constexpr (std::is_same_v<T, Currency>) {
                     if (f.column.type == db::ColumnType::Money)
-                        r.*m = Currency::fromRaw((seed * 1000LL + k) * 10000 + 2500);   // .25
+                        r.*m = Currency::fromRaw((seed * 1000LL + k) * 10000 + 2500);  // .25
                     else if (f.column.type == db::ColumnType::BigInt)
                         r.*m = Currency::fromWhole(9000000000LL + seed * 100 + k);
                     else
@@ -82,8 +83,9 @@ void addCustomer(db::Connection& c, qint64 key, const QVariantList& totals)
 {
     const TableDef* def = FindTableDef(QStringLiteral("CstCode"));
     ASSERT_NE(def, nullptr);
-    static const QStringList totalColumns{QStringLiteral("CcdTCnt"),   QStringLiteral("CcdCnt"),   QStringLiteral("CcdTPanme"),
-                                          QStringLiteral("CcdPanme"),  QStringLiteral("CcdTJumsu"), QStringLiteral("CcdJumsu"),
+    static const QStringList totalColumns{QStringLiteral("CcdTCnt"),   QStringLiteral("CcdCnt"),
+                                          QStringLiteral("CcdTPanme"), QStringLiteral("CcdPanme"),
+                                          QStringLiteral("CcdTJumsu"), QStringLiteral("CcdJumsu"),
                                           QStringLiteral("CcdLpDate")};
     QStringList cols;
     QVariantList values;
@@ -96,7 +98,8 @@ void addCustomer(db::Connection& c, qint64 key, const QVariantList& totals)
         if (t >= 0) {
             cols << name;
             values << totals.value(t);
-        } else if (name.compare(u"CcdKey", Qt::CaseInsensitive) == 0 || name.compare(u"CcdNo", Qt::CaseInsensitive) == 0) {
+        } else if (name.compare(u"CcdKey", Qt::CaseInsensitive) == 0 ||
+                   name.compare(u"CcdNo", Qt::CaseInsensitive) == 0) {
             cols << name;
             values << key;
         } else if (col.notNull) {
@@ -112,9 +115,10 @@ void addCustomer(db::Connection& c, qint64 key, const QVariantList& totals)
 
 db::Recordset customerRow(db::Connection& c, qint64 key)
 {
-    db::Recordset rs = c.query(QStringLiteral("SELECT CcdTCnt, CcdCnt, CcdTPanme, CcdPanme, CcdTJumsu, CcdJumsu, CcdLpDate "
-                                              "FROM CstCode WHERE CcdKey = ?"),
-                               {key});
+    db::Recordset rs =
+        c.query(QStringLiteral("SELECT CcdTCnt, CcdCnt, CcdTPanme, CcdPanme, CcdTJumsu, CcdJumsu, CcdLpDate "
+                               "FROM CstCode WHERE CcdKey = ?"),
+                {key});
     return rs;
 }
 
@@ -229,8 +233,8 @@ void writeSale()
     InsertPosLogs(0);
 }
 
-const QStringList kSlipTables{QStringLiteral("PanChit"),  QStringLiteral("PanGods"), QStringLiteral("PanList"),
-                              QStringLiteral("PanCard"),  QStringLiteral("PanMoney"), QStringLiteral("DlvChit"),
+const QStringList kSlipTables{QStringLiteral("PanChit"), QStringLiteral("PanGods"),  QStringLiteral("PanList"),
+                              QStringLiteral("PanCard"), QStringLiteral("PanMoney"), QStringLiteral("DlvChit"),
                               QStringLiteral("PosLogs")};
 
 // ---------------------------------------------------------------- the records and their tables
@@ -359,7 +363,7 @@ TEST_P(ChtSlips, SaleWrittenInBothTransactionsAndReadBackFieldForField)
     EXPECT_EQ(goMainConn.transDepth(), 0);
     EXPECT_EQ(goPosConn.transDepth(), 0);
     EXPECT_EQ(PanChitWrBuf.GoPctChtNo, 142530);
-    EXPECT_EQ(PanMoneyWrBuf.GoPmoNo, 1);   // numbered on insert, the number left in the buffer
+    EXPECT_EQ(PanMoneyWrBuf.GoPmoNo, 1);  // numbered on insert, the number left in the buffer
     EXPECT_EQ(PosLogsWrBuf.GiPlgSeq, 1);
 
     ReadPanChit(0, 2025, 3, 7, 142530);
@@ -380,13 +384,15 @@ TEST_P(ChtSlips, SaleWrittenInBothTransactionsAndReadBackFieldForField)
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanCard")), 2);
 
     // The data exchange's own selects, key columns under "x" names.
-    db::Recordset money = goMainConn.query(exchangeSelect<TPanMoney>(
-        QStringLiteral("PanMoney"), {QStringLiteral("PmoYear"), QStringLiteral("PmoMon"), QStringLiteral("PmoDay"), QStringLiteral("PmoNo")}));
+    db::Recordset money = goMainConn.query(
+        exchangeSelect<TPanMoney>(QStringLiteral("PanMoney"), {QStringLiteral("PmoYear"), QStringLiteral("PmoMon"),
+                                                               QStringLiteral("PmoDay"), QStringLiteral("PmoNo")}));
     ASSERT_EQ(money.RecordCount(), 1);
     FillPanMoney(money);
     expectSame(PanMoneyRdBuf, PanMoneyWrBuf, "PanMoney");
-    db::Recordset logs = goMainConn.query(exchangeSelect<TPosLogs>(
-        QStringLiteral("PosLogs"), {QStringLiteral("PlgYear"), QStringLiteral("PlgChtNo"), QStringLiteral("PlgNo"), QStringLiteral("PlgSeq")}));
+    db::Recordset logs = goMainConn.query(
+        exchangeSelect<TPosLogs>(QStringLiteral("PosLogs"), {QStringLiteral("PlgYear"), QStringLiteral("PlgChtNo"),
+                                                             QStringLiteral("PlgNo"), QStringLiteral("PlgSeq")}));
     ASSERT_EQ(logs.RecordCount(), 1);
     FillPosLogs(logs);
     expectSame(PosLogsRdBuf, PosLogsWrBuf, "PosLogs");
@@ -408,17 +414,17 @@ TEST_P(ChtSlips, AFailedWriteLeavesNothingOfTheSaleInEitherDatabase)
     addCustomer(goMainConn, kCustomer, {0, 0, 0, 0, 0, 0, QStringLiteral("20250101")});
     openPos({QStringLiteral("PanChit")});
     fillSale(2025, 3, 7, 500);
-    PanGodsWrBuf[2].GiPcgSeq = 1;   // two lines under one line number: the key refuses the second
+    PanGodsWrBuf[2].GiPcgSeq = 1;  // two lines under one line number: the key refuses the second
 
     int attempts = 0;
     EXPECT_THROW(db::WriteBoth(goMainConn, goPosConn, online(),
                                [&] {
                                    ++attempts;
-                                   InsertPanChit(1);   // the POS copy first, as a queued slip would be
+                                   InsertPanChit(1);  // the POS copy first, as a queued slip would be
                                    writeSale();
                                }),
                  db::DbError);
-    EXPECT_EQ(attempts, 1);   // a duplicate line is a fault of the sale, never retried
+    EXPECT_EQ(attempts, 1);  // a duplicate line is a fault of the sale, never retried
     EXPECT_EQ(goMainConn.transDepth(), 0);
     EXPECT_EQ(goPosConn.transDepth(), 0);
     for (const QString& t : kSlipTables)
@@ -516,9 +522,10 @@ TEST_P(ChtSlips, AMissLeavesTheBufferAndNullsReadAsEmpty)
     expectSame(PanListRdBuf, listBefore, "after a miss");
 
     // A row with only its key columns (and a text with trailing blanks): Null reads "" and 0.
-    goMainConn.execute(QStringLiteral("INSERT INTO PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey, "
-                                      "PctCardNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {2025, 3, 7, QStringLiteral("20250307"), 12, 3, 1234567890LL, QStringLiteral("AB   ")});
+    goMainConn.execute(
+        QStringLiteral("INSERT INTO PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey, "
+                       "PctCardNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {2025, 3, 7, QStringLiteral("20250307"), 12, 3, 1234567890LL, QStringLiteral("AB   ")});
     ReadPanChit(0, 2025, 3, 7, 12);
     EXPECT_EQ(PanChitRdBuf.GsPctCardNo, QStringLiteral("AB"));
     EXPECT_EQ(PanChitRdBuf.GcPctPsnKey, Currency::fromWhole(1234567890LL));
@@ -529,8 +536,9 @@ TEST_P(ChtSlips, AMissLeavesTheBufferAndNullsReadAsEmpty)
     EXPECT_EQ(CountPanChit(0, QStringLiteral("20250307"), 12), 1);
     EXPECT_EQ(CountPanChit(0, QStringLiteral("20250307"), 13), 0);
     // A short or malformed date reads its missing parts as 0.
-    goMainConn.execute(QStringLiteral("INSERT INTO PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) "
-                                      "VALUES (2025, 0, 0, '2025', 12, 3, 1)"));
+    goMainConn.execute(
+        QStringLiteral("INSERT INTO PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) "
+                       "VALUES (2025, 0, 0, '2025', 12, 3, 1)"));
     EXPECT_EQ(CountPanChit(0, QStringLiteral("2025"), 12), 1);
     EXPECT_EQ(CountPanChit(0, QStringLiteral("2025xx"), 12), 1);
     EXPECT_EQ(CountPanChit(0, QString(), 12), 0);
@@ -543,7 +551,7 @@ TEST_P(ChtSlips, NumberingOfTheDay)
 
     // Cash receipts and deliveries: the day's highest plus one, other dates ignored.
     struct Case {
-        QList<int> taken;   // numbers already stored that day
+        QList<int> taken;  // numbers already stored that day
         int want;
     };
     const Case cases[] = {{{}, 1}, {{1, 2, 7}, 8}, {{4}, 5}};
@@ -560,7 +568,8 @@ TEST_P(ChtSlips, NumberingOfTheDay)
         }
         // The same numbers a day later must not count.
         TPanMoney other;
-        other.GiPmoYear = y, other.GiPmoMon = m + 1, other.GiPmoDay = day, other.GsPmoDate = date8(y, m + 1, day), other.GoPmoNo = 99;
+        other.GiPmoYear = y, other.GiPmoMon = m + 1, other.GiPmoDay = day, other.GsPmoDate = date8(y, m + 1, day),
+        other.GoPmoNo = 99;
         db::insertRecord(goMainConn, QStringLiteral("PanMoney"), other);
 
         PanMoneyWrBuf = {};
@@ -625,11 +634,12 @@ TEST_P(ChtSlips, AChitNumberTakenMeanwhileMovesTheChitAndItsEntries)
     for (int no : {100, 101}) {
         TPanChit pc;
         fillDistinct(pc, 50);
-        pc.GiPctYear = 2025, pc.GiPctMon = 3, pc.GiPctDay = 7, pc.GsPctDate = QStringLiteral("20250307"), pc.GoPctChtNo = no;
+        pc.GiPctYear = 2025, pc.GiPctMon = 3, pc.GiPctDay = 7, pc.GsPctDate = QStringLiteral("20250307"),
+        pc.GoPctChtNo = no;
         db::insertRecord(goMainConn, QStringLiteral("PanChit"), pc);
     }
     fillSale(2025, 3, 7, 100);
-    PanGodsWrBuf[5] = PanGodsWrBuf[0];   // an entry of another date with the same number stays
+    PanGodsWrBuf[5] = PanGodsWrBuf[0];  // an entry of another date with the same number stays
     PanGodsWrBuf[5].GiPcgDay = 8;
     PanGodsWrBuf[5].GiPcgSeq = 6;
 
@@ -652,13 +662,13 @@ TEST_P(ChtSlips, AChitNumberTakenMeanwhileMovesTheChitAndItsEntries)
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanCard"), QStringLiteral(" WHERE PcdChtNo = 102")), 2);
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanList"), QStringLiteral(" WHERE PclChtNo = 102")), 1);
     ReadPanChit(0, 2025, 3, 7, 100);
-    EXPECT_EQ(PanChitRdBuf.GiPctSss5, 5041);   // the other counter's chit is untouched
+    EXPECT_EQ(PanChitRdBuf.GiPctSss5, 5041);  // the other counter's chit is untouched
 }
 
 TEST_P(ChtSlips, RowsWithoutADateAreNotWritten)
 {
     createTables(goMainConn, kSlipTables);
-    giKibMultiTable = 1;   // no monthly table "0000" exists: nothing may address one
+    giKibMultiTable = 1;  // no monthly table "0000" exists: nothing may address one
     ClearPanGodsWr();
     ClearPanCardWr();
     // A line with its date and goods key 0 is written; one without its day is not.
@@ -668,7 +678,7 @@ TEST_P(ChtSlips, RowsWithoutADateAreNotWritten)
     PanGodsWrBuf[1] = PanGodsWrBuf[0];
     PanGodsWrBuf[1].GiPcgSeq = 2;
     PanGodsWrBuf[1].GiPcgDay = 0;
-    PanCardWrBuf[3].GiPcdYear = 2025, PanCardWrBuf[3].GiPcdDay = 7;   // month 0
+    PanCardWrBuf[3].GiPcdYear = 2025, PanCardWrBuf[3].GiPcdDay = 7;  // month 0
     giKibMultiTable = 0;
     InsertPanGods(0);
     InsertPanCard(0);
@@ -677,13 +687,13 @@ TEST_P(ChtSlips, RowsWithoutADateAreNotWritten)
 
     giKibMultiTable = 1;
     ClearPanGodsWr();
-    PanGodsWrBuf[4].GiPcgYear = 2025, PanGodsWrBuf[4].GiPcgMon = 3;   // day 0
+    PanGodsWrBuf[4].GiPcgYear = 2025, PanGodsWrBuf[4].GiPcgMon = 3;  // day 0
     ClearPanChitWr();
     ClearPanListWr();
     ClearPanMoneyWr();
     ClearDlvChitWr();
     ClearPosLogsWr();
-    PanChitWrBuf.GiPctYear = 2025, PanChitWrBuf.GiPctMon = 3;   // day 0
+    PanChitWrBuf.GiPctYear = 2025, PanChitWrBuf.GiPctMon = 3;  // day 0
     PanMoneyWrBuf.GiPmoYear = 2025;
     EXPECT_NO_THROW({
         InsertPanChit(0);
@@ -713,7 +723,9 @@ TEST_P(ChtSlips, MonthlyTablesOnlyOnlineOnConnectionZeroByTheRowsOwnMonth)
     for (const QString& t : kSlipTables) {
         if (t == u"DlvChit")
             continue;
-        EXPECT_EQ(countRows(goMainConn, t + QStringLiteral("2412")), t == u"PanGods" ? 3 : t == u"PanCard" ? 2 : 1)
+        EXPECT_EQ(countRows(goMainConn, t + QStringLiteral("2412")), t == u"PanGods"   ? 3
+                                                                     : t == u"PanCard" ? 2
+                                                                                       : 1)
             << t.toStdString();
         EXPECT_EQ(countRows(goMainConn, t), 0) << t.toStdString();
     }
@@ -721,7 +733,7 @@ TEST_P(ChtSlips, MonthlyTablesOnlyOnlineOnConnectionZeroByTheRowsOwnMonth)
     DlvChitWrBuf.GsDlvDate = QStringLiteral("20241231");
     InsertDlvChit(0);
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("DlvChit2412")), 1);
-    EXPECT_EQ(countRows(goMainConn, QStringLiteral("CstCode")), 1);   // never monthly
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("CstCode")), 1);  // never monthly
 
     ClearPanChitRd();
     ReadPanChit(0, 2024, 12, 31, 235930);
@@ -756,7 +768,8 @@ TEST_P(ChtSlips, CustomerTotalsAddUpOnEveryCall)
 {
     createTables(goMainConn, {QStringLiteral("CstCode")});
     addCustomer(goMainConn, kCustomer, {5, 2, 1000, 500, 10, 4, QStringLiteral("20250101")});
-    addCustomer(goMainConn, kCustomer + 1, {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    addCustomer(goMainConn, kCustomer + 1,
+                {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
     PanListWrBuf.GcPclGum01 = *Currency::parse(u"1234.5");
     PanListWrBuf.GcPclGum02 = Currency(12);
     PanListWrBuf.GsPclDate = QStringLiteral("20250307");
@@ -813,7 +826,7 @@ TEST_P(ChtSlips, UpdatesRewriteTheStoredChitInItsOwnMonth)
         return PanChitRdBuf;
     }();
 
-    PanChitWrBuf.GsPctDate = QStringLiteral("19990101");   // never written by the update
+    PanChitWrBuf.GsPctDate = QStringLiteral("19990101");  // never written by the update
     UpdatePanChit();
     ClearPanChitRd();
     ReadPanChit(0, 2024, 12, 31, 7);
@@ -821,7 +834,7 @@ TEST_P(ChtSlips, UpdatesRewriteTheStoredChitInItsOwnMonth)
     want.GsPctDate = stored.GsPctDate;
     expectSame(PanChitRdBuf, want, "updated chit");
     ReadPanChit(0, 2024, 12, 31, 8);
-    EXPECT_EQ(PanChitRdBuf.GiPctSss1, 837);   // the neighbour keeps its own values
+    EXPECT_EQ(PanChitRdBuf.GiPctSss1, 837);  // the neighbour keeps its own values
 
     // The breakdown is replaced whatever the kind of the old rows.
     PanListWrBuf.GiPclPosNo = 42;

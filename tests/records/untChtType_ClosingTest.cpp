@@ -1,10 +1,12 @@
+#include "records/untChtType_Closing.h"
+
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "records/untChtType.h"
-#include "records/untChtType_Closing.h"
 #include "support/TestSupport.h"
 
 #include <QThread>
+
 #include <future>
 #include <thread>
 
@@ -41,20 +43,23 @@ protected:
                     if constexpr (std::is_same_v<T, int>)
                         r.*m = k;
                     else if constexpr (std::is_same_v<T, Currency>)
-                        r.*m = Currency::fromRaw(-123456789LL * k - 5);   // four decimals, negative
+                        r.*m = Currency::fromRaw(-123456789LL * k - 5);  // four decimals, negative
                     else
                         r.*m = f.column.type == db::ColumnType::Text ? QStringLiteral("카드 %1\n합계 '%1'").arg(k)
-                                                                   : QStringLiteral("t%1").arg(k);
+                                                                     : QStringLiteral("t%1").arg(k);
                 },
                 f.member);
         }
         r.GiTemYear = year;
         r.GiTemMon = mon;
         r.GiTemDay = day;
-        r.GsTemDate = QStringLiteral("%1%2%3").arg(year, 4, 10, QChar(u'0')).arg(mon, 2, 10, QChar(u'0')).arg(day, 2, 10, QChar(u'0'));
+        r.GsTemDate = QStringLiteral("%1%2%3")
+                          .arg(year, 4, 10, QChar(u'0'))
+                          .arg(mon, 2, 10, QChar(u'0'))
+                          .arg(day, 2, 10, QChar(u'0'));
         r.GiTemPosNo = posNo;
         r.GcTemPsnKey = Currency::fromWhole(9999999999LL);
-        r.GoTemChtNo = 77;   // the number of the local journal: never carried over
+        r.GoTemChtNo = 77;  // the number of the local journal: never carried over
         return r;
     }
 
@@ -80,7 +85,6 @@ protected:
         }
         return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM TemData");
     }
-
 };
 
 TEST_P(ClosingRows, NumbersPerDateAcrossCountersAndNeverMonthly)
@@ -88,9 +92,9 @@ TEST_P(ClosingRows, NumbersPerDateAcrossCountersAndNeverMonthly)
     // Monthly tables on: TemData still has no suffix (no TemData2503 exists here).
     giKibMultiTable = 1;
     EXPECT_EQ(write(closing(2025, 3, 7, 1)), 1);
-    EXPECT_EQ(write(closing(2025, 3, 7, 2)), 2);   // another counter, same date
-    EXPECT_EQ(write(closing(2025, 3, 8, 1)), 1);   // the next day starts again
-    EXPECT_EQ(write(closing(2025, 4, 7, 2)), 1);   // same day of another month
+    EXPECT_EQ(write(closing(2025, 3, 7, 2)), 2);  // another counter, same date
+    EXPECT_EQ(write(closing(2025, 3, 8, 1)), 1);  // the next day starts again
+    EXPECT_EQ(write(closing(2025, 4, 7, 2)), 1);  // same day of another month
     EXPECT_EQ(write(closing(2025, 3, 7, 1)), 3);
     EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM TemData WHERE TemDate = '20250307'")).toInt(), 3);
     EXPECT_EQ(gsChtSql.left(20), QStringLiteral("INSERT INTO TemData "));
@@ -100,13 +104,13 @@ TEST_P(ClosingRows, EveryColumnRoundTripsThroughTheExchangeQuery)
 {
     TTemDataCs sent = closing(2024, 12, 31, 3);
     write(sent);
-    sent.GoTemChtNo = 1;   // the number is the main database's own
+    sent.GoTemChtNo = 1;  // the number is the main database's own
     db::Recordset rs = goMainConn.query(exchangeSelect());
     ASSERT_EQ(rs.RecordCount(), 1);
     TemDataRdBuf.GoTemPsnNo = 12;
     TemDataRdBuf.GsTemPsnName = QStringLiteral("김계산");
     FillTemData(rs);
-    EXPECT_EQ(rs.position(), 0);   // the fill does not move
+    EXPECT_EQ(rs.position(), 0);  // the fill does not move
     const auto fields = TTemDataCs::fields();
     ASSERT_EQ(fields.size(), 130u);
     for (const auto& f : fields) {
@@ -124,9 +128,10 @@ TEST_P(ClosingRows, QueuedRowIsRenumberedAndTrimmedWhenSent)
     testsupport::TempDatabase posDb(GetParam());
     goPosConn = posDb.connect();
     CreateTable(goPosConn, *FindTableDef(QStringLiteral("TemData")));
-    goPosConn.execute(QStringLiteral("INSERT INTO TemData (TemYear, TemMon, TemDay, TemDate, TemChtNo, TemPosNo, TemBigo, TemText1) "
-                                     "VALUES (2025, 3, 7, '20250307', 5, 2, 'AB   ', ?)"),
-                      {QStringLiteral("합계  ")});
+    goPosConn.execute(
+        QStringLiteral("INSERT INTO TemData (TemYear, TemMon, TemDay, TemDate, TemChtNo, TemPosNo, TemBigo, TemText1) "
+                       "VALUES (2025, 3, 7, '20250307', 5, 2, 'AB   ', ?)"),
+        {QStringLiteral("합계  ")});
     write(closing(2025, 3, 7, 1));
 
     db::Recordset queued = goPosConn.query(exchangeSelect());
@@ -135,7 +140,7 @@ TEST_P(ClosingRows, QueuedRowIsRenumberedAndTrimmedWhenSent)
     EXPECT_EQ(TemDataRdBuf.GoTemChtNo, 5);
     EXPECT_EQ(TemDataRdBuf.GsTemBigo, QStringLiteral("AB"));
     EXPECT_EQ(TemDataRdBuf.GsTemText1, QStringLiteral("합계"));
-    EXPECT_EQ(TemDataRdBuf.GcTemHab, Currency());   // Null reads 0
+    EXPECT_EQ(TemDataRdBuf.GcTemHab, Currency());  // Null reads 0
     TemDataWrBuf = TemDataRdBuf;
     InsertTemData();
     EXPECT_EQ(TemDataWrBuf.GoTemChtNo, 2);
@@ -160,7 +165,7 @@ TEST_P(ClosingRows, ClearsEmptyTheColumnsOfOneBufferOnly)
         std::visit([&](auto m) { EXPECT_EQ(TemDataRdBuf.*m, expected.*m); }, f.member);
     EXPECT_EQ(TemDataRdBuf.GoTemPsnNo, 7);
     EXPECT_EQ(TemDataRdBuf.GsTemPsnName, QStringLiteral("이름"));
-    EXPECT_EQ(TemDataWrBuf.GiTemYear, 2025);   // the write buffer is not touched
+    EXPECT_EQ(TemDataWrBuf.GiTemYear, 2025);  // the write buffer is not touched
     ClearTemDataWr();
     EXPECT_EQ(TemDataWrBuf.GiTemYear, 0);
     EXPECT_TRUE(TemDataWrBuf.GsTemText1.isEmpty());
@@ -195,7 +200,7 @@ TEST_P(ClosingRows, TwoCountersClosingTheSameDateAtOnceGetTwoNumbers)
     std::promise<void> bInserted;
     std::promise<void> aStarted;
     auto aStartedFuture = aStarted.get_future();
-    std::jthread counterB([&] {   // joined on the way out, also when the write fails
+    std::jthread counterB([&] {  // joined on the way out, also when the write fails
         db::Connection b = db_->connect();
         b.beginTrans();
         b.execute(QStringLiteral("INSERT INTO TemData (TemYear, TemMon, TemDay, TemDate, TemChtNo, TemPosNo) "
@@ -216,7 +221,8 @@ TEST_P(ClosingRows, TwoCountersClosingTheSameDateAtOnceGetTwoNumbers)
     }
     counterB.join();
     EXPECT_EQ(number, 2);
-    const db::Recordset rs = goMainConn.query(QStringLiteral("SELECT TemChtNo, TemPosNo FROM TemData ORDER BY TemChtNo"));
+    const db::Recordset rs =
+        goMainConn.query(QStringLiteral("SELECT TemChtNo, TemPosNo FROM TemData ORDER BY TemChtNo"));
     ASSERT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(rs.rows()[0][1].toInt(), 2);
     EXPECT_EQ(rs.rows()[1][1].toInt(), 1);

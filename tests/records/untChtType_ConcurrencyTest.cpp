@@ -2,10 +2,9 @@
 // time. Each counter is a process of its own, as in a shop: this test program started twice
 // more, running only the worker below.
 
-#include "records/untChtType.h"
-
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
+#include "records/untChtType.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -14,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <memory>
 
 namespace {
@@ -58,7 +58,7 @@ void writeOneSale(int posNo, int sale)
     PanChitWrBuf.GiPctSss1 = mark;
     PanChitWrBuf.GiPctSss5 = 1;
     InsertPanChit(0);
-    const int chtNo = PanChitWrBuf.GoPctChtNo;   // the number the chit landed under
+    const int chtNo = PanChitWrBuf.GoPctChtNo;  // the number the chit landed under
 
     PanListWrBuf.GiPclYear = kYear, PanListWrBuf.GiPclMon = kMon, PanListWrBuf.GiPclDay = kDay;
     PanListWrBuf.GsPclDate = date;
@@ -151,9 +151,10 @@ TEST(ChtConcurrency, TwoCountersWriteSalesOfTheSameDateAtOnce)
     db::Connection c = tdb.connect();
     for (const char* t : {"PanChit", "PanGods", "PanList", "PanCard", "PanMoney", "PosLogs", "CstCode"})
         CreateTable(c, *FindTableDef(QString::fromLatin1(t)));
-    c.execute(QStringLiteral("INSERT INTO CstCode (CcdKey, CcdNo, CcdName, CcdTCnt, CcdCnt, CcdTPanme, CcdPanme, CcdTJumsu, "
-                             "CcdJumsu) VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0)"),
-              {kCustomer, kCustomer, QStringLiteral("홍길동")});
+    c.execute(
+        QStringLiteral("INSERT INTO CstCode (CcdKey, CcdNo, CcdName, CcdTCnt, CcdCnt, CcdTPanme, CcdPanme, CcdTJumsu, "
+                       "CcdJumsu) VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0)"),
+        {kCustomer, kCustomer, QStringLiteral("홍길동")});
 
     // The children use this run's cluster rather than starting their own.
     QTemporaryDir pgDir;
@@ -161,7 +162,10 @@ TEST(ChtConcurrency, TwoCountersWriteSalesOfTheSameDateAtOnce)
     {
         QFile env(pgDir.filePath(QStringLiteral("env")));
         ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-        env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n").arg(testsupport::postgresHost()).arg(testsupport::postgresPort()).toUtf8());
+        env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n")
+                      .arg(testsupport::postgresHost())
+                      .arg(testsupport::postgresPort())
+                      .toUtf8());
     }
     QTemporaryDir sync;
     ASSERT_TRUE(sync.isValid());
@@ -183,7 +187,8 @@ TEST(ChtConcurrency, TwoCountersWriteSalesOfTheSameDateAtOnce)
     }
     QElapsedTimer startup;
     startup.start();
-    while (!QFile::exists(sync.filePath(QStringLiteral("ready1"))) || !QFile::exists(sync.filePath(QStringLiteral("ready2")))) {
+    while (!QFile::exists(sync.filePath(QStringLiteral("ready1"))) ||
+           !QFile::exists(sync.filePath(QStringLiteral("ready2")))) {
         ASSERT_LT(startup.elapsed(), 30000) << "the counters did not start";
         QThread::msleep(2);
     }

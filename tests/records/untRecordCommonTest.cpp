@@ -17,7 +17,10 @@ protected:
         c_.execute(QStringLiteral("CREATE TABLE Numbered (No INTEGER NOT NULL, Tag VARCHAR(20), PRIMARY KEY (No))"));
     }
 
-    void add(int no, const QString& tag) { c_.execute(QStringLiteral("INSERT INTO Numbered (No, Tag) VALUES (?, ?)"), {no, tag}); }
+    void add(int no, const QString& tag)
+    {
+        c_.execute(QStringLiteral("INSERT INTO Numbered (No, Tag) VALUES (?, ?)"), {no, tag});
+    }
     int count() { return db::fieldInt(c_.scalar(QStringLiteral("SELECT COUNT(*) FROM Numbered"))); }
 
     std::unique_ptr<testsupport::TempDatabase> tdb_;
@@ -32,7 +35,7 @@ TEST_P(RecordCommon, ATakenNumberMovesOnAndTheTransactionKeepsItsWork)
     add(1, QStringLiteral("before"));
     QList<int> tried;
     const int landed = InsertWithFreeNumber<int>(
-        c_, 2, [](int taken) { return taken; },   // a candidate not above the taken one still moves on
+        c_, 2, [](int taken) { return taken; },  // a candidate not above the taken one still moves on
         [&](int n) {
             tried << n;
             add(n, QStringLiteral("mine"));
@@ -99,8 +102,11 @@ TEST_P(RecordCommon, OtherErrorsAreNotRetriedAndTheBoundHolds)
     EXPECT_EQ(tried, (QList<int>{1, 2, 4, 7}));
     EXPECT_EQ(InsertWithFreeNumberIfFree<int>(
                   1, [](int taken) { return taken + 1; },
-                  [&](int n) { return c_.execute(ifFree, {n, QStringLiteral("quiet")}) > 0; }, QStringLiteral("test row")),
-              4);   // 1 and 2 taken; the second retry steps one past the proposal 3
+                  [&](int n) {
+                      return c_.execute(ifFree, {n, QStringLiteral("quiet")}) > 0;
+                  },
+                  QStringLiteral("test row")),
+              4);  // 1 and 2 taken; the second retry steps one past the proposal 3
     t.commit();
     EXPECT_EQ(count(), 3);
 }

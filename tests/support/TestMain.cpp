@@ -7,12 +7,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
 #include <gmock/gmock.h>
 
 namespace testsupport {
 void initRun(const QString& dir, bool startOwnCluster);
 void finishRun();
-}
+}  // namespace testsupport
 
 int main(int argc, char** argv)
 {

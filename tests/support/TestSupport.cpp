@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
+
 #include <atomic>
 
 namespace testsupport {
@@ -79,10 +80,10 @@ void initRun(const QString& dir, bool startOwnCluster)
     // Outside the run folder: the server runs as another user and needs to reach it.
     Q_UNUSED(dir);
     g_ownCluster = QDir::tempPath() + QStringLiteral("/korvane-pg-%1").arg(QCoreApplication::applicationPid());
-    const int rc = QProcess::execute(QStringLiteral("bash"),
-                                     {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),
-                                      QStringLiteral("start"), g_ownCluster, QStringLiteral("--owner"),
-                                      QString::number(QCoreApplication::applicationPid())});
+    const int rc =
+        QProcess::execute(QStringLiteral("bash"), {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),
+                                                   QStringLiteral("start"), g_ownCluster, QStringLiteral("--owner"),
+                                                   QString::number(QCoreApplication::applicationPid())});
     if (rc == 0)
         readPgEnv(g_ownCluster);
 }
@@ -90,9 +91,8 @@ void initRun(const QString& dir, bool startOwnCluster)
 void finishRun()
 {
     if (!g_ownCluster.isEmpty()) {
-        QProcess::execute(QStringLiteral("bash"),
-                          {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),
-                           QStringLiteral("stop"), g_ownCluster});
+        QProcess::execute(QStringLiteral("bash"), {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),
+                                                   QStringLiteral("stop"), g_ownCluster});
         g_ownCluster.clear();
     }
 }

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace testsupport {
@@ -72,9 +74,8 @@ protected:
     void SetUp() override { testsupport::requireEngine(GetParam()); }
 };
 
-#define KORVANE_INSTANTIATE_ENGINES(Suite)                                                     \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                    \
-                             ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),    \
+#define KORVANE_INSTANTIATE_ENGINES(Suite)                                                                             \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),            \
                              testsupport::engineName)
 
 // Base for tests of units that work on the main connection: goMainConn is opened on a fresh

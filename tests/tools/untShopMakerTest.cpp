@@ -1,8 +1,9 @@
 // The shop-making tool: schema, demo shop, generated catalogue, settings and command line.
 
+#include "journal/untShopMaker.h"
+
 #include "foundation/untCommons.h"
 #include "journal/untDbCreate.h"
-#include "journal/untShopMaker.h"
 #include "platform/SettingsFile.h"
 #include "support/TestSupport.h"
 
@@ -137,7 +138,7 @@ TEST_P(ShopMaker, GeneratedCatalogueIsToppedUpAndFoundByEveryBarcode)
     db::Connection c = tdb.connect();
     (void)CreateMainDatabase(c);
     EXPECT_EQ(GenerateGoods(c, 300, true), 300);
-    EXPECT_EQ(GenerateGoods(c, 300, true), 0);  // already there
+    EXPECT_EQ(GenerateGoods(c, 300, true), 0);    // already there
     EXPECT_EQ(GenerateGoods(c, 500, true), 200);  // topped up
     EXPECT_EQ(countRows(c, QStringLiteral("SELECT COUNT(*) FROM GdsCode")), 500);
     // 500 own barcodes, 125 box, 50 second and 25 third packing level.

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
 #include <atomic>
 #include <cstring>
 #include <unordered_map>
@@ -65,10 +66,11 @@ bool ConnectionText::isComplete() const
 // ---------------------------------------------------------------- DbError
 
 DbError::DbError(const QString& message, const QString& nativeCode, bool uniqueViolation)
-    : std::runtime_error(message.toStdString()), message_(message), nativeCode_(nativeCode),
-      uniqueViolation_(uniqueViolation)
-{
-}
+    : std::runtime_error(message.toStdString())
+    , message_(message)
+    , nativeCode_(nativeCode)
+    , uniqueViolation_(uniqueViolation)
+{}
 
 // ---------------------------------------------------------------- statements and values
 
@@ -77,9 +79,9 @@ namespace {
 std::atomic<int> g_sessionCounter{0};
 
 enum class StatementKind {
-    Data,     // SELECT, INSERT, UPDATE, DELETE, WITH, VALUES, REPLACE: prepared once, cached
-    Schema,   // CREATE, ALTER, DROP: change what cached statements refer to
-    Other     // transaction control, SET, PRAGMA, SAVEPOINT ...: never cached
+    Data,    // SELECT, INSERT, UPDATE, DELETE, WITH, VALUES, REPLACE: prepared once, cached
+    Schema,  // CREATE, ALTER, DROP: change what cached statements refer to
+    Other    // transaction control, SET, PRAGMA, SAVEPOINT ...: never cached
 };
 
 StatementKind kindOf(const QString& sql)
@@ -105,8 +107,8 @@ bool startsWithWords(const QString& sql, QStringView words)
 
 QString withStatement(const QString& message, const QString& sql)
 {
-    return (message.trimmed().isEmpty() ? QStringLiteral("database error") : message.trimmed()) +
-           QStringLiteral(" [") + sql.left(200) + QStringLiteral("]");
+    return (message.trimmed().isEmpty() ? QStringLiteral("database error") : message.trimmed()) + QStringLiteral(" [") +
+           sql.left(200) + QStringLiteral("]");
 }
 
 // The value as it is bound. Both engines bind by the same rules:
@@ -167,8 +169,7 @@ public:
         if (depth_ > 0) {
             try {
                 runPlain(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         // Every statement goes before the connection closes (SQLite refuses to close over
         // unfinalised statements; Qt warns about queries still in use).
@@ -206,7 +207,7 @@ public:
         if (kind == StatementKind::Schema)
             forgetStatements();
         else if (kind == StatementKind::Other && startsWithWords(sql, u"ROLLBACK TO"))
-            transactionFailed_ = false;   // back at a savepoint taken while the transaction was sound
+            transactionFailed_ = false;  // back at a savepoint taken while the transaction was sound
         return n;
     }
 
@@ -257,11 +258,11 @@ public:
 
     struct LiteStatement {
         const SqliteApi* api = nullptr;
-        sqlite3_stmt* stmt = nullptr;      // finalised in the destructor, before the buffers go
-        std::vector<QByteArray> buffers;   // texts and blobs bound to the statement (SQLITE_STATIC)
+        sqlite3_stmt* stmt = nullptr;     // finalised in the destructor, before the buffers go
+        std::vector<QByteArray> buffers;  // texts and blobs bound to the statement (SQLITE_STATIC)
         std::shared_ptr<const ColumnSet> columns;
         std::vector<QByteArray> columnNamesUtf8;
-        std::size_t lastCells = 0;   // size of the last result: the next one is likely alike
+        std::size_t lastCells = 0;  // size of the last result: the next one is likely alike
         LiteStatement() = default;
         LiteStatement(const LiteStatement&) = delete;
         LiteStatement& operator=(const LiteStatement&) = delete;
@@ -421,8 +422,8 @@ public:
         bool same = st.columns && static_cast<int>(st.columnNamesUtf8.size()) == n;
         for (int i = 0; same && i < n; ++i) {
             const char* name = api_->column_name(st.stmt, i);
-            same = name != nullptr &&
-                   std::strcmp(name, st.columnNamesUtf8[static_cast<std::size_t>(i)].constData()) == 0;
+            same =
+                name != nullptr && std::strcmp(name, st.columnNamesUtf8[static_cast<std::size_t>(i)].constData()) == 0;
         }
         if (!same) {
             st.columnNamesUtf8.clear();
@@ -494,8 +495,8 @@ public:
 
     struct QtStatement {
         QSqlQuery q;
-        std::shared_ptr<const ColumnSet> columns;   // of a cached statement: fixed (PostgreSQL
-                                                    // refuses a plan whose result changed)
+        std::shared_ptr<const ColumnSet> columns;  // of a cached statement: fixed (PostgreSQL
+                                                   // refuses a plan whose result changed)
     };
     std::unordered_map<QString, std::unique_ptr<QtStatement>> qtCache_;
     // Statements put aside while a transaction is open: inside a failed PostgreSQL transaction
@@ -730,10 +731,7 @@ void Connection::close() noexcept { session_.reset(); }
 
 bool Connection::isOpen() const noexcept { return session_ != nullptr; }
 
-bool Connection::isAliasOf(const Connection& other) const noexcept
-{
-    return session_ && session_ == other.session_;
-}
+bool Connection::isAliasOf(const Connection& other) const noexcept { return session_ && session_ == other.session_; }
 
 Engine Connection::engine() const { return requireSession().engine_; }
 
@@ -774,8 +772,7 @@ int Connection::commitTrans()
             // Reported, never taken for a commit: nothing of the transaction was written.
             try {
                 s.runPlain(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
+            } catch (...) {}
             s.transactionEnded();
             throw DbError(QStringLiteral("the transaction failed at an earlier error and was rolled back; nothing "
                                          "of it was written"));
@@ -786,8 +783,7 @@ int Connection::commitTrans()
             // A failed commit leaves nothing open.
             try {
                 s.runPlain(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
+            } catch (...) {}
             s.transactionEnded();
             throw;
         }
@@ -872,8 +868,7 @@ Savepoint::~Savepoint()
     try {
         c_->execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
         c_->execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void Savepoint::release()

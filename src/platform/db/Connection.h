@@ -31,6 +31,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
 #include <memory>
 #include <stdexcept>
 
@@ -41,7 +42,7 @@ enum class Engine { SQLite, PostgreSQL };
 // "server=...;driver={...};uid=...;pwd=...;database=..." split into its parts.
 struct ConnectionText {
     QString server;
-    QString driver;    // "{SQLite}" or "{PostgreSQL}" (compared without regard to case)
+    QString driver;  // "{SQLite}" or "{PostgreSQL}" (compared without regard to case)
     QString uid;
     QString pwd;
     QString database;
@@ -61,6 +62,7 @@ public:
     QString nativeCode() const { return nativeCode_; }
     // A primary-key or unique-index violation (numbering races between counters).
     bool isUniqueViolation() const { return uniqueViolation_; }
+
 private:
     QString message_;
     QString nativeCode_;
@@ -68,14 +70,14 @@ private:
 };
 
 struct ConnectOptions {
-    int connectTimeoutSec = 10;       // PostgreSQL: whole connection set-up (libpq waits at least 2)
-    int linkTimeoutMs = 4000;         // PostgreSQL: a link whose sent data stays unacknowledged this long
-                                      // (unplugged cable, dead server) is given up; keep-alives probe idle
-                                      // links after 3 s
-    int statementTimeoutMs = 0;       // 0 = none
-    int busyTimeoutMs = 5000;         // SQLite: wait this long for a lock held elsewhere
-    bool walSynchronousFull = true;   // SQLite: WAL journal and synchronous=FULL
-    bool createIfMissing = false;     // SQLite: create the file (set-up tools only)
+    int connectTimeoutSec = 10;      // PostgreSQL: whole connection set-up (libpq waits at least 2)
+    int linkTimeoutMs = 4000;        // PostgreSQL: a link whose sent data stays unacknowledged this long
+                                     // (unplugged cable, dead server) is given up; keep-alives probe idle
+                                     // links after 3 s
+    int statementTimeoutMs = 0;      // 0 = none
+    int busyTimeoutMs = 5000;        // SQLite: wait this long for a lock held elsewhere
+    bool walSynchronousFull = true;  // SQLite: WAL journal and synchronous=FULL
+    bool createIfMissing = false;    // SQLite: create the file (set-up tools only)
 };
 
 class Session;
@@ -101,7 +103,7 @@ public:
     bool isOpen() const noexcept;
     bool isAliasOf(const Connection& other) const noexcept;
     Engine engine() const;
-    QString databaseName() const;   // SQLite file path or PostgreSQL database name
+    QString databaseName() const;  // SQLite file path or PostgreSQL database name
 
     // Runs one statement with bound values; returns the affected-row count (-1 when unknown).
     int execute(const QString& sql, const QVariantList& values = {});
@@ -150,10 +152,20 @@ QVariant toDb(Currency value);
 class Transaction {
 public:
     explicit Transaction(Connection& c) : c_(&c) { c_->beginTrans(); }
-    ~Transaction() { if (c_) c_->rollbackTrans(); }
-    void commit() { Connection* c = c_; c_ = nullptr; c->commitTrans(); }
+    ~Transaction()
+    {
+        if (c_)
+            c_->rollbackTrans();
+    }
+    void commit()
+    {
+        Connection* c = c_;
+        c_ = nullptr;
+        c->commitTrans();
+    }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+
 private:
     Connection* c_;
 };
@@ -169,6 +181,7 @@ public:
     void release();
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;
+
 private:
     Connection* c_;
     QString name_;

@@ -9,13 +9,13 @@
 namespace db {
 
 enum class ColumnType {
-    Int,        // 32-bit integer
-    BigInt,     // decimal(10,0) keys and numbers: 64-bit
-    SmallDec,   // decimal(5,0)
-    Money,      // money / smallmoney: four decimals
+    Int,       // 32-bit integer
+    BigInt,    // decimal(10,0) keys and numbers: 64-bit
+    SmallDec,  // decimal(5,0)
+    Money,     // money / smallmoney: four decimals
     Bit,
-    Char,       // char(n): text of at most n characters
-    Text        // unbounded text
+    Char,  // char(n): text of at most n characters
+    Text   // unbounded text
 };
 
 // DDL type of a column on the engine (length used by Char).

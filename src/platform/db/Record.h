@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
 #include <span>
 #include <variant>
 #include <vector>
@@ -169,19 +170,19 @@ int insertRecord(Connection& c, const QString& table, const R& r)
 #define KORVANE_FT_c Currency
 
 #define KORVANE_DECLARE_FIELD(kind, field, column, type, len, nn) KORVANE_FT_##kind field{};
-#define KORVANE_FIELD_SPEC(kind, field, column, type, len, nn) \
+#define KORVANE_FIELD_SPEC(kind, field, column, type, len, nn)                                                         \
     ::db::FieldSpec<Rec>{{u"" #column, ::db::ColumnType::type, len, (nn) != 0}, &Rec::field},
 
-#define KORVANE_RECORD(RecordType, COLUMNS)                              \
-    struct RecordType {                                                  \
-        COLUMNS(KORVANE_DECLARE_FIELD)                                   \
-        static std::span<const ::db::FieldSpec<RecordType>> fields();    \
+#define KORVANE_RECORD(RecordType, COLUMNS)                                                                            \
+    struct RecordType {                                                                                                \
+        COLUMNS(KORVANE_DECLARE_FIELD)                                                                                 \
+        static std::span<const ::db::FieldSpec<RecordType>> fields();                                                  \
     };
 
-#define KORVANE_RECORD_FIELDS(RecordType, COLUMNS)                                   \
-    std::span<const ::db::FieldSpec<RecordType>> RecordType::fields()                \
-    {                                                                                \
-        using Rec = RecordType;                                                      \
-        static const ::db::FieldSpec<Rec> specs[] = {COLUMNS(KORVANE_FIELD_SPEC)};   \
-        return specs;                                                                \
+#define KORVANE_RECORD_FIELDS(RecordType, COLUMNS)                                                                     \
+    std::span<const ::db::FieldSpec<RecordType>> RecordType::fields()                                                  \
+    {                                                                                                                  \
+        using Rec = RecordType;                                                                                        \
+        static const ::db::FieldSpec<Rec> specs[] = {COLUMNS(KORVANE_FIELD_SPEC)};                                     \
+        return specs;                                                                                                  \
     }

@@ -9,7 +9,7 @@ namespace {
 // point is taken case-folded, as QStringView::compare(Qt::CaseInsensitive) takes it.
 std::size_t foldedHash(QStringView name) noexcept
 {
-    std::size_t h = 1469598103934665603ull;   // FNV-1a
+    std::size_t h = 1469598103934665603ull;  // FNV-1a
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t c = name.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
@@ -45,8 +45,7 @@ ColumnSet::ColumnSet(QStringList names) : names_(std::move(names))
     for (int i = 0; i < names_.size(); ++i)
         byHash_.emplace_back(foldedHash(names_.at(i)), i);
     // Stable on equal hashes keeps the columns in order, so the first of a name wins.
-    std::stable_sort(byHash_.begin(), byHash_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(byHash_.begin(), byHash_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 int ColumnSet::indexOf(QStringView name) const noexcept
@@ -62,8 +61,7 @@ int ColumnSet::indexOf(QStringView name) const noexcept
 
 Recordset::Recordset(QStringList columnNames, std::vector<QVariantList> rows)
     : Recordset(std::make_shared<const ColumnSet>(std::move(columnNames)), std::move(rows))
-{
-}
+{}
 
 Recordset::Recordset(std::shared_ptr<const ColumnSet> columns, std::vector<QVariantList> rows)
     : columns_(std::move(columns))

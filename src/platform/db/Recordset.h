@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -28,7 +29,7 @@ public:
 
 private:
     QStringList names_;
-    std::vector<std::pair<std::size_t, int>> byHash_;   // case-folded hash -> column, sorted
+    std::vector<std::pair<std::size_t, int>> byHash_;  // case-folded hash -> column, sorted
 };
 
 class Recordset {
@@ -41,7 +42,11 @@ public:
 
     int RecordCount() const noexcept { return static_cast<int>(rowCount()); }
     bool Eof() const noexcept { return pos_ >= rowCount(); }
-    void MoveNext() noexcept { if (pos_ < rowCount()) ++pos_; }
+    void MoveNext() noexcept
+    {
+        if (pos_ < rowCount())
+            ++pos_;
+    }
     void MoveFirst() noexcept { pos_ = 0; }
     void MoveLast() noexcept { pos_ = rowCount() == 0 ? 0 : rowCount() - 1; }
     int position() const noexcept { return static_cast<int>(pos_); }
@@ -68,7 +73,7 @@ private:
     struct Data {
         std::vector<QVariant> cells;
         std::size_t rowCount = 0;
-        mutable std::vector<QVariantList> rowLists;   // rows(), built on first use
+        mutable std::vector<QVariantList> rowLists;  // rows(), built on first use
         mutable bool rowListsBuilt = false;
     };
     std::size_t rowCount() const noexcept { return data_ ? data_->rowCount : 0; }

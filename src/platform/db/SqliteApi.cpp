@@ -2,7 +2,9 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+
 #include <dlfcn.h>
+
 #include <mutex>
 
 namespace db {
@@ -32,8 +34,7 @@ bool load(const QSqlDriver* driver, SqliteApi& api)
            resolve(lib, "sqlite3_bind_parameter_count", api.bind_parameter_count) &&
            resolve(lib, "sqlite3_bind_null", api.bind_null) && resolve(lib, "sqlite3_bind_int64", api.bind_int64) &&
            resolve(lib, "sqlite3_bind_double", api.bind_double) && resolve(lib, "sqlite3_bind_text", api.bind_text) &&
-           resolve(lib, "sqlite3_bind_blob", api.bind_blob) &&
-           resolve(lib, "sqlite3_column_count", api.column_count) &&
+           resolve(lib, "sqlite3_bind_blob", api.bind_blob) && resolve(lib, "sqlite3_column_count", api.column_count) &&
            resolve(lib, "sqlite3_column_name", api.column_name) &&
            resolve(lib, "sqlite3_column_type", api.column_type) &&
            resolve(lib, "sqlite3_column_int64", api.column_int64) &&

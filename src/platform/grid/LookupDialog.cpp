@@ -7,14 +7,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+
 #include <algorithm>
 #include <exception>
 
 namespace platform {
 
 LookupDialog::LookupDialog(QWidget* parent)
-    : QDialog(parent), grid_(new SpreadGrid(this)), body_(new QVBoxLayout(this)),
-      loadingPanel_(new QFrame(this)), loadingLabel_(new QLabel(loadingPanel_))
+    : QDialog(parent)
+    , grid_(new SpreadGrid(this))
+    , body_(new QVBoxLayout(this))
+    , loadingPanel_(new QFrame(this))
+    , loadingLabel_(new QLabel(loadingPanel_))
 {
     setModal(true);
     grid_->setObjectName(QStringLiteral("vaSpread1"));
@@ -42,8 +46,7 @@ LookupDialog::LookupDialog(QWidget* parent)
     });
 }
 
-LookupDialog::Loading::Loading(LookupDialog& dialog)
-    : dialog_(dialog), uncaught_(std::uncaught_exceptions())
+LookupDialog::Loading::Loading(LookupDialog& dialog) : dialog_(dialog), uncaught_(std::uncaught_exceptions())
 {
     if (dialog_.loadingDepth_++ == 0) {
         dialog_.placeLoadingPanel();
@@ -108,11 +111,24 @@ void LookupDialog::gridKeyDown(int& key, Qt::KeyboardModifiers shift)
             return;
     }
     switch (key) {
-    case ui::vk::Escape: key = 0; reject(); return;
-    case ui::vk::Return: key = 0; choose(); return;
-    case ui::vk::Prior: key = 0; pageUp(); return;
-    case ui::vk::Next: key = 0; pageDown(); return;
-    default: break;
+    case ui::vk::Escape:
+        key = 0;
+        reject();
+        return;
+    case ui::vk::Return:
+        key = 0;
+        choose();
+        return;
+    case ui::vk::Prior:
+        key = 0;
+        pageUp();
+        return;
+    case ui::vk::Next:
+        key = 0;
+        pageDown();
+        return;
+    default:
+        break;
     }
     const int digit = ui::digitOfVk(key);
     if (digit >= 0 && digitShortcut_) {

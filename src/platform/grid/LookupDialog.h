@@ -8,6 +8,7 @@
 #include "platform/ui/KeyHandlers.h"
 
 #include <QDialog>
+
 #include <functional>
 #include <optional>
 

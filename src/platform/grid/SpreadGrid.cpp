@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -37,15 +38,9 @@ public:
     {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
     }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : cols_;
-    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
 
-    bool inGrid(int col, int row) const
-    {
-        return col >= 1 && col <= cols_ && row >= 1 && row <= rowCount();
-    }
+    bool inGrid(int col, int row) const { return col >= 1 && col <= cols_ && row >= 1 && row <= rowCount(); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -55,7 +50,8 @@ public:
         const int row = index.row() + 1;
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: return text(col, row);
+        case Qt::EditRole:
+            return text(col, row);
         case Qt::BackgroundRole: {
             const QColor c = backColor(col, row);
             return c.isValid() ? QVariant(c) : QVariant();
@@ -64,8 +60,10 @@ public:
             const QColor c = foreColor(col, row);
             return c.isValid() ? QVariant(c) : QVariant();
         }
-        case Qt::TextAlignmentRole: return QVariant::fromValue(alignment(col));
-        default: return {};
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(alignment(col));
+        default:
+            return {};
         }
     }
 
@@ -210,10 +208,7 @@ public:
             r.extra = std::make_unique<RowExtra>();
         return r.extra.get();
     }
-    const RowExtra* extra(int row) const
-    {
-        return rows_[static_cast<std::size_t>(row - 1)].extra.get();
-    }
+    const RowExtra* extra(int row) const { return rows_[static_cast<std::size_t>(row - 1)].extra.get(); }
 
     void setRowColor(int row, const QColor& color, bool back)
     {
@@ -291,7 +286,8 @@ private:
             dirtyLeft_ = col1;
             dirtyBottom_ = row2;
             dirtyRight_ = col2;
-            QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { flush(); }, Qt::QueuedConnection);
             return;
         }
         dirtyTop_ = std::min(dirtyTop_, row1);
@@ -399,10 +395,7 @@ void SpreadGrid::SetColWidth(int col, int pixels)
         setColumnWidth(col - 1, pixels);
 }
 
-int SpreadGrid::ColWidth(int col) const
-{
-    return col >= 1 && col <= MaxCols() ? columnWidth(col - 1) : 0;
-}
+int SpreadGrid::ColWidth(int col) const { return col >= 1 && col <= MaxCols() ? columnWidth(col - 1) : 0; }
 
 void SpreadGrid::SetColAlignment(int col, Qt::Alignment alignment) { model_->setAlignment(col, alignment); }
 
@@ -414,8 +407,14 @@ void SpreadGrid::SetColHidden(int col, bool hidden)
 
 void SpreadGrid::SetRowBackColor(int row, const QColor& color) { model_->setRowColor(row, color, true); }
 void SpreadGrid::SetRowForeColor(int row, const QColor& color) { model_->setRowColor(row, color, false); }
-void SpreadGrid::SetCellBackColor(int col, int row, const QColor& color) { model_->setCellColor(col, row, color, true); }
-void SpreadGrid::SetCellForeColor(int col, int row, const QColor& color) { model_->setCellColor(col, row, color, false); }
+void SpreadGrid::SetCellBackColor(int col, int row, const QColor& color)
+{
+    model_->setCellColor(col, row, color, true);
+}
+void SpreadGrid::SetCellForeColor(int col, int row, const QColor& color)
+{
+    model_->setCellColor(col, row, color, false);
+}
 QColor SpreadGrid::BackColor(int col, int row) const { return model_->backColor(col, row); }
 QColor SpreadGrid::ForeColor(int col, int row) const { return model_->foreColor(col, row); }
 

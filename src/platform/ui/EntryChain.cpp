@@ -18,10 +18,7 @@ void setFieldColor(QWidget* field, const QColor& color)
     field->setPalette(palette);
 }
 
-QColor fieldColor(const QWidget* field)
-{
-    return field->palette().color(QPalette::Base);
-}
+QColor fieldColor(const QWidget* field) { return field->palette().color(QPalette::Base); }
 
 EntryChain::EntryChain(QObject* parent) : QObject(parent) {}
 
@@ -32,20 +29,11 @@ void EntryChain::add(QWidget* field, EntryOptions options)
     field->installEventFilter(this);
 }
 
-void EntryChain::setConfirm(QWidget* confirm)
-{
-    confirm_ = confirm;
-}
+void EntryChain::setConfirm(QWidget* confirm) { confirm_ = confirm; }
 
-void EntryChain::setEscape(std::function<void()> onEscape)
-{
-    onEscape_ = std::move(onEscape);
-}
+void EntryChain::setEscape(std::function<void()> onEscape) { onEscape_ = std::move(onEscape); }
 
-void EntryChain::setWrapUp(bool wrap)
-{
-    wrapUp_ = wrap;
-}
+void EntryChain::setWrapUp(bool wrap) { wrapUp_ = wrap; }
 
 int EntryChain::indexOf(const QWidget* field) const
 {
@@ -148,7 +136,7 @@ bool EntryChain::handleKey(Field& field, QEvent* event)
 
     const QString text = keyEvent->text();
     if (text.isEmpty() || text.at(0).category() == QChar::Other_Control)
-        return false;   // Backspace, arrows, Delete, Home ... work as usual
+        return false;  // Backspace, arrows, Delete, Home ... work as usual
     const QChar c = text.at(0);
     const EntryOptions& options = field.options;
     if (options.zeroShortcuts && (c == u'=' || c == u'.') && options.zeroShortcuts()) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -82,7 +83,7 @@ private:
     struct Field {
         QPointer<QWidget> widget;
         EntryOptions options;
-        bool entered = false;   // has the focus as far as its window is concerned
+        bool entered = false;  // has the focus as far as its window is concerned
     };
     bool handleKey(Field& field, QEvent* event);
     void escape();

@@ -5,6 +5,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QCoreApplication>
+
 #include <exception>
 #include <vector>
 
@@ -73,8 +74,7 @@ bool guarded(QWidget* parent, const std::function<void()>& work) noexcept
     } catch (...) {
         try {
             text = currentErrorText();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     runRollbackHooks();
     resetBusyCursor();

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QWidget>
+
 #include <functional>
 #include <utility>
 

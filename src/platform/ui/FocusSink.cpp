@@ -14,9 +14,6 @@ FocusSink::FocusSink(QWidget* parent, const QString& name) : QPushButton(parent)
     move(0, 0);
 }
 
-void FocusSink::park()
-{
-    setFocus(Qt::OtherFocusReason);
-}
+void FocusSink::park() { setFocus(Qt::OtherFocusReason); }
 
 }  // namespace platform::ui

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+
 #include <algorithm>
 #include <exception>
 
@@ -49,10 +50,7 @@ void processPendingMessages()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-PendingMessages::PendingMessages() : uncaught_(std::uncaught_exceptions())
-{
-    processPendingMessages();
-}
+PendingMessages::PendingMessages() : uncaught_(std::uncaught_exceptions()) { processPendingMessages(); }
 
 PendingMessages::~PendingMessages()
 {

@@ -21,8 +21,8 @@ public:
 
     static KeyFilter* of(QWidget* widget)
     {
-        auto* filter = widget->findChild<KeyFilter*>(QStringLiteral("platform_ui_keyfilter"),
-                                                     Qt::FindDirectChildrenOnly);
+        auto* filter =
+            widget->findChild<KeyFilter*>(QStringLiteral("platform_ui_keyfilter"), Qt::FindDirectChildrenOnly);
         return filter ? filter : new KeyFilter(widget);
     }
 
@@ -39,7 +39,7 @@ protected:
         if (key == 0)
             return false;
         if (handler) {
-            const KeyDownHandler run = handler;   // the handler may replace itself
+            const KeyDownHandler run = handler;  // the handler may replace itself
             guarded(widget_->window(), [&] { run(key, keyEvent->modifiers()); });
             if (key == 0)
                 return true;
@@ -59,15 +59,9 @@ private:
 
 }  // namespace
 
-void onKeyDown(QWidget* widget, KeyDownHandler handler)
-{
-    KeyFilter::of(widget)->handler = std::move(handler);
-}
+void onKeyDown(QWidget* widget, KeyDownHandler handler) { KeyFilter::of(widget)->handler = std::move(handler); }
 
-void clickOnEnter(QPushButton* button)
-{
-    KeyFilter::of(button)->clickOnEnter = true;
-}
+void clickOnEnter(QPushButton* button) { KeyFilter::of(button)->clickOnEnter = true; }
 
 void clickOnEnterAll(QWidget* root)
 {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <Qt>
+
 #include <functional>
 
 class QPushButton;

@@ -11,13 +11,13 @@ struct KeyPair {
 // Keys whose number is not derived by a range below. Where two Qt keys give one virtual key
 // (Return and Enter), the first is the one qtKeyFromVk gives back.
 constexpr KeyPair kFixed[] = {
-    {vk::Back, Qt::Key_Backspace},   {vk::Tab, Qt::Key_Tab},        {vk::Tab, Qt::Key_Backtab},
-    {vk::Return, Qt::Key_Return},    {vk::Return, Qt::Key_Enter},   {vk::Shift, Qt::Key_Shift},
-    {vk::Control, Qt::Key_Control},  {vk::Menu, Qt::Key_Alt},       {vk::Escape, Qt::Key_Escape},
-    {vk::Space, Qt::Key_Space},      {vk::Prior, Qt::Key_PageUp},   {vk::Next, Qt::Key_PageDown},
-    {vk::End, Qt::Key_End},          {vk::Home, Qt::Key_Home},      {vk::Left, Qt::Key_Left},
-    {vk::Up, Qt::Key_Up},            {vk::Right, Qt::Key_Right},    {vk::Down, Qt::Key_Down},
-    {vk::Insert, Qt::Key_Insert},    {vk::Delete, Qt::Key_Delete},
+    {vk::Back, Qt::Key_Backspace},  {vk::Tab, Qt::Key_Tab},       {vk::Tab, Qt::Key_Backtab},
+    {vk::Return, Qt::Key_Return},   {vk::Return, Qt::Key_Enter},  {vk::Shift, Qt::Key_Shift},
+    {vk::Control, Qt::Key_Control}, {vk::Menu, Qt::Key_Alt},      {vk::Escape, Qt::Key_Escape},
+    {vk::Space, Qt::Key_Space},     {vk::Prior, Qt::Key_PageUp},  {vk::Next, Qt::Key_PageDown},
+    {vk::End, Qt::Key_End},         {vk::Home, Qt::Key_Home},     {vk::Left, Qt::Key_Left},
+    {vk::Up, Qt::Key_Up},           {vk::Right, Qt::Key_Right},   {vk::Down, Qt::Key_Down},
+    {vk::Insert, Qt::Key_Insert},   {vk::Delete, Qt::Key_Delete},
 };
 
 // Operators: on the number pad, and their nearest key on the main block.
@@ -27,11 +27,9 @@ struct OperatorKey {
     int mainVk;
 };
 constexpr OperatorKey kOperators[] = {
-    {Qt::Key_Asterisk, vk::Multiply, vk::Multiply},   // no own key on the main block
-    {Qt::Key_Plus, vk::Add, vk::OemPlus},
-    {Qt::Key_Minus, vk::Subtract, vk::OemMinus},
-    {Qt::Key_Period, vk::Decimal, vk::OemPeriod},
-    {Qt::Key_Slash, vk::Divide, vk::OemSlash},
+    {Qt::Key_Asterisk, vk::Multiply, vk::Multiply},  // no own key on the main block
+    {Qt::Key_Plus, vk::Add, vk::OemPlus},           {Qt::Key_Minus, vk::Subtract, vk::OemMinus},
+    {Qt::Key_Period, vk::Decimal, vk::OemPeriod},   {Qt::Key_Slash, vk::Divide, vk::OemSlash},
 };
 
 }  // namespace
@@ -72,12 +70,18 @@ int qtKeyFromVk(int vkNumber)
         if (op.keypadVk == vkNumber)
             return op.qt;
     switch (vkNumber) {
-    case vk::OemPlus: return Qt::Key_Equal;
-    case vk::OemComma: return Qt::Key_Comma;
-    case vk::OemMinus: return Qt::Key_Minus;
-    case vk::OemPeriod: return Qt::Key_Period;
-    case vk::OemSlash: return Qt::Key_Slash;
-    default: break;
+    case vk::OemPlus:
+        return Qt::Key_Equal;
+    case vk::OemComma:
+        return Qt::Key_Comma;
+    case vk::OemMinus:
+        return Qt::Key_Minus;
+    case vk::OemPeriod:
+        return Qt::Key_Period;
+    case vk::OemSlash:
+        return Qt::Key_Slash;
+    default:
+        break;
     }
     for (const KeyPair& k : kFixed)
         if (k.vk == vkNumber)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
 #include <deque>
 #include <stdexcept>
 
@@ -43,23 +44,35 @@ Answer realMessageBox(const QString& text, const QString& caption, MessageKind k
     QMessageBox::Icon icon = QMessageBox::Information;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (kind) {
-    case MessageKind::Information: break;
-    case MessageKind::Warning: icon = QMessageBox::Warning; break;
-    case MessageKind::Error: icon = QMessageBox::Critical; break;
+    case MessageKind::Information:
+        break;
+    case MessageKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case MessageKind::Error:
+        icon = QMessageBox::Critical;
+        break;
     case MessageKind::Question:
         icon = QMessageBox::Question;
         buttons = QMessageBox::Yes | QMessageBox::No;
         break;
-    case MessageKind::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MessageKind::OkCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
     }
-    QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::applicationName() : caption, text,
-                    buttons, parent ? parent : QApplication::activeWindow());
+    QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::applicationName() : caption, text, buttons,
+                    parent ? parent : QApplication::activeWindow());
     switch (box.exec()) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    case QMessageBox::Ok: return Answer::Ok;
-    default: return escapeAnswer(kind);
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    default:
+        return escapeAnswer(kind);
     }
 }
 
@@ -81,9 +94,12 @@ void runScriptedDialog(QDialog& dialog, const std::function<void(QDialog&)>& act
 Answer escapeAnswer(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Question: return Answer::No;
-    case MessageKind::OkCancel: return Answer::Cancel;
-    default: return Answer::Ok;
+    case MessageKind::Question:
+        return Answer::No;
+    case MessageKind::OkCancel:
+        return Answer::Cancel;
+    default:
+        return Answer::Ok;
     }
 }
 
@@ -150,15 +166,9 @@ ModalScript::ModalScript()
     s.active = true;
 }
 
-ModalScript::~ModalScript()
-{
-    script() = ScriptState{};
-}
+ModalScript::~ModalScript() { script() = ScriptState{}; }
 
-void ModalScript::answerNext(Answer answer)
-{
-    script().answers.push_back(answer);
-}
+void ModalScript::answerNext(Answer answer) { script().answers.push_back(answer); }
 
 void ModalScript::onNextDialog(std::function<void(QDialog&)> action)
 {
@@ -178,10 +188,7 @@ void ModalScript::keysForNextDialog(const QList<QKeyCombination>& keys)
     });
 }
 
-const std::vector<ShownMessage>& ModalScript::messages() const
-{
-    return script().messages;
-}
+const std::vector<ShownMessage>& ModalScript::messages() const { return script().messages; }
 
 QStringList ModalScript::messageTexts() const
 {
@@ -191,24 +198,12 @@ QStringList ModalScript::messageTexts() const
     return texts;
 }
 
-QStringList ModalScript::dialogs() const
-{
-    return script().dialogs;
-}
+QStringList ModalScript::dialogs() const { return script().dialogs; }
 
-int ModalScript::dialogsClosedByScript() const
-{
-    return script().closedByScript;
-}
+int ModalScript::dialogsClosedByScript() const { return script().closedByScript; }
 
-int ModalScript::pendingAnswers() const
-{
-    return static_cast<int>(script().answers.size());
-}
+int ModalScript::pendingAnswers() const { return static_cast<int>(script().answers.size()); }
 
-int ModalScript::pendingDialogActions() const
-{
-    return static_cast<int>(script().dialogActions.size());
-}
+int ModalScript::pendingDialogActions() const { return static_cast<int>(script().dialogActions.size()); }
 
 }  // namespace platform::ui

@@ -12,17 +12,18 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <vector>
 
 namespace platform::ui {
 
 enum class MessageKind {
-    Information,   // OK
-    Warning,       // OK
-    Error,         // OK
-    Question,      // Yes, No
-    OkCancel,      // OK, Cancel
+    Information,  // OK
+    Warning,      // OK
+    Error,        // OK
+    Question,     // Yes, No
+    OkCancel,     // OK, Cancel
 };
 
 enum class Answer { Ok, Cancel, Yes, No };
@@ -31,8 +32,8 @@ enum class Answer { Ok, Cancel, Yes, No };
 Answer escapeAnswer(MessageKind kind);
 
 // Shows a message box and returns the button chosen.
-Answer messageBox(const QString& text, const QString& caption = {},
-                  MessageKind kind = MessageKind::Information, QWidget* parent = nullptr);
+Answer messageBox(const QString& text, const QString& caption = {}, MessageKind kind = MessageKind::Information,
+                  QWidget* parent = nullptr);
 
 // Shows the dialog modally and returns its result (QDialog::Accepted / Rejected or the code
 // given to done()). A dialog that is already shown is not shown again: Rejected at once.
