@@ -199,6 +199,13 @@ TEST(ShopMakerTool, DataFolderAndSettingsFile)
     EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("giSetPosNo")), QStringLiteral("3"));
     EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("gsSetID")), ShopDemoLogID);
     EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("gsSetPWD")), ShopDemoLogPwd);
+    // The demo's receipts print into a capture file of the data folder, made empty.
+    EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("giSetPrint")), QStringLiteral("4"));
+    EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("gsSetPrnPort")), QStringLiteral("LPT1"));
+    const QString capture = platform::GetSettingValue(app, QStringLiteral("Devices"), QStringLiteral("LPT1"));
+    EXPECT_EQ(QFileInfo(capture), QFileInfo(data + QStringLiteral("/receipt.prn")));
+    EXPECT_TRUE(QFileInfo(capture).isFile());
+    EXPECT_EQ(QFileInfo(capture).size(), 0);
 
     // What the settings name opens, and holds the shop.
     db::Connection m;
