@@ -2,9 +2,12 @@
 
 #include "journal/untShopMaker.h"
 
+#include "EscPosDecode.h"
 #include "foundation/untCommons.h"
+#include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
 #include "platform/SettingsFile.h"
+#include "printing/untPrinter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -206,6 +209,17 @@ TEST(ShopMakerTool, DataFolderAndSettingsFile)
     EXPECT_EQ(QFileInfo(capture), QFileInfo(data + QStringLiteral("/receipt.prn")));
     EXPECT_TRUE(QFileInfo(capture).isFile());
     EXPECT_EQ(QFileInfo(capture).size(), 0);
+    {
+        // A receipt sent with these settings lands there and lists as printed.
+        const QString savedPort = gsSetPrnPort;
+        gsSetPrnPort = platform::GetSettingValue(app, section, QStringLiteral("gsSetPrnPort"));
+        PrnCodesInit();
+        PrnSend(QStringLiteral("영수증") + gsPrnCrLf);
+        gsSetPrnPort = savedPort;
+        QFile f(capture);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(escpos::render(escpos::decode(f.readAll())), QStringLiteral("영수증\n"));
+    }
 
     // What the settings name opens, and holds the shop.
     db::Connection m;
