@@ -10,3 +10,7 @@ inline QString gsWorkTime;
 inline int giWorkYear = 0;
 inline int giWorkMon = 0;
 inline int giWorkDay = 0;
+
+// The sales screen's switches, kept as machine settings of the same names: 1 = switched off.
+// SelectPrintOnOff 1: the receipt of a sale is not printed (reprints print all the same).
+inline int SelectPrintOnOff = 0;

@@ -7,6 +7,7 @@
 #include "foundation/frmSetup.h"
 #include "foundation/frmSetup2.h"
 #include "foundation/frmYesNo.h"
+#include "printing/frmPrintSu.h"
 
 #include <QCoreApplication>
 
@@ -78,7 +79,7 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
         later("TPanListFrm"),
         later("TPanTimeFrm"),
         later("TPassWordFrm"),
-        later("TPrintSuFrm"),
+        slot<TPrintSuFrm>(QStringLiteral("TPrintSuFrm"), PrintSuFrm),
         later("TPrtHelpFrm"),
         // The sales screen's place; until it exists, its stand-in.
         slot<TSdiMainStub>(QStringLiteral("TSdiMainFrm"), SdiMainStub),

@@ -27,6 +27,10 @@ inline int giNowHour = 0;
 inline int giNowMin = 0;
 inline int giNowSec = 0;
 
+// Text of the last fault caught by a writer that goes on regardless (the printer output leaves
+// "?" in it after a failed send).
+inline QString gsExcelErrText;
+
 // The parts of a date text do not form a valid date.
 class DateEncodeError : public std::runtime_error {
 public:

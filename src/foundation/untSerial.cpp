@@ -149,15 +149,15 @@ int ComRead(int handle, char* buffer, int size)
     return n > 0 ? static_cast<int>(n) : 0;
 }
 
-int ComWrite(int handle, const char* buffer, int count)
+int serial::writeBounded(int fd, const char* buffer, int count, int timeoutMs)
 {
-    if (handle <= 0 || buffer == nullptr || count <= 0)
+    if (fd < 0 || buffer == nullptr || count <= 0)
         return 0;
     using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(serial::writeTimeoutMs);
+    const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
     int written = 0;
     while (written < count) {
-        const ssize_t n = ::write(handle, buffer + written, static_cast<size_t>(count - written));
+        const ssize_t n = ::write(fd, buffer + written, static_cast<size_t>(count - written));
         if (n > 0) {
             written += static_cast<int>(n);
             continue;
@@ -167,12 +167,19 @@ int ComWrite(int handle, const char* buffer, int count)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0)
             break;
-        pollfd p{handle, POLLOUT, 0};
+        pollfd p{fd, POLLOUT, 0};
         const int r = ::poll(&p, 1, static_cast<int>(left));
         if (r == 0 || (r < 0 && errno != EINTR) || (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0))
             break;
     }
     return written;
+}
+
+int ComWrite(int handle, const char* buffer, int count)
+{
+    if (handle <= 0)
+        return 0;
+    return serial::writeBounded(handle, buffer, count, serial::writeTimeoutMs);
 }
 
 int ComWrite(int handle, const QByteArray& data)

@@ -26,6 +26,10 @@ void ComClose(int handle);
 namespace serial {
 // Longest time one ComWrite waits for the line to take its bytes (tests shorten it).
 inline int writeTimeoutMs = 30000;
+// Writes count bytes to a descriptor opened non-blocking, waiting with poll() while the device
+// is busy, and gives up timeoutMs after the start. The count written (short on a time-out or an
+// error). Any descriptor will do: a serial line, a printer device, a capture file.
+int writeBounded(int fd, const char* buffer, int count, int timeoutMs);
 // The line settings of ComSetup written into a terminal description: raw mode, speed, data bits,
 // parity (no parity checking), stop bits, handshake, reads that never wait. False when the
 // speed or the data bits are not supported (the rest is written all the same).

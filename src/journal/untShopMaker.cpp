@@ -8,6 +8,7 @@
 #include "platform/db/Record.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -418,7 +419,7 @@ int GenerateGoods(db::Connection& c, int count, bool mainDatabase)
 // ---------------------------------------------------------------- settings and command line
 
 bool WriteCounterSettings(const QString& mainConnectionText, const QString& posConnectionText, int posNo,
-                          bool demoLogOn)
+                          bool demoLogOn, const QString& printerCapture)
 {
     std::vector<platform::SettingEntry> entries = {
         {QStringLiteral("gsSetMainDB"), ScrambleText(mainConnectionText)},
@@ -431,6 +432,17 @@ bool WriteCounterSettings(const QString& mainConnectionText, const QString& posC
         entries.push_back({QStringLiteral("gsSetID"), ShopDemoLogID});
         entries.push_back({QStringLiteral("gsSetPWD"), ShopDemoLogPwd});
     }
+    if (!printerCapture.isEmpty()) {
+        // The printer port never creates its file: make the capture file here.
+        QFile capture(printerCapture);
+        if (!capture.open(QIODevice::Append))
+            return false;
+        entries.push_back({QStringLiteral("giSetPrint"), QStringLiteral("4")});
+        entries.push_back({QStringLiteral("gsSetPrnPort"), QStringLiteral("LPT1")});
+        if (!platform::SaveSettingValues(QStringLiteral("KibPanme"), QStringLiteral("Devices"),
+                                         {{QStringLiteral("LPT1"), QFileInfo(printerCapture).absoluteFilePath()}}))
+            return false;
+    }
     return platform::SaveSettingValues(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"), entries);
 }
 
@@ -442,7 +454,8 @@ void usage(QTextStream& err)
            "                    [--months YYMM-YYMM] [--pos-no N] [--no-settings]\n"
            "  --data DIR     SQLite databases DIR/main.db and DIR/pos.db (created when missing)\n"
            "  --main, --pos  connection texts: server=...;driver={SQLite|PostgreSQL};uid=...;pwd=...;database=...\n"
-           "  --demo         fill the demo shop (a second run adds nothing)\n"
+           "  --demo         fill the demo shop (a second run adds nothing; with --data its receipts\n"
+           "                 print into DIR/receipt.prn, see korvane_prncat)\n"
            "  --goods N      generate a catalogue of N goods with barcodes\n"
            "  --months A-B   create the monthly tables of months A to B (YYMM) on the main database\n"
            "  --pos-no N     counter number for the settings file (default 1)\n"
@@ -581,12 +594,18 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 
     if (settings) {
-        if (!WriteCounterSettings(mainText, posText, posNo, demo)) {
+        // The demo shop on a data folder prints into a capture file there (tools/korvane_prncat).
+        const QString capture = demo && !dataDir.isEmpty()
+                                    ? QFileInfo(dataDir).absoluteFilePath() + QStringLiteral("/receipt.prn")
+                                    : QString();
+        if (!WriteCounterSettings(mainText, posText, posNo, demo, capture)) {
             err << "korvane_shop: cannot write the settings file "
                 << platform::settingsFilePath(QStringLiteral("KibPanme")) << '\n';
             return 1;
         }
         out << "settings: " << platform::settingsFilePath(QStringLiteral("KibPanme")) << " (counter " << posNo << ")\n";
+        if (!capture.isEmpty())
+            out << "receipt printer: capture file " << capture << " (list it with korvane_prncat)\n";
     }
     return 0;
 }

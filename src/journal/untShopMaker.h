@@ -45,15 +45,17 @@ QString Ean13(const QString& twelveDigits);
 
 // Writes the counter's machine settings so that the program starts on the two databases:
 // the connection texts (stored scrambled), the counter number, no serial scanner, no card
-// network, and with demoLogOn the demo cashier's ID and password pre-filled. Other settings
-// already in the file stay. False when the settings file could not be written.
+// network, and with demoLogOn the demo cashier's ID and password pre-filled. With a
+// printerCapture path the receipt printer (type 4 on LPT1) prints into that file ([Devices]
+// LPT1), which is made when missing. Other settings already in the file stay. False when the
+// settings file (or the capture file) could not be written.
 bool WriteCounterSettings(const QString& mainConnectionText, const QString& posConnectionText, int posNo,
-                          bool demoLogOn);
+                          bool demoLogOn, const QString& printerCapture = {});
 
 // The tool's command line (arguments without the program name); returns the exit code.
 //   --data DIR            SQLite: DIR/main.db and DIR/pos.db (created when missing)
 //   --main TEXT --pos TEXT   connection texts of the two databases (SQLite or PostgreSQL)
-//   --demo                fill the demo shop
+//   --demo                fill the demo shop (with --data: its receipts go to DIR/receipt.prn)
 //   --goods N             generate a catalogue of N goods
 //   --months YYMM-YYMM    create the monthly tables of that range on the main database
 //   --pos-no N            counter number written to the settings (default 1)

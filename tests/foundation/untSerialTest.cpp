@@ -1,5 +1,7 @@
 #include "foundation/untSerial.h"
 
+#include "support/PtyPair.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,62 +16,9 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using testsupport::PtyPair;
 
 namespace {
-
-// A pseudo-terminal pair: the test plays the device on the master side.
-class PtyPair {
-public:
-    PtyPair()
-    {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-            char name[128] = {};
-            if (::ptsname_r(master_, name, sizeof name) == 0)
-                slave_ = QString::fromLocal8Bit(name);
-        }
-        // Keep the slave side alive between the port's opens (a pty hangs up when its last
-        // slave descriptor closes): a holder descriptor without exclusivity.
-        if (!slave_.isEmpty())
-            holder_ = ::open(slave_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    }
-    ~PtyPair()
-    {
-        if (holder_ >= 0)
-            ::close(holder_);
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    PtyPair(const PtyPair&) = delete;
-    PtyPair& operator=(const PtyPair&) = delete;
-
-    bool ok() const { return master_ >= 0 && holder_ >= 0; }
-    int master() const { return master_; }
-    const QString& slave() const { return slave_; }
-
-    // Reads on the master side until count bytes came or a second passed.
-    QByteArray readMaster(int count) const
-    {
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (out.size() < count && t.elapsed() < 1000) {
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 50) > 0) {
-                char buf[256];
-                const ssize_t n = ::read(master_, buf, sizeof buf);
-                if (n > 0)
-                    out.append(buf, n);
-            }
-        }
-        return out;
-    }
-
-private:
-    int master_ = -1;
-    int holder_ = -1;
-    QString slave_;
-};
 
 termios lineOf(int fd)
 {

@@ -2,9 +2,12 @@
 
 #include "journal/untShopMaker.h"
 
+#include "EscPosDecode.h"
 #include "foundation/untCommons.h"
+#include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
 #include "platform/SettingsFile.h"
+#include "printing/untPrinter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -199,6 +202,24 @@ TEST(ShopMakerTool, DataFolderAndSettingsFile)
     EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("giSetPosNo")), QStringLiteral("3"));
     EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("gsSetID")), ShopDemoLogID);
     EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("gsSetPWD")), ShopDemoLogPwd);
+    // The demo's receipts print into a capture file of the data folder, made empty.
+    EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("giSetPrint")), QStringLiteral("4"));
+    EXPECT_EQ(platform::GetSettingValue(app, section, QStringLiteral("gsSetPrnPort")), QStringLiteral("LPT1"));
+    const QString capture = platform::GetSettingValue(app, QStringLiteral("Devices"), QStringLiteral("LPT1"));
+    EXPECT_EQ(QFileInfo(capture), QFileInfo(data + QStringLiteral("/receipt.prn")));
+    EXPECT_TRUE(QFileInfo(capture).isFile());
+    EXPECT_EQ(QFileInfo(capture).size(), 0);
+    {
+        // A receipt sent with these settings lands there and lists as printed.
+        const QString savedPort = gsSetPrnPort;
+        gsSetPrnPort = platform::GetSettingValue(app, section, QStringLiteral("gsSetPrnPort"));
+        PrnCodesInit();
+        PrnSend(QStringLiteral("영수증") + gsPrnCrLf);
+        gsSetPrnPort = savedPort;
+        QFile f(capture);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(escpos::render(escpos::decode(f.readAll())), QStringLiteral("영수증\n"));
+    }
 
     // What the settings name opens, and holds the shop.
     db::Connection m;

@@ -1,0 +1,151 @@
+#include "printing/untPrinter_Blocks.h"
+
+#include "counter/untMainPanRead.h"
+#include "counter/untPanme.h"
+#include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
+#include "foundation/untValues.h"
+#include "printing/untPrinter.h"
+#include "records/untCdeType_Company.h"
+
+namespace {
+
+QString money(Currency v) { return CurToMoneyStr(0, v); }
+
+// A figure of the tax line: its money text, without commas when that is too wide, and whole
+// even when that is still too wide (a cut figure would print a wrong amount).
+QString taxFigure(Currency v, int width)
+{
+    QString text = money(v);
+    if (StrLenH(text) > width)
+        text = CurToStrZ(0, 0, v);
+    return StrLenH(text) >= width ? text : StrPadLeftH(text, width);
+}
+
+// 20 columns left-aligned + 22 columns right-aligned, CR LF.
+QString headerLine(const QString& left, const QString& right)
+{
+    return StrPadRightH(left, 20) + StrPadLeftH(right, 22) + gsPrnCrLf;
+}
+
+}  // namespace
+
+bool PrnOperationAllowed(int mode, bool ignoreSwitch)
+{
+    if (giSetPrint != 4 && giSetPrint != 5)
+        return false;
+    return mode != 0 || ignoreSwitch || SelectPrintOnOff != 1;
+}
+
+QString PrnSepLine() { return QString(42, u'-') + gsPrnCrLf; }
+
+QString PrnSepLine2() { return QString(42, u'=') + gsPrnCrLf; }
+
+QString PrnSlipEnd() { return gsPrnCrLf.repeated(5) + QChar(0x1B) + u'i'; }
+
+QString PrnLabelLine(const QString& label, const QString& value) { return label + StrPadLeftH(value, 28) + gsPrnCrLf; }
+
+QString PrnShopTitle()
+{
+    if (ComCodeBuf.GsComPrtName.isEmpty())
+        ComCodeBuf.GsComPrtName = ComCodeBuf.GsComName;
+    const QString& name = ComCodeBuf.GsComPrtName;
+    const int width = StrLenH(name);
+    const QString centred = width <= 20 ? StrSpace((21 - width) / 2) + name : StrLeftH(name, 21);
+    return gsPrnWideOn + centred + gsPrnCrLf + gsPrnWideOff;
+}
+
+QString PrnShopHeader(const QString& date, const QString& time, int number)
+{
+    const TComCode& c = ComCodeBuf;
+    return headerLine(QStringLiteral("Date: ") + Date8To10(date), StrLeftH(QStringLiteral("Tel: ") + c.GsComTel, 22)) +
+           headerLine(QStringLiteral("Time: ") + Time6To8(time), LngToStr6(number, 0)) + c.GsComAddr + gsPrnCrLf +
+           headerLine(ComSaupNoText(), StrLeftH(c.GsComPsn, 22)) +
+           headerLine(c.GsComUptae, StrLeftH(c.GsComJongmok, 22));
+}
+
+QString ComSaupNoText() { return SaupNoText(ComCodeBuf.GsComSaupNo); }
+
+QString PrnCashierLine(int kind, const QString& date)
+{
+    QString text =
+        StrPadRightH(QStringLiteral("계산대:") + IntToStr2(giSetPosNo, 0), 10) +
+        StrPadLeftH(StrLeftH(QStringLiteral("계산원:(") + LngToStr6(giPcdNo, 0) + u')' + gsPcdName, 32), 32) +
+        gsPrnCrLf;
+    if (kind == 1)
+        text += QStringLiteral("재발행됨  Date: ") + Date8To10(date.isEmpty() ? gsWorkDate : date) +
+                QStringLiteral("  Time: ") + Time6To8(gsWorkTime) + gsPrnCrLf;
+    return text;
+}
+
+QString PrnBarcodeBlock(const QString& data, const QString& label)
+{
+    const QChar gs(0x1D);
+    QString text = QStringLiteral("식별번호: ") + (label.isEmpty() ? data : label) + gsPrnCrLf;
+    text += gs + u'h' + QChar(0x3C);  // height 60 dots
+    text += gs + u'w' + QChar(0x02);  // module width 2
+    text += gs + u'H' + QChar(0x00);  // no human-readable text
+    text += gs + u'k' + QChar(giSetPrnBarcode == 0 ? 0x48 : 0x49) + QChar(StrLenH(data)) + data + gsPrnCrLf;
+    return text;
+}
+
+QString PrnGoodsLine(int lineNo, int taxKind, int zeroRated, int pointExcluded, const QString& name,
+                     const QString& spec, const QString& code, Currency qty, Currency price, Currency amount)
+{
+    const QChar taxMark = taxKind == 0 ? u':' : (zeroRated == 0 ? u'*' : u'x');
+    const QChar pointMark = pointExcluded != 0 ? u'@' : u' ';
+    const QString s = StrTrim(StrLeftH(spec, 10));
+    const QString namePart = s.isEmpty() ? StrLeftH(name, 37) : StrLeftH(name, 36 - StrLenH(s)) + u' ' + s;
+    return StrPadLeftH(QString::number(lineNo), 3) + taxMark + pointMark + namePart + gsPrnCrLf +
+           StrPadRightH(code, 13) + StrPadLeftH(money(qty), 6) + StrPadLeftH(money(price), 10) +
+           StrPadLeftH(money(amount), 13) + gsPrnCrLf;
+}
+
+QString PrnTaxSummary(Currency qty, Currency total, Currency supply, Currency tax, Currency taxFree, Currency zeroRated)
+{
+    return QStringLiteral("[공급가") + taxFigure(supply + zeroRated, 9) + QStringLiteral("세액") + taxFigure(tax, 9) +
+           QStringLiteral("면세") + taxFigure(taxFree, 8) + u']' + gsPrnCrLf + gsPrnWideOn + QStringLiteral("총액:") +
+           gsPrnWideOff + StrPadLeftH(money(qty), 6) + gsPrnWideOn + StrPadLeftH(money(total), 13) + gsPrnWideOff;
+}
+
+QString VanNameText()
+{
+    switch (giSetVan) {
+    case 10:
+        return QStringLiteral("KiS");
+    case 1:
+        return QStringLiteral("KiCC");
+    case 4:
+        return QStringLiteral("FDK");
+    case 5:
+        return QStringLiteral("SMARTRO");
+    case 9:
+        return QStringLiteral("NiCE");
+    default:
+        return {};
+    }
+}
+
+Currency SupplyOfTotal(Currency amount)
+{
+    if (amount.isZero())
+        return {};
+    const std::int64_t raw = amount.raw();
+    const Int128 a = raw < 0 ? -static_cast<Int128>(raw) : static_cast<Int128>(raw);
+    const Int128 q4 = (a * 10 + 5) / 11;  // |amount| / 1.1 to the nearest ten-thousandth (never a tie)
+    const Int128 q2 = q4 / 100 * 100;     // cut to two decimals
+    const Int128 r = (q2 + Currency::Scale / 2) / Currency::Scale * Currency::Scale;
+    return Currency::fromRaw(static_cast<std::int64_t>(raw > 0 ? r : -r));
+}
+
+QString SaleSlipIdNo(const QString& date, int number, Currency total)
+{
+    return StrMid(date, 3, 6) + LngToStr6(number, 0) + IntToStr2(SlipCheckNo(total), 0);
+}
+
+QString SlipIdNo13(const QString& date, int number, PrnSlipKind kind)
+{
+    return StrMid(date, 3, 6) + IntToStr2(giSetPosNo, 0) + IntToStr4(number, 0) + QString::number(kind);
+}
