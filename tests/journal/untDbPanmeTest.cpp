@@ -353,6 +353,17 @@ TEST_P(Journal, ReadBackJoinsMastersAndPlacesLinesByNumber)
     ReadPanChitCs(kYear, kMon, kDay, 12);
     EXPECT_EQ(PanChitCsCount, 0);
     EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 11);
+
+    // A query of the caller's own (the closing's) hands rows to the loader by column name:
+    // display columns it does not select read empty; a missing table column is an error.
+    ReadPanChitCs(kYear, kMon, kDay, 10);
+    ASSERT_FALSE(PanChitCsBuf.GsPctCstName.isEmpty());
+    db::Recordset rs = goPosConn.query(QStringLiteral("SELECT * FROM PanChitCs WHERE PctChtNo = 10"));
+    LoadPanChitCs(rs);
+    EXPECT_EQ(PanChitCsBuf.GcPctHab, Currency(4000));
+    EXPECT_TRUE(PanChitCsBuf.GsPctCstName.isEmpty());
+    rs = goPosConn.query(QStringLiteral("SELECT PctYear FROM PanChitCs"));
+    EXPECT_THROW(LoadPanChitCs(rs), db::DbError);
 }
 
 TEST_P(Journal, FiltersSelectTheSlipsOfEachSearch)
