@@ -286,6 +286,14 @@ TEST_P(Journal, SaleTakesFirstFreeNumberAndLinksItsLinesAndCashReceipt)
     PanMoneyCsBuf.GoPmoNo = 0;
     InsertPanMoneyCs();
     EXPECT_EQ(PanMoneyCsBuf.GoPmoNo, 2);
+    // Both rows belong to slip 502: the later one stays in the buffer.
+    ClearPanMoneyCs();
+    ReadPanMoneyCs(kYear, kMon, kDay, 502, 1);
+    EXPECT_EQ(PanMoneyCsCount, 2);
+    EXPECT_EQ(PanMoneyCsBuf.GoPmoNo, 2);
+    ReadPanMoneyCs(kYear, kMon, kDay, 1, 0);  // by its own number
+    EXPECT_EQ(PanMoneyCsCount, 1);
+    EXPECT_EQ(PanMoneyCsBuf.GoPmoNo, 1);
 }
 
 TEST_P(Journal, ReadBackJoinsMastersAndPlacesLinesByNumber)
