@@ -275,16 +275,8 @@ void FindFreePanChitNo(int conn)
     // One query gives the taken numbers from the candidate up; the first gap is free.
     gsChtSql = QStringLiteral("SELECT PctChtNo FROM ") + SlipTable("PanChit", conn, r.GiPctYear, r.GiPctMon) +
                QStringLiteral(" WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo >= ? ORDER BY PctChtNo");
-    db::Recordset rs = ConnOf(conn).query(gsChtSql, {r.GiPctYear, r.GiPctMon, r.GiPctDay, r.GoPctChtNo});
-    int n = r.GoPctChtNo;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const int taken = db::fieldInt(rs.value(0));
-        if (taken > n)
-            break;
-        if (taken == n)
-            ++n;
-    }
-    r.GoPctChtNo = n;
+    r.GoPctChtNo = FirstFreeNumber(r.GoPctChtNo,
+                                   ConnOf(conn).query(gsChtSql, {r.GiPctYear, r.GiPctMon, r.GiPctDay, r.GoPctChtNo}));
 }
 
 void InsertPanChit(int conn)

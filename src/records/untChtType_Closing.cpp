@@ -6,7 +6,7 @@
 
 #include <functional>
 
-KORVANE_RECORD_FIELDS(TTemDataCs, KORVANE_COLUMNS_TemData)
+KORVANE_RECORD_DISPLAY_FIELDS(TTemDataCs, KORVANE_COLUMNS_TemData, KORVANE_DISPLAY_TemData)
 
 namespace {
 

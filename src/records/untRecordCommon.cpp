@@ -40,3 +40,16 @@ db::DbError NumberingGivenUp(const QString& what, int attempts)
         QStringLiteral("%1: no free number found in %2 tries (other counters took each one)").arg(what).arg(attempts),
         QString(), true);
 }
+
+int FirstFreeNumber(int candidate, const db::Recordset& taken)
+{
+    int n = candidate;
+    for (const QVariantList& row : taken.rows()) {
+        const int number = db::fieldInt(row.value(0));
+        if (number > n)
+            break;
+        if (number == n)
+            ++n;
+    }
+    return n;
+}

@@ -47,6 +47,10 @@ QString InsertIfFreeSql(const QString& table, const QStringList& columns);
 // The error reported when a number stayed taken for every allowed try.
 db::DbError NumberingGivenUp(const QString& what, int attempts);
 
+// The first number at or above `candidate` that none of the taken numbers holds; `taken` is a
+// recordset whose first column lists the taken numbers at or above the candidate, ascending.
+int FirstFreeNumber(int candidate, const db::Recordset& taken);
+
 // The candidate to try after `taken` was found taken on try `attempt` (1, 2, ...): next's
 // proposal, at least taken + 1, stepped `attempt - 1` further.
 template <class N>

@@ -1,7 +1,6 @@
 #pragma once
-// Declarative records: each table's columns are written once, as an X-macro list, and the
-// record struct, its clear, its fill from a recordset, its insert and the table's DDL are all
-// derived from that list.
+// Declarative records: a record's fields are written once, as an X-macro list of columns, and
+// its struct, clear, fill from a recordset and insert are derived from that list.
 //
 //   #define KORVANE_COLUMNS_PanChit(X)  (one X per column, each line ending in a backslash)
 //       X(i, GiPctYear, PctYear, Int,    0, 1)
@@ -15,6 +14,19 @@
 //   type     a db::ColumnType name (Int, BigInt, SmallDec, Money, Bit, Char, Text)
 //   length   characters of a Char column (0 otherwise)
 //   notNull  1 for NOT NULL, 0 for NULL
+//
+// The tables themselves (and so the DDL of both engines) are described by the schema catalogue
+// (journal/untDbCreate*). Where a record has its table's columns in the table's order (the
+// journal records, the closing rows), one X-macro list in journal/untDbCreate_Columns.h serves
+// both: the catalogue expands it with KORVANE_COLUMN_SPEC, the record with KORVANE_RECORD.
+// Where a record orders or types its fields otherwise (the master and server slip records), it
+// keeps a list of its own and is read and written by column name; a test compares every record
+// with its table in the catalogue.
+//
+// Display fields: a record may end in fields that no column of its table holds, filled only by
+// readers from joined rows (a cashier's or customer's name). They are a second X list, given
+// to KORVANE_RECORD_DISPLAY; `column` there is the name the reader selects them under.
+// fields() lists the table's columns only (inserts, updates), displayFields() the others.
 
 #include "platform/Currency.h"
 #include "platform/db/Connection.h"
@@ -88,13 +100,13 @@ void clearRecord(R& r)
     }
 }
 
-// For each field of R, the recordset column that holds it: its own name, else "x" + name
-// (the key aliases of the slip readers); -1 when absent.
+// For each field of the list, the recordset column that holds it: its own name, else "x" +
+// name (the key aliases of the slip readers); -1 when absent.
 template <class R>
-std::vector<int> mapColumns(const Recordset& rs)
+std::vector<int> mapColumns(const Recordset& rs, std::span<const FieldSpec<R>> fields)
 {
     std::vector<int> map;
-    for (const auto& f : R::fields()) {
+    for (const auto& f : fields) {
         const QString name = f.column.qname();
         int i = rs.fieldIndex(name);
         if (i < 0)
@@ -104,17 +116,27 @@ std::vector<int> mapColumns(const Recordset& rs)
     return map;
 }
 
-// Copies the current row into r, every field in record order. A field whose column is
-// missing from the recordset raises DbError (fields before it keep their new values).
 template <class R>
-void fillRecord(R& r, const Recordset& rs, const std::vector<int>& map)
+std::vector<int> mapColumns(const Recordset& rs)
 {
-    const auto fields = R::fields();
+    return mapColumns<R>(rs, R::fields());
+}
+
+enum class MissingColumn { Throw, Clear };
+
+// Copies the current row into r, the listed fields in order. A field whose column is missing
+// from the recordset raises DbError (fields before it keep their new values), or with
+// MissingColumn::Clear is set to 0 or empty.
+template <class R>
+void fillFields(R& r, const Recordset& rs, std::span<const FieldSpec<R>> fields, const std::vector<int>& map,
+                MissingColumn missing = MissingColumn::Throw)
+{
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const int i = map[k];
-        if (i < 0)
+        if (i < 0 && missing == MissingColumn::Throw)
             throw DbError(QStringLiteral("column not found: ") + fields[k].column.qname());
-        const QVariant& v = rs.valueRef(i);
+        static const QVariant none;
+        const QVariant& v = i < 0 ? none : rs.valueRef(i);
         std::visit(
             [&r, &v](auto m) {
                 using T = std::remove_cvref_t<decltype(r.*m)>;
@@ -127,6 +149,13 @@ void fillRecord(R& r, const Recordset& rs, const std::vector<int>& map)
             },
             fields[k].member);
     }
+}
+
+// Copies the current row into r's table fields (R::fields()); a missing column raises DbError.
+template <class R>
+void fillRecord(R& r, const Recordset& rs, const std::vector<int>& map)
+{
+    fillFields<R>(r, rs, R::fields(), map);
 }
 
 template <class R>
@@ -184,5 +213,22 @@ int insertRecord(Connection& c, const QString& table, const R& r)
     {                                                                                                                  \
         using Rec = RecordType;                                                                                        \
         static const ::db::FieldSpec<Rec> specs[] = {COLUMNS(KORVANE_FIELD_SPEC)};                                     \
+        return specs;                                                                                                  \
+    }
+
+#define KORVANE_RECORD_DISPLAY(RecordType, COLUMNS, DISPLAY)                                                           \
+    struct RecordType {                                                                                                \
+        COLUMNS(KORVANE_DECLARE_FIELD)                                                                                 \
+        DISPLAY(KORVANE_DECLARE_FIELD)                                                                                 \
+        static std::span<const ::db::FieldSpec<RecordType>> fields();                                                  \
+        static std::span<const ::db::FieldSpec<RecordType>> displayFields();                                           \
+    };
+
+#define KORVANE_RECORD_DISPLAY_FIELDS(RecordType, COLUMNS, DISPLAY)                                                    \
+    KORVANE_RECORD_FIELDS(RecordType, COLUMNS)                                                                         \
+    std::span<const ::db::FieldSpec<RecordType>> RecordType::displayFields()                                           \
+    {                                                                                                                  \
+        using Rec = RecordType;                                                                                        \
+        static const ::db::FieldSpec<Rec> specs[] = {DISPLAY(KORVANE_FIELD_SPEC)};                                     \
         return specs;                                                                                                  \
     }
