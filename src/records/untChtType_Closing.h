@@ -4,10 +4,10 @@
 // closing made while offline waits in the POS database's TemData for the data exchange.
 //
 // TTemDataCs is also the record of the counter's own closing table TemDataCs, which has the
-// same 130 columns: both are built from KORVANE_COLUMNS_TemData (journal/untDbCreate_Columns.h).
+// same 130 columns: both are built from KORVANE_COLUMNS_TemData (untChtType_ClosingColumns.h).
 
-#include "journal/untDbCreate_Columns.h"
 #include "platform/db/Record.h"
+#include "records/untChtType_ClosingColumns.h"
 
 #include <QString>
 

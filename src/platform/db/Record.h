@@ -17,8 +17,9 @@
 //
 // The tables themselves (and so the DDL of both engines) are described by the schema catalogue
 // (journal/untDbCreate*). Where a record has its table's columns in the table's order (the
-// journal records, the closing rows), one X-macro list in journal/untDbCreate_Columns.h serves
-// both: the catalogue expands it with KORVANE_COLUMN_SPEC, the record with KORVANE_RECORD.
+// journal records, the closing rows), one X-macro list serves both (journal/untDbCreate_Columns.h,
+// records/untChtType_ClosingColumns.h): the catalogue expands it with KORVANE_COLUMN_SPEC, the
+// record with KORVANE_RECORD.
 // Where a record orders or types its fields otherwise (the master and server slip records), it
 // keeps a list of its own and is read and written by column name; a test compares every record
 // with its table in the catalogue.
