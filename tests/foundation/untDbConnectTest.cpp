@@ -433,42 +433,60 @@ private:
     bool stopped_ = false;
 };
 
-}  // namespace
-
-TEST(untDbConnectDeadServer, ProbeSwitchesWithinItsTimeOutAndWritesLandInThePosDatabase)
+// The database "shop" on the cluster with the logon tables and the logon kim/pw; the same
+// tables (empty) in the POS database when one is given.
+void makeShop(const OwnCluster& cluster, const testsupport::TempDatabase* pos)
 {
-    if (QDir(u"/usr/lib/postgresql"_s).isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server installed";
-    OwnCluster cluster;
-    ASSERT_TRUE(cluster.up());
     {
         db::Connection admin;
         admin.open(cluster.text(u"postgres"_s));
         admin.execute(u"CREATE DATABASE shop TEMPLATE template0 ENCODING 'UTF8'"_s);
     }
-    testsupport::TempDatabase pos(db::Engine::SQLite);
     const QStringList tables{u"LogOn"_s, u"PsnCode"_s, u"SleDate"_s};
-    {
-        db::Connection m;
-        m.open(cluster.text(u"shop"_s));
-        createTables(m, tables);
-        addLogOn(m, u"kim"_s, u"pw"_s, 1);
-        db::Connection p = pos.connect();
+    db::Connection m;
+    m.open(cluster.text(u"shop"_s));
+    createTables(m, tables);
+    addLogOn(m, u"kim"_s, u"pw"_s, 1);
+    if (pos) {
+        db::Connection p = pos->connect();
         createTables(p, tables);
     }
+}
+
+// Tests on a cluster of their own: the database "shop" set up on it, and a POS database.
+class OwnShopServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QDir(u"/usr/lib/postgresql"_s).isEmpty())
+            GTEST_SKIP() << "no PostgreSQL server installed";
+        cluster_ = std::make_unique<OwnCluster>();
+        ASSERT_TRUE(cluster_->up());
+        makeShop(*cluster_, &pos_);
+    }
+    std::unique_ptr<OwnCluster> cluster_;
+    testsupport::TempDatabase pos_{db::Engine::SQLite};
+};
+class untDbConnectDeadServer : public OwnShopServer {};
+class untDbConnectHungServer : public OwnShopServer {};
+
+}  // namespace
+
+TEST_F(untDbConnectDeadServer, ProbeSwitchesWithinItsTimeOutAndWritesLandInThePosDatabase)
+{
     resetConnectionState();
     QStringList messages;
     gfnShowMessage = [&messages](const QString& text) { messages << text; };
     gfnRequestQuit = [] { ADD_FAILURE() << "quit requested"; };
-    gsSetMainDB = cluster.text(u"shop"_s);
-    gsSetPosDB = pos.connectionText();
+    gsSetMainDB = cluster_->text(u"shop"_s);
+    gsSetPosDB = pos_.connectionText();
     giDbOnLine = 1;
     ASSERT_EQ(DbConnect(), 0);
     ASSERT_EQ(CheckLogOn(u"kim"_s, u"pw"_s), 0);
     ASSERT_EQ(CheckMainOnline(), 0);
     ASSERT_EQ(giDbOnLine, 1);
 
-    cluster.stop();
+    cluster_->stop();
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(CheckMainOnline(), 1);
@@ -483,7 +501,7 @@ TEST(untDbConnectDeadServer, ProbeSwitchesWithinItsTimeOutAndWritesLandInThePosD
             addLogOn(goMainConn, u"main side"_s, u"x"_s, 1);
             addLogOn(goPosConn, u"pos side"_s, u"x"_s, 1);
         });
-    EXPECT_EQ(countRows(pos.connectionText(), u"SELECT COUNT(*) FROM LogOn WHERE LogID IN (?, ?)"_s,
+    EXPECT_EQ(countRows(pos_.connectionText(), u"SELECT COUNT(*) FROM LogOn WHERE LogID IN (?, ?)"_s,
                         {u"main side"_s, u"pos side"_s}),
               2);
     resetConnectionState();
@@ -527,27 +545,8 @@ struct DeadlineScope {
 // A hung server (every process stopped, the host still answering TCP) never enforces its own
 // time-outs: the client's deadlines bound every wait, the session is dropped, and the counter
 // goes on offline. Once the server runs again, an online logon works as before.
-TEST(untDbConnectHungServer, CheckAndReadsKeepTheirBoundsAndTheServerIsUsableOnceItRuns)
+TEST_F(untDbConnectHungServer, CheckAndReadsKeepTheirBoundsAndTheServerIsUsableOnceItRuns)
 {
-    if (QDir(u"/usr/lib/postgresql"_s).isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server installed";
-    OwnCluster cluster;
-    ASSERT_TRUE(cluster.up());
-    {
-        db::Connection admin;
-        admin.open(cluster.text(u"postgres"_s));
-        admin.execute(u"CREATE DATABASE shop TEMPLATE template0 ENCODING 'UTF8'"_s);
-    }
-    testsupport::TempDatabase pos(db::Engine::SQLite);
-    const QStringList tables{u"LogOn"_s, u"PsnCode"_s, u"SleDate"_s};
-    {
-        db::Connection m;
-        m.open(cluster.text(u"shop"_s));
-        createTables(m, tables);
-        addLogOn(m, u"kim"_s, u"pw"_s, 1);
-        db::Connection p = pos.connect();
-        createTables(p, tables);
-    }
     constexpr int kDeadlineMs = 1500;
     constexpr int kSlackMs = 1000;  // the switch to offline and a loaded machine
     const DeadlineScope deadline(kDeadlineMs);
@@ -555,8 +554,8 @@ TEST(untDbConnectHungServer, CheckAndReadsKeepTheirBoundsAndTheServerIsUsableOnc
         resetConnectionState();
         gfnShowMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
         gfnRequestQuit = [] { ADD_FAILURE() << "quit requested"; };
-        gsSetMainDB = cluster.text(u"shop"_s);
-        gsSetPosDB = pos.connectionText();
+        gsSetMainDB = cluster_->text(u"shop"_s);
+        gsSetPosDB = pos_.connectionText();
         giDbOnLine = 1;
         ASSERT_EQ(DbConnect(), 0);
         ASSERT_EQ(giDbOnLine, 1);
@@ -568,7 +567,7 @@ TEST(untDbConnectHungServer, CheckAndReadsKeepTheirBoundsAndTheServerIsUsableOnc
     // A read on the main connection fails at its deadline; the check then answers offline.
     logOnOnline();
     {
-        const FrozenServer frozen(cluster.serverPids());
+        const FrozenServer frozen(cluster_->serverPids());
         t.start();
         EXPECT_THROW(goMainConn.query(u"SELECT LogID FROM LogOn"_s), db::DbError);
         EXPECT_GE(t.elapsed(), kDeadlineMs - 100);
@@ -583,7 +582,7 @@ TEST(untDbConnectHungServer, CheckAndReadsKeepTheirBoundsAndTheServerIsUsableOnc
     // The check alone keeps its own bound on a server that hangs under it.
     logOnOnline();
     {
-        const FrozenServer frozen(cluster.serverPids());
+        const FrozenServer frozen(cluster_->serverPids());
         t.start();
         EXPECT_EQ(CheckMainOnline(), 1);
         EXPECT_GE(t.elapsed(), kOnlineProbeTimeoutMs - 100);
@@ -602,26 +601,17 @@ TEST(untDbConnectHungServer, CheckAndReadsKeepTheirBoundsAndTheServerIsUsableOnc
 
 // A commit cut at its deadline may have happened: it is reported as of unknown outcome, never as
 // a plain failure, and the connection is left without a transaction.
-TEST(untDbConnectHungServer, CommitPastItsDeadlineHasAnUnknownOutcome)
+TEST_F(untDbConnectHungServer, CommitPastItsDeadlineHasAnUnknownOutcome)
 {
-    if (QDir(u"/usr/lib/postgresql"_s).isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server installed";
-    OwnCluster cluster;
-    ASSERT_TRUE(cluster.up());
-    {
-        db::Connection admin;
-        admin.open(cluster.text(u"postgres"_s));
-        admin.execute(u"CREATE DATABASE shop TEMPLATE template0 ENCODING 'UTF8'"_s);
-    }
     db::ConnectOptions options;
     options.statementDeadlineMs = 800;
     db::Connection c;
-    c.open(cluster.text(u"shop"_s), options);
+    c.open(cluster_->text(u"shop"_s), options);
     c.execute(u"CREATE TABLE t (n integer)"_s);
     c.beginTrans();
     c.execute(u"INSERT INTO t (n) VALUES (?)"_s, {1});
     {
-        const FrozenServer frozen(cluster.serverPids());
+        const FrozenServer frozen(cluster_->serverPids());
         try {
             c.commitTrans();
             ADD_FAILURE() << "a commit on a hung server reported success";

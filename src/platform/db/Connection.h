@@ -13,9 +13,13 @@
 //   - SQL Null is a null QVariant: QVariant(), or a QVariant made from a type alone;
 //   - a QString is always a text: a null QString binds as '' like any empty text;
 //   - Currency (QVariant::fromValue) binds as toDb() gives it;
-//   - a text holding the character U+0000 is refused with DbError and nothing runs:
-//     PostgreSQL text cannot hold it, and a value the counter's SQLite database took could
-//     never be sent on to a PostgreSQL shop server.
+//   - a text holding the character U+0000 or a lone UTF-16 surrogate is refused with DbError
+//     and nothing runs: PostgreSQL text cannot hold U+0000, both engines would store a lone
+//     surrogate as "?", and a value the counter's SQLite database took could never be sent on
+//     to a PostgreSQL shop server;
+//   - a text written by INSERT or UPDATE into a column of known width is held to it alike on
+//     both engines (ColumnWidths.h): too wide is refused with DbError naming table, column and
+//     width, and nothing runs.
 // Values read: integers as qlonglong (SQLite) or the column's type (PostgreSQL), money
 // columns as double (SQLite) or exact decimal text (PostgreSQL): read money with
 // db::fieldMoney. SQL Null reads as a null QVariant, an empty text as an empty QString.
@@ -24,6 +28,10 @@
 // prepared once per session and kept by their text; a schema change through the session
 // (CREATE, ALTER, DROP) drops every kept statement, and a statement that failed is
 // prepared afresh the next time. One statement per call on SQLite.
+//
+// PostgreSQL statements run under a client deadline (ConnectOptions::statementDeadlineMs,
+// setClientDeadline) that holds whatever the server does: past it the statement fails and the
+// session is dead. Sessions still open when the application object ends are closed then.
 
 #include "platform/Currency.h"
 #include "platform/db/Recordset.h"
