@@ -16,8 +16,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -512,24 +516,39 @@ TEST_F(untDbConnectDeadServer, ProbeSwitchesWithinItsTimeOutAndWritesLandInThePo
 namespace {
 
 // Stops every process of the server (SIGSTOP) for its lifetime: the host still answers TCP, the
-// server answers nothing. Resumes them however the test ends.
+// server answers nothing. Resumes them however the test ends, and after 15 s at the latest, so
+// that a wait without a limit fails the test instead of hanging it.
 class FrozenServer {
 public:
     explicit FrozenServer(std::vector<pid_t> pids) : pids_(std::move(pids))
     {
         for (const pid_t p : pids_)
             ::kill(p, SIGSTOP);
+        resumer_ = std::thread([this] {
+            std::unique_lock lock(m_);
+            cv_.wait_for(lock, std::chrono::seconds(15), [this] { return done_; });
+            for (const pid_t p : pids_)
+                ::kill(p, SIGCONT);
+        });
     }
     ~FrozenServer()
     {
-        for (const pid_t p : pids_)
-            ::kill(p, SIGCONT);
+        {
+            const std::lock_guard lock(m_);
+            done_ = true;
+        }
+        cv_.notify_one();
+        resumer_.join();
     }
     FrozenServer(const FrozenServer&) = delete;
     FrozenServer& operator=(const FrozenServer&) = delete;
 
 private:
     std::vector<pid_t> pids_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread resumer_;
 };
 
 struct DeadlineScope {
