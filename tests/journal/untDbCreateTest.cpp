@@ -613,7 +613,7 @@ TEST_P(DbColumnWidths, TextsAreHeldToTheCatalogueWidthAlikeOnBothEngines)
             EXPECT_TRUE(e.message().contains(u"at most 13")) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(u"value 4")) << e.message().toStdString();
         }
-        // The same through an UPDATE, and through a monthly-free table name in another case.
+        // The same through an UPDATE, its names written in another letter case.
         EXPECT_THROW(c.execute(QStringLiteral("update cstcode set CcdName = ?, ccdbarcode = ? where CcdKey = ?"),
                                {QStringLiteral("손님"), k.value, 1}),
                      db::DbError);
