@@ -107,6 +107,7 @@ void runLookup(benchmark::State& state, const Path& path, bool indexed)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    InstallColumnWidths();
     benchmark::Initialize(&argc, argv);
     if (const QByteArray n = qgetenv("KORVANE_BENCH_GOODS"); !n.isEmpty())
         g_goods = std::max(100, n.toInt());

@@ -9,7 +9,7 @@ PACKAGES=(
   postgresql postgresql-client
   libjpeg62-turbo-dev libxlsxwriter-dev fonts-nanum
   libgtest-dev googletest libgmock-dev libbenchmark-dev
-  libsqlite3-dev
+  libsqlite3-dev libpq-dev
   xvfb xauth
   clang-format clang-tidy
 )

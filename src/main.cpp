@@ -5,6 +5,7 @@
 #include "foundation/frmLogOn.h"
 #include "foundation/frmWindows.h"
 #include "foundation/untDbConnect.h"
+#include "journal/untDbCreate.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Modal.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
+    // Both engines refuse the same texts: the catalogue's widths hold on every write.
+    InstallColumnWidths();
 
     // An error caught by a window's handler rolls back the open transactions, main first.
     platform::ui::addRollbackHook([] { DbRollbackAll(); });

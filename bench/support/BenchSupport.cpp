@@ -1,5 +1,6 @@
 #include "support/BenchSupport.h"
 
+#include "journal/untDbCreate.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,7 @@ private:
 int runBenchmarks(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    InstallColumnWidths();
     // The ratios go with the console table only; another output format is left as asked.
     bool console = true;
     for (int i = 1; i < argc; ++i) {

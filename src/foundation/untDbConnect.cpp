@@ -48,6 +48,7 @@ void openInto(db::Connection& conn, OpenedOn& opened, const QString& text, const
         db::ConnectOptions options;
         options.connectTimeoutSec = 10;
         options.statementTimeoutMs = 0;
+        options.statementDeadlineMs = giMainStatementDeadlineMs;
         conn.open(text, options);
     }
     opened = {text, conn.qtConnectionName()};
@@ -85,12 +86,20 @@ bool serverAnswered(const db::DbError& e) { return e.nativeCode() == u"25P02"; }
 void runProbe()
 {
     static const QString probe = QStringLiteral("SELECT SldSaleSel FROM SleDate WHERE SldNo = 1 ORDER BY SldNo");
-    const bool pg = goMainConn.engine() == db::Engine::PostgreSQL;
-    if (pg)
-        goMainConn.setStatementTimeout(kOnlineProbeTimeoutMs);
+    // One statement under the probe's deadline, enforced by the client (a server-side
+    // statement_timeout is never enforced by a hung server); the usual deadline after it.
+    struct Deadline {
+        int usual = goMainConn.clientDeadline();
+        Deadline() { goMainConn.setClientDeadline(kOnlineProbeTimeoutMs); }
+        ~Deadline()
+        {
+            if (goMainConn.isOpen())
+                goMainConn.setClientDeadline(usual);
+        }
+        Deadline(const Deadline&) = delete;
+        Deadline& operator=(const Deadline&) = delete;
+    } deadline;
     DbReadRows(goRs5, goMainConn, probe, {}, [](const db::Recordset&) {});
-    if (pg)
-        goMainConn.setStatementTimeout(0);
 }
 
 }  // namespace
@@ -103,7 +112,8 @@ int DbOpenConnection(int which, int usePos)
         else
             openInto(goPosConn, g_pos, gsSetPosDB, goMainConn, g_main);
         return 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning("opening the %s connection failed: %s", which == 0 ? "main" : "POS", e.what());
         return 1;
     }
 }
@@ -149,7 +159,10 @@ int CheckMainOnline()
     } catch (const db::DbError& e) {
         if (serverAnswered(e))
             return 0;
-    } catch (const std::exception&) {}
+        qWarning("the main database did not answer the online check: %s", e.what());
+    } catch (const std::exception& e) {
+        qWarning("the online check failed: %s", e.what());
+    }
     // The main database is gone: its session goes (rolling back what it held).
     goMainConn.close();
     g_main = {};

@@ -9,9 +9,12 @@
 // and cannot lock itself out. The logon chooses the mode; an unreachable main database at
 // logon, or a failed probe later, switches to offline; nothing switches back during a run.
 //
-// Connections are opened with a connect time-out of 10 seconds and no statement time-out;
-// user and password travel inside the connection text (db::ConnectionText). The probe alone
-// runs under a short statement time-out.
+// Connections are opened with a connect time-out of 10 seconds; user and password travel inside
+// the connection text (db::ConnectionText). On PostgreSQL every statement runs under a client
+// deadline (giMainStatementDeadlineMs; the probe under kOnlineProbeTimeoutMs) that holds
+// whatever the server does: a statement past it is cancelled and fails like any database error,
+// and the link is cut, so that the next probe answers offline while the server stays hung.
+// Sessions still open when the application object ends are closed then (db layer).
 //
 // Messages and the end of the program: this unit shows no window. When the switch to offline
 // fails it calls gfnShowMessage with "* 오프라인 전환 중 오류발생 !" and then gfnRequestQuit; the
@@ -63,9 +66,13 @@ inline int giLogPosNo = 0;    // copy of giSetPosNo: the counter number of the r
 inline std::function<void(const QString&)> gfnShowMessage;
 inline std::function<void()> gfnRequestQuit;
 
-// Statement time-out of the online probe (PostgreSQL): a server that does not answer within it
-// counts as gone.
+// Time the online probe waits for the server (PostgreSQL; enforced by the client): a server that
+// does not answer within it counts as gone.
 inline constexpr int kOnlineProbeTimeoutMs = 2000;
+// Client deadline of every other statement on connections opened by DbOpenConnection
+// (PostgreSQL): long enough for the longest legitimate statement (see db::kDefaultStatementDeadlineMs).
+// Tests lower it.
+inline int giMainStatementDeadlineMs = db::kDefaultStatementDeadlineMs;
 
 // which 0: a new main connection on gsSetPosDB when usePos is not 0, else on gsSetMainDB; any
 // other which: a new POS connection on gsSetPosDB. The previous connection of that global is
@@ -80,7 +87,7 @@ int DbConnect();
 // are compared exactly as stored. 0 when found (logon globals filled; with several rows the last
 // one's values stay), 1 when not (globals unchanged). Database errors reach the caller.
 int CheckLogOn(const QString& id, const QString& password);
-// The online probe: reads the SleDate row 1 on goMainConn under kOnlineProbeTimeoutMs. An answer
+// The online probe: reads the SleDate row 1 on goMainConn within kOnlineProbeTimeoutMs. An answer
 // (even an empty one) returns 0. An error closes the main connection, sets giDbOnLine := 2 and
 // reopens goMainConn on the POS database: 1 then; when that fails it shows
 // "* 오프라인 전환 중 오류발생 !", asks the program to end and returns 0.

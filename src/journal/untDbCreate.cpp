@@ -1,6 +1,7 @@
 #include "journal/untDbCreate.h"
 
 #include "journal/untDbCreate_Tables.h"
+#include "platform/db/ColumnWidths.h"
 #include "platform/db/Dialect.h"
 
 #include <QHash>
@@ -112,6 +113,18 @@ const TableDef* FindTableDef(const QString& name)
             return it.value();
     }
     return nullptr;
+}
+
+void InstallColumnWidths()
+{
+    db::setColumnWidthSource([](QStringView table, QStringView column) {
+        const TableDef* t = FindTableDef(table.toString());
+        if (t == nullptr)
+            return 0;
+        const db::ColumnSpec* c = t->column(column.toString());
+        // As the DDL gives it: varchar(n), at least 1.
+        return c != nullptr && c->type == db::ColumnType::Char ? std::max(c->length, 1) : 0;
+    });
 }
 
 QString MonthlySuffix(int year, int mon)

@@ -61,6 +61,12 @@ const std::vector<TableDef>& DbCatalogue();
 // finds its table.
 const TableDef* FindTableDef(const QString& name);
 
+// Installs the catalogue as the database layer's source of column widths (db::setColumnWidthSource):
+// every text written by INSERT or UPDATE into a catalogue table is then held to its column's
+// width on both engines. Every program calls it once at start (the counter, the shop tool, the
+// test main, the benchmarks); calling it again changes nothing.
+void InstallColumnWidths();
+
 // "YYMM" of a year (4 or 2 digits) and month, built from the integers only. Throws
 // std::invalid_argument for a month outside 1..12 or a negative year.
 QString MonthlySuffix(int year, int mon);

@@ -14,7 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -389,6 +397,32 @@ public:
         t.database = database;
         return t.toString();
     }
+    // The server's processes: the postmaster and its children.
+    std::vector<pid_t> serverPids() const
+    {
+        std::vector<pid_t> pids;
+        QFile pidFile(dir_ + u"/data/postmaster.pid"_s);
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return pids;
+        const pid_t postmaster = QString::fromLatin1(pidFile.readLine()).trimmed().toInt();
+        if (postmaster <= 0)
+            return pids;
+        pids.push_back(postmaster);
+        const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& e : entries) {
+            bool isPid = false;
+            const pid_t pid = e.toInt(&isPid);
+            QFile stat(u"/proc/"_s + e + u"/stat"_s);
+            if (!isPid || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks, so read after its last ')'.
+            const QString line = QString::fromLatin1(stat.readAll());
+            const QStringList fields = line.mid(line.lastIndexOf(u')') + 2).split(u' ');
+            if (fields.size() > 1 && fields.at(1).toInt() == postmaster)
+                pids.push_back(pid);
+        }
+        return pids;
+    }
     // pg_ctl stop -m immediate: the server dies under its open sessions.
     void stop()
     {
@@ -403,42 +437,60 @@ private:
     bool stopped_ = false;
 };
 
-}  // namespace
-
-TEST(untDbConnectDeadServer, ProbeSwitchesWithinItsTimeOutAndWritesLandInThePosDatabase)
+// The database "shop" on the cluster with the logon tables and the logon kim/pw; the same
+// tables (empty) in the POS database when one is given.
+void makeShop(const OwnCluster& cluster, const testsupport::TempDatabase* pos)
 {
-    if (QDir(u"/usr/lib/postgresql"_s).isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server installed";
-    OwnCluster cluster;
-    ASSERT_TRUE(cluster.up());
     {
         db::Connection admin;
         admin.open(cluster.text(u"postgres"_s));
         admin.execute(u"CREATE DATABASE shop TEMPLATE template0 ENCODING 'UTF8'"_s);
     }
-    testsupport::TempDatabase pos(db::Engine::SQLite);
     const QStringList tables{u"LogOn"_s, u"PsnCode"_s, u"SleDate"_s};
-    {
-        db::Connection m;
-        m.open(cluster.text(u"shop"_s));
-        createTables(m, tables);
-        addLogOn(m, u"kim"_s, u"pw"_s, 1);
-        db::Connection p = pos.connect();
+    db::Connection m;
+    m.open(cluster.text(u"shop"_s));
+    createTables(m, tables);
+    addLogOn(m, u"kim"_s, u"pw"_s, 1);
+    if (pos) {
+        db::Connection p = pos->connect();
         createTables(p, tables);
     }
+}
+
+// Tests on a cluster of their own: the database "shop" set up on it, and a POS database.
+class OwnShopServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QDir(u"/usr/lib/postgresql"_s).isEmpty())
+            GTEST_SKIP() << "no PostgreSQL server installed";
+        cluster_ = std::make_unique<OwnCluster>();
+        ASSERT_TRUE(cluster_->up());
+        makeShop(*cluster_, &pos_);
+    }
+    std::unique_ptr<OwnCluster> cluster_;
+    testsupport::TempDatabase pos_{db::Engine::SQLite};
+};
+class untDbConnectDeadServer : public OwnShopServer {};
+class untDbConnectHungServer : public OwnShopServer {};
+
+}  // namespace
+
+TEST_F(untDbConnectDeadServer, ProbeSwitchesWithinItsTimeOutAndWritesLandInThePosDatabase)
+{
     resetConnectionState();
     QStringList messages;
     gfnShowMessage = [&messages](const QString& text) { messages << text; };
     gfnRequestQuit = [] { ADD_FAILURE() << "quit requested"; };
-    gsSetMainDB = cluster.text(u"shop"_s);
-    gsSetPosDB = pos.connectionText();
+    gsSetMainDB = cluster_->text(u"shop"_s);
+    gsSetPosDB = pos_.connectionText();
     giDbOnLine = 1;
     ASSERT_EQ(DbConnect(), 0);
     ASSERT_EQ(CheckLogOn(u"kim"_s, u"pw"_s), 0);
     ASSERT_EQ(CheckMainOnline(), 0);
     ASSERT_EQ(giDbOnLine, 1);
 
-    cluster.stop();
+    cluster_->stop();
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(CheckMainOnline(), 1);
@@ -453,8 +505,186 @@ TEST(untDbConnectDeadServer, ProbeSwitchesWithinItsTimeOutAndWritesLandInThePosD
             addLogOn(goMainConn, u"main side"_s, u"x"_s, 1);
             addLogOn(goPosConn, u"pos side"_s, u"x"_s, 1);
         });
-    EXPECT_EQ(countRows(pos.connectionText(), u"SELECT COUNT(*) FROM LogOn WHERE LogID IN (?, ?)"_s,
+    EXPECT_EQ(countRows(pos_.connectionText(), u"SELECT COUNT(*) FROM LogOn WHERE LogID IN (?, ?)"_s,
                         {u"main side"_s, u"pos side"_s}),
               2);
     resetConnectionState();
+}
+
+// ---------------------------------------------------------------- a shop server that hangs
+
+namespace {
+
+// Stops every process of the server (SIGSTOP) for its lifetime: the host still answers TCP, the
+// server answers nothing. Resumes them however the test ends, and after 15 s at the latest, so
+// that a wait without a limit fails the test instead of hanging it.
+class FrozenServer {
+public:
+    explicit FrozenServer(std::vector<pid_t> pids) : pids_(std::move(pids))
+    {
+        for (const pid_t p : pids_)
+            ::kill(p, SIGSTOP);
+        resumer_ = std::thread([this] {
+            std::unique_lock lock(m_);
+            cv_.wait_for(lock, std::chrono::seconds(15), [this] { return done_; });
+            for (const pid_t p : pids_)
+                ::kill(p, SIGCONT);
+        });
+    }
+    ~FrozenServer()
+    {
+        {
+            const std::lock_guard lock(m_);
+            done_ = true;
+        }
+        cv_.notify_one();
+        resumer_.join();
+    }
+    FrozenServer(const FrozenServer&) = delete;
+    FrozenServer& operator=(const FrozenServer&) = delete;
+
+private:
+    std::vector<pid_t> pids_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread resumer_;
+};
+
+struct DeadlineScope {
+    int old = giMainStatementDeadlineMs;
+    explicit DeadlineScope(int ms) { giMainStatementDeadlineMs = ms; }
+    ~DeadlineScope() { giMainStatementDeadlineMs = old; }
+    DeadlineScope(const DeadlineScope&) = delete;
+    DeadlineScope& operator=(const DeadlineScope&) = delete;
+};
+
+}  // namespace
+
+// A hung server (every process stopped, the host still answering TCP) never enforces its own
+// time-outs: the client's deadlines bound every wait, the session is dropped, and the counter
+// goes on offline. Once the server runs again, an online logon works as before.
+TEST_F(untDbConnectHungServer, CheckAndReadsKeepTheirBoundsAndTheServerIsUsableOnceItRuns)
+{
+    constexpr int kDeadlineMs = 1500;
+    constexpr int kSlackMs = 1000;  // the switch to offline and a loaded machine
+    const DeadlineScope deadline(kDeadlineMs);
+    const auto logOnOnline = [&] {
+        resetConnectionState();
+        gfnShowMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+        gfnRequestQuit = [] { ADD_FAILURE() << "quit requested"; };
+        gsSetMainDB = cluster_->text(u"shop"_s);
+        gsSetPosDB = pos_.connectionText();
+        giDbOnLine = 1;
+        ASSERT_EQ(DbConnect(), 0);
+        ASSERT_EQ(giDbOnLine, 1);
+        ASSERT_EQ(CheckLogOn(u"kim"_s, u"pw"_s), 0);
+        ASSERT_EQ(CheckMainOnline(), 0);
+    };
+    QElapsedTimer t;
+
+    // A read on the main connection fails at its deadline; the check then answers offline.
+    logOnOnline();
+    {
+        const FrozenServer frozen(cluster_->serverPids());
+        t.start();
+        EXPECT_THROW(goMainConn.query(u"SELECT LogID FROM LogOn"_s), db::DbError);
+        EXPECT_GE(t.elapsed(), kDeadlineMs - 100);
+        EXPECT_LT(t.elapsed(), kDeadlineMs + kSlackMs);
+        t.start();
+        EXPECT_EQ(CheckMainOnline(), 1);
+        EXPECT_LT(t.elapsed(), kOnlineProbeTimeoutMs);
+        EXPECT_EQ(giDbOnLine, 2);
+        EXPECT_TRUE(goMainConn.isAliasOf(goPosConn));
+    }
+
+    // The check alone keeps its own bound on a server that hangs under it.
+    logOnOnline();
+    {
+        const FrozenServer frozen(cluster_->serverPids());
+        t.start();
+        EXPECT_EQ(CheckMainOnline(), 1);
+        EXPECT_GE(t.elapsed(), kOnlineProbeTimeoutMs - 100);
+        EXPECT_LT(t.elapsed(), kOnlineProbeTimeoutMs + kSlackMs);
+        EXPECT_EQ(giDbOnLine, 2);
+    }
+
+    // Running again, the server is what it was: logon online, and the check answers online.
+    logOnOnline();
+    t.start();
+    EXPECT_EQ(CheckMainOnline(), 0);
+    EXPECT_LT(t.elapsed(), kOnlineProbeTimeoutMs);
+    EXPECT_EQ(giDbOnLine, 1);
+    resetConnectionState();
+}
+
+// A commit cut at its deadline may have happened: it is reported as of unknown outcome, never as
+// a plain failure, and the connection is left without a transaction.
+TEST_F(untDbConnectHungServer, CommitPastItsDeadlineHasAnUnknownOutcome)
+{
+    db::ConnectOptions options;
+    options.statementDeadlineMs = 800;
+    db::Connection c;
+    c.open(cluster_->text(u"shop"_s), options);
+    c.execute(u"CREATE TABLE t (n integer)"_s);
+    c.beginTrans();
+    c.execute(u"INSERT INTO t (n) VALUES (?)"_s, {1});
+    {
+        const FrozenServer frozen(cluster_->serverPids());
+        try {
+            c.commitTrans();
+            ADD_FAILURE() << "a commit on a hung server reported success";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.isUnknownOutcome()) << e.message().toStdString();
+        }
+        EXPECT_EQ(c.transDepth(), 0);
+        // The session is dead: later statements fail at once.
+        QElapsedTimer t;
+        t.start();
+        EXPECT_THROW(c.scalar(u"SELECT 1"_s), db::DbError);
+        EXPECT_LT(t.elapsed(), 500);
+    }
+    c.close();
+}
+
+// ---------------------------------------------------------------- connections left open at exit
+
+// A program that leaves goMainConn and goPosConn open (a transaction running on each) when main
+// returns ends normally: the sessions close as the application object ends, before Qt's
+// connection registry goes. The child is this test program, running only the test below.
+TEST(untDbConnectExit, ConnectionsLeftOpenWhenMainReturnsEndCleanly)
+{
+    if (qEnvironmentVariableIsSet("KORVANE_TEST_CHILD")) {
+        const QString file = testsupport::runDir() + u"/left-open.db"_s;
+        db::ConnectOptions create;
+        create.createIfMissing = true;
+        goPosConn.open(db::ConnectionText{{}, u"{SQLite}"_s, {}, {}, file}, create);
+        goPosConn.execute(u"CREATE TABLE t (n INTEGER)"_s);
+        goPosConn.beginTrans();
+        goPosConn.execute(u"INSERT INTO t (n) VALUES (?)"_s, {1});
+        // The main database on PostgreSQL when the run has a server, else a second SQLite file.
+        const QString mainText = qEnvironmentVariable("KORVANE_TEST_CHILD_MAIN");
+        if (mainText.isEmpty())
+            goMainConn.open(db::ConnectionText{{}, u"{SQLite}"_s, {}, {}, file + u"-main"_s}, create);
+        else
+            goMainConn.open(mainText);
+        goMainConn.execute(u"CREATE TABLE m (n INTEGER)"_s);
+        goMainConn.beginTrans();
+        goMainConn.execute(u"INSERT INTO m (n) VALUES (?)"_s, {1});
+        return;
+    }
+    std::unique_ptr<testsupport::TempDatabase> mainDb;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"KORVANE_TEST_CHILD"_s, u"1"_s);
+    if (testsupport::postgresAvailable()) {
+        mainDb = std::make_unique<testsupport::TempDatabase>(db::Engine::PostgreSQL);
+        env.insert(u"KORVANE_TEST_CHILD_MAIN"_s, mainDb->connectionText());
+    }
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=untDbConnectExit.*"_s});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString()
+                                   << child.readAllStandardError().toStdString();
 }

@@ -563,3 +563,68 @@ TEST(DbCreateLookups, EveryLookupPathUsesAnIndex)
         EXPECT_TRUE(text.contains(QStringLiteral("USING"))) << sql << "\n  " << text.toStdString();
     }
 }
+
+// ---------------------------------------------------------------- column widths on both engines
+
+// The catalogue's widths hold on both engines alike (PostgreSQL's own rule for varchar(n)):
+// the counter's database never takes a text that the shop's server refuses later.
+class DbColumnWidths : public EngineTest {};
+
+TEST_P(DbColumnWidths, TextsAreHeldToTheCatalogueWidthAlikeOnBothEngines)
+{
+    testsupport::TempDatabase tdb(GetParam());
+    db::Connection c = tdb.connect();
+    CreateTable(c, *FindTableDef(QStringLiteral("CstCode")));
+    const QString thirteen = QStringLiteral("8801234567890");
+    const QString emoji = QString::fromUtf16(u"\U0001F600");  // one character, two UTF-16 units
+    struct Case {
+        const char* what;
+        QString value;
+        bool taken;
+        QString stored;
+    } cases[] = {
+        {"exactly the width", thirteen, true, thirteen},
+        {"one character too many", thirteen + u'1', false, {}},
+        {"blanks past the width are cut", thirteen + QStringLiteral("   "), true, thirteen},
+        {"a blank then more past the width", thirteen + QStringLiteral(" x"), false, {}},
+        {"Hangul counts characters, not bytes", QStringLiteral("가나다라마바사아자차카타파"), true,
+         QStringLiteral("가나다라마바사아자차카타파")},
+        {"a surrogate pair is one character", thirteen.left(12) + emoji, true, thirteen.left(12) + emoji},
+        {"empty", QStringLiteral(""), true, QStringLiteral("")},
+    };
+    const QString insert =
+        QStringLiteral("INSERT INTO CstCode (CcdKey, CcdNo, CcdName, CcdBarcode) VALUES (?, ?, ?, ?)");
+    c.beginTrans();
+    int key = 0;
+    for (const Case& k : cases) {
+        ++key;
+        SCOPED_TRACE(k.what);
+        if (k.taken) {
+            c.execute(insert, {key, key, QStringLiteral("손님"), k.value});
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT CcdBarcode FROM CstCode WHERE CcdKey = ?"), {key}).toString(),
+                      k.stored);
+            continue;
+        }
+        try {
+            c.execute(insert, {key, key, QStringLiteral("손님"), k.value});
+            ADD_FAILURE() << "a too-wide text was taken";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(u"CstCode.CcdBarcode")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"at most 13")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"value 4")) << e.message().toStdString();
+        }
+        // The same through an UPDATE, its names written in another letter case.
+        EXPECT_THROW(c.execute(QStringLiteral("update cstcode set CcdName = ?, ccdbarcode = ? where CcdKey = ?"),
+                               {QStringLiteral("손님"), k.value, 1}),
+                     db::DbError);
+    }
+    // Refused before anything ran: the transaction is sound on both engines and commits.
+    EXPECT_EQ(c.commitTrans(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CstCode")).toInt(), 5);
+    // A value that is an expression, or in the WHERE part, is not a column's text.
+    EXPECT_EQ(c.execute(QStringLiteral("UPDATE CstCode SET CcdBarcode = COALESCE(?, '') WHERE CcdBarcode = ?"),
+                        {thirteen, thirteen + u'1'}),
+              0);
+}
+
+KORVANE_INSTANTIATE_ENGINES(DbColumnWidths);

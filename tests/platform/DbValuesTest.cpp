@@ -1,6 +1,7 @@
 // Values through the database layer on both engines: texts that try to break out of a
 // statement, the NUL character, Null against empty, field names, money.
 
+#include "platform/db/ColumnWidths.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Record.h"
 #include "support/TestSupport.h"
@@ -146,6 +147,42 @@ TEST_P(DbValues, TextWithNulCharacterIsRefusedAndNothingRuns)
     ASSERT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(rs.rows()[0][1].toString(), QStringLiteral("ok"));
     EXPECT_EQ(rs.rows()[1][0].toInt(), 3);
+}
+
+// A lone UTF-16 surrogate is no character: both engines would store "?" without a word. Refused
+// like U+0000, before anything runs; a proper pair (one character) goes through unchanged.
+TEST_P(DbValues, TextWithLoneSurrogateIsRefusedAndAPairIsKept)
+{
+    testsupport::TempDatabase tdb(GetParam());
+    db::Connection c = tdb.connect();
+    createValueTables(c);
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    const struct {
+        const char* what;
+        QString text;
+    } refused[] = {
+        {"lone high surrogate", QStringLiteral("ab") + high + QStringLiteral("cd")},
+        {"lone low surrogate", QStringLiteral("ab") + low},
+        {"high at the end", QStringLiteral("ab") + high},
+        {"pair in the wrong order", QString(low) + high},
+    };
+    const QString insert = QStringLiteral("INSERT INTO Val (ValNo, ValText) VALUES (?, ?)");
+    c.beginTrans();
+    for (const auto& k : refused) {
+        SCOPED_TRACE(k.what);
+        try {
+            c.execute(insert, {1, k.text});
+            ADD_FAILURE() << "a lone surrogate was taken";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(u"surrogate")) << e.message().toStdString();
+        }
+    }
+    const QString pair = QStringLiteral("ab") + high + low;
+    c.execute(insert, {2, pair});
+    EXPECT_EQ(c.commitTrans(), 0);
+    EXPECT_EQ(count(c, QStringLiteral("Val")), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT ValText FROM Val WHERE ValNo = 2")).toString(), pair);
 }
 
 TEST_P(DbValues, NullIsDistinctFromEmptyText)
@@ -294,3 +331,33 @@ TEST_P(DbValues, MoneySumsOverManyRowsAreExact)
 }
 
 KORVANE_INSTANTIATE_ENGINES(DbValues);
+
+// Which value of a write goes to which column: read from the statement text once per prepared
+// statement. Values inside expressions, in WHERE parts or in quoted texts belong to no column.
+TEST(DbStatementColumns, ValuesAreMatchedToTheirColumns)
+{
+    const struct {
+        const char* sql;
+        const char* expected;  // table.column per value, "-" for none
+    } cases[] = {
+        {"INSERT INTO CstCode (CcdKey, CcdBarcode) VALUES (?, ?)", "CstCode.CcdKey CstCode.CcdBarcode"},
+        {"insert or replace into T (a, \"b\") values (?, ?)", "T.a T.b"},
+        {"REPLACE INTO T (a, b) VALUES (?, ?)", "T.a T.b"},
+        {"INSERT INTO T (a, b, c) VALUES (?, COALESCE(?, 0), '?'), (?, ?, ?)", "T.a - T.a T.b T.c"},
+        {"INSERT INTO T (a, b) VALUES (lower(?), ?) -- ? not here", "- T.b"},
+        {"INSERT INTO public.T (a) VALUES (?)", "T.a"},
+        {"INSERT INTO T (a, b) SELECT ?, ? FROM U", "- -"},
+        {"INSERT INTO T VALUES (?, ?)", "- -"},
+        {"UPDATE T SET a = ?, b = ? || 'x', c = ? WHERE d = ? AND e IN (?, ?)", "T.a - T.c - - -"},
+        {"UPDATE T SET a = COALESCE(a, 0) + 1, b = ? WHERE k = ?", "T.b -"},
+        {"update T set a = 'it''s ?', b = ? where k = ?", "T.b -"},
+        {"SELECT a FROM T WHERE b = ?", "-"},
+        {"DELETE FROM T WHERE b = ?", "-"},
+    };
+    for (const auto& k : cases) {
+        QStringList got;
+        for (const db::ParameterColumn& p : db::parameterColumns(QString::fromUtf8(k.sql)))
+            got.push_back(p.column.isEmpty() ? QStringLiteral("-") : p.table + u'.' + p.column);
+        EXPECT_EQ(got.join(u' ').toStdString(), k.expected) << k.sql;
+    }
+}

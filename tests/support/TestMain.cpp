@@ -1,6 +1,7 @@
 // Test main: a QApplication on the offscreen platform, an isolated settings file and data
 // folder per test program, and the PostgreSQL cluster of the run.
 
+#include "journal/untDbCreate.h"
 #include "platform/SystemClock.h"
 #include "support/TestSupport.h"
 
@@ -32,13 +33,16 @@ int main(int argc, char** argv)
     // No test may ever change this machine's clock: setting it is always refused here; tests
     // that check clock setting install their own recording setter.
     platform::setClockSetterForTests([](const QDateTime&) { return false; });
+    // As the program: the catalogue's column widths hold on every write.
+    InstallColumnWidths();
     ::testing::InitGoogleMock(&argc, argv);
 
     bool listOnly = false;
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]).startsWith("--gtest_list_tests"))
             listOnly = true;
-    testsupport::initRun(run.path(), !listOnly);
+    // A child test process started by a test uses the cluster it is given, never one of its own.
+    testsupport::initRun(run.path(), !listOnly && qEnvironmentVariableIsEmpty("KORVANE_TEST_CHILD"));
     const int rc = RUN_ALL_TESTS();
     testsupport::finishRun();
     return rc;

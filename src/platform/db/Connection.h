@@ -13,9 +13,13 @@
 //   - SQL Null is a null QVariant: QVariant(), or a QVariant made from a type alone;
 //   - a QString is always a text: a null QString binds as '' like any empty text;
 //   - Currency (QVariant::fromValue) binds as toDb() gives it;
-//   - a text holding the character U+0000 is refused with DbError and nothing runs:
-//     PostgreSQL text cannot hold it, and a value the counter's SQLite database took could
-//     never be sent on to a PostgreSQL shop server.
+//   - a text holding the character U+0000 or a lone UTF-16 surrogate is refused with DbError
+//     and nothing runs: PostgreSQL text cannot hold U+0000, both engines would store a lone
+//     surrogate as "?", and a value the counter's SQLite database took could never be sent on
+//     to a PostgreSQL shop server;
+//   - a text written by INSERT or UPDATE into a column of known width is held to it alike on
+//     both engines (ColumnWidths.h): too wide is refused with DbError naming table, column and
+//     width, and nothing runs.
 // Values read: integers as qlonglong (SQLite) or the column's type (PostgreSQL), money
 // columns as double (SQLite) or exact decimal text (PostgreSQL): read money with
 // db::fieldMoney. SQL Null reads as a null QVariant, an empty text as an empty QString.
@@ -24,6 +28,10 @@
 // prepared once per session and kept by their text; a schema change through the session
 // (CREATE, ALTER, DROP) drops every kept statement, and a statement that failed is
 // prepared afresh the next time. One statement per call on SQLite.
+//
+// PostgreSQL statements run under a client deadline (ConnectOptions::statementDeadlineMs,
+// setClientDeadline) that holds whatever the server does: past it the statement fails and the
+// session is dead. Sessions still open when the application object ends are closed then.
 
 #include "platform/Currency.h"
 #include "platform/db/Recordset.h"
@@ -57,27 +65,46 @@ struct ConnectionText {
 
 class DbError : public std::runtime_error {
 public:
+    enum class Kind {
+        Plain,
+        UniqueViolation,  // a primary-key or unique-index violation
+        UnknownOutcome    // a COMMIT whose link failed: the server may have committed
+    };
     DbError(const QString& message, const QString& nativeCode = {}, bool uniqueViolation = false);
+    DbError(const QString& message, const QString& nativeCode, Kind kind);
     QString message() const { return message_; }
     QString nativeCode() const { return nativeCode_; }
     // A primary-key or unique-index violation (numbering races between counters).
-    bool isUniqueViolation() const { return uniqueViolation_; }
+    bool isUniqueViolation() const { return kind_ == Kind::UniqueViolation; }
+    // The commit's outcome is unknown (PostgreSQL: the link failed or was cut at the deadline
+    // while the COMMIT ran). Not a failure: the transaction may be on the server. A writer
+    // that keeps a copy elsewhere (the sale writer's POS side) must not take it for a rollback;
+    // it finds out by the identity of what it wrote (the sale identity) once the server is back.
+    bool isUnknownOutcome() const { return kind_ == Kind::UnknownOutcome; }
 
 private:
     QString message_;
     QString nativeCode_;
-    bool uniqueViolation_;
+    Kind kind_;
 };
 
+// Client deadline of every statement on a PostgreSQL connection unless the connection says
+// otherwise: long enough for the longest legitimate statement (the data exchange's receive of
+// 200,000 goods, 15 s measured on a loaded machine against a local server), short enough that a
+// hung server is given up within a bounded time.
+inline constexpr int kDefaultStatementDeadlineMs = 120000;
+
 struct ConnectOptions {
-    int connectTimeoutSec = 10;      // PostgreSQL: whole connection set-up (libpq waits at least 2)
-    int linkTimeoutMs = 4000;        // PostgreSQL: a link whose sent data stays unacknowledged this long
-                                     // (unplugged cable, dead server) is given up; keep-alives probe idle
-                                     // links after 3 s
-    int statementTimeoutMs = 0;      // 0 = none
-    int busyTimeoutMs = 5000;        // SQLite: wait this long for a lock held elsewhere
-    bool walSynchronousFull = true;  // SQLite: WAL journal and synchronous=FULL
-    bool createIfMissing = false;    // SQLite: create the file (set-up tools only)
+    int connectTimeoutSec = 10;  // PostgreSQL: whole connection set-up (libpq waits at least 2)
+    int linkTimeoutMs = 4000;    // PostgreSQL: a link whose sent data stays unacknowledged this long
+                                 // (unplugged cable, dead server) is given up; keep-alives probe idle
+                                 // links after 3 s
+    int statementTimeoutMs = 0;  // PostgreSQL: server-side statement time-out, 0 = none
+    int statementDeadlineMs = kDefaultStatementDeadlineMs;  // PostgreSQL: client deadline of every
+                                                            // statement, 0 = none (see setClientDeadline)
+    int busyTimeoutMs = 5000;                               // SQLite: wait this long for a lock held elsewhere
+    bool walSynchronousFull = true;                         // SQLite: WAL journal and synchronous=FULL
+    bool createIfMissing = false;                           // SQLite: create the file (set-up tools only)
 };
 
 class Session;
@@ -126,8 +153,16 @@ public:
     int rollbackTrans() noexcept;
     int transDepth() const noexcept;
 
-    // Statement time-out for the following statements (PostgreSQL; 0 = none).
+    // Server-side statement time-out for the following statements (PostgreSQL; 0 = none). A hung
+    // server never enforces it: the client deadline below is what bounds the wait.
     void setStatementTimeout(int ms);
+    // Client deadline of each following statement (PostgreSQL; 0 = none; SQLite: ignored). A
+    // statement (with every fetch of its rows) still waiting for the server when it passes is
+    // cancelled by cutting the link: it fails with DbError, and so does every later statement
+    // of the session (the session is dead; close it and open again). A COMMIT cut so fails with
+    // isUnknownOutcome(). Shared by the aliases of the session.
+    void setClientDeadline(int ms);
+    int clientDeadline() const;
 
     // Names of the user tables (case as stored).
     QStringList tables();

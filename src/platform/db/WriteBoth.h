@@ -11,6 +11,10 @@
 //
 // Commit order: when the POS commit fails after the main one succeeded, the main database
 // keeps the write (two databases cannot commit as one); the error is rethrown.
+// A main commit of unknown outcome (DbError::isUnknownOutcome(): the link to the server failed
+// or was cut at its deadline during the COMMIT) is rethrown as it is, after the POS side was
+// rolled back: the write may be on the main database. The sale writer covers this case with the
+// sale's identity.
 
 #include "platform/db/Connection.h"
 

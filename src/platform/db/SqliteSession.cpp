@@ -1,0 +1,326 @@
+#include "platform/db/Session.h"
+#include "platform/db/SqliteApi.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <cstring>
+#include <unordered_map>
+
+namespace db {
+
+namespace {
+
+// A SQLite session: statements run on the Qt driver's sqlite3 handle through the C API, kept
+// prepared per statement text.
+class SqliteSession final : public Session {
+public:
+    using Session::Session;
+    ~SqliteSession() override { shutDown(); }
+
+    Recordset query(const QString& sql, const QVariantList& values) override { return liteQuery(sql, values); }
+    QVariant scalar(const QString& sql, const QVariantList& values) override { return liteScalar(sql, values); }
+    // Transaction control and settings are kept prepared too.
+    void runPlain(const QString& sql) override { liteExecute(sql, {}, true); }
+    // IMMEDIATE: two writers queue instead of dead-locking.
+    QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    void forgetStatements() override { liteCache_.clear(); }
+
+protected:
+    void release() noexcept override
+    {
+        // Every statement goes before the connection closes (SQLite refuses to close over
+        // unfinalised statements).
+        liteCache_.clear();
+        closeQtConnection();
+        h_ = nullptr;
+    }
+    int executeStatement(const QString& sql, const QVariantList& values, StatementKind kind) override
+    {
+        return liteExecute(sql, values, kind == StatementKind::Data);
+    }
+
+public:
+    const SqliteApi* api_ = nullptr;
+    sqlite3* h_ = nullptr;
+
+    struct LiteStatement {
+        const SqliteApi* api = nullptr;
+        sqlite3_stmt* stmt = nullptr;     // finalised in the destructor, before the buffers go
+        std::vector<QByteArray> buffers;  // texts and blobs bound to the statement (SQLITE_STATIC)
+        std::shared_ptr<const ColumnSet> columns;
+        std::vector<QByteArray> columnNamesUtf8;
+        StatementWidths widths;     // of the values, read from the statement text
+        std::size_t lastCells = 0;  // size of the last result: the next one is likely alike
+        LiteStatement() = default;
+        LiteStatement(const LiteStatement&) = delete;
+        LiteStatement& operator=(const LiteStatement&) = delete;
+        ~LiteStatement()
+        {
+            if (stmt)
+                api->finalize(stmt);
+        }
+    };
+    std::unordered_map<QString, std::unique_ptr<LiteStatement>> liteCache_;
+
+    // Resets the statement however its run ends: no read or write stays open behind it.
+    struct LiteReset {
+        const SqliteApi* api;
+        sqlite3_stmt* stmt;
+        ~LiteReset() { api->reset(stmt); }
+    };
+
+    [[noreturn]] void liteFail(const QString& sql)
+    {
+        const int code = api_->extended_errcode(h_);
+        const QString text = QString::fromUtf8(api_->errmsg(h_));
+        const bool unique = code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY;
+        // Most errors undo one statement only; a few make SQLite roll back the whole
+        // transaction, after which statements would quietly run on their own.
+        if (depth_ > 0 && api_->get_autocommit(h_) != 0)
+            transactionFailed_ = true;
+        throw DbError(withStatement(text, sql), QString::number(code), unique);
+    }
+
+    void liteRefuseWhenTransactionLost(const QString& sql) const
+    {
+        if (transactionFailed_ && !startsWithWords(sql, u"ROLLBACK"))
+            throw DbError(withStatement(QStringLiteral("the transaction was rolled back by the database after an "
+                                                       "earlier error; roll it back and start again"),
+                                        sql));
+    }
+
+    // The prepared statement for the text: from the cache when cacheable, otherwise a fresh
+    // one owned by `scratch`.
+    LiteStatement& litePrepare(const QString& sql, bool cacheable, std::unique_ptr<LiteStatement>& scratch)
+    {
+        liteRefuseWhenTransactionLost(sql);
+        if (cacheable) {
+            const auto it = liteCache_.find(sql);
+            if (it != liteCache_.end())
+                return *it->second;
+        }
+        auto st = std::make_unique<LiteStatement>();
+        st->api = api_;
+        const QByteArray utf8 = sql.toUtf8();
+        const char* tail = nullptr;
+        if (api_->prepare_v3(h_, utf8.constData(), static_cast<int>(utf8.size()),
+                             cacheable ? SQLITE_PREPARE_PERSISTENT : 0, &st->stmt, &tail) != SQLITE_OK)
+            liteFail(sql);
+        if (st->stmt == nullptr)
+            throw DbError(withStatement(QStringLiteral("empty statement"), sql));
+        if (tail != nullptr && !QByteArrayView(tail, utf8.constData() + utf8.size() - tail).trimmed().isEmpty())
+            throw DbError(withStatement(QStringLiteral("one statement at a time"), sql));
+        if (!cacheable) {
+            scratch = std::move(st);
+            return *scratch;
+        }
+        if (liteCache_.size() >= 256)
+            liteCache_.clear();
+        return *liteCache_.emplace(sql, std::move(st)).first->second;
+    }
+
+    void liteBind(LiteStatement& st, const QVariantList& values, const QString& sql)
+    {
+        const int expected = api_->bind_parameter_count(st.stmt);
+        if (expected != values.size())
+            throw DbError(withStatement(
+                QStringLiteral("the statement takes %1 values, %2 given").arg(expected).arg(values.size()), sql));
+        st.buffers.clear();
+        const StatementWidths& widths = currentWidths(st.widths, sql);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant v = bindable(values.at(i), i, sql, widths);
+            const int p = i + 1;
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = api_->bind_null(st.stmt, p);
+            } else {
+                switch (v.metaType().id()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::Char:
+                case QMetaType::SChar:
+                case QMetaType::UChar:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                    rc = api_->bind_int64(st.stmt, p, v.toLongLong());
+                    break;
+                case QMetaType::ULong:
+                case QMetaType::ULongLong:
+                    if (v.toULongLong() <= static_cast<qulonglong>(INT64_MAX)) {
+                        rc = api_->bind_int64(st.stmt, p, v.toLongLong());
+                        break;
+                    }
+                    st.buffers.push_back(v.toString().toUtf8());
+                    rc = api_->bind_text(st.stmt, p, st.buffers.back().constData(),
+                                         static_cast<int>(st.buffers.back().size()), SQLITE_STATIC);
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = api_->bind_double(st.stmt, p, v.toDouble());
+                    break;
+                case QMetaType::QByteArray:
+                    st.buffers.push_back(v.toByteArray());
+                    rc = api_->bind_blob(st.stmt, p, st.buffers.back().constData(),
+                                         static_cast<int>(st.buffers.back().size()), SQLITE_STATIC);
+                    break;
+                default:
+                    // Texts, and every other type as its text (dates in ISO form).
+                    st.buffers.push_back(v.toString().toUtf8());
+                    rc = api_->bind_text(st.stmt, p, st.buffers.back().constData(),
+                                         static_cast<int>(st.buffers.back().size()), SQLITE_STATIC);
+                    break;
+                }
+            }
+            if (rc != SQLITE_OK)
+                liteFail(sql);
+        }
+    }
+
+    QVariant liteValue(sqlite3_stmt* s, int i) const
+    {
+        switch (api_->column_type(s, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(api_->column_int64(s, i)));
+        case SQLITE_FLOAT:
+            return QVariant(api_->column_double(s, i));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(api_->column_blob(s, i));
+            return QVariant(QByteArray(p, api_->column_bytes(s, i)));
+        }
+        default: {
+            const auto* p = reinterpret_cast<const char*>(api_->column_text(s, i));
+            const int n = api_->column_bytes(s, i);
+            // The text is made inside the variant: no copy of it, no second reference count.
+            QVariant v{QMetaType::fromType<QString>()};
+            *static_cast<QString*>(v.data()) = QString::fromUtf8(p, n);
+            return v;
+        }
+        }
+    }
+
+    // The statement's result columns; rebuilt when the statement now yields other columns
+    // (SQLite re-prepares a statement by itself after a schema change made elsewhere).
+    const std::shared_ptr<const ColumnSet>& liteColumns(LiteStatement& st) const
+    {
+        const int n = api_->column_count(st.stmt);
+        bool same = st.columns && static_cast<int>(st.columnNamesUtf8.size()) == n;
+        for (int i = 0; same && i < n; ++i) {
+            const char* name = api_->column_name(st.stmt, i);
+            same =
+                name != nullptr && std::strcmp(name, st.columnNamesUtf8[static_cast<std::size_t>(i)].constData()) == 0;
+        }
+        if (!same) {
+            st.columnNamesUtf8.clear();
+            QStringList names;
+            names.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                const char* name = api_->column_name(st.stmt, i);
+                st.columnNamesUtf8.emplace_back(name ? name : "");
+                names.push_back(QString::fromUtf8(st.columnNamesUtf8.back()));
+            }
+            st.columns = std::make_shared<const ColumnSet>(std::move(names));
+        }
+        return st.columns;
+    }
+
+    int liteExecute(const QString& sql, const QVariantList& values, bool cacheable)
+    {
+        std::unique_ptr<LiteStatement> scratch;
+        LiteStatement& st = litePrepare(sql, cacheable, scratch);
+        liteBind(st, values, sql);
+        const LiteReset reset{api_, st.stmt};
+        const int before = api_->total_changes(h_);
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = api_->step(st.stmt);
+        if (rc != SQLITE_DONE)
+            liteFail(sql);
+        // A statement that changed nothing (schema, settings, a WHERE that matched nothing)
+        // reports 0, not the count of an earlier statement.
+        return api_->total_changes(h_) == before ? 0 : api_->changes(h_);
+    }
+
+    Recordset liteQuery(const QString& sql, const QVariantList& values)
+    {
+        std::unique_ptr<LiteStatement> scratch;
+        LiteStatement& st = litePrepare(sql, kindOf(sql) == StatementKind::Data, scratch);
+        liteBind(st, values, sql);
+        const LiteReset reset{api_, st.stmt};
+        std::vector<QVariant> cells;
+        cells.reserve(st.lastCells);
+        int rc = api_->step(st.stmt);
+        // Counted after the first step: a statement that SQLite re-prepared there (after a
+        // schema change made by another session) shows its new columns only then.
+        const int n = api_->column_count(st.stmt);
+        for (; rc == SQLITE_ROW; rc = api_->step(st.stmt))
+            for (int i = 0; i < n; ++i)
+                cells.push_back(liteValue(st.stmt, i));
+        if (rc != SQLITE_DONE)
+            liteFail(sql);
+        st.lastCells = cells.size();
+        return Recordset(liteColumns(st), std::move(cells));
+    }
+
+    QVariant liteScalar(const QString& sql, const QVariantList& values)
+    {
+        std::unique_ptr<LiteStatement> scratch;
+        LiteStatement& st = litePrepare(sql, kindOf(sql) == StatementKind::Data, scratch);
+        liteBind(st, values, sql);
+        const LiteReset reset{api_, st.stmt};
+        const int rc = api_->step(st.stmt);
+        if (rc == SQLITE_ROW)
+            return api_->column_count(st.stmt) > 0 ? liteValue(st.stmt, 0) : QVariant();
+        if (rc != SQLITE_DONE)
+            liteFail(sql);
+        return {};
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<Session> openSqliteSession(const QString& name, const ConnectionText& text,
+                                           const ConnectOptions& options)
+{
+    if (text.database.isEmpty())
+        throw DbError(QStringLiteral("no database file named"));
+    // A connection never creates a database: a missing file is an error, not an empty shop.
+    const QFileInfo fi(text.database);
+    if (!options.createIfMissing && !fi.exists())
+        throw DbError(QStringLiteral("database file not found: ") + text.database);
+    if (options.createIfMissing && !fi.dir().exists())
+        throw DbError(QStringLiteral("database folder not found: ") + fi.dir().path());
+    auto session = std::make_shared<SqliteSession>(Engine::SQLite, name);
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    d.setDatabaseName(text.database);
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs));
+    if (!d.open()) {
+        const QString err = d.lastError().text();
+        d = QSqlDatabase();
+        session.reset();
+        throw DbError(QStringLiteral("cannot open database ") + text.database + QStringLiteral(": ") + err);
+    }
+    session->api_ = sqliteApiOf(d.driver());
+    session->h_ = sqliteHandleOf(d.driver());
+    d = QSqlDatabase();
+    if (session->api_ == nullptr || session->h_ == nullptr)
+        throw DbError(QStringLiteral("the SQLite library of the Qt SQLite driver cannot be reached"));
+    session->databaseName_ = text.database;
+    // Reading the schema proves the file is a database (SQLite opens any file lazily).
+    session->liteScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    if (options.walSynchronousFull) {
+        session->runPlain(QStringLiteral("PRAGMA journal_mode=WAL"));
+        session->runPlain(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+    return session;
+}
+
+}  // namespace db
