@@ -3,7 +3,7 @@
 // quantity-rule link), against the bare indexed SELECT of the same goods row.
 //
 //   Scan<Engine><Path>/scan   clear the goods buffers, FindGdsKeyByBarcode(code, 0), ReadGdsCode
-//   Scan<Engine><Path>/raw    SELECT of the goods' 115 columns WHERE GcdBarcode = code
+//   Scan<Engine><Path>/raw    SELECT of the goods' 115 columns WHERE the barcode's code key = code
 //   Scan<Engine><Path>/find   the barcode search alone
 //   Scan<Engine>Online/read   the goods read alone, by a key found beforehand
 //
@@ -24,6 +24,7 @@
 #include "journal/untDbCreate.h"
 #include "journal/untShopMaker.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "records/untCdeType.h"
 #include "support/BenchSupport.h"
 
@@ -105,11 +106,17 @@ const std::vector<QString>& scanCodes()
     return codes;
 }
 
-const QString& bareSql()
+// The bare SELECT compares the barcode's code key, as the search does, through its index.
+const QString& bareSql(db::Engine engine)
 {
-    static const QString sql = QStringLiteral("SELECT ") + db::selectList(db::columnsOf<TGdsCode>()) +
-                               QStringLiteral(" FROM GdsCode WHERE GcdBarcode = ?");
-    return sql;
+    static const auto build = [](db::Engine e) {
+        return QStringLiteral("SELECT ") + db::selectList(db::columnsOf<TGdsCode>()) +
+               QStringLiteral(" FROM GdsCode WHERE ") + db::codeKeySql(e, QStringLiteral("GcdBarcode")) +
+               QStringLiteral(" = ?");
+    };
+    static const QString sqlite = build(db::Engine::SQLite);
+    static const QString pg = build(db::Engine::PostgreSQL);
+    return engine == db::Engine::PostgreSQL ? pg : sqlite;
 }
 
 // Median of the single operations of each benchmark, by name.
@@ -161,7 +168,7 @@ void run(benchmark::State& state, const char* engine, Shop* shop, bool online, S
             if (!ReadGdsCode(keys[n % keys.size()], Currency()))
                 ++misses;
         } else {
-            const db::Recordset rs = goMainConn.query(bareSql(), {code});
+            const db::Recordset rs = goMainConn.query(bareSql(goMainConn.engine()), {db::codeKey(code)});
             if (rs.RecordCount() != 1)
                 ++misses;
             benchmark::DoNotOptimize(rs);

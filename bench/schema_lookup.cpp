@@ -8,6 +8,7 @@
 
 #include "journal/untDbCreate.h"
 #include "journal/untShopMaker.h"
+#include "platform/db/Dialect.h"
 #include "support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -45,11 +46,14 @@ void makeShop(Shop& shop, const QString& file, DbIndexes indexes)
     shop.conn.execute(QStringLiteral("ANALYZE"));
 }
 
-const QString kByBarCode =
-    QStringLiteral("SELECT BarGdsKey FROM BarCode A WHERE A.BarBarcode = ? ORDER BY A.BarGubun, A.BarGdsKey");
-const QString kByGoodsBarcode =
-    QStringLiteral("SELECT GcdKey FROM GdsCode A WHERE A.GcdBarcode = ? OR A.GcdBoxBarcode = ? OR "
-                   "A.GcdMBoxBarcode = ? OR A.GcdBBoxBarcode = ? ORDER BY A.GcdNo");
+// The look-ups as the goods searches make them: codes compared by their code key.
+QString key(const char* column) { return db::codeKeySql(db::Engine::SQLite, QString::fromLatin1(column)); }
+const QString kByBarCode = QStringLiteral("SELECT BarGdsKey FROM BarCode A WHERE ") + key("A.BarBarcode") +
+                           QStringLiteral(" = ? ORDER BY A.BarGubun, A.BarGdsKey");
+const QString kByGoodsBarcode = QStringLiteral("SELECT GcdKey FROM GdsCode A WHERE ") + key("A.GcdBarcode") +
+                                QStringLiteral(" = ? OR ") + key("A.GcdBoxBarcode") + QStringLiteral(" = ? OR ") +
+                                key("A.GcdMBoxBarcode") + QStringLiteral(" = ? OR ") + key("A.GcdBBoxBarcode") +
+                                QStringLiteral(" = ? ORDER BY A.GcdNo");
 const QString kByGoodsNo = QStringLiteral("SELECT GcdKey FROM GdsCode A WHERE A.GcdNo = ? ORDER BY A.GcdNo");
 
 struct Path {

@@ -21,11 +21,47 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# Another installation (a fresh desktop runs its own updates at first boot) may hold the package
+# manager's locks: wait for it, at most KORVANE_APT_WAIT seconds (default 600), then give up.
+apt_wait=${KORVANE_APT_WAIT:-600}
+apt_deadline=$(( $(date +%s) + apt_wait ))
+
+# Runs apt-get with its arguments; while it fails because another process holds a lock of the
+# package manager (dpkg's or the package lists'), tries again until the deadline.
+apt_get() {
+  local out rc left=0 told=""
+  while :; do
+    rc=0
+    out=$($SUDO apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>&1) || rc=$?
+    if [ "$rc" -eq 0 ]; then
+      return 0
+    fi
+    if ! grep -qiE 'could not get lock|unable to lock|unable to acquire the dpkg frontend lock' <<<"$out" \
+       || [ "$(date +%s)" -ge "$apt_deadline" ]; then
+      printf '%s\n' "$out" >&2
+      if [ -n "$told" ]; then
+        echo "setup: gave up after ${apt_wait} s: another package installation still holds the package manager's lock" >&2
+      fi
+      return "$rc"
+    fi
+    if [ -z "$told" ]; then
+      echo "setup: another package installation is running (the package manager's lock is held);" \
+           "waiting for it to finish, at most ${apt_wait} s ..." >&2
+      told=1
+    else
+      sleep 2
+    fi
+    # The next try waits in apt itself, until the deadline.
+    left=$(( apt_deadline - $(date +%s) ))
+    [ "$left" -gt 0 ] || left=1
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -211,7 +211,7 @@ QPushButton* TKeyPadFrm::addKey(const QString& name, const QString& caption, int
     k->setAutoDefault(false);
     k->setGeometry(kLeft + column * kStep, kTop + row * kStep, width, kKeyHeight);
     QFont font(QStringLiteral("NanumGothic"));
-    font.setPixelSize(caption.size() > 1 ? 24 : 32);
+    font.setPixelSize(32);
     font.setBold(true);
     k->setFont(font);
     k->setStyleSheet(

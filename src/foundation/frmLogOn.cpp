@@ -9,6 +9,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/SettingsFile.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -171,6 +172,8 @@ void TLogOnFrm::FormCreate()
     giTtsStarted = 0;
     SetOnOffColor();
     SyncClockFromWeb();
+    // Copies of the settings file left by a save that was killed half way hold every value.
+    platform::removeSettingsLeftovers(KibPanme);
     LoadSetup();
     GiSelectSoundOff = StrToLng(GetSetting(KibPanme, KibPosSet, QStringLiteral("GiSelectSoundOff")));
     setWindowTitle(QStringLiteral("로그온 [") + IntToStrZ(giSetPosNo, 1, 0) + QStringLiteral("]"));

@@ -39,6 +39,11 @@ TableIndexDef LookupIndex(const char16_t* name, std::initializer_list<const char
     return TableIndexDef{QString::fromUtf16(name), Names(columns)};
 }
 
+TableIndexDef CodeKeyIndex(const char16_t* name, std::initializer_list<const char16_t*> columns)
+{
+    return TableIndexDef{QString::fromUtf16(name), Names(columns), true};
+}
+
 TableDef& AddTable(std::vector<TableDef>& out, int listNo, const char16_t* name,
                    std::span<const db::ColumnSpec> columns)
 {
@@ -150,6 +155,21 @@ void requireSuffix(const TableDef& table, const QString& suffix)
 
 QString columnList(const QStringList& columns) { return columns.join(QStringLiteral(", ")); }
 
+QString indexDdl(db::Engine engine, const TableIndexDef& ix, const QString& table, const QString& suffix,
+                 bool ifMissing)
+{
+    QStringList columns = ix.columns;
+    if (ix.codeKey) {
+        // The column itself closes the index: SQLite then answers a look-up from the index alone
+        // (it never reads an expression's column from an index), and with statistics that show
+        // most rows empty it still prefers the index to reading the table.
+        columns.push_back(columns.front());
+        columns.front() = db::codeKeySql(engine, columns.front());
+    }
+    return QStringLiteral("CREATE INDEX ") + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + ix.name +
+           suffix + QStringLiteral(" ON ") + table + QStringLiteral(" (") + columnList(columns) + u')';
+}
+
 }  // namespace
 
 QStringList TableDdl(db::Engine engine, const TableDef& table, const QString& suffix, DbIndexes indexes)
@@ -189,8 +209,7 @@ QStringList TableDdl(db::Engine engine, const TableDef& table, const QString& su
     }
     if (indexes == DbIndexes::KeysAndLookups)
         for (const TableIndexDef& ix : table.indexes)
-            out.push_back(QStringLiteral("CREATE INDEX ") + ix.name + suffix + QStringLiteral(" ON ") + name +
-                          QStringLiteral(" (") + columnList(ix.columns) + u')');
+            out.push_back(indexDdl(engine, ix, name, suffix, false));
     return out;
 }
 
@@ -230,8 +249,10 @@ QSet<QString> lowerSet(const QStringList& names)
     return s;
 }
 
-// Compares an existing table with its layout; the table itself is never changed.
-void checkLayout(db::Connection& c, const TableDef& table, const QString& name, DbCheckReport& report)
+// Compares an existing table with its layout; its columns are never changed. Adds the look-up
+// indexes it lacks (an index is no change of the table's layout) when it has their columns.
+void checkLayout(db::Connection& c, const TableDef& table, const QString& name, const QString& suffix,
+                 DbCheckReport& report)
 {
     const QSet<QString> present = lowerSet(c.columns(name));
     QStringList missing;
@@ -240,6 +261,12 @@ void checkLayout(db::Connection& c, const TableDef& table, const QString& name, 
             missing.push_back(col.qname());
     if (!missing.isEmpty())
         report.problems.push_back(TableLayoutProblem{name, missing});
+    for (const TableIndexDef& ix : table.indexes) {
+        const bool complete = std::all_of(ix.columns.begin(), ix.columns.end(),
+                                          [&](const QString& col) { return present.contains(col.toLower()); });
+        if (complete)
+            c.execute(indexDdl(c.engine(), ix, name, suffix, true));
+    }
 }
 
 // Creates the missing tables among those chosen, in catalogue order; checks the others.
@@ -261,7 +288,7 @@ DbCheckReport ensureTables(db::Connection& c, Choose choose, const QString& suff
             CreateTable(c, t, suffix);
             report.created.push_back(name);
         } else {
-            checkLayout(c, t, name, report);
+            checkLayout(c, t, name, suffix, report);
         }
     }
     return report;

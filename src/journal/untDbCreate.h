@@ -6,15 +6,16 @@
 //   CREATE TABLE name (column type [NOT NULL], ..., CONSTRAINT PK_x PRIMARY KEY (...))
 //   unique keys:    SQLite  CREATE UNIQUE INDEX IX_x ON name (...)   (SQLite cannot add constraints)
 //                   PostgreSQL  ALTER TABLE name ADD CONSTRAINT IX_x UNIQUE (...)
-//   look-up indexes: CREATE INDEX IX_name_what ON name (...)
+//   look-up indexes: CREATE INDEX IX_name_what ON name (...); for the look-ups of codes:
+//                    (upper(rtrim(col)), ..., col), see db::codeKeySql
 // A monthly copy (name + YYMM) carries the suffix on its constraint and index names too, so
 // that names stay unique in the database. Identifiers are never quoted: PostgreSQL folds them
 // to lower case, and columns are always addressed by name without regard to case.
 //
 // Letter case: the system compares text without regard to case in its own database, except in
-// the columns listed in databaseCollation. No collation clause is generated; the few comparisons
-// where case matters to the cashier (log-on ID, searches by word) must say so in their statement
-// (lower(), db::likeInsensitive).
+// the columns listed in databaseCollation. No collation clause is generated; the comparisons
+// where case matters to the cashier must say so in their statement: log-on ID (lower()),
+// searches by word (db::likeInsensitive), look-ups of codes (db::codeKeySql, with its indexes).
 
 #include "foundation/untDbConnect.h"
 #include "platform/db/Connection.h"
@@ -35,6 +36,8 @@ struct TableKeyDef {
 struct TableIndexDef {
     QString name;  // IX_<table>_<what>
     QStringList columns;
+    bool codeKey = false;  // the first column is indexed by its code key (db::codeKeySql),
+                           // and the column itself follows the others at the end
 };
 
 struct TableDef {
@@ -101,12 +104,14 @@ struct DbCheckReport {
 // At every start-up run, on the POS connection: creates each missing table of the POS database
 // in the order of the catalogue, each with its keys in a transaction of its own; creates the
 // temporary TemCardCs when the connection does not have it yet and empties it; compares every
-// table found with its layout and reports the missing columns (nothing is ever altered).
+// table found with its layout and reports the missing columns (no column is ever altered); adds
+// the look-up indexes that a table found lacks (a database made by an earlier version), when it
+// has their columns.
 // A creation that fails throws db::DbError naming the table; tables created before it stay.
 DbCheckReport CheckDbTables(db::Connection& pos = goPosConn);
 
-// Creates every table of the main database that is missing (monthly copies not included) and
-// reports the tables found with missing columns.
+// Creates every table of the main database that is missing (monthly copies not included),
+// adds missing look-up indexes as above and reports the tables found with missing columns.
 DbCheckReport CreateMainDatabase(db::Connection& c);
 // Creates the missing monthly copies (name + YYMM) of the monthly tables for every month from
 // firstYear/firstMon to lastYear/lastMon inclusive (none when the range is empty).

@@ -259,11 +259,11 @@ void AddMasterTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 2, u"GdsCode", kGdsCode);
         t.keys = {PrimaryKey(u"PK_gdscode", {u"GcdKey"}), UniqueKey(u"IX_gdscode", {u"GcdNo"})};
-        // Look-ups by each barcode column (the number is served by IX_gdscode).
-        t.indexes = {LookupIndex(u"IX_GdsCode_Barcode", {u"GcdBarcode"}),
-                     LookupIndex(u"IX_GdsCode_BoxBarcode", {u"GcdBoxBarcode"}),
-                     LookupIndex(u"IX_GdsCode_MBoxBarcode", {u"GcdMBoxBarcode"}),
-                     LookupIndex(u"IX_GdsCode_BBoxBarcode", {u"GcdBBoxBarcode"})};
+        // Look-ups by each barcode column, on its code key (the number is served by IX_gdscode).
+        t.indexes = {CodeKeyIndex(u"IX_GdsCode_BarcodeKey", {u"GcdBarcode"}),
+                     CodeKeyIndex(u"IX_GdsCode_BoxBarcodeKey", {u"GcdBoxBarcode"}),
+                     CodeKeyIndex(u"IX_GdsCode_MBoxBarcodeKey", {u"GcdMBoxBarcode"}),
+                     CodeKeyIndex(u"IX_GdsCode_BBoxBarcodeKey", {u"GcdBBoxBarcode"})};
     }
     // 3 GdsAbcd: grade row per goods, joined to goods reads; copied
     {
@@ -348,8 +348,8 @@ void AddMasterTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 28, u"CstCode", kCstCode);
         t.keys = {PrimaryKey(u"PK_CstCode", {u"CcdKey"}), UniqueKey(u"IX_CstCode", {u"CcdNo"})};
-        // Look-up by membership card barcode.
-        t.indexes = {LookupIndex(u"IX_CstCode_Barcode", {u"CcdBarcode"})};
+        // Look-up by membership card barcode, on its code key.
+        t.indexes = {CodeKeyIndex(u"IX_CstCode_BarcodeKey", {u"CcdBarcode"})};
     }
     // 30 KibKorea: database settings, second table; copied
     {
@@ -380,11 +380,11 @@ void AddMasterTables(std::vector<TableDef>& out)
     // width of the goods' barcode columns (char(20)); BarGubun is a kind number (int, 0 for the
     // goods' own barcode); BarGdsKey is a goods key (decimal(10,0)). No key: the same barcode may
     // stand on two goods (the look-up then reports a duplicate). The look-up index leads with
-    // the barcode and carries the sort columns of the barcode search.
+    // the barcode's code key and carries the sort columns of the barcode search.
     {
         TableDef& t = AddTable(out, 0, u"BarCode", kBarCode);
         t.onPos = false;
-        t.indexes = {LookupIndex(u"IX_BarCode_Barcode", {u"BarBarcode", u"BarGubun", u"BarGdsKey"})};
+        t.indexes = {CodeKeyIndex(u"IX_BarCode_BarcodeKey", {u"BarBarcode", u"BarGubun", u"BarGdsKey"})};
     }
 }
 

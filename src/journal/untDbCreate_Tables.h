@@ -13,6 +13,9 @@ QStringList Names(std::initializer_list<const char16_t*> names);
 TableKeyDef PrimaryKey(const char16_t* name, std::initializer_list<const char16_t*> columns);
 TableKeyDef UniqueKey(const char16_t* name, std::initializer_list<const char16_t*> columns);
 TableIndexDef LookupIndex(const char16_t* name, std::initializer_list<const char16_t*> columns);
+// A look-up index whose first column is indexed by its code key (db::codeKeySql), for the
+// look-ups of codes without regard to letter case and trailing blanks.
+TableIndexDef CodeKeyIndex(const char16_t* name, std::initializer_list<const char16_t*> columns);
 // Appends a table (on both databases unless changed) and returns it for its keys and flags.
 TableDef& AddTable(std::vector<TableDef>& out, int listNo, const char16_t* name,
                    std::span<const db::ColumnSpec> columns);

@@ -1,5 +1,6 @@
 #include "platform/SettingsFile.h"
 
+#include "platform/Cp949.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ namespace platform {
 namespace {
 
 constexpr std::chrono::milliseconds kLockWait(10000);
+constexpr std::chrono::milliseconds kStartLockWait(2000);
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -105,9 +107,18 @@ enum class LineKind { Other, Section, Entry };
 
 struct Line {
     LineKind kind = LineKind::Other;
-    QString raw;         // the line as it stands in the file
+    QString raw;         // the line's text, without its line end
     QString section;     // section lines: the name
     qsizetype sep = -1;  // entry lines: position of the '=' (name and value stay escaped in raw)
+    QByteArray bytes;    // a line read from the file: its bytes with its line end, written back
+                         // as they were; empty for a line this save writes
+};
+
+// The file as lines. A save writes back the bytes of every line it does not change.
+struct Document {
+    QByteArray bom;                                // a byte order mark before the first line
+    QByteArray lineEnd = QByteArrayLiteral("\n");  // for written lines: the file's own (LF or CRLF)
+    std::vector<Line> lines;
 };
 
 QStringView rawName(const Line& line) { return QStringView(line.raw).left(line.sep); }
@@ -141,64 +152,86 @@ Line parseLine(QString raw)
 
 Line sectionLine(const QString& section)
 {
-    return Line{LineKind::Section, u'[' + escape(section, true) + u']', section, -1};
+    return Line{LineKind::Section, u'[' + escape(section, true) + u']', section, -1, {}};
 }
 
 Line entryLine(const QString& name, const QString& value)
 {
     const QString escapedName = escape(name, true);
-    return Line{LineKind::Entry, escapedName + u'=' + escape(value, false), {}, escapedName.size()};
+    return Line{LineKind::Entry, escapedName + u'=' + escape(value, false), {}, escapedName.size(), {}};
 }
 
-std::vector<Line> parseText(const QByteArray& data)
+// The text of one line: UTF-8, or code page 949 when the bytes are not UTF-8 (a value that
+// another program wrote in the Korean code page).
+QString decodeLine(QByteArrayView bytes)
 {
-    QByteArray bytes = data;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    const QString text = QString::fromUtf8(bytes);
-    std::vector<Line> lines;
-    lines.reserve(static_cast<size_t>(text.count(u'\n')) + 1);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QString raw = text.mid(start, end - start);
-        if (raw.endsWith(u'\r'))
-            raw.chop(1);
-        lines.push_back(parseLine(std::move(raw)));
-        start = end + 1;
-    }
-    return lines;
+    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : cp949ToText(bytes.toByteArray());
 }
 
-QByteArray serialise(const std::vector<Line>& lines)
+Document parseText(const QByteArray& data)
 {
-    QString text;
-    for (const Line& line : lines) {
-        text += line.raw;
-        text += u'\n';
+    Document doc;
+    QByteArrayView rest(data);
+    if (rest.startsWith("\xEF\xBB\xBF")) {
+        doc.bom = QByteArrayLiteral("\xEF\xBB\xBF");
+        rest = rest.sliced(3);
     }
-    return text.toUtf8();
+    doc.lines.reserve(static_cast<size_t>(rest.count('\n')) + 1);
+    bool firstEnd = true;
+    while (!rest.isEmpty()) {
+        qsizetype end = rest.indexOf('\n');
+        end = end < 0 ? rest.size() : end + 1;
+        const QByteArrayView bytes = rest.first(end);
+        rest = rest.sliced(end);
+        QByteArrayView text = bytes;
+        if (text.endsWith('\n')) {
+            text.chop(1);
+            if (firstEnd && text.endsWith('\r'))
+                doc.lineEnd = QByteArrayLiteral("\r\n");
+            firstEnd = false;
+        }
+        if (text.endsWith('\r'))
+            text.chop(1);
+        Line line = parseLine(decodeLine(text));
+        line.bytes = bytes.toByteArray();
+        doc.lines.push_back(std::move(line));
+    }
+    return doc;
+}
+
+QByteArray serialise(const Document& doc)
+{
+    QByteArray out = doc.bom;
+    bool open = false;  // the line before has no line end (it was the file's last)
+    for (const Line& line : doc.lines) {
+        if (open)
+            out += doc.lineEnd;
+        if (!line.bytes.isEmpty())
+            out += line.bytes;
+        else
+            out += line.raw.toUtf8() + doc.lineEnd;
+        open = !out.endsWith('\n');
+    }
+    return out;
 }
 
 // A missing file has no lines; nullopt when the file exists but cannot be read.
-std::optional<std::vector<Line>> readLines(const QString& path)
+std::optional<Document> readDocument(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? std::nullopt : std::optional(std::vector<Line>{});
+        return file.exists() ? std::nullopt : std::optional(Document{});
     return parseText(file.readAll());
 }
 
 // Calls visit(line) for every entry of the section (in every block of that name), in file order.
 template <typename Visit>
-void forEachEntry(const std::optional<std::vector<Line>>& lines, const QString& section, Visit visit)
+void forEachEntry(const std::optional<Document>& doc, const QString& section, Visit visit)
 {
-    if (!lines)
+    if (!doc)
         return;
     bool inSection = false;
-    for (const Line& line : *lines) {
+    for (const Line& line : doc->lines) {
         if (line.kind == LineKind::Section)
             inSection = sameName(line.section, section);
         else if (inSection && line.kind == LineKind::Entry)
@@ -237,14 +270,15 @@ void setValue(std::vector<Line>& lines, const QString& section, const QString& n
     }
     if (found >= 0) {
         Line& line = lines[static_cast<size_t>(found)];
-        line = entryLine(nameOf(line), value);  // the name keeps its first spelling
+        if (valueOf(line) != value)
+            line = entryLine(nameOf(line), value);  // the name keeps its first spelling
         for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it)
             lines.erase(lines.begin() + *it);
     } else if (insertAt >= 0) {
         lines.insert(lines.begin() + insertAt, entryLine(name, value));
     } else {
         if (!lines.empty() && !QStringView(lines.back().raw).trimmed().isEmpty())
-            lines.push_back(Line{});
+            lines.push_back(Line{});  // a blank line before the new section
         lines.push_back(sectionLine(section));
         lines.push_back(entryLine(name, value));
     }
@@ -287,11 +321,23 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
-// Writes data to a new private file beside path, syncs it and renames it over path: the file
-// is always either the old or the new one, whole.
+// The temporary copies beside the settings file are "<file>.tmp-" and six characters of mkstemp.
+const QLatin1String kTempInfix(".tmp-");
+constexpr qsizetype kTempRandom = 6;
+
+// Syncs the folder itself, so that a rename in it survives a power loss.
+bool syncFolder(const QString& dir)
+{
+    Descriptor fd(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+// Writes data to a new private file beside path (created 0600), syncs it, renames it over path
+// and syncs the folder: the file is always either the old or the new one, whole, also after a
+// power loss.
 bool replaceFile(const QString& path, const QByteArray& data)
 {
-    QByteArray temp = QFile::encodeName(path + QStringLiteral(".tmp-XXXXXX"));
+    QByteArray temp = QFile::encodeName(path + kTempInfix + QString(kTempRandom, u'X'));
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return false;
@@ -300,7 +346,35 @@ bool replaceFile(const QString& path, const QByteArray& data)
         ::unlink(temp.constData());
         return false;
     }
-    return true;
+    return syncFolder(QFileInfo(path).absolutePath());
+}
+
+// The temporary copies that a save killed half way left beside the file at path.
+QStringList leftoverCopies(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + kTempInfix;
+    QStringList out;
+    const QDir dir = info.absoluteDir();
+    for (const QString& name : dir.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.size() == prefix.size() + kTempRandom)
+            out.push_back(dir.filePath(name));
+    }
+    return out;
+}
+
+// Removes them; only while holding the lock, when no save of ours is under way.
+void removeLeftoverCopies(const QString& path)
+{
+    for (const QString& copy : leftoverCopies(path))
+        ::unlink(QFile::encodeName(copy).constData());
+}
+
+// The file a save replaces: the settings file, or the file it links to (the link stays).
+QString replacedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path;
 }
 
 // The folder of the file exists; a folder created here is private to the user.
@@ -330,7 +404,7 @@ QString settingsFilePath(const QString& app)
 QString GetSettingValue(const QString& app, const QString& section, const QString& name)
 {
     QString result;
-    forEachEntry(readLines(settingsFilePath(app)), section, [&](const Line& line) {
+    forEachEntry(readDocument(settingsFilePath(app)), section, [&](const Line& line) {
         if (!hasName(line, name))
             return true;
         result = valueOf(line);
@@ -343,7 +417,7 @@ std::vector<SettingEntry> settingEntries(const QString& app, const QString& sect
 {
     std::vector<SettingEntry> entries;
     QSet<QString> seen;  // case-folded names: the first of equal names counts
-    forEachEntry(readLines(settingsFilePath(app)), section, [&](const Line& line) {
+    forEachEntry(readDocument(settingsFilePath(app)), section, [&](const Line& line) {
         QString name = nameOf(line);
         const QString folded = name.toCaseFolded();
         if (!seen.contains(folded)) {
@@ -365,22 +439,34 @@ QStringList settingNames(const QString& app, const QString& section)
 
 bool SaveSettingValues(const QString& app, const QString& section, const std::vector<SettingEntry>& entries)
 {
-    QString path = QFileInfo(settingsFilePath(app)).absoluteFilePath();
+    const QString path = QFileInfo(settingsFilePath(app)).absoluteFilePath();
     if (!ensureFolder(QFileInfo(path).absolutePath()))
         return false;
     LockFile lock;
     if (lock.lock(path + QStringLiteral(".lock"), kLockWait) != LockFile::Result::Locked)
         return false;
-    // A settings file that is a link: replace the file it points to, keep the link.
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        path = info.symLinkTarget();
-    std::optional<std::vector<Line>> lines = readLines(path);
-    if (!lines)
+    const QString target = replacedFile(path);
+    removeLeftoverCopies(target);
+    std::optional<Document> doc = readDocument(target);
+    if (!doc)
         return false;  // present but unreadable: never replace it with a file of one value
     for (const SettingEntry& e : entries)
-        setValue(*lines, section, e.first, e.second);
-    return replaceFile(path, serialise(*lines));
+        setValue(doc->lines, section, e.first, e.second);
+    return replaceFile(target, serialise(*doc));
+}
+
+int removeSettingsLeftovers(const QString& app)
+{
+    const QString path = QFileInfo(settingsFilePath(app)).absoluteFilePath();
+    const QString target = replacedFile(path);
+    const qsizetype found = leftoverCopies(target).size();
+    if (found == 0)
+        return 0;  // nothing to do: no lock file is made
+    LockFile lock;
+    if (lock.lock(path + QStringLiteral(".lock"), kStartLockWait) != LockFile::Result::Locked)
+        return 0;  // a save is under way; the next save removes them
+    removeLeftoverCopies(target);
+    return static_cast<int>(found - leftoverCopies(target).size());
 }
 
 bool SaveSettingValue(const QString& app, const QString& section, const QString& name, const QString& value)

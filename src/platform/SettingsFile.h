@@ -27,12 +27,21 @@
 //   - Nothing is cached: every read reads the file again (another program may have written it).
 //   - A read never creates anything (no folder, no file, no lock file).
 //   - A write takes an exclusive lock on "<file>.lock" (flock, waits at most 10 s), reads the
-//     current file, writes the new contents to a temporary file in the same folder, syncs it to
-//     disk and renames it over the file: a reader sees the old or the new file, never a torn
-//     one, and two writers never lose each other's values. The file, its lock
-//     file and a folder the write creates are private to the user (0600 / 0700).
+//     current file, writes the new contents to a temporary file "<file>.tmp-XXXXXX" (0600) in
+//     the same folder, syncs it to disk, renames it over the file and syncs the folder: a reader
+//     sees the old or the new file, never a torn one, a power loss keeps one of them, and two
+//     writers never lose each other's values. The file, its lock file and a folder the write
+//     creates are private to the user (0600 / 0700).
+//   - A write changes only the lines of the values it sets (and the duplicates of their names);
+//     every other line stays byte for byte as it was: bytes that are not UTF-8, its own line end
+//     (CRLF, or carriage returns at the end of a value), a byte order mark. Lines it writes end
+//     like the file's first line (LF or CRLF). A line that is not UTF-8 reads as code page 949
+//     (another program may write the Korean code page).
+//   - Temporary files left by a save that was killed half way (they hold every value) are
+//     removed by the next save, under the lock, and by removeSettingsLeftovers at start.
 //   - A write that fails (folder not writable, disk full, lock not obtained) changes nothing and
-//     returns false; it reports nothing else.
+//     returns false; it reports nothing else. False also when the folder cannot be synced after
+//     the rename (the new file is in place, but might not survive a power loss).
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +64,11 @@ bool SaveSettingValue(const QString& app, const QString& section, const QString&
 
 // Writes several values of one section in one locked replace (all or none).
 bool SaveSettingValues(const QString& app, const QString& section, const std::vector<SettingEntry>& entries);
+
+// Removes the temporary copies that saves killed half way left beside the settings file of app
+// (waits at most 2 s for the lock; a save under way removes them anyway). Returns how many went.
+// Creates nothing when there are none. Called once at start.
+int removeSettingsLeftovers(const QString& app);
 
 // Every entry of a section in file order (one read of the file), and their names.
 std::vector<SettingEntry> settingEntries(const QString& app, const QString& section);

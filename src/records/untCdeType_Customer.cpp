@@ -1,3 +1,4 @@
+#include "platform/db/Dialect.h"
 #include "records/untCdeType.h"
 
 KORVANE_RECORD_FIELDS(TCstCode, KORVANE_COLUMNS_CstCode)
@@ -125,8 +126,14 @@ void ReadCstPoints(Currency Key)
 
 void FindCstKeyByBarcode(const QString& Barcode)
 {
-    // In number order the customer with the highest number comes last.
-    static const QString sql = QStringLiteral("SELECT CcdKey AS xCcdKey FROM CstCode WHERE CcdBarcode = ?");
+    // Without regard to ASCII letter case and trailing blanks, through the index of the same key
+    // (db::codeKeySql). In number order the customer with the highest number comes last.
+    static const auto build = [](db::Engine engine) {
+        return QStringLiteral("SELECT CcdKey AS xCcdKey FROM CstCode WHERE ") +
+               db::codeKeySql(engine, QStringLiteral("CcdBarcode")) + QStringLiteral(" = ?");
+    };
+    static const QString sql[2] = {build(db::Engine::SQLite), build(db::Engine::PostgreSQL)};
     static const QString numberSql = QStringLiteral("SELECT CcdNo FROM CstCode WHERE CcdKey = ?");
-    RunCdeKeySearchByNumber(sql, {Barcode}, QStringLiteral("xCcdKey"), numberSql, false);
+    RunCdeKeySearchByNumber(sql[goMainConn.engine() == db::Engine::PostgreSQL ? 1 : 0], {db::codeKey(Barcode)},
+                            QStringLiteral("xCcdKey"), numberSql, false);
 }

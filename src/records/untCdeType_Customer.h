@@ -92,4 +92,5 @@ void UpdateCstBank(const QString& Text, Currency Key);
 // Refreshes GcCcdPanme and GcCcdJumsu of CstCodeBuf from the customer with that key.
 void ReadCstPoints(Currency Key);
 // Key search by card barcode: giFoundCount and gcFoundKey (the highest customer number last).
+// Codes match without regard to ASCII letter case and trailing blanks (db::codeKey).
 void FindCstKeyByBarcode(const QString& Barcode);

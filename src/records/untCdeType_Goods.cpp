@@ -1,4 +1,7 @@
+#include "platform/db/Dialect.h"
 #include "records/untCdeType.h"
+
+#include <array>
 
 KORVANE_RECORD_FIELDS(TGdsCode, KORVANE_COLUMNS_GdsCode)
 KORVANE_RECORD_FIELDS(TGdsAbcd, KORVANE_COLUMNS_GdsAbcd)
@@ -75,23 +78,49 @@ const QString& keyCode2ReadSql()
     return sql;
 }
 
+// Barcodes compare without regard to ASCII letter case and trailing blanks (db::codeKeySql): the
+// statements compare the key expression of a column, which an index of the same expression
+// serves, with the key of the searched code. They differ per engine only in that expression.
+// The statements of one search: per engine and per two yes/no choices, built once.
+using SearchVariants = std::array<QString, 8>;
+
+template <class Build>
+SearchVariants buildVariants(Build build)
+{
+    SearchVariants v;
+    for (int e = 0; e < 2; ++e)
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b)
+                v[static_cast<std::size_t>(e * 4 + a * 2 + b)] =
+                    build(e == 1 ? db::Engine::PostgreSQL : db::Engine::SQLite, a == 1, b == 1);
+    return v;
+}
+
+// The statement for the main connection's engine.
+const QString& variantFor(const SearchVariants& v, bool a, bool b)
+{
+    const int e = goMainConn.engine() == db::Engine::PostgreSQL ? 1 : 0;
+    return v[static_cast<std::size_t>(e * 4 + (a ? 2 : 0) + (b ? 1 : 0))];
+}
+
 // The goods whose own barcode or packing-level barcode satisfies `condition` (a condition on
-// the column named by %1, with its placeholders), one key per matching column; `extra` adds one
-// more alternative (the seven-character forms of the scale codes, on the own barcode only). Each
-// alternative reads one column's index, which holds the key too, so the plan does not depend on
-// how many goods lack packing barcodes. RunCdeKeySearchByNumber counts each goods once and
-// leaves the key of the highest goods number.
-QString goodsColumnsSearch(const QString& condition, const QString& extra = {})
+// the key of the column given as %1, with its placeholders), one key per matching column;
+// `extra` adds one more alternative on the own barcode (%1 again; the seven-character forms of
+// the scale codes). Each alternative reads one column's index, which holds the key too, so the
+// plan does not depend on how many goods lack packing barcodes. RunCdeKeySearchByNumber counts
+// each goods once and leaves the key of the highest goods number.
+QString goodsColumnsSearch(db::Engine engine, const QString& condition, const QString& extra = {})
 {
     QString sql;
     for (const char16_t* column : {u"GcdBarcode", u"GcdBoxBarcode", u"GcdMBoxBarcode", u"GcdBBoxBarcode"}) {
         if (!sql.isEmpty())
             sql += QStringLiteral(" UNION ALL ");
-        sql +=
-            QStringLiteral("SELECT GcdKey AS xGcdKey FROM GdsCode WHERE ") + condition.arg(QString::fromUtf16(column));
+        sql += QStringLiteral("SELECT GcdKey AS xGcdKey FROM GdsCode WHERE ") +
+               condition.arg(db::codeKeySql(engine, QString::fromUtf16(column)));
     }
     if (!extra.isEmpty())
-        sql += QStringLiteral(" UNION ALL SELECT GcdKey AS xGcdKey FROM GdsCode WHERE ") + extra;
+        sql += QStringLiteral(" UNION ALL SELECT GcdKey AS xGcdKey FROM GdsCode WHERE ") +
+               extra.arg(db::codeKeySql(engine, QStringLiteral("GcdBarcode")));
     return sql;
 }
 
@@ -103,40 +132,38 @@ const QString kBarOrder = QStringLiteral(" ORDER BY A.BarGubun NULLS FIRST, A.Ba
 // Barcode searches, by table and by whether an added form (kinds 1 and 2) takes part.
 const QString& barcodeSql(bool inBarCode, bool addedForm)
 {
-    static const QString barPlain =
-        QStringLiteral("SELECT A.BarGdsKey AS xGcdKey FROM BarCode A WHERE A.BarBarcode = ?") + kBarOrder;
-    static const QString barAdded =
-        QStringLiteral("SELECT A.BarGdsKey AS xGcdKey FROM BarCode A WHERE A.BarBarcode = ? OR A.BarBarcode = ?") +
-        kBarOrder;
-    static const QString gdsPlain = goodsColumnsSearch(QStringLiteral("%1 = ?"));
-    static const QString gdsAdded = goodsColumnsSearch(QStringLiteral("%1 = ?"), QStringLiteral("GcdBarcode = ?"));
-    if (inBarCode)
-        return addedForm ? barAdded : barPlain;
-    return addedForm ? gdsAdded : gdsPlain;
+    static const auto build = [](db::Engine engine, bool bar, bool added) {
+        if (!bar)
+            return goodsColumnsSearch(engine, QStringLiteral("%1 = ?"), added ? QStringLiteral("%1 = ?") : QString());
+        const QString key = db::codeKeySql(engine, QStringLiteral("A.BarBarcode"));
+        return QStringLiteral("SELECT A.BarGdsKey AS xGcdKey FROM BarCode A WHERE ") + key + QStringLiteral(" = ?") +
+               (added ? QStringLiteral(" OR ") + key + QStringLiteral(" = ?") : QString()) + kBarOrder;
+    };
+    static const SearchVariants sql = buildVariants(build);
+    return variantFor(sql, inBarCode, addedForm);
 }
 
-// One column's condition of the short search: the value begins with the prefix and has
-// exactly eight characters. The range lets the column's index narrow the rows; the exact
+// One column's condition of the short search: the key of the value begins with the prefix and
+// has exactly eight characters. The range lets the key's index narrow the rows; the exact
 // comparison of the first characters keeps the result exact whatever the collation.
-QString shortCondition(const QString& column, bool bounded)
+QString shortCondition(const QString& key, bool bounded)
 {
-    return column + QStringLiteral(" >= ?") +
-           (bounded ? QStringLiteral(" AND ") + column + QStringLiteral(" < ?") : QString()) +
-           QStringLiteral(" AND length(") + column + QStringLiteral(") = 8 AND substr(") + column +
+    return key + QStringLiteral(" >= ?") +
+           (bounded ? QStringLiteral(" AND ") + key + QStringLiteral(" < ?") : QString()) +
+           QStringLiteral(" AND length(") + key + QStringLiteral(") = 8 AND substr(") + key +
            QStringLiteral(", 1, ?) = ?");
 }
 
 const QString& shortBarcodeSql(bool inBarCode, bool bounded)
 {
-    static const auto build = [](bool bar, bool b) {
+    static const auto build = [](db::Engine engine, bool bar, bool b) {
         if (bar)
             return QStringLiteral("SELECT A.BarGdsKey AS xGcdKey FROM BarCode A WHERE ") +
-                   shortCondition(QStringLiteral("A.BarBarcode"), b) + kBarOrder;
-        return goodsColumnsSearch(shortCondition(QStringLiteral("%1"), b));
+                   shortCondition(db::codeKeySql(engine, QStringLiteral("A.BarBarcode")), b) + kBarOrder;
+        return goodsColumnsSearch(engine, shortCondition(QStringLiteral("%1"), b));
     };
-    static const QString sql[2][2] = {{build(false, false), build(false, true)},
-                                      {build(true, false), build(true, true)}};
-    return sql[inBarCode ? 1 : 0][bounded ? 1 : 0];
+    static const SearchVariants sql = buildVariants(build);
+    return variantFor(sql, inBarCode, bounded);
 }
 
 // The smallest text above every text that begins with prefix, in code order: the prefix with
@@ -299,17 +326,18 @@ void FindGdsKeyByBarcode(const QString& Code, int Kind)
 {
     const bool inBarCode = searchInBarCode();
     const bool added = Kind == 1 || Kind == 2;
+    const QString key = db::codeKey(Code);
     QVariantList values;
     if (inBarCode)
-        values = {Code};
+        values = {key};
     else
-        values = {Code, Code, Code, Code};
+        values = {key, key, key, key};
     if (added) {
         // The first seven characters (the whole code when it is shorter).
         QString form = Code.left(7);
         if (Kind == 2)
             form += QStringLiteral("000000");
-        values.push_back(form);
+        values.push_back(db::codeKey(form));
     }
     if (inBarCode)
         RunCdeKeySearch(barcodeSql(true, added), values, kKeyAlias);
@@ -320,14 +348,17 @@ void FindGdsKeyByBarcode(const QString& Code, int Kind)
 void FindGdsKeyByShortBarcode(const QString& Prefix)
 {
     const bool inBarCode = searchInBarCode();
-    const QString upper = prefixUpperBound(Prefix);
+    // Letter case of the prefix does not count; its blanks do (they stand before other characters).
+    QString prefix = db::codeKey(Prefix + u'.');
+    prefix.chop(1);
+    const QString upper = prefixUpperBound(prefix);
     const bool bounded = !upper.isEmpty();
-    QVariantList one{Prefix};
+    QVariantList one{prefix};
     if (bounded)
         one.push_back(upper);
     // substr counts characters, not UTF-16 units.
-    one.push_back(static_cast<int>(Prefix.toUcs4().size()));
-    one.push_back(Prefix);
+    one.push_back(static_cast<int>(prefix.toUcs4().size()));
+    one.push_back(prefix);
     QVariantList values;
     for (int column = 0; column < (inBarCode ? 1 : 4); ++column)
         values += one;

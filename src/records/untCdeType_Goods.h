@@ -311,6 +311,8 @@ void FindGdsKeyByNo(Currency No);
 // Kind 0: the whole code; 1: also its first seven characters; 2: also the first seven
 // followed by "000000" (the added forms only against the goods' own barcode). Searches
 // BarCode while online unless giSetKibRbar is 1, else the four barcode columns of GdsCode.
+// Codes match without regard to ASCII letter case and trailing blanks (db::codeKey).
 void FindGdsKeyByBarcode(const QString& Code, int Kind);
-// Barcodes of exactly eight characters that begin with Prefix.
+// Barcodes of exactly eight characters (trailing blanks not counted) that begin with Prefix,
+// without regard to ASCII letter case.
 void FindGdsKeyByShortBarcode(const QString& Prefix);

@@ -6,6 +6,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -56,6 +57,9 @@ TEST_F(frmKeyPad, LayoutOfTheKeys)
         names.insert(k->objectName());
         EXPECT_TRUE(form.rect().contains(k->geometry())) << k->objectName().toStdString();
         EXPECT_EQ(k->focusPolicy(), Qt::NoFocus);
+        // Every key, "확인" and "취소" too, in the bold 32-pixel font.
+        EXPECT_EQ(k->font().pixelSize(), 32) << k->objectName().toStdString();
+        EXPECT_TRUE(k->font().bold()) << k->objectName().toStdString();
     }
     EXPECT_EQ(names.size(), TKeyPadFrm::kKeyCount) << "every key has a name of its own";
     for (int n = 0; n <= 32; ++n)
@@ -64,6 +68,8 @@ TEST_F(frmKeyPad, LayoutOfTheKeys)
     EXPECT_EQ(form.KeyHanLbl(32)->text(), QStringLiteral("ㅡ"));
     EXPECT_EQ(form.KeyEnterLbl->text(), QStringLiteral("확인"));
     EXPECT_EQ(form.KeyExitLbl->text(), QStringLiteral("취소"));
+    for (const QPushButton* k : {form.KeyEnterLbl, form.KeyExitLbl})
+        EXPECT_LE(QFontMetrics(k->font()).horizontalAdvance(k->text()), k->width()) << "the caption fits its key";
     // No two keys overlap.
     for (const QPushButton* a : keys) {
         for (const QPushButton* b : keys) {

@@ -466,6 +466,38 @@ TEST_P(DbCreate, TableLackingColumnsIsReportedAndLeftAlone)
     EXPECT_TRUE(CheckDbTables(c).ok());
 }
 
+// Tables of a database made by an earlier version get the look-up indexes they lack (their
+// columns and rows stay as they are); a table without an index's column goes without it.
+TEST_P(DbCreate, TablesFoundGetTheLookupIndexesTheyLack)
+{
+    testsupport::TempDatabase tdb(GetParam());
+    db::Connection c = tdb.connect();
+    const TableDef& goods = *FindTableDef(QStringLiteral("GdsCode"));
+    CreateTable(c, goods, {}, DbIndexes::KeysOnly);
+    c.execute(QStringLiteral("CREATE INDEX IX_GdsCode_Barcode ON GdsCode (GcdBarcode)"));  // an index of old
+    c.execute(QStringLiteral("INSERT INTO GdsCode (GcdKey, GcdNo, GcdBarcode) VALUES (1, 1, 'ab1')"));
+    const TableDef& customers = *FindTableDef(QStringLiteral("CstCode"));
+    QStringList cols;
+    for (const db::ColumnSpec& col : customers.columns)
+        if (col.qname() != u"CcdBarcode")
+            cols.push_back(col.qname() + u' ' + db::columnTypeSql(GetParam(), col.type, col.length));
+    c.execute(QStringLiteral("CREATE TABLE CstCode (") + cols.join(QStringLiteral(", ")) + u')');
+
+    for (int run = 0; run < 2; ++run) {
+        const DbCheckReport r = CheckDbTables(c);
+        EXPECT_FALSE(r.created.contains(QStringLiteral("GdsCode"))) << run;
+        ASSERT_EQ(r.problems.size(), 1u) << run;
+        EXPECT_EQ(r.problems[0].table, QStringLiteral("CstCode"));
+        QStringList want{QStringLiteral("IX_GdsCode_Barcode")};
+        for (const TableIndexDef& ix : goods.indexes)
+            want.push_back(ix.name);
+        want.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(lowerAll(storedLookupIndexes(c, QStringLiteral("GdsCode"))), lowerAll(want)) << run;
+        EXPECT_TRUE(storedLookupIndexes(c, QStringLiteral("CstCode")).isEmpty()) << run;
+    }
+    EXPECT_EQ(rowCount(c, QStringLiteral("GdsCode")), 1);
+}
+
 // A table whose key cannot be made leaves nothing behind (no key-less table that later runs
 // would never repair), the error names it, and the tables before it stay.
 TEST_P(DbCreate, FailedKeyLeavesNothingOfThatTable)
@@ -537,12 +569,12 @@ TEST(DbCreateLookups, EveryLookupPathUsesAnIndex)
     (void)CreateMainDatabase(c);
     (void)CheckDbTables(c);  // the journal tables too
     const char* statements[] = {
-        "SELECT BarGdsKey FROM BarCode A WHERE A.BarBarcode = ? ORDER BY A.BarGubun, A.BarGdsKey",
-        "SELECT GcdKey FROM GdsCode A WHERE A.GcdBarcode = ? OR A.GcdBoxBarcode = ? OR A.GcdMBoxBarcode = ? OR "
-        "A.GcdBBoxBarcode = ? ORDER BY A.GcdNo",
+        "SELECT BarGdsKey FROM BarCode A WHERE upper(rtrim(A.BarBarcode)) = ? ORDER BY A.BarGubun, A.BarGdsKey",
+        "SELECT GcdKey FROM GdsCode A WHERE upper(rtrim(A.GcdBarcode)) = ? OR upper(rtrim(A.GcdBoxBarcode)) = ? OR "
+        "upper(rtrim(A.GcdMBoxBarcode)) = ? OR upper(rtrim(A.GcdBBoxBarcode)) = ? ORDER BY A.GcdNo",
         "SELECT GcdKey FROM GdsCode A WHERE A.GcdNo = ? ORDER BY A.GcdNo",
         "SELECT * FROM GdsCode A WHERE A.GcdKey = ?",
-        "SELECT CcdKey FROM CstCode A WHERE A.CcdBarcode = ? ORDER BY A.CcdNo",
+        "SELECT CcdKey FROM CstCode A WHERE upper(rtrim(A.CcdBarcode)) = ? ORDER BY A.CcdNo",
         "SELECT CcdKey FROM CstCode A WHERE A.CcdNo = ?",
         "SELECT PctChtNo FROM PanChit WHERE PctYear = ? AND PctMon = ? AND PctDay = ? ORDER BY PctChtNo",
         "SELECT PctChtNo FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? ORDER BY PctChtNo",

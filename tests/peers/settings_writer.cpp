@@ -3,6 +3,8 @@
 //   peer_settings_writer write <app> <section> <prefix> <count>
 //       prints "ready", waits for a line on stdin, then saves <count> values named <prefix><i>
 //       (value: settingValueFor(prefix, i)); exit 0 when every save succeeded, 3 otherwise.
+//   peer_settings_writer churn <app> <section> <name>
+//       prints "saving" and saves <name> = 1, 2, 3 ... until it is killed; exits 3 when a save fails.
 //   peer_settings_writer hold <name>
 //       takes the single-instance lock <name>; prints "held" and keeps it until stdin closes,
 //       or prints "busy" / "failed" and exits 1.
@@ -52,6 +54,19 @@ int write(const QStringList& args)
     return 0;
 }
 
+int churn(const QStringList& args)
+{
+    if (args.size() < 5)
+        return 2;
+    say("saving");
+    for (qint64 i = 1;; ++i) {
+        if (!platform::SaveSettingValue(args[2], args[3], args[4], QString::number(i))) {
+            say("save failed " + QByteArray::number(i));
+            return 3;
+        }
+    }
+}
+
 int hold(const QStringList& args, bool spawn)
 {
     if (args.size() < (spawn ? 4 : 3))
@@ -82,6 +97,8 @@ int main(int argc, char** argv)
     const QString mode = args.value(1);
     if (mode == QLatin1String("write"))
         return write(args);
+    if (mode == QLatin1String("churn"))
+        return churn(args);
     if (mode == QLatin1String("hold"))
         return hold(args, false);
     if (mode == QLatin1String("hold-spawn"))

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -213,18 +214,152 @@ TEST_F(SettingsFile, HandEditedFileIsReadAndItsOtherLinesKept)
                                            QStringLiteral("7")));
     ASSERT_TRUE(
         platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetVan"), QStringLiteral("9")));
-    EXPECT_EQ(QString::fromUtf8(fileBytes(path)), QStringLiteral("; written by hand\n"
-                                                                 "orphan=before any section\n"
-                                                                 "\n"
-                                                                 "[KibPosSet]\n"
-                                                                 "giSetPosNo=7\n"
-                                                                 "# a note\n"
-                                                                 "not an entry\n"
-                                                                 "giSetVan=9\n"
-                                                                 "[Devices]\n"
-                                                                 "COM1=/dev/ttyUSB0\n"
-                                                                 "[kibposset]\n"
-                                                                 "gsSetScan=19200,N,8,1\n"));
+    // The duplicates go; every other line keeps its bytes, the new line ends like the file's.
+    EXPECT_EQ(fileBytes(path), QByteArray("\xEF\xBB\xBF; written by hand\r\n"
+                                          "orphan=before any section\r\n"
+                                          "\r\n"
+                                          "[KibPosSet]\r\n"
+                                          "giSetPosNo=7\r\n"
+                                          "# a note\r\n"
+                                          "not an entry\r\n"
+                                          "giSetVan=9\r\n"
+                                          "[Devices]\r\n"
+                                          "COM1=/dev/ttyUSB0\r\n"
+                                          "[kibposset]\r\n"
+                                          "gsSetScan=19200,N,8,1\r\n"));
+}
+
+// Lines that another program wrote: bytes in code page 949, carriage returns at the end of a
+// value, a CRLF line in an LF file, bytes that are no text at all, no line end at the end.
+const QByteArray kForeignLines = "[KibPosSet]\n"
+                                 "Cp949=\xC7\xD1\xB1\xDB \xB0\xAA\n"  // 한글 값
+                                 "Returns=abc\r\r\r\n"
+                                 "Blanks=  x  \n"
+                                 "Broken=\xFF\xFE\x80\n"
+                                 "Windows=a\r\n"
+                                 "Counter=0\n";
+const QByteArray kForeignTail = "\n"
+                                "[Other]\n"
+                                "last=no line end";
+
+TEST_F(SettingsFile, ASaveRewritesOnlyTheLinesItChanges)
+{
+    writeBytes(path, kForeignLines + kForeignTail);
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("Cp949")),
+              QStringLiteral("한글 값"));
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("Returns")),
+              QStringLiteral("abc\r\r"));  // the last carriage return belongs to the line end
+
+    // Saving the values they already hold changes nothing, however often.
+    for (int i = 0; i < 3; ++i) {
+        const auto same = platform::settingEntries(kApp, QStringLiteral("KibPosSet"));
+        ASSERT_EQ(same.size(), 6u);
+        ASSERT_TRUE(platform::SaveSettingValues(kApp, QStringLiteral("KibPosSet"), same));
+        ASSERT_EQ(fileBytes(path), kForeignLines + kForeignTail) << "save " << i;
+    }
+
+    ASSERT_TRUE(platform::SaveSettingValues(
+        kApp, QStringLiteral("KibPosSet"),
+        {{QStringLiteral("counter"), QStringLiteral("1")}, {QStringLiteral("Added"), QStringLiteral("새 값")}}));
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("Other"), QStringLiteral("more"), QStringLiteral("x")));
+    QByteArray expected = kForeignLines;
+    expected.replace("Counter=0\n", "Counter=1\nAdded=\xEC\x83\x88 \xEA\xB0\x92\n");
+    expected += kForeignTail + "\nmore=x\n";
+    EXPECT_EQ(fileBytes(path), expected);
+}
+
+TEST_F(SettingsFile, LeftoverCopiesAreRemovedAtStartAndAtTheNextSave)
+{
+    // At start with none: nothing is made, not even the lock file.
+    EXPECT_EQ(platform::removeSettingsLeftovers(kApp), 0);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    const QStringList ours{QStringLiteral("settings.ini.tmp-a1B2c3"), QStringLiteral("settings.ini.tmp-XXXXXX")};
+    const QStringList others{QStringLiteral("settings.ini.tmp-a1B2c3d"), QStringLiteral("other.ini.tmp-a1B2c3"),
+                             QStringLiteral("settings.ini.bak")};
+    const auto plant = [&] {
+        for (const QString& name : ours + others)
+            writeBytes(dir.filePath(name), "[KibPosSet]\ngsSetMainDB=secret\n");
+    };
+    const auto remaining = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("settings.ini"));
+        names.removeAll(QStringLiteral("settings.ini.lock"));
+        return names;
+    };
+    QStringList expected = others;
+    expected.sort();
+
+    plant();
+    EXPECT_EQ(platform::removeSettingsLeftovers(kApp), 2);
+    EXPECT_EQ(remaining(), expected);
+
+    plant();
+    ASSERT_TRUE(
+        platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_EQ(remaining(), expected);
+}
+
+// A writer killed again and again in the middle of its saves: the file is always whole, the
+// next save leaves no copy behind, and the lines no save changed keep their bytes.
+TEST_F(SettingsFile, SavesKilledHalfWayLeaveNothingBehindAfterTheNextSave)
+{
+    // Enough lines that a kill often lands between the copy's creation and the rename.
+    QByteArray filler = "[Filler]\n";
+    for (int i = 0; i < 4000; ++i)
+        filler += "line" + QByteArray::number(i) + "=" + QByteArray(60, 'a' + static_cast<char>(i % 26)) + "\n";
+    writeBytes(path, kForeignLines + filler + kForeignTail);
+    const QString section = QStringLiteral("KibPosSet");
+
+    const auto copies = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("settings.ini.tmp-*")}, QDir::Files | QDir::Hidden);
+    };
+    int kills = 0;
+    int killedHalfWay = 0;  // kills that left a copy behind
+    QElapsedTimer timer;
+    timer.start();
+    while (kills < 100 && killedHalfWay < 10 && timer.elapsed() < 60000) {
+        QProcess peer;
+        peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer.start(platformtest::peerPath(QStringLiteral("settings_writer")),
+                   {QStringLiteral("churn"), kApp, section, QStringLiteral("Counter")});
+        ASSERT_TRUE(peer.waitForStarted(5000));
+        ASSERT_TRUE(peer.waitForReadyRead(5000));
+        ASSERT_EQ(peer.readLine().trimmed(), QByteArray("saving"));
+        if (kills % 2 == 0) {
+            // As soon as a copy is seen (the save is then between its copy and the rename) ...
+            QElapsedTimer seen;
+            seen.start();
+            while (copies().isEmpty() && seen.elapsed() < 2000) {}
+        } else {
+            // ... or at any moment.
+            QThread::usleep(static_cast<unsigned long>(1000 + (kills * 7919) % 20000));
+        }
+        peer.kill();
+        ASSERT_TRUE(peer.waitForFinished(5000));
+        ASSERT_EQ(peer.exitStatus(), QProcess::CrashExit) << peer.readAllStandardOutput().toStdString();
+        ++kills;
+        const QStringList left = copies();
+        EXPECT_LE(left.size(), 1);  // every save removes the copies of the ones before
+        if (!left.isEmpty()) {
+            ++killedHalfWay;
+            EXPECT_EQ(modeOf(dir.filePath(left.front())), 0600u);
+        }
+        // Whole at every moment: the saved value is a number, the other lines as they were.
+        const QString counter = platform::GetSettingValue(kApp, section, QStringLiteral("Counter"));
+        bool number = false;
+        counter.toLongLong(&number);
+        ASSERT_TRUE(number) << "after kill " << kills << ": '" << counter.toStdString() << "'";
+    }
+    std::printf("[ info ] %d kills, %d of them half way through a save\n", kills, killedHalfWay);
+    EXPECT_GT(killedHalfWay, 0) << "no kill landed in the middle of a save";
+
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, section, QStringLiteral("Counter"), QStringLiteral("final")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("settings.ini"), QStringLiteral("settings.ini.lock")}));
+    QByteArray expected = kForeignLines + filler + kForeignTail;
+    expected.replace("Counter=0\n", "Counter=final\n");
+    EXPECT_EQ(fileBytes(path), expected);
 }
 
 // Keep in step with tests/peers/settings_writer.cpp.

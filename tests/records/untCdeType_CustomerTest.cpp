@@ -217,6 +217,26 @@ TEST_P(Customers, BarcodeSearchWithDuplicates)
     }
 }
 
+// Membership cards match as the goods' barcodes do: without regard to ASCII letter case and
+// trailing blanks, with every other character as it is.
+TEST_P(Customers, BarcodeSearchIgnoresLetterCaseAndTrailingBlanks)
+{
+    insertCustomer(customer(10, 1, QStringLiteral("a"), QStringLiteral("MC12ab  ")));
+    insertCustomer(customer(20, 2, QStringLiteral("b"), QStringLiteral("Émile7")));
+    const struct {
+        const char* code;
+        qint64 key;
+    } cases[] = {
+        {"mc12ab", 10}, {"MC12AB", 10}, {"Mc12Ab   ", 10}, {"MC12AB\t", 0}, {" MC12AB", 0},
+        {"MC12 AB", 0}, {"Émile7", 20}, {"ÉMILE7", 20},    {"émile7", 0},  // letters beyond ASCII keep their case
+    };
+    for (const auto& c : cases) {
+        FindCstKeyByBarcode(QString::fromUtf8(c.code));
+        EXPECT_EQ(giFoundCount, c.key != 0 ? 1 : 0) << c.code;
+        EXPECT_EQ(gcFoundKey, Currency::fromWhole(c.key)) << c.code;
+    }
+}
+
 // The customer look-up window's search by name and by telephone (untCommons' SqlLikeWords over
 // this table): words match anywhere without regard to letter case; blanks (names) or dashes
 // (telephones) in the stored value are ignored; ', 『, % and _ are ordinary characters.

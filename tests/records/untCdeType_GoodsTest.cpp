@@ -6,6 +6,7 @@
 #include "records/untCdeType.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
@@ -521,6 +522,56 @@ TEST_P(GoodsLookups, ShortBarcodeOfExactlyEightCharacters)
     }
 }
 
+// Barcodes match without regard to ASCII letter case and trailing blanks, as they did on the
+// shop's database of old (a case-insensitive collation that ignored trailing blanks); leading
+// and inner blanks, other characters and the case of letters beyond ASCII count.
+TEST_P(GoodsLookups, BarcodesIgnoreLetterCaseAndTrailingBlanks)
+{
+    TGdsCode box = goods(200, 10010002, QStringLiteral("xy-789  "));
+    box.GsGcdBoxBarcode = QStringLiteral("Box01");
+    const TGdsCode rows[] = {
+        goods(100, 10010001, QStringLiteral("AB123456")), box,
+        goods(300, 10010003, QStringLiteral("ÉCOLE1")),   goods(400, 10010004, QStringLiteral(" lead1")),
+        goods(500, 10010005, QStringLiteral("sc12345")),  goods(600, 10010006, QStringLiteral("qq112233  ")),
+        goods(700, 10010007, QStringLiteral("rr11223 ")),
+    };
+    for (const TGdsCode& g : rows) {
+        insertGoods(g);
+        insertBar(g.GsGcdBarcode, 0, g.GcGcdKey.wholePart());
+    }
+    struct Case {
+        const char* code;
+        int kind;  // -1: the short search with the code as prefix
+        int countOnline;
+        int countOffline;
+        qint64 key;
+    };
+    const Case cases[] = {
+        {"ab123456", 0, 1, 1, 100},      {"Ab123456   ", 0, 1, 1, 100},
+        {"AB1234 56", 0, 0, 0, 0},  // inner blanks count
+        {"XY-789", 0, 1, 1, 200},        {"xy-789 ", 0, 1, 1, 200},
+        {"BOX01", 0, 0, 1, 200},                                    // packing barcodes only in the goods' columns
+        {"ÉCOLE1", 0, 1, 1, 300},        {"éCOLE1", 0, 0, 0, 0},    // letters beyond ASCII keep their case
+        {"LEAD1", 0, 0, 0, 0},           {" LEAD1", 0, 1, 1, 400},  // leading blanks count
+        {"SC12345000123", 1, 1, 1, 500},                            // the seven-character form of a scale key
+        {"ab12345", -1, 1, 1, 100},      {"AB1234", -1, 1, 1, 100},
+        {"QQ1122", -1, 1, 1, 600},  // eight characters once the trailing blanks are cut
+        {"RR1122", -1, 0, 0, 0},    // seven once they are cut
+    };
+    for (const Case& c : cases) {
+        for (int online : {1, 2}) {
+            giDbOnLine = online;
+            if (c.kind < 0)
+                FindGdsKeyByShortBarcode(QString::fromUtf8(c.code));
+            else
+                FindGdsKeyByBarcode(QString::fromUtf8(c.code), c.kind);
+            const int count = online == 1 ? c.countOnline : c.countOffline;
+            expectFound(count, count > 0 ? c.key : 0,
+                        std::string(c.code) + " kind " + std::to_string(c.kind) + " online " + std::to_string(online));
+        }
+    }
+}
+
 TEST_P(GoodsLookups, ScannedCodesAreValuesWhateverTheyHold)
 {
     const QString hostile[] = {
@@ -570,9 +621,41 @@ KORVANE_INSTANTIATE_ENGINES(GoodsLookups);
 // Every key search reads through indexes, also once the database has statistics that show
 // most goods without packing barcodes (which can make a planner prefer reading the whole table
 // to a condition over the four barcode columns).
-TEST(CdeSearchPlans, KeySearchesUseIndexesWithStatistics)
+class CdeSearchPlans : public EngineTest {};
+
+// The plan of a statement as the engine describes it, one line per step. Every placeholder takes
+// one value, which reads as a code and as a number alike.
+QStringList planOf(const QString& sql)
 {
-    testsupport::TempDatabase tdb(db::Engine::SQLite);
+    const QString value = QStringLiteral("8800001");
+    QStringList plan;
+    if (goMainConn.engine() == db::Engine::SQLite) {
+        const QVariantList values(sql.count(u'?'), QVariant(value));
+        for (db::Recordset rs = goMainConn.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values); !rs.Eof();
+             rs.MoveNext())
+            plan.push_back(rs.value(u"detail").toString());
+        return plan;
+    }
+    // PostgreSQL explains a prepared statement with the values given to it.
+    QString numbered;
+    int n = 0;
+    for (const QChar c : sql)
+        numbered += c == u'?' ? u'$' + QString::number(++n) : QString(c);
+    QStringList args;
+    for (int i = 0; i < n; ++i)
+        args.push_back(u'\'' + value + u'\'');
+    goMainConn.execute(QStringLiteral("PREPARE plan_probe AS ") + numbered);
+    for (db::Recordset rs =
+             goMainConn.query(QStringLiteral("EXPLAIN EXECUTE plan_probe(") + args.join(QStringLiteral(", ")) + u')');
+         !rs.Eof(); rs.MoveNext())
+        plan.push_back(rs.value(0).toString());
+    goMainConn.execute(QStringLiteral("DEALLOCATE plan_probe"));
+    return plan;
+}
+
+TEST_P(CdeSearchPlans, KeySearchesUseIndexesWithStatistics)
+{
+    testsupport::TempDatabase tdb(GetParam());
     goMainConn = tdb.connect();
     for (const char16_t* t : {u"GdsCode", u"BarCode", u"CstCode"})
         CreateTable(goMainConn, *FindTableDef(QString::fromUtf16(t)));
@@ -592,15 +675,18 @@ TEST(CdeSearchPlans, KeySearchesUseIndexesWithStatistics)
     }
     goMainConn.execute(QStringLiteral("ANALYZE"));
 
-    const auto expectIndexed = [](const std::string& what) {
-        const QVariantList values(gsCdeSql.count(u'?'), QVariant(QStringLiteral("8800000000001")));
-        db::Recordset plan = goMainConn.query(QStringLiteral("EXPLAIN QUERY PLAN ") + gsCdeSql, values);
-        ASSERT_GT(plan.RecordCount(), 0) << what;
-        for (; !plan.Eof(); plan.MoveNext()) {
-            const QString detail = plan.value(u"detail").toString();
-            EXPECT_FALSE(detail.startsWith(QStringLiteral("SCAN"))) << what << ": " << detail.toStdString();
-        }
+    const auto isScan = [](const QString& step) {
+        return step.startsWith(QStringLiteral("SCAN")) || step.contains(QStringLiteral("Seq Scan"));
     };
+    const auto expectIndexed = [&](const std::string& what) {
+        const QStringList plan = planOf(gsCdeSql);
+        ASSERT_FALSE(plan.isEmpty()) << what;
+        for (const QString& step : plan)
+            EXPECT_FALSE(isScan(step)) << what << ": " << step.toStdString();
+    };
+    // The probe sees a scan where there is one.
+    const QStringList byName = planOf(QStringLiteral("SELECT GcdKey FROM GdsCode WHERE GcdName = ?"));
+    EXPECT_TRUE(std::any_of(byName.begin(), byName.end(), isScan)) << byName.join(u'|').toStdString();
     for (int online : {1, 2}) {
         giDbOnLine = online;
         for (int kind : {0, 1, 2}) {
@@ -617,5 +703,7 @@ TEST(CdeSearchPlans, KeySearchesUseIndexesWithStatistics)
     goMainConn.close();
     giDbOnLine = 0;
 }
+
+KORVANE_INSTANTIATE_ENGINES(CdeSearchPlans);
 
 }  // namespace

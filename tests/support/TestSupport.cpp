@@ -76,9 +76,9 @@ void initRun(const QString& dir, bool startOwnCluster)
         return;
     if (!startOwnCluster || QDir(QStringLiteral("/usr/lib/postgresql")).isEmpty())
         return;
-    // Started outside ctest: bring up a cluster of our own for this program's run.
-    // Outside the run folder: the server runs as another user and needs to reach it.
-    Q_UNUSED(dir);
+    // Started outside ctest: bring up a cluster of our own for this program's run. The folder
+    // named here is only the cluster's handle; the cluster itself lives where its server user
+    // can reach it (pgcluster.sh).
     g_ownCluster = QDir::tempPath() + QStringLiteral("/korvane-pg-%1").arg(QCoreApplication::applicationPid());
     const int rc =
         QProcess::execute(QStringLiteral("bash"), {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),

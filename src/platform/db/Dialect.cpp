@@ -41,4 +41,22 @@ QString escapeLike(const QString& word)
     return out;
 }
 
+QString codeKeySql(Engine engine, const QString& column)
+{
+    return engine == Engine::PostgreSQL ? QStringLiteral("upper(rtrim(") + column + QStringLiteral(") COLLATE \"C\")")
+                                        : QStringLiteral("upper(rtrim(") + column + QStringLiteral("))");
+}
+
+QString codeKey(const QString& code)
+{
+    qsizetype end = code.size();
+    while (end > 0 && code[end - 1] == u' ')
+        --end;
+    QString key = code.left(end);
+    for (QChar& c : key)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(static_cast<char16_t>(c.unicode() - (u'a' - u'A')));
+    return key;
+}
+
 }  // namespace db

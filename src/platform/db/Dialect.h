@@ -28,4 +28,15 @@ QString likeInsensitive(Engine engine, const QString& expr);
 // Escapes %, _ and the escape character itself in a LIKE operand (escape character '\').
 QString escapeLike(const QString& word);
 
+// Codes (barcodes) compare without regard to ASCII letter case and trailing blanks, on both
+// engines alike: the column's search key is its text with the trailing blanks (U+0020) cut and
+// the ASCII letters a-z upper-cased, nothing else changed. A look-up compares the key expression
+// of the column with the key of the searched code ("<codeKeySql> = ?", bound codeKey(code)),
+// and an index on the same expression serves it (the expression must be written exactly so).
+//   SQLite      upper(rtrim(col))                upper() folds ASCII letters only
+//   PostgreSQL  upper(rtrim(col) COLLATE "C")    the C collation folds ASCII letters only
+QString codeKeySql(Engine engine, const QString& column);
+// The search key of a code, as codeKeySql computes it in the database.
+QString codeKey(const QString& code);
+
 }  // namespace db
