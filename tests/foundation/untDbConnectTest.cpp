@@ -380,6 +380,8 @@ public:
             const QString line = in.readLine();
             if (line.startsWith(u"PGPORT="))
                 port_ = line.mid(7).toInt();
+            else if (line.startsWith(u"PGHOME="))
+                home_ = line.mid(7);
         }
     }
     ~OwnCluster() { stop(); }
@@ -401,7 +403,8 @@ public:
     std::vector<pid_t> serverPids() const
     {
         std::vector<pid_t> pids;
-        QFile pidFile(dir_ + u"/data/postmaster.pid"_s);
+        // The cluster's own folder is named in its handle's env (PGHOME); older handles held it.
+        QFile pidFile((home_.isEmpty() ? dir_ : home_) + u"/data/postmaster.pid"_s);
         if (!pidFile.open(QIODevice::ReadOnly))
             return pids;
         const pid_t postmaster = QString::fromLatin1(pidFile.readLine()).trimmed().toInt();
@@ -433,6 +436,7 @@ public:
 
 private:
     QString dir_;
+    QString home_;
     int port_ = 0;
     bool stopped_ = false;
 };
@@ -466,6 +470,7 @@ protected:
             GTEST_SKIP() << "no PostgreSQL server installed";
         cluster_ = std::make_unique<OwnCluster>();
         ASSERT_TRUE(cluster_->up());
+        ASSERT_FALSE(cluster_->serverPids().empty()) << "the server's processes are not found";
         makeShop(*cluster_, &pos_);
     }
     std::unique_ptr<OwnCluster> cluster_;
