@@ -1,10 +1,16 @@
-// Slip numbers: the check number of an amount and the 8-digit slip date.
+// Slip numbers (the check number of an amount, the 8-digit slip date) and the slip readers.
 
 #include "counter/untMainPanRead.h"
 
 #include "counter/untPanme.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untValues.h"
+#include "journal/untDbCreate.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(untMainPanRead, CheckNumberOfAnAmount)
 {
@@ -29,3 +35,177 @@ TEST(untMainPanRead, SixDigitDatesTakeTheWorkDatesCentury)
     EXPECT_EQ(FullDate8(QStringLiteral("2501")), QStringLiteral("2501"));
     gsWorkDate.clear();
 }
+
+// ---------------------------------------------------------------- slip readers
+
+namespace {
+
+const QString kDay = QStringLiteral("20261212");
+
+// The POS database with the journal tables, offline (the main connection shares its session).
+class SlipReaders : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
+        goPosConn = db_->connect();
+        for (const char* t : {"PsnCode", "CstCode", "TrsCode", "PanChitCs", "PanGodsCs", "PanMoneyCs", "WatChitCs",
+                              "WatGodsCs", "BdlChitCs", "BdlGodsCs", "PrtChitCs", "PrtGodsCs", "TemDataCs"})
+            CreateTable(goPosConn, *FindTableDef(QString::fromLatin1(t)));
+        goMainConn.aliasOf(goPosConn);
+        giDbOnLine = 2;
+        gsWorkDate = kDay;
+        ResetJournal();
+    }
+    void TearDown() override
+    {
+        goMainConn.close();
+        goPosConn.close();
+        giDbOnLine = 0;
+        giPanHelpSelt = 0;
+        TextToPanChit = nullptr;
+        gsWorkDate.clear();
+        ResetJournal();
+    }
+
+    // Sale slip chtNo of kDay with the given line amounts and header total; returned slips
+    // carry PctSss6.
+    static void storeSale(int chtNo, Currency total, const QList<int>& amounts, int returnedBy = 0)
+    {
+        ClearPanChitCs();
+        ClearPanGodsCs();
+        TPanChitCs& h = PanChitCsBuf;
+        h.GiPctYear = 2026;
+        h.GiPctMon = 12;
+        h.GiPctDay = 12;
+        h.GsPctDate = kDay;
+        h.GoPctChtNo = chtNo;
+        h.GcPctHab = total;
+        h.GiPctSss6 = returnedBy;
+        for (int i = 0; i < amounts.size(); ++i) {
+            TPanGodsCs& l = PanGodsCsBuf[i + 1];
+            l.GiPcgYear = 2026;
+            l.GiPcgMon = 12;
+            l.GiPcgDay = 12;
+            l.GsPcgDate = kDay;
+            l.GiPcgSeqNo = i + 1;
+            l.GcPcgGdsKey = Currency(100 + i);
+            l.GcPcgHab = Currency(amounts[i]);
+        }
+        InsertPanChitCs(0);
+        InsertPanGodsCs(0);
+        ResetJournal();
+    }
+
+    std::unique_ptr<testsupport::TempDatabase> db_;
+};
+
+}  // namespace
+
+TEST_P(SlipReaders, SaleSlipIsFoundOnlyWhenItsLinesAddUpAndItPassesTheFilter)
+{
+    storeSale(101, Currency(3000), {1000, 2000});
+    storeSale(102, Currency(3001), {1000, 2000});  // lines one won short of the total
+    storeSale(103, Currency(500), {500}, 7);       // returned already
+    storeSale(104, Currency(0), {});               // a header without lines
+
+    EXPECT_EQ(ReadPanSlip(kDay, 101, PanSlipJournal, PanChitCsFilter::All), 1);
+    EXPECT_EQ(PanGodsCsBuf[2].GcPcgHab, Currency(2000));
+    EXPECT_EQ(ReadPanSlip(QStringLiteral("261212"), 101, PanSlipJournal, PanChitCsFilter::All), 1);
+
+    EXPECT_EQ(ReadPanSlip(kDay, 102, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 102);  // stays loaded, but not consistent
+
+    EXPECT_EQ(ReadPanSlip(kDay, 103, PanSlipJournal, PanChitCsFilter::All), 1);
+    EXPECT_EQ(ReadPanSlip(kDay, 103, PanSlipJournal, PanChitCsFilter::Returnable), 0);
+    EXPECT_EQ(ReadPanSlip(kDay, 104, PanSlipJournal, PanChitCsFilter::All), 0);
+
+    // A miss clears what an earlier read left.
+    EXPECT_EQ(ReadPanSlip(kDay, 999, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 0);
+    EXPECT_TRUE(PanGodsCsBuf[1].GcPcgGdsKey.isZero());
+
+    giPanHelpSelt = 1;
+    EXPECT_EQ(PanChitFilter(), PanChitCsFilter::Returnable);
+    giPanHelpSelt = 6;
+    EXPECT_EQ(PanChitFilter(), PanChitCsFilter::All);
+}
+
+TEST_P(SlipReaders, SnapshotSourceGoesThroughItsReader)
+{
+    storeSale(101, Currency(3000), {1000, 2000});
+    EXPECT_EQ(ReadPanSlip(kDay, 101, PanSlipSnapshot, PanChitCsFilter::All), 0);  // none installed
+
+    QList<int> asked;
+    TextToPanChit = [&](int year, int mon, int day, int chtNo, PanChitCsFilter filter) {
+        asked = {year, mon, day, chtNo, static_cast<int>(filter)};
+        PanChitCsBuf.GoPctChtNo = chtNo;
+        PanChitCsBuf.GcPctHab = Currency(700);
+        PanGodsCsBuf[1].GcPcgGdsKey = Currency(1);
+        PanGodsCsBuf[1].GcPcgHab = Currency(700);
+        PanChitCsCount = 1;
+    };
+    EXPECT_EQ(ReadPanSlip(QStringLiteral("261212"), 55, PanSlipSnapshot, PanChitCsFilter::NoCustomer), 1);
+    EXPECT_EQ(asked, (QList<int>{2026, 12, 12, 55, 3}));
+}
+
+TEST_P(SlipReaders, OtherSlipKindsAndRecords)
+{
+    ClearWatChitCs();
+    WatChitCsBuf.GiWctYear = 2026;
+    WatChitCsBuf.GiWctMon = 12;
+    WatChitCsBuf.GiWctDay = 12;
+    WatChitCsBuf.GsWctDate = kDay;
+    InsertWatChitCs();  // number 1, no lines
+    ClearBdlChitCs();
+    BdlChitCsBuf.GiBctYear = 2026;
+    BdlChitCsBuf.GiBctMon = 12;
+    BdlChitCsBuf.GiBctDay = 12;
+    BdlChitCsBuf.GsBctDate = kDay;
+    InsertBdlChitCs();
+    ClearPrtChitCs();
+    PrtChitCsBuf.GiPrtYear = 2026;
+    PrtChitCsBuf.GiPrtMon = 12;
+    PrtChitCsBuf.GiPrtDay = 12;
+    PrtChitCsBuf.GsPrtDate = kDay;
+    InsertPrtChitCs();
+    for (int no : {1, 2}) {
+        ClearPanMoneyCs();
+        PanMoneyCsBuf.GiPmoYear = 2026;
+        PanMoneyCsBuf.GiPmoMon = 12;
+        PanMoneyCsBuf.GiPmoDay = 12;
+        PanMoneyCsBuf.GsPmoDate = kDay;
+        PanMoneyCsBuf.GsPmoChtDate = QStringLiteral("20261211");
+        PanMoneyCsBuf.GoPmoChtNo = 77;
+        PanMoneyCsBuf.GcPmoMoney = Currency(1000 * no);
+        InsertPanMoneyCs();
+    }
+    ClearTemDataCs();
+    TemDataCsBuf.GiTemYear = 2026;
+    TemDataCsBuf.GiTemMon = 12;
+    TemDataCsBuf.GiTemDay = 12;
+    TemDataCsBuf.GsTemDate = kDay;
+    InsertTemDataCs();
+    ResetJournal();
+
+    EXPECT_EQ(ReadWatSlip(kDay, 1), 1);  // found without lines
+    EXPECT_EQ(ReadWatSlip(kDay, 2), 0);
+    EXPECT_EQ(WatChitCsBuf.GoWctChtNo, 0);
+    EXPECT_EQ(ReadBdlSlip(QStringLiteral("261212"), 1), 1);
+    EXPECT_EQ(ReadBdlSlip(kDay, 2), 0);
+    EXPECT_EQ(ReadPrtSlip(kDay, 1), 1);
+    EXPECT_EQ(ReadPrtSlip(QStringLiteral("2612"), 1), 0);
+    EXPECT_EQ(ReadPanMoneySlip(kDay, 1, 0), 1);
+    EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(1000));
+    EXPECT_EQ(ReadPanMoneySlip(QStringLiteral("20261211"), 77, 1), 1);  // by the sale slip: the last row
+    EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(2000));
+    EXPECT_EQ(ReadPanMoneySlip(kDay, 3, 0), 0);
+    EXPECT_TRUE(PanMoneyCsBuf.GcPmoMoney.isZero());
+    EXPECT_EQ(ReadTemDataSlip(kDay, 1), 1);
+    EXPECT_EQ(ReadTemDataSlip(kDay, 2), 0);
+}
+
+KORVANE_INSTANTIATE_ENGINES(SlipReaders);
