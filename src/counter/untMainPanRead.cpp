@@ -64,40 +64,44 @@ int ReadPanSlip(const QString& date, int chtNo, int source, PanChitCsFilter filt
     return sum == PanChitCsBuf.GcPctHab ? 1 : 0;
 }
 
-int ReadWatSlip(const QString& date, int chtNo)
+namespace {
+
+// A slip kind without filter or total check: its clear routines, readers and header count.
+struct SlipKindReaders {
+    void (*clearHeader)();
+    void (*clearLines)();
+    void (*readHeader)(int, int, int, int);
+    void (*readLines)(int, int, int, int);
+    const int& headerCount;
+};
+
+int readSlip(const SlipKindReaders& kind, const QString& date, int chtNo)
 {
     const SlipDate d = splitDate(date);
-    ClearWatChitCs();
-    ClearWatGodsCs();
-    ReadWatChitCs(d.year, d.mon, d.day, chtNo);
-    if (WatChitCsCount != 1)
+    kind.clearHeader();
+    kind.clearLines();
+    kind.readHeader(d.year, d.mon, d.day, chtNo);
+    if (kind.headerCount != 1)
         return 0;
-    ReadWatGodsCs(d.year, d.mon, d.day, chtNo);
+    kind.readLines(d.year, d.mon, d.day, chtNo);
     return 1;
+}
+
+}  // namespace
+
+int ReadWatSlip(const QString& date, int chtNo)
+{
+    return readSlip({ClearWatChitCs, ClearWatGodsCs, ReadWatChitCs, ReadWatGodsCs, WatChitCsCount}, date, chtNo);
 }
 
 int ReadBdlSlip(const QString& date, int chtNo)
 {
-    const SlipDate d = splitDate(date);
-    ClearBdlChitCs();
-    ClearBdlGodsCs();
-    ReadBdlChitCs(d.year, d.mon, d.day, chtNo);
-    if (BdlChitCsCount != 1)
-        return 0;
-    ReadBdlGodsCs(d.year, d.mon, d.day, chtNo);
-    return 1;
+    return readSlip({ClearBdlChitCs, ClearBdlGodsCs, ReadBdlChitCs, ReadBdlGodsCs, BdlChitCsCount}, date, chtNo);
 }
 
 int ReadPrtSlip(const QString& date, int chtNo)
 {
-    const SlipDate d = splitDate(date);
-    ClearPrtChitCs();
-    ClearPrtGodsCs();
-    ReadPrtChitCs(d.year, d.mon, d.day, chtNo);
-    if (PrtChitCsCount != 1)
-        return 0;
-    ReadPrtGodsCs(d.year, d.mon, d.day, chtNo);
-    return 1;
+    return readSlip({ClearPrtChitCs, ClearPrtGodsCs, ReadPrtChitCs, ReadPrtGodsCs, PrtChitCsCount}, date, chtNo);
 }
 
 int ReadPanMoneySlip(const QString& date, int no, int mode)

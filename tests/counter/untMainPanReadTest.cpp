@@ -40,7 +40,14 @@ TEST(untMainPanRead, SixDigitDatesTakeTheWorkDatesCentury)
 
 namespace {
 
-const QString kDay = QStringLiteral("20261212");
+const QString kToday = QStringLiteral("20261212");
+
+// Year, month, day and date of a slip record := today.
+template <class R>
+void today(R& r)
+{
+    testsupport::setSlipDate(r, 2026, 12, 12);
+}
 
 // The POS database with the journal tables, offline (the main connection shares its session).
 class SlipReaders : public EngineTest {
@@ -57,7 +64,7 @@ protected:
             CreateTable(goPosConn, *FindTableDef(QString::fromLatin1(t)));
         goMainConn.aliasOf(goPosConn);
         giDbOnLine = 2;
-        gsWorkDate = kDay;
+        gsWorkDate = kToday;
         ResetJournal();
     }
     void TearDown() override
@@ -71,26 +78,20 @@ protected:
         ResetJournal();
     }
 
-    // Sale slip chtNo of kDay with the given line amounts and header total; returned slips
+    // Sale slip chtNo of kToday with the given line amounts and header total; returned slips
     // carry PctSss6.
     static void storeSale(int chtNo, Currency total, const QList<int>& amounts, int returnedBy = 0)
     {
         ClearPanChitCs();
         ClearPanGodsCs();
         TPanChitCs& h = PanChitCsBuf;
-        h.GiPctYear = 2026;
-        h.GiPctMon = 12;
-        h.GiPctDay = 12;
-        h.GsPctDate = kDay;
+        today(h);
         h.GoPctChtNo = chtNo;
         h.GcPctHab = total;
         h.GiPctSss6 = returnedBy;
         for (int i = 0; i < amounts.size(); ++i) {
             TPanGodsCs& l = PanGodsCsBuf[i + 1];
-            l.GiPcgYear = 2026;
-            l.GiPcgMon = 12;
-            l.GiPcgDay = 12;
-            l.GsPcgDate = kDay;
+            today(l);
             l.GiPcgSeqNo = i + 1;
             l.GcPcgGdsKey = Currency(100 + i);
             l.GcPcgHab = Currency(amounts[i]);
@@ -112,19 +113,19 @@ TEST_P(SlipReaders, SaleSlipIsFoundOnlyWhenItsLinesAddUpAndItPassesTheFilter)
     storeSale(103, Currency(500), {500}, 7);       // returned already
     storeSale(104, Currency(0), {});               // a header without lines
 
-    EXPECT_EQ(ReadPanSlip(kDay, 101, PanSlipJournal, PanChitCsFilter::All), 1);
+    EXPECT_EQ(ReadPanSlip(kToday, 101, PanSlipJournal, PanChitCsFilter::All), 1);
     EXPECT_EQ(PanGodsCsBuf[2].GcPcgHab, Currency(2000));
     EXPECT_EQ(ReadPanSlip(QStringLiteral("261212"), 101, PanSlipJournal, PanChitCsFilter::All), 1);
 
-    EXPECT_EQ(ReadPanSlip(kDay, 102, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(ReadPanSlip(kToday, 102, PanSlipJournal, PanChitCsFilter::All), 0);
     EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 102);  // stays loaded, but not consistent
 
-    EXPECT_EQ(ReadPanSlip(kDay, 103, PanSlipJournal, PanChitCsFilter::All), 1);
-    EXPECT_EQ(ReadPanSlip(kDay, 103, PanSlipJournal, PanChitCsFilter::Returnable), 0);
-    EXPECT_EQ(ReadPanSlip(kDay, 104, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(ReadPanSlip(kToday, 103, PanSlipJournal, PanChitCsFilter::All), 1);
+    EXPECT_EQ(ReadPanSlip(kToday, 103, PanSlipJournal, PanChitCsFilter::Returnable), 0);
+    EXPECT_EQ(ReadPanSlip(kToday, 104, PanSlipJournal, PanChitCsFilter::All), 0);
 
     // A miss clears what an earlier read left.
-    EXPECT_EQ(ReadPanSlip(kDay, 999, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(ReadPanSlip(kToday, 999, PanSlipJournal, PanChitCsFilter::All), 0);
     EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 0);
     EXPECT_TRUE(PanGodsCsBuf[1].GcPcgGdsKey.isZero());
 
@@ -137,7 +138,7 @@ TEST_P(SlipReaders, SaleSlipIsFoundOnlyWhenItsLinesAddUpAndItPassesTheFilter)
 TEST_P(SlipReaders, SnapshotSourceGoesThroughItsReader)
 {
     storeSale(101, Currency(3000), {1000, 2000});
-    EXPECT_EQ(ReadPanSlip(kDay, 101, PanSlipSnapshot, PanChitCsFilter::All), 0);  // none installed
+    EXPECT_EQ(ReadPanSlip(kToday, 101, PanSlipSnapshot, PanChitCsFilter::All), 0);  // none installed
 
     QList<int> asked;
     TextToPanChit = [&](int year, int mon, int day, int chtNo, PanChitCsFilter filter) {
@@ -155,57 +156,42 @@ TEST_P(SlipReaders, SnapshotSourceGoesThroughItsReader)
 TEST_P(SlipReaders, OtherSlipKindsAndRecords)
 {
     ClearWatChitCs();
-    WatChitCsBuf.GiWctYear = 2026;
-    WatChitCsBuf.GiWctMon = 12;
-    WatChitCsBuf.GiWctDay = 12;
-    WatChitCsBuf.GsWctDate = kDay;
+    today(WatChitCsBuf);
     InsertWatChitCs();  // number 1, no lines
     ClearBdlChitCs();
-    BdlChitCsBuf.GiBctYear = 2026;
-    BdlChitCsBuf.GiBctMon = 12;
-    BdlChitCsBuf.GiBctDay = 12;
-    BdlChitCsBuf.GsBctDate = kDay;
+    today(BdlChitCsBuf);
     InsertBdlChitCs();
     ClearPrtChitCs();
-    PrtChitCsBuf.GiPrtYear = 2026;
-    PrtChitCsBuf.GiPrtMon = 12;
-    PrtChitCsBuf.GiPrtDay = 12;
-    PrtChitCsBuf.GsPrtDate = kDay;
+    today(PrtChitCsBuf);
     InsertPrtChitCs();
     for (int no : {1, 2}) {
         ClearPanMoneyCs();
-        PanMoneyCsBuf.GiPmoYear = 2026;
-        PanMoneyCsBuf.GiPmoMon = 12;
-        PanMoneyCsBuf.GiPmoDay = 12;
-        PanMoneyCsBuf.GsPmoDate = kDay;
+        today(PanMoneyCsBuf);
         PanMoneyCsBuf.GsPmoChtDate = QStringLiteral("20261211");
         PanMoneyCsBuf.GoPmoChtNo = 77;
         PanMoneyCsBuf.GcPmoMoney = Currency(1000 * no);
         InsertPanMoneyCs();
     }
     ClearTemDataCs();
-    TemDataCsBuf.GiTemYear = 2026;
-    TemDataCsBuf.GiTemMon = 12;
-    TemDataCsBuf.GiTemDay = 12;
-    TemDataCsBuf.GsTemDate = kDay;
+    today(TemDataCsBuf);
     InsertTemDataCs();
     ResetJournal();
 
-    EXPECT_EQ(ReadWatSlip(kDay, 1), 1);  // found without lines
-    EXPECT_EQ(ReadWatSlip(kDay, 2), 0);
+    EXPECT_EQ(ReadWatSlip(kToday, 1), 1);  // found without lines
+    EXPECT_EQ(ReadWatSlip(kToday, 2), 0);
     EXPECT_EQ(WatChitCsBuf.GoWctChtNo, 0);
     EXPECT_EQ(ReadBdlSlip(QStringLiteral("261212"), 1), 1);
-    EXPECT_EQ(ReadBdlSlip(kDay, 2), 0);
-    EXPECT_EQ(ReadPrtSlip(kDay, 1), 1);
+    EXPECT_EQ(ReadBdlSlip(kToday, 2), 0);
+    EXPECT_EQ(ReadPrtSlip(kToday, 1), 1);
     EXPECT_EQ(ReadPrtSlip(QStringLiteral("2612"), 1), 0);
-    EXPECT_EQ(ReadPanMoneySlip(kDay, 1, 0), 1);
+    EXPECT_EQ(ReadPanMoneySlip(kToday, 1, 0), 1);
     EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(1000));
     EXPECT_EQ(ReadPanMoneySlip(QStringLiteral("20261211"), 77, 1), 1);  // by the sale slip: the last row
     EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(2000));
-    EXPECT_EQ(ReadPanMoneySlip(kDay, 3, 0), 0);
+    EXPECT_EQ(ReadPanMoneySlip(kToday, 3, 0), 0);
     EXPECT_TRUE(PanMoneyCsBuf.GcPmoMoney.isZero());
-    EXPECT_EQ(ReadTemDataSlip(kDay, 1), 1);
-    EXPECT_EQ(ReadTemDataSlip(kDay, 2), 0);
+    EXPECT_EQ(ReadTemDataSlip(kToday, 1), 1);
+    EXPECT_EQ(ReadTemDataSlip(kToday, 2), 0);
 }
 
 KORVANE_INSTANTIATE_ENGINES(SlipReaders);

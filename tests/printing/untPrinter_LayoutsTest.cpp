@@ -38,25 +38,16 @@ const QString kToday = QStringLiteral("20261212");
 
 Currency won(qint64 w) { return Currency::fromWhole(w); }
 
-// A row with the given columns; every other NOT NULL column of the table gets 0 or ''.
 void addRow(const QString& table, const std::map<QString, QVariant>& given)
 {
-    const TableDef* def = FindTableDef(table);
-    ASSERT_NE(def, nullptr);
-    QStringList cols;
-    QVariantList values;
-    for (const auto& col : def->columns) {
-        const QString name = col.qname();
-        if (auto it = given.find(name); it != given.end()) {
-            cols << name;
-            values << it->second;
-        } else if (col.notNull) {
-            cols << name;
-            values << ((col.type == db::ColumnType::Char || col.type == db::ColumnType::Text) ? QVariant(QString())
-                                                                                              : QVariant(0));
-        }
-    }
-    goPosConn.execute(db::insertSql(table, cols), values);
+    testsupport::addRow(goPosConn, table, given);
+}
+
+// Year, month, day and date of a slip record := today.
+template <class R>
+void today(R& r)
+{
+    testsupport::setSlipDate(r, 2026, 12, 12);
 }
 
 void setPosSetting(const QString& name, const QString& value) { SaveSetting(KibPanme, KibPosSet, name, value); }
@@ -139,19 +130,13 @@ void heldSlip(const QList<Goods>& goods)
     ClearWatChitCs();
     ClearWatGodsCs();
     TWatChitCs& h = WatChitCsBuf;
-    h.GiWctYear = 2026;
-    h.GiWctMon = 12;
-    h.GiWctDay = 12;
-    h.GsWctDate = kToday;
+    today(h);
     h.GsWctWrtTime = QStringLiteral("111500");
     h.GiWctPosNo = 7;
     Currency total;
     for (int i = 0; i < goods.size(); ++i) {
         TWatGodsCs& l = WatGodsCsBuf[i + 1];
-        l.GiWcgYear = 2026;
-        l.GiWcgMon = 12;
-        l.GiWcgDay = 12;
-        l.GsWcgDate = kToday;
+        today(l);
         l.GiWcgSeqNo = i + 1;
         l.GcWcgGdsKey = Currency(600 + i);
         l.GsWcgGdsBarcode = goods[i].barcode;
@@ -173,19 +158,13 @@ void screenSlip(const QList<Goods>& goods)
     ClearPrtChitCs();
     ClearPrtGodsCs();
     TPrtChitCs& h = PrtChitCsBuf;
-    h.GiPrtYear = 2026;
-    h.GiPrtMon = 12;
-    h.GiPrtDay = 12;
-    h.GsPrtDate = kToday;
+    today(h);
     h.GsPrtWrtTime = QStringLiteral("112000");
     h.GiPrtPosNo = 3;
     h.GcPrtCstKey = Currency(31);
     for (int i = 0; i < goods.size(); ++i) {
         TPrtGodsCs& l = PrtGodsCsBuf[i + 1];
-        l.GiPrgYear = 2026;
-        l.GiPrgMon = 12;
-        l.GiPrgDay = 12;
-        l.GsPrgDate = kToday;
+        today(l);
         l.GiPrgSeqNo = i + 1;
         l.GcPrgGdsKey = Currency(700 + i);
         l.GsPrgGdsBarcode = goods[i].barcode;
@@ -209,10 +188,7 @@ void deliverySlip(int source, const QString& srcDate, int srcNo, Currency total,
     ClearBdlChitCs();
     ClearBdlGodsCs();
     TBdlChitCs& h = BdlChitCsBuf;
-    h.GiBctYear = 2026;
-    h.GiBctMon = 12;
-    h.GiBctDay = 12;
-    h.GsBctDate = kToday;
+    today(h);
     h.GsBctWrtTime = QStringLiteral("113000");
     h.GiBctPosNo = 7;
     h.GcBctHab = total;
@@ -222,10 +198,7 @@ void deliverySlip(int source, const QString& srcDate, int srcNo, Currency total,
     h.GoBctBdlChtNo = srcNo;
     for (int i = 0; i < goods.size(); ++i) {
         TBdlGodsCs& l = BdlGodsCsBuf[i + 1];
-        l.GiBcgYear = 2026;
-        l.GiBcgMon = 12;
-        l.GiBcgDay = 12;
-        l.GsBcgDate = kToday;
+        today(l);
         l.GiBcgSeqNo = i + 1;
         l.GcBcgGdsKey = Currency(800 + i);
         l.GsBcgGdsName = goods[i].name;
@@ -485,10 +458,7 @@ const LayoutCase kLayoutCases[] = {
          setPosSetting(QStringLiteral("giSetCoin100"), QStringLiteral("12"));
          ClearTemDataCs();
          TTemDataCs& t = TemDataCsBuf;
-         t.GiTemYear = 2026;
-         t.GiTemMon = 12;
-         t.GiTemDay = 12;
-         t.GsTemDate = kToday;
+         today(t);
          t.GiTemPosNo = 7;
          t.GcTemPsnKey = Currency(5);
          t.GsTemStDate = QStringLiteral("20261211");
@@ -528,10 +498,7 @@ const LayoutCase kLayoutCases[] = {
      [] {
          ClearPanMoneyCs();
          TPanMoneyCs& m = PanMoneyCsBuf;
-         m.GiPmoYear = 2026;
-         m.GiPmoMon = 12;
-         m.GiPmoDay = 12;
-         m.GsPmoDate = kToday;
+         today(m);
          m.GsPmoWrtTime = QStringLiteral("150102");
          m.GsPmoChtDate = QStringLiteral("20261209");
          m.GoPmoChtNo = 101530;
