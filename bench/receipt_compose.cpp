@@ -4,18 +4,26 @@
 //                          payment lines, cashier line, barcode and slip end, then the printer
 //                          bytes (code page 949) of the whole text
 //   ReceiptBytes/30        the conversion alone, on the same text
+//   SaleReceipt/30         the sale receipt layout of a slip in the journal's buffers: 30 goods
+//                          lines, two card payments (and the card-sale slip that follows), a
+//                          customer with points, then the printer bytes
 //
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
 
 #include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
+#include "journal/untDbPanme.h"
 #include "printing/untPrinter.h"
 #include "printing/untPrinter_Blocks.h"
+#include "printing/untPrinter_Sale.h"
 #include "records/untCdeType_Company.h"
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <tuple>
 
 namespace {
 
@@ -91,6 +99,66 @@ void ReceiptBytes(benchmark::State& state)
     }
 }
 BENCHMARK(ReceiptBytes)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// A paid sale slip in the journal's buffers: lines, cash and two card slots, a customer.
+void fillSaleSlip(int lines)
+{
+    ResetJournal();
+    TPanChitCs& c = PanChitCsBuf;
+    c.GsPctDate = gsWorkDate;
+    c.GoPctChtNo = 142570;
+    c.GsPctWrtTime = gsWorkTime;
+    c.GiPctPosNo = giSetPosNo;
+    c.GiPctOnLineChk = 1;
+    Currency total;
+    for (int i = 1; i <= lines; ++i) {
+        TPanGodsCs& l = PanGodsCsBuf[i];
+        l.GcPcgGdsKey = Currency(i);
+        l.GsPcgGdsBarcode = QStringLiteral("88012345%1").arg(10000 + i);
+        l.GsPcgGdsName = QString::fromUtf16(kNames[i % 10]);
+        l.GsPcgGdsKyg = QStringLiteral("%1g").arg(100 + i);
+        l.GcPcgSu = Currency(1 + i % 3);
+        l.GcPcgDanga = Currency::fromWhole(500 + (i * 37 % 50) * 100);
+        l.GcPcgGdsMech = i % 4 == 0 ? l.GcPcgDanga + Currency(200) : Currency();
+        l.GcPcgHab = Currency::fromWhole(l.GcPcgSu.wholePart() * l.GcPcgDanga.wholePart());
+        l.GiPcgTax = i % 7 == 0 ? 1 : 0;
+        l.GiPcgGdsCstNot = i % 5 == 0 ? 1 : 0;
+        total += l.GcPcgHab;
+    }
+    c.GcPctHab = total;
+    c.GcPctCard1 = Currency(20000);
+    c.GcPctCard2 = Currency(10000);
+    c.GcPctCard = c.GcPctCard1 + c.GcPctCard2;
+    c.GcPctMoney = total - c.GcPctCard;
+    c.GcPctRGum = c.GcPctMoney;
+    for (auto [no, name, gamy] : {std::tuple{&c.GsPctCardNo1, &c.GsPctCdComName1, &c.GsPctGamyNo1},
+                                  std::tuple{&c.GsPctCardNo2, &c.GsPctCdComName2, &c.GsPctGamyNo2}}) {
+        *no = QStringLiteral("941012******3456");
+        *name = QStringLiteral("한빛카드");
+        *gamy = QStringLiteral("701234567");
+    }
+    c.GsPctCdGubun1 = c.GsPctCdGubun2 = QStringLiteral("00");
+    c.GcPctCstKey = Currency(31);
+    c.GcPctCstNo = Currency(20315);
+    c.GsPctCstName = QStringLiteral("이고객");
+    c.GcPctCstNPnt = Currency(1500);
+    c.GcPctCstAddPnt = Currency(80);
+    PosCardCnt = 0;  // the card-sale slip follows
+}
+
+void SaleReceipt(benchmark::State& state)
+{
+    setUpShop();
+    fillSaleSlip(static_cast<int>(state.range(0)));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray out = PrnTextToBytes(PrnSaleReceiptText(0, {}));
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(SaleReceipt)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,23 @@
 #include "counter/untMainPanRead.h"
 
 #include "counter/untPanme.h"
+#include "foundation/untStrings.h"
+
+namespace {
+
+struct SlipDate {
+    int year = 0;
+    int mon = 0;
+    int day = 0;
+};
+
+SlipDate splitDate(const QString& date)
+{
+    const QString d = FullDate8(date);
+    return {StrToLng(StrMid(d, 1, 4)), StrToLng(StrMid(d, 5, 2)), StrToLng(StrMid(d, 7, 2))};
+}
+
+}  // namespace
 
 int SlipCheckNo(Currency amount)
 {
@@ -17,3 +34,88 @@ int SlipCheckNo(Currency amount)
 }
 
 QString FullDate8(const QString& date) { return date.size() == 6 ? gsWorkDate.left(2) + date : date; }
+
+PanChitCsFilter PanChitFilter() { return PanChitCsFilterOf(giPanHelpSelt); }
+
+int ReadPanSlip(const QString& date, int chtNo, int source, PanChitCsFilter filter)
+{
+    const SlipDate d = splitDate(date);
+    ClearPanChitCs();
+    ClearPanGodsCs();
+    PanChitCsCount = 0;
+    PanGodsCsCount = 0;
+    if (source == PanSlipJournal) {
+        ReadPanChitCs(d.year, d.mon, d.day, chtNo, filter);
+        if (PanChitCsCount != 1)
+            return 0;
+        ReadPanGodsCs(d.year, d.mon, d.day, chtNo);
+        if (PanGodsCsCount < 1)
+            return 0;
+    } else {
+        if (TextToPanChit)
+            TextToPanChit(d.year, d.mon, d.day, chtNo, filter);
+        if (PanChitCsCount != 1)
+            return 0;
+    }
+    Currency sum;
+    for (const TPanGodsCs& line : PanGodsCsBuf)
+        if (!line.GcPcgGdsKey.isZero())
+            sum += line.GcPcgHab;
+    return sum == PanChitCsBuf.GcPctHab ? 1 : 0;
+}
+
+namespace {
+
+// A slip kind without filter or total check: its clear routines, readers and header count.
+struct SlipKindReaders {
+    void (*clearHeader)();
+    void (*clearLines)();
+    void (*readHeader)(int, int, int, int);
+    void (*readLines)(int, int, int, int);
+    const int& headerCount;
+};
+
+int readSlip(const SlipKindReaders& kind, const QString& date, int chtNo)
+{
+    const SlipDate d = splitDate(date);
+    kind.clearHeader();
+    kind.clearLines();
+    kind.readHeader(d.year, d.mon, d.day, chtNo);
+    if (kind.headerCount != 1)
+        return 0;
+    kind.readLines(d.year, d.mon, d.day, chtNo);
+    return 1;
+}
+
+}  // namespace
+
+int ReadWatSlip(const QString& date, int chtNo)
+{
+    return readSlip({ClearWatChitCs, ClearWatGodsCs, ReadWatChitCs, ReadWatGodsCs, WatChitCsCount}, date, chtNo);
+}
+
+int ReadBdlSlip(const QString& date, int chtNo)
+{
+    return readSlip({ClearBdlChitCs, ClearBdlGodsCs, ReadBdlChitCs, ReadBdlGodsCs, BdlChitCsCount}, date, chtNo);
+}
+
+int ReadPrtSlip(const QString& date, int chtNo)
+{
+    return readSlip({ClearPrtChitCs, ClearPrtGodsCs, ReadPrtChitCs, ReadPrtGodsCs, PrtChitCsCount}, date, chtNo);
+}
+
+int ReadPanMoneySlip(const QString& date, int no, int mode)
+{
+    const SlipDate d = splitDate(date);
+    ClearPanMoneyCs();
+    ReadPanMoneyCs(d.year, d.mon, d.day, no, mode);
+    return PanMoneyCsCount > 0 ? 1 : 0;
+}
+
+int ReadTemDataSlip(const QString& date, int chtNo)
+{
+    const SlipDate d = splitDate(date);
+    ClearTemDataCs();
+    ReadTemDataCs(d.year, d.mon, d.day, chtNo);
+    return TemDataCsCount == 1 ? 1 : 0;
+}

@@ -1,10 +1,18 @@
 #pragma once
-// Slip numbers as the counter prints and reads them back: the check number of a sale's
-// identification number and the 8-digit form of a slip date.
+// Slip numbers as the counter prints and reads them back (the check number of a sale's
+// identification number, the 8-digit form of a slip date) and the slip readers: one stored slip,
+// given its date and number, loaded into the journal's buffers (journal/untDbPanme.h).
+//
+// Dates: a six-character date YYMMDD is made 8 digits with FullDate8; year, month and day are the
+// numbers in characters 1-4, 5-6 and 7-8. A date of another length is used as it is and
+// normally finds nothing.
 
+#include "journal/untDbPanme.h"
 #include "platform/Currency.h"
 
 #include <QString>
+
+#include <functional>
 
 // Check number (0..99) of an amount: the characters of its plain decimal text, taken from the
 // right, weighted 1, 2, .., 9, 1, 2, ..; digit × weight summed (a "-" or "." uses up its weight
@@ -13,3 +21,40 @@ int SlipCheckNo(Currency amount);
 // A six-character date YYMMDD gets the century of the work date (the first two characters of
 // gsWorkDate) in front; any other text is returned as it is.
 QString FullDate8(const QString& date);
+
+// ---- Sale-slip filter ----
+// The filter number the sale-slip searches set before they search (1..5, see PanChitCsFilter;
+// any other number: every slip).
+inline int giPanHelpSelt = 0;
+// The filter of the current giPanHelpSelt, for the searches that narrow by it.
+PanChitCsFilter PanChitFilter();
+
+// ---- Readers: 1 found, 0 not ----
+// Where a sale slip is read from: the counter's own journal, or the sale snapshot that the event
+// log keeps for every completed sale (main database).
+enum PanSlipSource { PanSlipJournal = 0, PanSlipSnapshot = 1 };
+
+// The sale slip into PanChitCsBuf and PanGodsCsBuf (both cleared first). Found when exactly one
+// header passes the filter, it has at least one line (journal source) and its lines with a goods
+// key add up to its total; a slip whose lines do not add up stays in the buffers but gives 0.
+// The filter is the caller's to choose: a reprint or a load reads with PanChitCsFilter::All, a
+// search passes PanChitFilter() (an earlier search's filter never narrows a reprint).
+int ReadPanSlip(const QString& date, int chtNo, int source, PanChitCsFilter filter);
+
+// The event-log snapshot reader behind source PanSlipSnapshot: fills PanChitCsBuf, its lines
+// and PanChitCsCount / PanGodsCsCount as the journal readers do. Installed by the unit that
+// keeps the snapshots; while none is installed a snapshot read finds nothing.
+using PanSlipSnapshotReader = std::function<void(int year, int mon, int day, int chtNo, PanChitCsFilter filter)>;
+inline PanSlipSnapshotReader TextToPanChit;
+
+// A held, delivery or screen-output slip into its header and line buffers (cleared first):
+// found when exactly one header was read; its lines may be none. No filter, no total check.
+int ReadWatSlip(const QString& date, int chtNo);
+int ReadBdlSlip(const QString& date, int chtNo);
+int ReadPrtSlip(const QString& date, int chtNo);
+// Cash-receipt rows into PanMoneyCsBuf (cleared first): mode 0 the row with that number of the
+// date, mode 1 the rows of the sale slip with that date and chit number (the last one stays).
+// 1 when at least one row was read.
+int ReadPanMoneySlip(const QString& date, int no, int mode);
+// The closing with that date and number into TemDataCsBuf (cleared first); 1 when exactly one.
+int ReadTemDataSlip(const QString& date, int chtNo);

@@ -68,12 +68,15 @@ QString PrnShopHeader(const QString& date, const QString& time, int number)
 
 QString ComSaupNoText() { return SaupNoText(ComCodeBuf.GsComSaupNo); }
 
+QString PrnCashierIdLine(int psnNo, const QString& psnName)
+{
+    return StrPadRightH(QStringLiteral("계산대:") + IntToStr2(giSetPosNo, 0), 10) +
+           StrPadLeftH(StrLeftH(QStringLiteral("계산원:(") + LngToStr6(psnNo, 0) + u')' + psnName, 32), 32) + gsPrnCrLf;
+}
+
 QString PrnCashierLine(int kind, const QString& date)
 {
-    QString text =
-        StrPadRightH(QStringLiteral("계산대:") + IntToStr2(giSetPosNo, 0), 10) +
-        StrPadLeftH(StrLeftH(QStringLiteral("계산원:(") + LngToStr6(giPcdNo, 0) + u')' + gsPcdName, 32), 32) +
-        gsPrnCrLf;
+    QString text = PrnCashierIdLine(giPcdNo, gsPcdName);
     if (kind == 1)
         text += QStringLiteral("재발행됨  Date: ") + Date8To10(date.isEmpty() ? gsWorkDate : date) +
                 QStringLiteral("  Time: ") + Time6To8(gsWorkTime) + gsPrnCrLf;

@@ -54,7 +54,10 @@ QString PrnShopTitle();
 QString PrnShopHeader(const QString& date, const QString& time, int number);
 // The shop's business registration number as 3-2-5 digits.
 QString ComSaupNoText();
-// The counter and cashier line; kind 1 adds the reissue line with date (8 digits; the work
+// The counter (last two digits of giSetPosNo) in 10 columns and "계산원:(" + the cashier's
+// number as 6 digits + ")" + name, cut to 32 and right-aligned in 32, CR LF.
+QString PrnCashierIdLine(int psnNo, const QString& psnName);
+// The counter and cashier line of the logged-on cashier; kind 1 adds the reissue line with date (8 digits; the work
 // date when empty) and the work time.
 QString PrnCashierLine(int kind, const QString& date);
 // "식별번호: " + label (data when empty), then the barcode (height 60, module width 2, no

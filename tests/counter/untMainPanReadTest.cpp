@@ -1,10 +1,16 @@
-// Slip numbers: the check number of an amount and the 8-digit slip date.
+// Slip numbers (the check number of an amount, the 8-digit slip date) and the slip readers.
 
 #include "counter/untMainPanRead.h"
 
 #include "counter/untPanme.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untValues.h"
+#include "journal/untDbCreate.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(untMainPanRead, CheckNumberOfAnAmount)
 {
@@ -29,3 +35,163 @@ TEST(untMainPanRead, SixDigitDatesTakeTheWorkDatesCentury)
     EXPECT_EQ(FullDate8(QStringLiteral("2501")), QStringLiteral("2501"));
     gsWorkDate.clear();
 }
+
+// ---------------------------------------------------------------- slip readers
+
+namespace {
+
+const QString kToday = QStringLiteral("20261212");
+
+// Year, month, day and date of a slip record := today.
+template <class R>
+void today(R& r)
+{
+    testsupport::setSlipDate(r, 2026, 12, 12);
+}
+
+// The POS database with the journal tables, offline (the main connection shares its session).
+class SlipReaders : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
+        goPosConn = db_->connect();
+        for (const char* t : {"PsnCode", "CstCode", "TrsCode", "PanChitCs", "PanGodsCs", "PanMoneyCs", "WatChitCs",
+                              "WatGodsCs", "BdlChitCs", "BdlGodsCs", "PrtChitCs", "PrtGodsCs", "TemDataCs"})
+            CreateTable(goPosConn, *FindTableDef(QString::fromLatin1(t)));
+        goMainConn.aliasOf(goPosConn);
+        giDbOnLine = 2;
+        gsWorkDate = kToday;
+        ResetJournal();
+    }
+    void TearDown() override
+    {
+        goMainConn.close();
+        goPosConn.close();
+        giDbOnLine = 0;
+        giPanHelpSelt = 0;
+        TextToPanChit = nullptr;
+        gsWorkDate.clear();
+        ResetJournal();
+    }
+
+    // Sale slip chtNo of kToday with the given line amounts and header total; returned slips
+    // carry PctSss6.
+    static void storeSale(int chtNo, Currency total, const QList<int>& amounts, int returnedBy = 0)
+    {
+        ClearPanChitCs();
+        ClearPanGodsCs();
+        TPanChitCs& h = PanChitCsBuf;
+        today(h);
+        h.GoPctChtNo = chtNo;
+        h.GcPctHab = total;
+        h.GiPctSss6 = returnedBy;
+        for (int i = 0; i < amounts.size(); ++i) {
+            TPanGodsCs& l = PanGodsCsBuf[i + 1];
+            today(l);
+            l.GiPcgSeqNo = i + 1;
+            l.GcPcgGdsKey = Currency(100 + i);
+            l.GcPcgHab = Currency(amounts[i]);
+        }
+        InsertPanChitCs(0);
+        InsertPanGodsCs(0);
+        ResetJournal();
+    }
+
+    std::unique_ptr<testsupport::TempDatabase> db_;
+};
+
+}  // namespace
+
+TEST_P(SlipReaders, SaleSlipIsFoundOnlyWhenItsLinesAddUpAndItPassesTheFilter)
+{
+    storeSale(101, Currency(3000), {1000, 2000});
+    storeSale(102, Currency(3001), {1000, 2000});  // lines one won short of the total
+    storeSale(103, Currency(500), {500}, 7);       // returned already
+    storeSale(104, Currency(0), {});               // a header without lines
+
+    EXPECT_EQ(ReadPanSlip(kToday, 101, PanSlipJournal, PanChitCsFilter::All), 1);
+    EXPECT_EQ(PanGodsCsBuf[2].GcPcgHab, Currency(2000));
+    EXPECT_EQ(ReadPanSlip(QStringLiteral("261212"), 101, PanSlipJournal, PanChitCsFilter::All), 1);
+
+    EXPECT_EQ(ReadPanSlip(kToday, 102, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 102);  // stays loaded, but not consistent
+
+    EXPECT_EQ(ReadPanSlip(kToday, 103, PanSlipJournal, PanChitCsFilter::All), 1);
+    EXPECT_EQ(ReadPanSlip(kToday, 103, PanSlipJournal, PanChitCsFilter::Returnable), 0);
+    EXPECT_EQ(ReadPanSlip(kToday, 104, PanSlipJournal, PanChitCsFilter::All), 0);
+
+    // A miss clears what an earlier read left.
+    EXPECT_EQ(ReadPanSlip(kToday, 999, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 0);
+    EXPECT_TRUE(PanGodsCsBuf[1].GcPcgGdsKey.isZero());
+
+    giPanHelpSelt = 1;
+    EXPECT_EQ(PanChitFilter(), PanChitCsFilter::Returnable);
+    giPanHelpSelt = 6;
+    EXPECT_EQ(PanChitFilter(), PanChitCsFilter::All);
+}
+
+TEST_P(SlipReaders, SnapshotSourceGoesThroughItsReader)
+{
+    storeSale(101, Currency(3000), {1000, 2000});
+    EXPECT_EQ(ReadPanSlip(kToday, 101, PanSlipSnapshot, PanChitCsFilter::All), 0);  // none installed
+
+    QList<int> asked;
+    TextToPanChit = [&](int year, int mon, int day, int chtNo, PanChitCsFilter filter) {
+        asked = {year, mon, day, chtNo, static_cast<int>(filter)};
+        PanChitCsBuf.GoPctChtNo = chtNo;
+        PanChitCsBuf.GcPctHab = Currency(700);
+        PanGodsCsBuf[1].GcPcgGdsKey = Currency(1);
+        PanGodsCsBuf[1].GcPcgHab = Currency(700);
+        PanChitCsCount = 1;
+    };
+    EXPECT_EQ(ReadPanSlip(QStringLiteral("261212"), 55, PanSlipSnapshot, PanChitCsFilter::NoCustomer), 1);
+    EXPECT_EQ(asked, (QList<int>{2026, 12, 12, 55, 3}));
+}
+
+TEST_P(SlipReaders, OtherSlipKindsAndRecords)
+{
+    ClearWatChitCs();
+    today(WatChitCsBuf);
+    InsertWatChitCs();  // number 1, no lines
+    ClearBdlChitCs();
+    today(BdlChitCsBuf);
+    InsertBdlChitCs();
+    ClearPrtChitCs();
+    today(PrtChitCsBuf);
+    InsertPrtChitCs();
+    for (int no : {1, 2}) {
+        ClearPanMoneyCs();
+        today(PanMoneyCsBuf);
+        PanMoneyCsBuf.GsPmoChtDate = QStringLiteral("20261211");
+        PanMoneyCsBuf.GoPmoChtNo = 77;
+        PanMoneyCsBuf.GcPmoMoney = Currency(1000 * no);
+        InsertPanMoneyCs();
+    }
+    ClearTemDataCs();
+    today(TemDataCsBuf);
+    InsertTemDataCs();
+    ResetJournal();
+
+    EXPECT_EQ(ReadWatSlip(kToday, 1), 1);  // found without lines
+    EXPECT_EQ(ReadWatSlip(kToday, 2), 0);
+    EXPECT_EQ(WatChitCsBuf.GoWctChtNo, 0);
+    EXPECT_EQ(ReadBdlSlip(QStringLiteral("261212"), 1), 1);
+    EXPECT_EQ(ReadBdlSlip(kToday, 2), 0);
+    EXPECT_EQ(ReadPrtSlip(kToday, 1), 1);
+    EXPECT_EQ(ReadPrtSlip(QStringLiteral("2612"), 1), 0);
+    EXPECT_EQ(ReadPanMoneySlip(kToday, 1, 0), 1);
+    EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(1000));
+    EXPECT_EQ(ReadPanMoneySlip(QStringLiteral("20261211"), 77, 1), 1);  // by the sale slip: the last row
+    EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(2000));
+    EXPECT_EQ(ReadPanMoneySlip(kToday, 3, 0), 0);
+    EXPECT_TRUE(PanMoneyCsBuf.GcPmoMoney.isZero());
+    EXPECT_EQ(ReadTemDataSlip(kToday, 1), 1);
+    EXPECT_EQ(ReadTemDataSlip(kToday, 2), 0);
+}
+
+KORVANE_INSTANTIATE_ENGINES(SlipReaders);

@@ -16,27 +16,7 @@ const QString kDate = QStringLiteral("20240315");
 
 // ---------------------------------------------------------------- helpers
 
-// A row with the given columns; every other NOT NULL column of the catalogue table gets 0 or ''.
-void addRow(db::Connection& c, const QString& table, const std::map<QString, QVariant>& given)
-{
-    const TableDef* def = FindTableDef(table);
-    ASSERT_NE(def, nullptr) << table.toStdString();
-    QStringList cols;
-    QVariantList values;
-    for (const auto& col : def->columns) {
-        const QString name = col.qname();
-        auto it = given.find(name);
-        if (it != given.end()) {
-            cols << name;
-            values << it->second;
-        } else if (col.notNull) {
-            cols << name;
-            values << ((col.type == db::ColumnType::Char || col.type == db::ColumnType::Text) ? QVariant(QString())
-                                                                                              : QVariant(0));
-        }
-    }
-    c.execute(db::insertSql(table, cols), values);
-}
+using testsupport::addRow;
 
 int countRows(db::Connection& c, const QString& table, const QString& where = {}, const QVariantList& values = {})
 {
@@ -45,26 +25,12 @@ int countRows(db::Connection& c, const QString& table, const QString& where = {}
 
 QVariant cell(db::Connection& c, const QString& sql, const QVariantList& values) { return c.scalar(sql, values); }
 
-// The key lead of every header and line record: Year, Mon, Day, Date (fields 0 to 3).
-template <class R>
-void setDate(R& r, int year, int mon, int day)
-{
-    const auto fields = R::fields();
-    r.*std::get<int R::*>(fields[0].member) = year;
-    r.*std::get<int R::*>(fields[1].member) = mon;
-    r.*std::get<int R::*>(fields[2].member) = day;
-    r.*std::get<QString R::*>(fields[3].member) = QStringLiteral("%1%2%3")
-                                                      .arg(year, 4, 10, QChar(u'0'))
-                                                      .arg(mon, 2, 10, QChar(u'0'))
-                                                      .arg(day, 2, 10, QChar(u'0'));
-}
-
 // A header of any of the four kinds: date, ChtNo (4), PosNo 1 (6), cashier 7 (PsnKey, 7) and
 // total (Hab, 10).
 template <class R>
 void fillHeader(R& r, int year, int mon, int day, int chtNo, int total)
 {
-    setDate(r, year, mon, day);
+    testsupport::setSlipDate(r, year, mon, day);
     const auto fields = R::fields();
     r.*std::get<int R::*>(fields[4].member) = chtNo;
     r.*std::get<int R::*>(fields[6].member) = 1;
@@ -76,7 +42,7 @@ void fillHeader(R& r, int year, int mon, int day, int chtNo, int total)
 template <class R>
 void fillLine(R& r, int year, int mon, int day, int seq, int amount)
 {
-    setDate(r, year, mon, day);
+    testsupport::setSlipDate(r, year, mon, day);
     const auto fields = R::fields();
     r.*std::get<int R::*>(fields[5].member) = seq;
     r.*std::get<Currency R::*>(fields[6].member) = Currency(100 + seq);

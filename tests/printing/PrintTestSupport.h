@@ -5,6 +5,9 @@
 #include "EscPosDecode.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -60,6 +63,24 @@ inline std::string printed(const QByteArray& bytes)
     const escpos::Result r = escpos::decode(bytes);
     EXPECT_TRUE(r.ok()) << r.error.toStdString() << " at byte " << r.errorOffset;
     return escpos::render(r).toStdString();
+}
+
+// Compares a printed text with its golden text tests/printing/golden/<name>.txt. With
+// KORVANE_UPDATE_GOLDEN set the golden text is written instead (to be read over before it is
+// committed).
+inline void expectGolden(const QString& name, const std::string& text)
+{
+    const QString path = QStringLiteral(KORVANE_SOURCE_DIR "/tests/printing/golden/") + name + QStringLiteral(".txt");
+    if (qEnvironmentVariableIsSet("KORVANE_UPDATE_GOLDEN")) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        f.write(QByteArray::fromStdString(text));
+        return;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no golden text " << path.toStdString();
+    EXPECT_EQ(text, f.readAll().toStdString()) << "golden text " << path.toStdString();
 }
 
 }  // namespace printtest

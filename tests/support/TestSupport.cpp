@@ -186,6 +186,27 @@ void requireEngine(db::Engine engine)
         GTEST_SKIP() << "no PostgreSQL cluster in this run";
 }
 
+void addRow(db::Connection& c, const QString& table, const std::map<QString, QVariant>& given)
+{
+    const TableDef* def = FindTableDef(table);
+    ASSERT_NE(def, nullptr) << table.toStdString();
+    QStringList cols;
+    QVariantList values;
+    for (const auto& col : def->columns) {
+        const QString name = col.qname();
+        auto it = given.find(name);
+        if (it != given.end()) {
+            cols << name;
+            values << it->second;
+        } else if (col.notNull) {
+            cols << name;
+            values << ((col.type == db::ColumnType::Char || col.type == db::ColumnType::Text) ? QVariant(QString())
+                                                                                              : QVariant(0));
+        }
+    }
+    c.execute(db::insertSql(table, cols), values);
+}
+
 }  // namespace testsupport
 
 bool MainDbTest::openMain(const QStringList& tables)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace testsupport {
@@ -65,6 +66,24 @@ std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
 
 // Skips the current test when the engine is PostgreSQL and no cluster is up.
 void requireEngine(db::Engine engine);
+
+// Inserts a row of a catalogue table with the given columns; every other NOT NULL column gets 0
+// or ''.
+void addRow(db::Connection& c, const QString& table, const std::map<QString, QVariant>& given);
+
+// The key lead of every header and line record: Year, Mon, Day, Date (fields 0 to 3).
+template <class R>
+void setSlipDate(R& r, int year, int mon, int day)
+{
+    const auto fields = R::fields();
+    r.*std::get<int R::*>(fields[0].member) = year;
+    r.*std::get<int R::*>(fields[1].member) = mon;
+    r.*std::get<int R::*>(fields[2].member) = day;
+    r.*std::get<QString R::*>(fields[3].member) = QStringLiteral("%1%2%3")
+                                                      .arg(year, 4, 10, QChar(u'0'))
+                                                      .arg(mon, 2, 10, QChar(u'0'))
+                                                      .arg(day, 2, 10, QChar(u'0'));
+}
 
 }  // namespace testsupport
 

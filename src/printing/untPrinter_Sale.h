@@ -1,0 +1,20 @@
+#pragma once
+// The sale receipt: titles, shop header, goods, tax summary, payments, customer points, trade
+// partner, references to linked slips, card approvals, footers, cashier and the identification
+// barcode of the sale slip in PanChitCsBuf / PanGodsCsBuf; behind it, in the same send, the
+// card-sale slip and the points-use slip.
+
+#include <QString>
+
+// Prints the receipt of a sale slip. mode 0: the slip in the sale buffers (nothing while the
+// receipt switch is off); mode 1: the slip reloaded from the journal first, unfiltered (nothing
+// when it is not found), as a reissue; mode 2: the buffers as the caller loaded them, as a
+// reissue. The customer and partner fields are refreshed first. A credit sale is sent again for
+// the extra copies of giSetOiPrnSu (2: once more, 3: twice more). gsPanHelpPrtDate, when set,
+// prints the receipt under that issue date and is cleared by every call.
+void PrintReceipt(const QString& date, int number, int mode);
+
+// The receipt text of the sale buffers as PrintReceipt sends it (mode 0 or 1; issueDate empty or
+// YYYYMMDD), without the gate, the reload or the refresh. Fills gsPrnText, gsPrnCardText and
+// gsPrnPointText.
+QString PrnSaleReceiptText(int mode, const QString& issueDate);
