@@ -94,8 +94,8 @@ int EntryShortcutNumber(int layout, QChar ch);
 void RunShortcutKey(int number);
 
 // ---------------------------------------------------------------- entry fields
-inline constexpr int QtyFieldMaxLength = 6;                   // with the sign
-inline constexpr int MoneyFieldMaxLength = 10;                // digits
+inline constexpr int QtyFieldMaxLength = 6;                 // with the sign
+inline constexpr int MoneyFieldMaxLength = 10;              // digits
 inline constexpr qint64 LineAmountMax = 999'999'999'999LL;  // won: the widest money product
 
 // The value of a field's text: field 2 quantity (digits with an optional leading "-"), 3 unit
