@@ -47,22 +47,7 @@ struct Shop {
     std::unique_ptr<benchsupport::TempDir> dir;
 };
 
-void makeCatalogue(db::Connection& c)
-{
-    for (const char16_t* t : {u"GdsCode", u"GdsAbcd", u"BssCode", u"BsnCode", u"BarCode"})
-        CreateTable(c, *FindTableDef(QString::fromUtf16(t)));
-    GenerateGoods(c, kGoods, true);
-    db::Transaction t(c);
-    c.execute(QStringLiteral("INSERT INTO GdsAbcd (GabKey, GabDegree, GabOdr1, GabPSu, GabSss1)"
-                             " SELECT GcdKey, 'A', 1, 10, 0 FROM GdsCode"));
-    c.execute(QStringLiteral("INSERT INTO BssCode (BssNo, BssNo2) SELECT 1 + GcdNo % 50, GcdKey FROM GdsCode"
-                             " WHERE GcdNo % 100 = 0"));
-    t.commit();
-    // PostgreSQL's autovacuum gathers statistics on its own soon after a load like this one; the
-    // measurement does not wait for it. SQLite keeps none (nothing in the program gathers them).
-    if (c.engine() == db::Engine::PostgreSQL)
-        c.execute(QStringLiteral("ANALYZE"));
-}
+void makeCatalogue(db::Connection& c) { benchsupport::makeScanCatalogue(c, kGoods); }
 
 Shop* sqliteShop()
 {

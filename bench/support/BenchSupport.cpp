@@ -1,6 +1,7 @@
 #include "support/BenchSupport.h"
 
 #include "journal/untDbCreate.h"
+#include "journal/untShopMaker.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -153,6 +154,23 @@ QString freshPgDatabase(const QString& name)
     a.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
     a.execute(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
     return pgConnectionText(name);
+}
+
+void makeScanCatalogue(db::Connection& c, int goods)
+{
+    for (const char16_t* t : {u"GdsCode", u"GdsAbcd", u"BssCode", u"BsnCode", u"BarCode"})
+        CreateTable(c, *FindTableDef(QString::fromUtf16(t)));
+    GenerateGoods(c, goods, true);
+    db::Transaction t(c);
+    c.execute(QStringLiteral("INSERT INTO GdsAbcd (GabKey, GabDegree, GabOdr1, GabPSu, GabSss1)"
+                             " SELECT GcdKey, 'A', 1, 10, 0 FROM GdsCode"));
+    c.execute(QStringLiteral("INSERT INTO BssCode (BssNo, BssNo2) SELECT 1 + GcdNo % 50, GcdKey FROM GdsCode"
+                             " WHERE GcdNo % 100 = 0"));
+    t.commit();
+    // PostgreSQL's autovacuum gathers statistics on its own soon after a load like this one; the
+    // measurement does not wait for it. SQLite keeps none (nothing in the program gathers them).
+    if (c.engine() == db::Engine::PostgreSQL)
+        c.execute(QStringLiteral("ANALYZE"));
 }
 
 }  // namespace benchsupport

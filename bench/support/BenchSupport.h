@@ -43,4 +43,9 @@ QString pgConnectionText(const QString& database);
 // dropped first); returns its connection text, empty when no cluster is named.
 QString freshPgDatabase(const QString& name);
 
+// The catalogue of a scan: `goods` generated goods (untShopMaker's generator, one BarCode row
+// per barcode), an analysis row for every goods and a quantity-rule link for every 100th, with
+// statistics on PostgreSQL. Creates GdsCode, GdsAbcd, BssCode, BsnCode and BarCode.
+void makeScanCatalogue(db::Connection& c, int goods);
+
 }  // namespace benchsupport

@@ -18,7 +18,7 @@ inline int SelectPrintOnOff = 0;
 // An issue date chosen in the sale-slip picker for the next receipt reprint (YYYYMMDD; empty
 // normally). The receipt print consumes it: empty again after every PrintReceipt.
 inline QString gsPanHelpPrtDate;
-// The two-character prefixes of the shop's in-store (scale) barcodes.
+// The two-character prefixes of the shop's in-store (scale) barcodes, set at the sales screen's start-up.
 inline QString gsJulPrefix1;
 inline QString gsJulPrefix2;
 inline QString gsJulPrefix3;

@@ -1,0 +1,116 @@
+#pragma once
+// The entry line's dispatch: a typed or scanned text becomes a quantity, a command, a coin
+// payout, a shortcut number, a scale barcode, a goods barcode, a customer barcode or a goods
+// number. The classifier is pure; the executor runs the look-ups and the line completion.
+// Also the arithmetic of the quantity, unit-price and amount fields.
+
+#include "platform/Currency.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+inline int giScreenBusy = 0;  // 1 while a slip is restored or parked: the entry ignores keys
+inline int giPriceWait = 0;   // 1 after a line was added at price 0 and its price field opened
+inline int giEntryField = 1;  // the entry field last entered: 1 entry line, 2 qty, 3 price, 4 amount
+
+// The scale settings the dispatch uses: prefix n (two characters) and its size (0: a
+// five-digit item code and five-digit price; otherwise four and six digits).
+struct ScaleSettings {
+    std::array<QString, 6> prefixes;
+    std::array<int, 6> sizes{};
+};
+// gsJulPrefix1..6 and PosJulGumSize1..6.
+ScaleSettings CurrentScaleSettings();
+
+enum class EntryKind {
+    Error,            // sound 12
+    QuantityField,    // open the quantity field of the current line
+    EmptyEnter,       // start the payment
+    KeyList,          // the shortcut-key list
+    QtyChangeMode,    // mode 0 "++", 1 "--", 2 "+-"
+    Quantity,         // mode 0 set, 1 positive, 2 negative; value
+    CoinOut,          // value won
+    Shortcut,         // shortcut number value
+    ShortBarcode,     // 6 digits: the 8-character barcodes beginning with code ("0" + S)
+    ScaleCode7,       // 7 characters with a scale prefix
+    Barcode7,         // 7 characters: barcode, short search, then "0" + code
+    Customer,         // customer barcode
+    Barcode8,         // goods barcode, else exactly one customer
+    GoodsNo,          // 10-digit goods number value
+    Barcode12,        // barcode, then "0" + code
+    Barcode,          // 13 characters (or the first 13 of 14)
+    ScaleBarcode,     // a decoded scale barcode: key text, item price, code shown
+    ScaleCheckError,  // a 13-character scale code with a wrong check digit
+    ManualScale,      // "PP-code[-price]": key text, typed price (0 = the goods' own)
+};
+
+struct EntryAction {
+    EntryKind kind = EntryKind::Error;
+    int mode = 0;
+    Currency value;
+    QString code;     // the code searched or shown
+    QString keyText;  // scale items: prefix + item code (5 digits) + "000000"
+    friend bool operator==(const EntryAction&, const EntryAction&) = default;
+};
+
+// Classifies the entry text; currentLineInUse: the current line's barcode is not empty.
+EntryAction ClassifyEntry(const QString& text, const ScaleSettings& scale, bool currentLineInUse);
+
+// Dispatches an entry text (Enter on the entry line, the serial scanner). While the sales
+// screen's start-up has not completed (giSdiStartStep not 2) the text waits in a short queue
+// and runs by RunQueuedEntries; a full queue refuses with sound 12.
+void ProcessBarcodeEntry(const QString& text);
+void RunQueuedEntries();
+int QueuedEntryCount();
+// Runs a classified action.
+void ExecuteEntry(const EntryAction& action);
+// Adds goods key (a shortcut, a picked goods): sound 12 for key 0 or a full sale.
+void AddGoodsByKey(Currency key);
+// Puts GdsCodeBuf into a line after a look-up; code is the line's code text or empty.
+void CompleteLineEntry(const QString& code);
+
+// A character typed into the entry line (layout giSetKey: 0 ordinary keyboard, 2 POS
+// keyboard; text the entry's text so far).
+struct EntryKey {
+    enum class Kind {
+        Drop,      // the character is dropped
+        Insert,    // the character goes into the text
+        Replace,   // the text becomes text (layout 2: "=" appends "00", "." appends "000")
+        Shortcut,  // shortcut key number
+        Space,     // the payment starts
+    };
+    Kind kind = Kind::Drop;
+    QString text;
+    int number = 0;
+    friend bool operator==(const EntryKey&, const EntryKey&) = default;
+};
+EntryKey EntryKeyPress(int layout, const QString& text, QChar ch);
+// The shortcut number of a character on an empty entry line; 0 when none.
+int EntryShortcutNumber(int layout, QChar ch);
+// Shortcut key number: its goods, or the second-level picker's choice for a key with several.
+// Nothing while giScreenBusy is 1.
+void RunShortcutKey(int number);
+
+// ---------------------------------------------------------------- entry fields
+inline constexpr int QtyFieldMaxLength = 6;                 // with the sign
+inline constexpr int MoneyFieldMaxLength = 10;              // digits
+inline constexpr qint64 LineAmountMax = 999'999'999'999LL;  // won: the widest money product
+
+// The value of a field's text: field 2 quantity (digits with an optional leading "-"), 3 unit
+// price, 4 amount (digits only); nothing for an empty, malformed or too long text.
+std::optional<Currency> FieldValue(int field, const QString& text);
+// a x b cut to whole won; nothing when the product leaves the money range.
+std::optional<Currency> CheckedLineAmount(Currency a, Currency b);
+// A character typed into field 2..4 with layout: the new text, or nothing when the character
+// is dropped. Layout 2 turns "=" into "00" and "." into "000".
+std::optional<QString> FieldKeyPress(int field, int layout, const QString& text, QChar ch);
+// The unit price of the line may be changed / its amount typed.
+bool LinePriceMayChange(int line);
+bool LineAmountMayChange(int line);
+// The typed quantity, unit price or amount applied to the current line; a refused value plays
+// sound 12 and leaves the line as it was. down 0 ends at the next free line.
+void ApplyLineQty(int down, const QString& text);
+void ApplyLinePrice(int down, const QString& text);
+void ApplyLineAmount(int down, const QString& text);

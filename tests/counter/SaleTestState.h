@@ -1,0 +1,56 @@
+#pragma once
+// Resets the sale and its settings between tests and records what the sale's hooks were asked.
+
+#include "counter/untCodeEntry.h"
+#include "counter/untPriceLevels.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSaleTotals.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+struct LoggedLine {
+    int code = 0;
+    QString title;
+    QString detail;
+    int number = 0;
+    friend bool operator==(const LoggedLine&, const LoggedLine&) = default;
+};
+
+struct Notice {
+    QString title;
+    QString code;
+    int count = 0;
+    GoodsLookupFilter filter;
+};
+
+// Installs recording hooks on construction; clears the sale, the hooks and the settings the
+// sale reads on both ends.
+class SaleRecorder {
+public:
+    SaleRecorder();
+    ~SaleRecorder();
+    SaleRecorder(const SaleRecorder&) = delete;
+    SaleRecorder& operator=(const SaleRecorder&) = delete;
+
+    std::vector<int> sounds;
+    std::vector<LoggedLine> log;
+    std::vector<Notice> notices;
+    std::vector<SaleFocus> focus;
+    std::vector<QString> errors;
+    std::vector<Currency> customers;
+    std::vector<Currency> coins;
+    std::vector<std::pair<QString, QString>> wav;
+    int payments = 0;
+    int keyLists = 0;
+    int mergeAnswer = 0;
+    int mergeAsked = 0;
+
+    // Puts a goods line straight into line n (key, code, quantity, unit price, A price).
+    static void putLine(int line, qint64 key, const QString& code, int qty, int price, int aPrice = 0);
+};
+
+void ResetSaleState();
