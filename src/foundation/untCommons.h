@@ -27,6 +27,15 @@ inline int giNowHour = 0;
 inline int giNowMin = 0;
 inline int giNowSec = 0;
 
+// ---- Work date YYYYMMDD and time HHMMSS of the sales screen ----
+// Set when the sales screen first activates and renewed by its one-second timer; the setting
+// and record units below it read them.
+inline QString gsWorkDate;
+inline QString gsWorkTime;
+inline int giWorkYear = 0;
+inline int giWorkMon = 0;
+inline int giWorkDay = 0;
+
 // The parts of a date text do not form a valid date.
 class DateEncodeError : public std::runtime_error {
 public:
