@@ -1,21 +1,24 @@
-// Test main: a QApplication on the offscreen platform, an isolated settings file and data
-// folder per test program, and the PostgreSQL cluster of the run.
+// The test run shared by every test program's main: an isolated settings file and data folder
+// per program, the application object its main makes, and the PostgreSQL cluster of the run.
 
 #include "platform/SystemClock.h"
 #include "support/TestSupport.h"
 
-#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
 namespace testsupport {
+
 void initRun(const QString& dir, bool startOwnCluster);
 void finishRun();
-}  // namespace testsupport
 
-int main(int argc, char** argv)
+int runTestMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& makeApp)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -28,18 +31,17 @@ int main(int argc, char** argv)
     qputenv("KORVANE_RUNTIME_DIR", QFile::encodeName(run.filePath(QStringLiteral("runtime"))));
     QDir().mkpath(run.filePath(QStringLiteral("runtime")));
 
-    QApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApp(argc, argv);
     // No test may ever change this machine's clock: setting it is always refused here; tests
     // that check clock setting install their own recording setter.
     platform::setClockSetterForTests([](const QDateTime&) { return false; });
     ::testing::InitGoogleMock(&argc, argv);
 
-    bool listOnly = false;
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--gtest_list_tests"))
-            listOnly = true;
-    testsupport::initRun(run.path(), !listOnly);
+    // Listing the tests (CTest's discovery when it starts) needs no cluster.
+    initRun(run.path(), !GTEST_FLAG_GET(list_tests));
     const int rc = RUN_ALL_TESTS();
-    testsupport::finishRun();
+    finishRun();
     return rc;
 }
+
+}  // namespace testsupport

@@ -10,9 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+class QCoreApplication;
+
 namespace testsupport {
+
+// The body of every test program's main: an isolated settings file and data folder, the
+// application object that makeApp makes (QCoreApplication or QApplication), the run's cluster.
+int runTestMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& makeApp);
 
 // True when the run's PostgreSQL cluster is up (started by ctest's fixture or by the test main).
 bool postgresAvailable();
