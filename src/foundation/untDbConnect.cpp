@@ -1,6 +1,7 @@
 #include "foundation/untDbConnect.h"
 
 #include "foundation/untStrings.h"
+#include "platform/CaughtError.h"
 #include "platform/db/Record.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,8 @@ int DbOpenConnection(int which, int usePos)
             openInto(goPosConn, g_pos, gsSetPosDB, goMainConn, g_main);
         return 0;
     } catch (const std::exception&) {
+        // The caller reports the failure (the logon's message, the switch to offline).
+        platform::logCaughtError(which == 0 ? "main connection" : "POS connection");
         return 1;
     }
 }
@@ -146,10 +149,12 @@ int CheckMainOnline()
     try {
         runProbe();
         return 0;
-    } catch (const db::DbError& e) {
-        if (serverAnswered(e))
+    } catch (const std::exception& e) {
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        if (dbError != nullptr && serverAnswered(*dbError))
             return 0;
-    } catch (const std::exception&) {}
+        platform::logCaughtError("the main database does not answer; going offline");
+    }
     // The main database is gone: its session goes (rolling back what it held).
     goMainConn.close();
     g_main = {};

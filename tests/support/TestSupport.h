@@ -67,6 +67,20 @@ private:
     QByteArray old_;
 };
 
+// Collects the warnings (and worse) that Qt's message handler sees while the object lives;
+// they still reach the previous handler.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList messages() const;
+    // True when a captured message contains text.
+    bool contains(const QString& text) const;
+};
+
 // Name printer for engine-parameterised tests ("SQLite", "PostgreSQL").
 std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
 
