@@ -20,8 +20,10 @@ void finishRun();
 
 int runTestMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& makeApp)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows are made on the offscreen platform whatever the shell says (also when ctest lists
+    // the tests); KORVANE_TEST_PLATFORM=xcb shows them, to watch a test by hand.
+    const QByteArray platformName = qgetenv("KORVANE_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platformName.isEmpty() ? QByteArray("offscreen") : platformName);
     QTemporaryDir run(QDir::tempPath() + QStringLiteral("/korvane-test-XXXXXX"));
     if (!run.isValid())
         return 2;
