@@ -12,7 +12,7 @@
 // KORVANE_BENCH_PG_DIR names (tests/support/pgcluster.sh start DIR); skipped when it is not set.
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
 
-#include "counter/untPanme.h"
+#include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untRegistry.h"

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (SQLite and a throwaway PostgreSQL cluster).
 #   scripts/test.sh                 normal build in build/
-#   scripts/test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   scripts/test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/,
+#                                   without precompiled headers (proves every file includes what it uses)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 build=build
-extra=(-DKORVANE_BENCH=ON -DKORVANE_SANITIZE=OFF)
+extra=(-DKORVANE_BENCH=ON -DKORVANE_SANITIZE=OFF -DKORVANE_PCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
-  extra=(-DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  extra=(-DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DKORVANE_PCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

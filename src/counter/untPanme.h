@@ -1,15 +1,8 @@
 #pragma once
-// The sales counter's shared state that the foundation and record units read.
+// The sales counter's shared state. The work date and time (gsWorkDate, gsWorkTime, giWorkYear,
+// giWorkMon, giWorkDay) live in foundation/untCommons.h, where the lower layers read them.
 
-#include <QString>
-
-// Work date YYYYMMDD and time HHMMSS of the sales screen; set when it first activates and
-// renewed by its one-second timer.
-inline QString gsWorkDate;
-inline QString gsWorkTime;
-inline int giWorkYear = 0;
-inline int giWorkMon = 0;
-inline int giWorkDay = 0;
+#include "foundation/untCommons.h"
 
 // The sales screen's switches, kept as machine settings of the same names: 1 = switched off.
 // SelectPrintOnOff 1: the receipt of a sale is not printed (reprints print all the same).

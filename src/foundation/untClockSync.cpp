@@ -1,6 +1,7 @@
 #include "foundation/untClockSync.h"
 
 #include "foundation/untStrings.h"
+#include "platform/CaughtError.h"
 #include "platform/Cp949.h"
 #include "platform/SystemClock.h"
 
@@ -73,5 +74,6 @@ void SyncClockFromWeb()
         SetClockFromReply(StrTrim(Cp949ToText(reply->readAll())));
     } catch (...) {
         // The start goes on with the clock as it is.
+        platform::logCaughtError("time service");
     }
 }

@@ -31,6 +31,15 @@ inline int giNowSec = 0;
 // "?" in it after a failed send).
 inline QString gsExcelErrText;
 
+// ---- Work date YYYYMMDD and time HHMMSS of the sales screen ----
+// Set when the sales screen first activates and renewed by its one-second timer; the setting
+// and record units below it read them.
+inline QString gsWorkDate;
+inline QString gsWorkTime;
+inline int giWorkYear = 0;
+inline int giWorkMon = 0;
+inline int giWorkDay = 0;
+
 // The parts of a date text do not form a valid date.
 class DateEncodeError : public std::runtime_error {
 public:

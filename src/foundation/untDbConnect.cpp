@@ -1,6 +1,7 @@
 #include "foundation/untDbConnect.h"
 
 #include "foundation/untStrings.h"
+#include "platform/CaughtError.h"
 #include "platform/db/Record.h"
 
 #include <QCoreApplication>
@@ -112,8 +113,9 @@ int DbOpenConnection(int which, int usePos)
         else
             openInto(goPosConn, g_pos, gsSetPosDB, goMainConn, g_main);
         return 0;
-    } catch (const std::exception& e) {
-        qWarning("opening the %s connection failed: %s", which == 0 ? "main" : "POS", e.what());
+    } catch (const std::exception&) {
+        // The caller reports the failure (the logon's message, the switch to offline).
+        platform::logCaughtError(which == 0 ? "main connection" : "POS connection");
         return 1;
     }
 }
@@ -156,12 +158,11 @@ int CheckMainOnline()
     try {
         runProbe();
         return 0;
-    } catch (const db::DbError& e) {
-        if (serverAnswered(e))
-            return 0;
-        qWarning("the main database did not answer the online check: %s", e.what());
     } catch (const std::exception& e) {
-        qWarning("the online check failed: %s", e.what());
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        if (dbError != nullptr && serverAnswered(*dbError))
+            return 0;
+        platform::logCaughtError("the main database does not answer; going offline");
     }
     // The main database is gone: its session goes (rolling back what it held).
     goMainConn.close();

@@ -2,6 +2,7 @@
 
 #include "foundation/untCommons.h"
 #include "foundation/untStrings.h"
+#include "platform/CaughtError.h"
 #include "platform/SettingsFile.h"
 
 #include <exception>
@@ -90,6 +91,7 @@ void LoadDbSetup()
         gsSetPosDB = UnscrambleText(readSetting(QStringLiteral("gsSetPosDB")));
     } catch (const std::exception&) {
         // The setting not yet read stays empty; the logon reports it as incomplete.
+        platform::logCaughtError("connection settings");
     }
 }
 

@@ -12,7 +12,7 @@
 // look-ups), untCdeType_Customer (customers), untCdeType_Register (registering and editing
 // goods and customers), and the company, partner and stock topics.
 
-#include "counter/untPanme.h"  // work date and time (gsWorkDate, gsWorkTime, giWorkYear ...)
+#include "foundation/untCommons.h"  // work date and time (gsWorkDate, gsWorkTime, giWorkYear ...)
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"  // giSetKibRbar
 #include "foundation/untStrings.h"

@@ -1,6 +1,6 @@
 #include "records/untCdeType_Partner.h"
 
-#include "counter/untPanme.h"
+#include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untValues.h"
 #include "records/untCdeType.h"

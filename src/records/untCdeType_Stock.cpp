@@ -1,6 +1,6 @@
 #include "records/untCdeType_Stock.h"
 
-#include "counter/untPanme.h"
+#include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"

@@ -36,6 +36,8 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 using platform::ui::ModalScript;
 
 namespace {
@@ -482,12 +484,23 @@ TEST_F(frmLogOn, CompanionProgramsAtLogon)
         int fdkCalls;
     };
     const Case cases[] = {
-        {"sound off in the options", "0", "1", "0", "3", "", false, {}, 0, 0, {}, 0},
-        {"sound off in the setup", "1", "0", "0", "3", "", false, {}, 0, 0, {}, 0},
-        {"own voice command", "0", "0", "0", "3", "/opt/kib/tts --quiet", false, {"/opt/kib/tts --quiet"}, 1, 0, {}, 0},
-        {"IC program before FDK", "1", "0", "1", "4", "", true, {"tic"}, 0, 1, {}, 0},
-        {"FDK agent fails", "1", "0", "0", "4", "", true, {}, 0, 0, {"Win4POS 구동 실패"}, 1},
-        {"FDK without an agent", "1", "0", "0", "4", "", false, {}, 0, 0, {}, 0},
+        {"sound off in the options", u"0"_s, u"1"_s, u"0"_s, u"3"_s, u""_s, false, {}, 0, 0, {}, 0},
+        {"sound off in the setup", u"1"_s, u"0"_s, u"0"_s, u"3"_s, u""_s, false, {}, 0, 0, {}, 0},
+        {"own voice command",
+         u"0"_s,
+         u"0"_s,
+         u"0"_s,
+         u"3"_s,
+         u"/opt/kib/tts --quiet"_s,
+         false,
+         {u"/opt/kib/tts --quiet"_s},
+         1,
+         0,
+         {},
+         0},
+        {"IC program before FDK", u"1"_s, u"0"_s, u"1"_s, u"4"_s, u""_s, true, {u"tic"_s}, 0, 1, {}, 0},
+        {"FDK agent fails", u"1"_s, u"0"_s, u"0"_s, u"4"_s, u""_s, true, {}, 0, 0, {u"Win4POS 구동 실패"_s}, 1},
+        {"FDK without an agent", u"1"_s, u"0"_s, u"0"_s, u"4"_s, u""_s, false, {}, 0, 0, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

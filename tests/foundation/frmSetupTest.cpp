@@ -41,7 +41,7 @@ namespace {
 
 void clearMachineSettings()
 {
-#define KORVANE_CLEAR(kind, name) name = {};
+#define KORVANE_CLEAR(kind, name) name = decltype(name){};
     KORVANE_MACHINE_SETTINGS(KORVANE_CLEAR)
 #undef KORVANE_CLEAR
 }

@@ -226,8 +226,10 @@ TEST_P(untDbConnectDb, UnopenablePosDatabaseFailsTheConnect)
         giDbOnLine = online;
         EXPECT_EQ(DbConnect(), 1) << "online flag " << online;
     }
+    testsupport::LogCapture log;
     EXPECT_EQ(DbOpenConnection(1, 0), 1);
     EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_TRUE(log.contains(u"POS connection: "_s)) << "the failure is logged";
 }
 
 TEST_P(untDbConnectDb, CheckLogOnFillsTheGlobalsFromLogOnAndStaff)
@@ -318,7 +320,9 @@ TEST_P(untDbConnectDb, ProbeErrorSwitchesToOfflineAndRollsBackTheOldMainConnecti
     goMainConn.beginTrans();
     addLogOn(goMainConn, u"unsaved"_s, u"x"_s, 1);
 
+    testsupport::LogCapture log;
     EXPECT_EQ(CheckMainOnline(), 1);
+    EXPECT_TRUE(log.contains(u"the main database does not answer; going offline: "_s));
     EXPECT_EQ(giDbOnLine, 2);
     EXPECT_TRUE(goMainConn.isAliasOf(goPosConn));
     EXPECT_EQ(goMainConn.transDepth(), 0);

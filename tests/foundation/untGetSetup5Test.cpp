@@ -1,6 +1,6 @@
 #include "foundation/untGetSetup5.h"
 
-#include "counter/untPanme.h"
+#include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untRegistry.h"
 #include "journal/untDbCreate.h"

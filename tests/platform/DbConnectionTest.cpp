@@ -74,7 +74,8 @@ TEST_P(DbConnection, NullIsDistinctFromEmptyAndReadsAsZero)
     createTestTable(c);
     c.execute(QStringLiteral("INSERT INTO TestRow (RowNo, RowKey, RowName, RowAmt) VALUES (?, ?, ?, ?)"),
               {1, 5, QVariant(), QVariant()});
-    c.execute(QStringLiteral("INSERT INTO TestRow (RowNo, RowKey, RowName) VALUES (?, ?, ?)"), {2, 6, QString("")});
+    c.execute(QStringLiteral("INSERT INTO TestRow (RowNo, RowKey, RowName) VALUES (?, ?, ?)"),
+              {2, 6, QStringLiteral("")});
     db::Recordset rs = c.query(QStringLiteral("SELECT rowname, RowAmt FROM TestRow ORDER BY RowNo"));
     EXPECT_TRUE(rs.isNull(u"ROWNAME"));
     EXPECT_EQ(db::fieldMoney(rs.value(u"rowamt")), Currency());

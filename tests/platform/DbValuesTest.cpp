@@ -6,6 +6,8 @@
 #include "platform/db/Record.h"
 #include "support/TestSupport.h"
 
+using namespace Qt::StringLiterals;
+
 using db::ColumnType;
 
 namespace {
@@ -204,7 +206,7 @@ TEST_P(DbValues, NullIsDistinctFromEmptyText)
         bool textNull;
         QString text;
         bool amtNull;
-    } expected[] = {{true, {}, true}, {true, {}, true}, {false, {}, false}, {false, {}, false}, {false, "0", true}};
+    } expected[] = {{true, {}, true}, {true, {}, true}, {false, {}, false}, {false, {}, false}, {false, u"0"_s, true}};
     for (const auto& x : expected) {
         SCOPED_TRACE(rs.position() + 1);
         EXPECT_EQ(rs.isNull(u"ValText"), x.textNull);

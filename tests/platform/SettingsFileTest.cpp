@@ -17,6 +17,8 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 using platformtest::EnvScope;
 
 namespace {
@@ -57,28 +59,28 @@ TEST_F(SettingsFile, ValuesNamesAndSectionsComeBackVerbatim)
     };
     const QString longText = QString(10000, u'가') + QStringLiteral("끝");
     const std::vector<Case> cases = {
-        {"KibPosSet", "empty", ""},
-        {"KibPosSet", "blanks", "  leading and trailing  "},
-        {"KibPosSet", "gsSetScan", "9600,N,8,1"},
-        {"KibPosSet", "connection", "server=a;driver={SQL Server};uid=sa;pwd=p=w;d;database=x"},
-        {"KibPosSet", "quotes", "\"double\" 'single' `back`"},
-        {"KibPosSet", "korean", QStringLiteral("한글 값 똠 『괄호』 😀")},
-        {"KibPosSet", "backslashes", "C:\\Program Files\\n\\r\\0\\"},
-        {"KibPosSet", "newlines", "line1\nline2\r\nline3\r"},
-        {"KibPosSet", "header-like", "[OtherSection]"},
-        {"KibPosSet", "comment-like", "; not a comment # either"},
-        {"KibPosSet", "nul", QString::fromUtf16(u"a\0b", 3)},
-        {"KibPosSet", "tab", "\tx\t"},
-        {"KibPosSet", "long", longText},
-        {"KibPosSet", "name = with equals", "v"},
-        {"KibPosSet", "[bracketed]", "v2"},
-        {"KibPosSet", "; semicolon name", "v3"},
-        {"KibPosSet", " spaced name ", "v4"},
-        {"KibPosSet", "back\\slash\nname", "v5"},
-        {"KibPosSet", QStringLiteral("이름"), "v6"},
-        {"KibPosSet", "", "default value"},
-        {"Odd]Section[", "x", "in odd section"},
-        {"Devices", "COM3", "/dev/ttyUSB0"},
+        {u"KibPosSet"_s, u"empty"_s, u""_s},
+        {u"KibPosSet"_s, u"blanks"_s, u"  leading and trailing  "_s},
+        {u"KibPosSet"_s, u"gsSetScan"_s, u"9600,N,8,1"_s},
+        {u"KibPosSet"_s, u"connection"_s, u"server=a;driver={SQL Server};uid=sa;pwd=p=w;d;database=x"_s},
+        {u"KibPosSet"_s, u"quotes"_s, u"\"double\" 'single' `back`"_s},
+        {u"KibPosSet"_s, u"korean"_s, QStringLiteral("한글 값 똠 『괄호』 😀")},
+        {u"KibPosSet"_s, u"backslashes"_s, u"C:\\Program Files\\n\\r\\0\\"_s},
+        {u"KibPosSet"_s, u"newlines"_s, u"line1\nline2\r\nline3\r"_s},
+        {u"KibPosSet"_s, u"header-like"_s, u"[OtherSection]"_s},
+        {u"KibPosSet"_s, u"comment-like"_s, u"; not a comment # either"_s},
+        {u"KibPosSet"_s, u"nul"_s, QString::fromUtf16(u"a\0b", 3)},
+        {u"KibPosSet"_s, u"tab"_s, u"\tx\t"_s},
+        {u"KibPosSet"_s, u"long"_s, longText},
+        {u"KibPosSet"_s, u"name = with equals"_s, u"v"_s},
+        {u"KibPosSet"_s, u"[bracketed]"_s, u"v2"_s},
+        {u"KibPosSet"_s, u"; semicolon name"_s, u"v3"_s},
+        {u"KibPosSet"_s, u" spaced name "_s, u"v4"_s},
+        {u"KibPosSet"_s, u"back\\slash\nname"_s, u"v5"_s},
+        {u"KibPosSet"_s, QStringLiteral("이름"), u"v6"_s},
+        {u"KibPosSet"_s, u""_s, u"default value"_s},
+        {u"Odd]Section["_s, u"x"_s, u"in odd section"_s},
+        {u"Devices"_s, u"COM3"_s, u"/dev/ttyUSB0"_s},
     };
     // Half one at a time, half in one write.
     std::map<QString, std::vector<platform::SettingEntry>> batches;

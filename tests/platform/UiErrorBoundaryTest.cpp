@@ -21,6 +21,7 @@ using namespace platform::ui;
 TEST(UiErrorBoundary, HandlerErrorRunsHooksResetsFlagAndCursorAndShowsText)
 {
     ModalScript script;
+    testsupport::LogCapture log;
     QStringList order;
     RollbackHook main([&] { order << QStringLiteral("main"); });
     RollbackHook failing([&] {
@@ -48,6 +49,9 @@ TEST(UiErrorBoundary, HandlerErrorRunsHooksResetsFlagAndCursorAndShowsText)
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(order, (QStringList{QStringLiteral("main"), QStringLiteral("failing"), QStringLiteral("pos")}));
+    // The failing hook's own error is not shown, but it is not lost either.
+    EXPECT_TRUE(log.contains(QStringLiteral("rollback after an error: hook error")))
+        << log.messages().join(u'\n').toStdString();
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].text, QStringLiteral("연결이 끊어졌습니다 『x』"));
     EXPECT_EQ(script.messages()[0].kind, MessageKind::Error);

@@ -1,4 +1,4 @@
-#include "counter/untPanme.h"
+#include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "records/untCdeType.h"

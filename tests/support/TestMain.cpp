@@ -1,25 +1,30 @@
-// Test main: a QApplication on the offscreen platform, an isolated settings file and data
-// folder per test program, and the PostgreSQL cluster of the run.
+// The test run shared by every test program's main: an isolated settings file and data folder
+// per program, the application object its main makes, and the PostgreSQL cluster of the run.
 
 #include "journal/untDbCreate.h"
 #include "platform/SystemClock.h"
 #include "support/TestSupport.h"
 
-#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
 namespace testsupport {
+
 void initRun(const QString& dir, bool startOwnCluster);
 void finishRun();
-}  // namespace testsupport
 
-int main(int argc, char** argv)
+int runTestMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& makeApp)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows are made on the offscreen platform whatever the shell says (also when ctest lists
+    // the tests); KORVANE_TEST_PLATFORM=xcb shows them, to watch a test by hand.
+    const QByteArray platformName = qgetenv("KORVANE_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platformName.isEmpty() ? QByteArray("offscreen") : platformName);
     QTemporaryDir run(QDir::tempPath() + QStringLiteral("/korvane-test-XXXXXX"));
     if (!run.isValid())
         return 2;
@@ -29,7 +34,7 @@ int main(int argc, char** argv)
     qputenv("KORVANE_RUNTIME_DIR", QFile::encodeName(run.filePath(QStringLiteral("runtime"))));
     QDir().mkpath(run.filePath(QStringLiteral("runtime")));
 
-    QApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApp(argc, argv);
     // No test may ever change this machine's clock: setting it is always refused here; tests
     // that check clock setting install their own recording setter.
     platform::setClockSetterForTests([](const QDateTime&) { return false; });
@@ -37,13 +42,12 @@ int main(int argc, char** argv)
     InstallColumnWidths();
     ::testing::InitGoogleMock(&argc, argv);
 
-    bool listOnly = false;
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--gtest_list_tests"))
-            listOnly = true;
-    // A child test process started by a test uses the cluster it is given, never one of its own.
-    testsupport::initRun(run.path(), !listOnly && qEnvironmentVariableIsEmpty("KORVANE_TEST_CHILD"));
+    // Listing the tests (CTest's discovery when it starts) needs no cluster, and a child test
+    // process started by a test uses the cluster it is given, never one of its own.
+    initRun(run.path(), !GTEST_FLAG_GET(list_tests) && qEnvironmentVariableIsEmpty("KORVANE_TEST_CHILD"));
     const int rc = RUN_ALL_TESTS();
-    testsupport::finishRun();
+    finishRun();
     return rc;
 }
+
+}  // namespace testsupport

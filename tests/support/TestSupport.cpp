@@ -6,9 +6,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
 #include <QTextStream>
 
+#include <algorithm>
 #include <atomic>
 
 namespace testsupport {
@@ -146,8 +149,9 @@ TempDatabase::~TempDatabase()
         db::Connection admin;
         admin.open(postgresConnectionText(QStringLiteral("postgres")));
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + pgName_ + QStringLiteral(" WITH (FORCE)"));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The cluster is removed at the end of the run anyway.
+        qWarning("temporary database %s not dropped: %s", qUtf8Printable(pgName_), e.what());
     }
 }
 
@@ -173,6 +177,68 @@ EnvScope::~EnvScope()
         qputenv(name_, old_);
     else
         qunsetenv(name_);
+}
+
+namespace {
+
+struct LogCaptureState {
+    QMutex mutex;
+    QStringList messages;
+    QtMessageHandler previous = nullptr;
+    int depth = 0;
+};
+
+LogCaptureState& logCapture()
+{
+    static LogCaptureState state;
+    return state;
+}
+
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    LogCaptureState& state = logCapture();
+    QtMessageHandler previous = nullptr;
+    {
+        const QMutexLocker lock(&state.mutex);
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            state.messages.append(text);
+        previous = state.previous;
+    }
+    if (previous != nullptr)
+        previous(type, context, text);
+}
+
+}  // namespace
+
+LogCapture::LogCapture()
+{
+    LogCaptureState& state = logCapture();
+    const QMutexLocker lock(&state.mutex);
+    if (state.depth++ == 0) {
+        state.messages.clear();
+        state.previous = qInstallMessageHandler(captureMessage);
+    }
+}
+
+LogCapture::~LogCapture()
+{
+    LogCaptureState& state = logCapture();
+    const QMutexLocker lock(&state.mutex);
+    if (--state.depth == 0)
+        qInstallMessageHandler(state.previous);
+}
+
+QStringList LogCapture::messages() const
+{
+    LogCaptureState& state = logCapture();
+    const QMutexLocker lock(&state.mutex);
+    return state.messages;
+}
+
+bool LogCapture::contains(const QString& text) const
+{
+    const QStringList all = messages();
+    return std::any_of(all.begin(), all.end(), [&](const QString& m) { return m.contains(text); });
 }
 
 std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)

@@ -10,10 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
+class QCoreApplication;
+
 namespace testsupport {
+
+// The body of every test program's main: an isolated settings file and data folder, the
+// application object that makeApp makes (QCoreApplication or QApplication), the run's cluster.
+int runTestMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& makeApp);
 
 // True when the run's PostgreSQL cluster is up (started by ctest's fixture or by the test main).
 bool postgresAvailable();
@@ -59,6 +66,20 @@ private:
     const char* name_;
     bool had_;
     QByteArray old_;
+};
+
+// Collects the warnings (and worse) that Qt's message handler sees while the object lives;
+// they still reach the previous handler.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList messages() const;
+    // True when a captured message contains text.
+    bool contains(const QString& text) const;
 };
 
 // Name printer for engine-parameterised tests ("SQLite", "PostgreSQL").

@@ -1,5 +1,6 @@
 #include "platform/ui/ErrorBoundary.h"
 
+#include "platform/CaughtError.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
@@ -33,7 +34,8 @@ void runRollbackHooks() noexcept
         try {
             hook.run();
         } catch (...) {
-            // The remaining hooks still run; the first error is the one shown.
+            // The remaining hooks still run; the first error is the one shown, this one is logged.
+            logCaughtError("rollback after an error");
         }
     }
 }
@@ -74,7 +76,10 @@ bool guarded(QWidget* parent, const std::function<void()>& work) noexcept
     } catch (...) {
         try {
             text = currentErrorText();
-        } catch (...) {}
+        } catch (...) {
+            // No text for the error (out of memory): the box shows none, the log has why.
+            logCaughtError("error text");
+        }
     }
     runRollbackHooks();
     resetBusyCursor();
@@ -82,6 +87,8 @@ bool guarded(QWidget* parent, const std::function<void()>& work) noexcept
         messageBox(text, QCoreApplication::applicationName(), MessageKind::Error, parent);
     } catch (...) {
         // Nothing more can be shown; the handler has ended and its work is rolled back.
+        qWarning("the error could not be shown: %s", qUtf8Printable(text));
+        logCaughtError("error message box");
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/Guards.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>

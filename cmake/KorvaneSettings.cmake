@@ -1,0 +1,34 @@
+# The compiler settings of every target of ours, in one place: each target links
+# korvane_settings (PRIVATE) and repeats no option of its own.
+
+option(KORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(KORVANE_PCH "Use precompiled headers (OFF proves that every file includes what it uses)" ON)
+
+add_library(korvane_settings INTERFACE)
+# Warnings are errors on our own code only (Qt, gtest and benchmark headers come in as system headers).
+target_compile_options(korvane_settings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+  -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Werror)
+# Text is QString: no silent conversion between QString and char*/QByteArray; no Qt macros
+# (signals, slots, emit) that clash with other libraries' names.
+target_compile_definitions(korvane_settings INTERFACE
+  QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+if(KORVANE_SANITIZE)
+  target_compile_options(korvane_settings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(korvane_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Precompiled headers: korvane_pch(target HEADERS...) gives a target its own,
+# korvane_pch_reuse(target FROM) shares another target's; both do nothing with KORVANE_PCH off.
+function(korvane_pch target)
+  if(KORVANE_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+function(korvane_pch_reuse target from)
+  if(KORVANE_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()
