@@ -39,7 +39,7 @@ struct SaleHooks {
     std::function<Currency()> showGdsSelect;       // second-level shortcut picker; 0 = none chosen
     std::function<void()> startPayment;
     std::function<void(int, Currency)> coinOutExecute;  // (force, amount)
-    // The merge prompt: (new line and code, earlier line, name, specification, unit price);
+    // The merge prompt: (new line and code, earlier line, name, size (kyg), unit price);
     // 1 merges.
     std::function<int(const QString&, int, const QString&, const QString&, Currency)> askMergeRepeat;
     std::function<void(const QString&)> showError;                       // an error dialog with an OK button

@@ -18,7 +18,7 @@ struct TSaleLine {
     Currency gcLineGdsNo;      // goods number
     QString gsLineBarcode;     // code shown in column 1; not empty = line in use
     QString gsLineName;        // goods name
-    QString gsLineKyg;         // goods specification
+    QString gsLineKyg;         // goods size (kyg)
     Currency gcLineSu;         // quantity
     Currency gcLineDanga;      // unit price
     Currency gcLineHab;        // amount = quantity x unit price, whole won

@@ -56,10 +56,10 @@ int LineDiscountMark(const TSaleLine& line)
     return LineDiscountByPrice(line);
 }
 
-QString LineLogText(const QString& code, const QString& name, const QString& spec, const QString& qty,
+QString LineLogText(const QString& code, const QString& name, const QString& kyg, const QString& qty,
                     const QString& price, const QString& amount)
 {
-    QString t = qty + u' ' + price + u' ' + amount + u' ' + code + u' ' + StrTrim(name + u' ' + spec);
+    QString t = qty + u' ' + price + u' ' + amount + u' ' + code + u' ' + StrTrim(name + u' ' + kyg);
     t.remove(u',');
     return t;
 }

@@ -31,8 +31,8 @@ int LineDiscountByPrice(const TSaleLine& line);
 // The discount mark as a shown line has it: the A-price rule, 0 for a scale code or a code of
 // 13 or 7 characters beginning with "1" or "2".
 int LineDiscountMark(const TSaleLine& line);
-// "qty price amount code name spec" with the commas removed.
-QString LineLogText(const QString& code, const QString& name, const QString& spec, const QString& qty,
+// "qty price amount code name size" with the commas removed.
+QString LineLogText(const QString& code, const QString& name, const QString& kyg, const QString& qty,
                     const QString& price, const QString& amount);
 
 // Journals an action of the sale (code, title, detail, number) through the hook, else the

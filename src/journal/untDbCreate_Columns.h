@@ -17,7 +17,7 @@
 #include "platform/db/Record.h"
 #include "records/untChtType_ClosingColumns.h"
 
-// One column specification of the catalogue from an X entry.
+// One column of the catalogue (a db::ColumnSpec) from an X entry.
 #define KORVANE_COLUMN_SPEC(kind, field, column, type, len, nn)                                                        \
     ::db::ColumnSpec{u"" #column, ::db::ColumnType::type, len, (nn) != 0},
 

@@ -94,12 +94,12 @@ QString PrnBarcodeBlock(const QString& data, const QString& label)
     return text;
 }
 
-QString PrnGoodsLine(int lineNo, int taxKind, int zeroRated, int pointExcluded, const QString& name,
-                     const QString& spec, const QString& code, Currency qty, Currency price, Currency amount)
+QString PrnGoodsLine(int lineNo, int taxKind, int zeroRated, int pointExcluded, const QString& name, const QString& kyg,
+                     const QString& code, Currency qty, Currency price, Currency amount)
 {
     const QChar taxMark = taxKind == 0 ? u':' : (zeroRated == 0 ? u'*' : u'x');
     const QChar pointMark = pointExcluded != 0 ? u'@' : u' ';
-    const QString s = StrTrim(StrLeftH(spec, 10));
+    const QString s = StrTrim(StrLeftH(kyg, 10));
     const QString namePart = s.isEmpty() ? StrLeftH(name, 37) : StrLeftH(name, 36 - StrLenH(s)) + u' ' + s;
     return StrPadLeftH(QString::number(lineNo), 3) + taxMark + pointMark + namePart + gsPrnCrLf +
            StrPadRightH(code, 13) + StrPadLeftH(money(qty), 6) + StrPadLeftH(money(price), 10) +

@@ -64,9 +64,9 @@ QString PrnCashierLine(int kind, const QString& date);
 // human-readable text) of data: CODE93 when giSetPrnBarcode is 0, otherwise CODE128; CR LF.
 QString PrnBarcodeBlock(const QString& data, const QString& label);
 // Two lines: number, tax mark (":" taxable, "*" tax-free, "x" zero-rated), point mark ("@" no
-// customer points) and name with its spec; then code 13 + quantity 6 + price 10 + amount 13.
-QString PrnGoodsLine(int lineNo, int taxKind, int zeroRated, int pointExcluded, const QString& name,
-                     const QString& spec, const QString& code, Currency qty, Currency price, Currency amount);
+// customer points) and name with its size (kyg); then code 13 + quantity 6 + price 10 + amount 13.
+QString PrnGoodsLine(int lineNo, int taxKind, int zeroRated, int pointExcluded, const QString& name, const QString& kyg,
+                     const QString& code, Currency qty, Currency price, Currency amount);
 // The tax line "[공급가 … 세액 … 면세 …]" (zero-rated sales count as supply) and the total line
 // in double width, which has no CR LF (42 columns).
 QString PrnTaxSummary(Currency qty, Currency total, Currency supply, Currency tax, Currency taxFree,

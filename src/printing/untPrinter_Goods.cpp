@@ -70,7 +70,7 @@ QString PrnGoodsList(const QList<PrnGoods>& goods, bool discounts, PrnGoodsTotal
     for (const PrnGoods& g : goods) {
         ++giPrnLineNo;
         text +=
-            PrnGoodsLine(giPrnLineNo, g.tax, g.zeroTax, g.cstNot, g.name, g.spec, g.barcode, g.qty, g.price, g.amount);
+            PrnGoodsLine(giPrnLineNo, g.tax, g.zeroTax, g.cstNot, g.name, g.kyg, g.barcode, g.qty, g.price, g.amount);
         if (discounts)
             text += PrnDiscountLine(g);
         totals.qty += g.qty;

@@ -17,7 +17,7 @@
 struct PrnGoods {
     QString barcode;
     QString name;
-    QString spec;
+    QString kyg;
     Currency qty;
     Currency price;  // unit price charged
     Currency amount;

@@ -69,7 +69,7 @@ QString dlvContents(int copy, const QList<PrnGoods>& goods, bool heldSource)
                    (heldSource ? QStringLiteral("카드미수") : QString()) + gsPrnCrLf + gsPrnWideOff;
     for (const PrnGoods& g : goods)
         text += gsPrnWideOn + StrPadRightH(StrLeftH(g.name, 21), 21) + gsPrnCrLf +
-                StrPadRightH(StrTrim(StrLeftH(g.spec, 10)), 10) + StrPadLeftH(money(g.qty), 11) + gsPrnCrLf +
+                StrPadRightH(StrTrim(StrLeftH(g.kyg, 10)), 10) + StrPadLeftH(money(g.qty), 11) + gsPrnCrLf +
                 gsPrnWideOff;
     if (copy != 2 && goods.size() < 6)
         text += gsPrnCrLf.repeated(2 * (6 - goods.size()));
@@ -106,8 +106,8 @@ QString dlvSourceList(const QList<PrnGoods>& goods)
 {
     QString text;
     for (const PrnGoods& g : goods) {
-        const QString spec = StrTrim(StrLeftH(g.spec, 10));
-        const QString name = spec.isEmpty() ? StrLeftH(g.name, 21) : StrLeftH(g.name, 20 - StrLenH(spec)) + u' ' + spec;
+        const QString kyg = StrTrim(StrLeftH(g.kyg, 10));
+        const QString name = kyg.isEmpty() ? StrLeftH(g.name, 21) : StrLeftH(g.name, 20 - StrLenH(kyg)) + u' ' + kyg;
         text += StrPadRightH(name, 21) + StrPadLeftH(money(g.qty), 5) + StrPadLeftH(money(g.price), 7) +
                 StrPadLeftH(money(g.amount), 9) + gsPrnCrLf;
     }

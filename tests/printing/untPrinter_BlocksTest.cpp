@@ -108,7 +108,7 @@ TEST_F(SlipBlocks, GoodsLines)
 {
     struct Case {
         int no, tax, zero, noPoints;
-        QString name, spec, code;
+        QString name, kyg, code;
         Currency qty, price, amount;
         QString line1, line2;
     };
@@ -127,7 +127,7 @@ TEST_F(SlipBlocks, GoodsLines)
     };
     for (const Case& c : cases) {
         const QString text =
-            PrnGoodsLine(c.no, c.tax, c.zero, c.noPoints, c.name, c.spec, c.code, c.qty, c.price, c.amount);
+            PrnGoodsLine(c.no, c.tax, c.zero, c.noPoints, c.name, c.kyg, c.code, c.qty, c.price, c.amount);
         EXPECT_EQ(text, c.line1 + gsPrnCrLf + c.line2 + gsPrnCrLf) << c.name.toStdString();
         EXPECT_LE(StrLenH(c.line1), 42);
         EXPECT_EQ(StrLenH(c.line2), 42);

@@ -57,7 +57,7 @@ void setPosSetting(const QString& name, const QString& value) { SaveSetting(KibP
 struct Goods {
     QString barcode;
     QString name;
-    QString spec;
+    QString kyg;
     qint64 qty;
     qint64 price;
     qint64 mech = 0;
@@ -93,7 +93,7 @@ void saleSlip(const QString& date, int chtNo, const QList<Goods>& goods)
         l.GcPcgGdsKey = Currency(500 + i);
         l.GsPcgGdsBarcode = g.barcode;
         l.GsPcgGdsName = g.name;
-        l.GsPcgGdsKyg = g.spec;
+        l.GsPcgGdsKyg = g.kyg;
         l.GcPcgSu = won(g.qty);
         l.GcPcgDanga = won(g.price);
         l.GcPcgHab = won(g.qty * g.price);
@@ -141,7 +141,7 @@ void heldSlip(const QList<Goods>& goods)
         l.GcWcgGdsKey = Currency(600 + i);
         l.GsWcgGdsBarcode = goods[i].barcode;
         l.GsWcgGdsName = goods[i].name;
-        l.GsWcgGdsKyg = goods[i].spec;
+        l.GsWcgGdsKyg = goods[i].kyg;
         l.GcWcgSu = won(goods[i].qty);
         l.GcWcgDanga = won(goods[i].price);
         l.GcWcgHab = won(goods[i].qty * goods[i].price);
@@ -169,7 +169,7 @@ void screenSlip(const QList<Goods>& goods)
         l.GcPrgGdsKey = Currency(700 + i);
         l.GsPrgGdsBarcode = goods[i].barcode;
         l.GsPrgGdsName = goods[i].name;
-        l.GsPrgGdsKyg = goods[i].spec;
+        l.GsPrgGdsKyg = goods[i].kyg;
         l.GcPrgSu = won(goods[i].qty);
         l.GcPrgDanga = won(goods[i].price);
         l.GcPrgHab = won(goods[i].qty * goods[i].price);
@@ -202,7 +202,7 @@ void deliverySlip(int source, const QString& srcDate, int srcNo, Currency total,
         l.GiBcgSeqNo = i + 1;
         l.GcBcgGdsKey = Currency(800 + i);
         l.GsBcgGdsName = goods[i].name;
-        l.GsBcgGdsKyg = goods[i].spec;
+        l.GsBcgGdsKyg = goods[i].kyg;
         l.GcBcgSu = won(goods[i].qty);
         l.GcBcgDanga = won(goods[i].price);
         l.GcBcgHab = won(goods[i].qty * goods[i].price);
