@@ -1,5 +1,7 @@
 #include "platform/db/ColumnWidths.h"
 
+#include <QStringList>
+
 #include <atomic>
 
 namespace db {
