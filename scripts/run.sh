@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DKORVANE_BENCH=OFF >/dev/null
-ninja -C build korvane korvane_shop
+ninja -C build korvane korvane_shop korvane_prncat
 
 data=${KORVANE_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/korvane}
 if [ ! -f "$data/main.db" ]; then
