@@ -21,6 +21,19 @@
 #define KORVANE_COLUMN_SPEC(kind, field, column, type, len, nn)                                                        \
     ::db::ColumnSpec{u"" #column, ::db::ColumnType::type, len, (nn) != 0},
 
+// The ten spare columns Sss1..Sss10 that end every slip layout.
+#define KORVANE_LAYOUT_Sss(X, P)                                                                                       \
+    X(i, Gi##P##Sss1, P##Sss1, Int, 0, 0)                                                                              \
+    X(i, Gi##P##Sss2, P##Sss2, Int, 0, 0)                                                                              \
+    X(i, Gi##P##Sss3, P##Sss3, Int, 0, 0)                                                                              \
+    X(i, Gi##P##Sss4, P##Sss4, Int, 0, 0)                                                                              \
+    X(i, Gi##P##Sss5, P##Sss5, Int, 0, 0)                                                                              \
+    X(i, Gi##P##Sss6, P##Sss6, Int, 0, 0)                                                                              \
+    X(i, Gi##P##Sss7, P##Sss7, Int, 0, 0)                                                                              \
+    X(i, Gi##P##Sss8, P##Sss8, Int, 0, 0)                                                                              \
+    X(i, Gi##P##Sss9, P##Sss9, Int, 0, 0)                                                                              \
+    X(i, Gi##P##Sss10, P##Sss10, Int, 0, 0)
+
 // Slip headers: 120 columns.
 #define KORVANE_LAYOUT_ChitCs(X, P, MB)                                                                                \
     X(i, Gi##P##Year, P##Year, Int, 0, 1)                                                                              \
@@ -133,16 +146,7 @@
     X(i, Gi##P##Chk, P##Chk, Int, 0, 0)                                                                                \
     X(i, Gi##P##Junsong, P##Junsong, Int, 0, 0)                                                                        \
     X(i, Gi##P##OnLineChk, P##OnLineChk, Int, 0, 0)                                                                    \
-    X(i, Gi##P##Sss1, P##Sss1, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss2, P##Sss2, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss3, P##Sss3, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss4, P##Sss4, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss5, P##Sss5, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss6, P##Sss6, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss7, P##Sss7, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss8, P##Sss8, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss9, P##Sss9, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss10, P##Sss10, Int, 0, 0)
+    KORVANE_LAYOUT_Sss(X, P)
 
 // Slip lines: the date (TemGods puts its WcgPosNo after it) ...
 #define KORVANE_LAYOUT_GodsCsHead(X, P)                                                                                \
@@ -183,16 +187,7 @@
     X(i, Gi##P##Commit, P##Commit, Int, 0, 0)                                                                          \
     X(i, Gi##P##Chk, P##Chk, Int, 0, 0)                                                                                \
     X(i, Gi##P##Junsong, P##Junsong, Int, 0, 0)                                                                        \
-    X(i, Gi##P##Sss1, P##Sss1, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss2, P##Sss2, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss3, P##Sss3, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss4, P##Sss4, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss5, P##Sss5, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss6, P##Sss6, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss7, P##Sss7, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss8, P##Sss8, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss9, P##Sss9, Int, 0, 0)                                                                              \
-    X(i, Gi##P##Sss10, P##Sss10, Int, 0, 0)
+    KORVANE_LAYOUT_Sss(X, P)
 
 // The tables of the two layouts (TemChit of the main database has the held header's columns).
 #define KORVANE_COLUMNS_PanChitCs(X) KORVANE_LAYOUT_ChitCs(X, Pct, o)
