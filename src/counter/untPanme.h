@@ -7,6 +7,45 @@
 // The sales screen's switches, kept as machine settings of the same names: 1 = switched off.
 // SelectPrintOnOff 1: the receipt of a sale is not printed (reprints print all the same).
 inline int SelectPrintOnOff = 0;
+inline int SelectDrawOnOff = 0;  // the cash drawer
+inline int SelectCoinOnOff = 0;  // the coin dispenser
+inline int SelectSignOnOff = 0;  // the signature pad
+
+// Set by the sales screen before the payment dialog opens, read afterwards.
+inline int giCashMode = 0;       // 0 sale, -1 return, -2 credit deposit; the dialog sets 1 once the sale is written
+inline int giCashCard1Done = 0;  // 1: a resumed sale already had card slot 1 approved
+inline int giCashCard2Done = 0;
+inline int giCashResume = 0;    // 1 while a sale left unfinished by the previous run is resumed
+inline int giCashPrintNot = 0;  // 1 when no receipt was printed
+
+// The purpose of the sales screen's search panel, read by the slip pickers: 0 reissue or
+// held-slip recall, 4 load a slip, 5 return, 6 cash receipt, 7 credit payment, 8 add points,
+// 9 delivery slip.
+inline int giSeekMode = 0;
+
+// 1 while that window is shown: the sales screen gives the focus back to its grid only while
+// all are 0.
+inline int giTerminateOpen = 0;
+inline int giTemWaitOpen = 0;
+inline int giCstGodsOpen = 0;
+inline int giPanListOpen = 0;
+inline int giPanChitOpen = 0;
+inline int giPanGodsOpen = 0;
+inline int giPanTimeOpen = 0;
+
+// The customer display's payment panel, mirrored by the payment dialog and read by the display
+// every tick while giDspCashOn is 1. Texts as the payment dialog shows them; flags 0 or 1.
+inline int giDspCashOn = 0;
+inline int giDspSignPlz = 0;  // 0 none, 1 the fixed sign prompt, 2 gsDspSignText
+inline QString gsDspSignText;
+inline QString gsDspCashTitle, gsDspCashChtNo, gsDspCashCstName, gsDspCashCstBigo, gsDspCashTrsName, gsDspCashTrsBigo,
+    gsDspCashHab, gsDspCashInMoney, gsDspCashRecv, gsDspCashSend, gsDspCashMoney, gsDspCashCard, gsDspCashCard2,
+    gsDspCashOisang, gsDspCashCSobi, gsDspCashJaSang, gsDspCashTaSang, gsDspCashPoint, gsDspCashCoin;
+inline int giDspCashCard1 = 0, giDspCashCard2 = 0, giDspCashMny = 0;
+inline QString gsDspCashCardName1, gsDspCashCardGbn1, gsDspCashCardDate1, gsDspCashCardCmit1, gsDspCashCardName2,
+    gsDspCashCardGbn2, gsDspCashCardDate2, gsDspCashCardCmit2, gsDspCashMnyGbn, gsDspCashMnyDate, gsDspCashMnyCmit,
+    gsDspCashCstMoney;
+inline int giDspCashMoneyChk = 0, giDspCashPrintNot = 0;
 
 // An issue date chosen in the sale-slip picker for the next receipt reprint (YYYYMMDD; empty
 // normally). The receipt print consumes it: empty again after every PrintReceipt.
