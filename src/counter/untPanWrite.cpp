@@ -235,6 +235,17 @@ void markOutcomeUnknown() noexcept
     }
 }
 
+// True only when the POS database answers that no intent is there.
+bool intentGone() noexcept
+{
+    try {
+        return PendingSaleCommit() < 0;
+    } catch (...) {
+        platform::logCaughtError("looking for the sale's intent after a failed commit");
+        return false;
+    }
+}
+
 }  // namespace
 
 void SplitMoneyBillTax()
@@ -518,6 +529,10 @@ int WritePanSale()
     try {
         both.commit();
     } catch (const db::DbError& e) {
+        // The POS commit removes the intent: when it is gone, the POS commit (the last step)
+        // happened whatever the error said.
+        if (intentGone())
+            return 1;
         if (e.isUnknownOutcome())
             markOutcomeUnknown();
         throw;

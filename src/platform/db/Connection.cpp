@@ -173,8 +173,8 @@ int Connection::commitTrans()
             throw DbError(QStringLiteral("the transaction failed at an earlier error and was rolled back; nothing "
                                          "of it was written"));
         }
-        const fault::Action injected = fault::step(true);
         try {
+            const fault::Action injected = fault::step(true);
             s.commit();
             if (injected == fault::Action::UnknownOutcome)
                 throw DbError(QStringLiteral("injected: link lost during COMMIT"), {}, DbError::Kind::UnknownOutcome);

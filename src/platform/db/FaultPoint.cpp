@@ -7,18 +7,23 @@
 
 #include <csignal>
 #include <unistd.h>
+#include <vector>
 
 namespace db::fault {
 
 namespace {
+
+struct Open {
+    QString name;
+    int steps = 0;
+};
 
 struct State {
     bool envRead = false;
     QString armedPhase;
     int armedStep = 0;
     Action armedAction = Action::None;
-    QString phase;  // the innermost open phase
-    int steps = 0;  // steps of its current run
+    std::vector<Open> open;  // the open phases, outermost first
     QHash<QString, int> lastSteps;
 };
 
@@ -68,33 +73,33 @@ void disarm()
     s.armedAction = Action::None;
 }
 
-Phase::Phase(const QString& name) : outerName_(state().phase), outerSteps_(state().steps)
+Phase::Phase(const QString& name)
 {
     State& s = state();
     if (!s.envRead)
         readEnvironment(s);
-    s.phase = name;
-    s.steps = 0;
+    s.open.push_back({name, 0});
     s.lastSteps.insert(name, 0);
 }
 
-Phase::~Phase()
-{
-    State& s = state();
-    s.phase = outerName_;
-    s.steps = outerSteps_;
-}
+Phase::~Phase() { state().open.pop_back(); }
 
 int stepsOf(const QString& phase) { return state().lastSteps.value(phase); }
 
 Action step(bool commit)
 {
     State& s = state();
-    if (s.phase.isEmpty())
-        return Action::None;
-    ++s.steps;
-    s.lastSteps.insert(s.phase, s.steps);
-    if (s.armedAction == Action::None || s.phase != s.armedPhase || s.steps != s.armedStep)
+    bool hit = false;
+    int at = 0;
+    for (Open& o : s.open) {
+        ++o.steps;
+        s.lastSteps.insert(o.name, o.steps);
+        if (s.armedAction != Action::None && o.name == s.armedPhase && o.steps == s.armedStep) {
+            hit = true;
+            at = o.steps;
+        }
+    }
+    if (!hit)
         return Action::None;
     switch (s.armedAction) {
     case Action::Kill:
@@ -105,7 +110,7 @@ Action step(bool commit)
             return Action::UnknownOutcome;
         [[fallthrough]];
     case Action::Fail:
-        throw DbError(QStringLiteral("injected failure at step %1 of %2").arg(s.steps).arg(s.phase));
+        throw DbError(QStringLiteral("injected failure at step %1 of %2").arg(at).arg(s.armedPhase));
     case Action::None:
         break;
     }

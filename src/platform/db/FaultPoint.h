@@ -24,17 +24,14 @@ enum class Action { None, Kill, Fail, UnknownOutcome };
 void arm(const QString& phase, int step, Action action);
 void disarm();
 
-// Scope of a named phase; phases nest (the innermost counts).
+// Scope of a named phase. Phases nest: a step counts for every open phase, so a phase armed
+// around a whole payment also counts the statements of the writers it calls.
 class Phase {
 public:
     explicit Phase(const QString& name);
     ~Phase();
     Phase(const Phase&) = delete;
     Phase& operator=(const Phase&) = delete;
-
-private:
-    QString outerName_;
-    int outerSteps_;
 };
 
 // Steps the last finished (or current) run of the named phase took: a test runs a phase once
