@@ -62,9 +62,25 @@ qsizetype takeFields(R& r, std::span<const db::FieldSpec<R>> fields, const QStri
 
 }  // namespace
 
-void StorePendingSale(int commit)
+void DeletePendingSale()
 {
     DeleteBlankPanChitCs();
+    goPosConn.execute(QStringLiteral(
+        "DELETE FROM PanMoneyCs WHERE PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0 AND PmoNo = 0"));
+}
+
+void StorePendingSale(int commit, bool withReceipt)
+{
+    DeletePendingSale();
+    if (withReceipt && !PanMoneyCsBuf.GcPmoMoney.isZero()) {
+        TPanMoneyCs m = PanMoneyCsBuf;
+        m.GiPmoYear = 0;
+        m.GiPmoMon = 0;
+        m.GiPmoDay = 0;
+        m.GsPmoDate = kZeroDate;
+        m.GoPmoNo = 0;
+        db::insertRecord(goPosConn, QStringLiteral("PanMoneyCs"), m);
+    }
     PanChitCsBuf2 = PanChitCsBuf;
     TPanChitCs& h = PanChitCsBuf;
     h.GiPctYear = 0;
@@ -94,7 +110,7 @@ void SavePendingSale(int flag, int card1Approved, int card2Approved)
     if (flag == 1)
         StorePendingSale(card1Approved * 10 + card2Approved);
     else
-        DeleteBlankPanChitCs();
+        DeletePendingSale();
     pos.commit();
 }
 

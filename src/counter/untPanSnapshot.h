@@ -22,8 +22,11 @@
 // buffers are as before afterwards.
 void SavePendingSale(int flag, int card1Approved, int card2Approved);
 // The pending row replaced by the sale in the buffers with GiPctCommit := commit, inside the
-// caller's POS transaction (SavePendingSale and the sale writer's intent).
-void StorePendingSale(int commit);
+// caller's POS transaction (SavePendingSale and the sale writer's intent). withReceipt: a cash
+// receipt in PanMoneyCsBuf is kept with it (a PanMoneyCs row under the zero key and number 0).
+void StorePendingSale(int commit, bool withReceipt = false);
+// Deletes the pending row, its lines and its cash receipt, inside the caller's POS transaction.
+void DeletePendingSale();
 // GiPctCommit of the pending row; -1 when there is none.
 int PendingSaleCommit();
 

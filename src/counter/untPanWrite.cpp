@@ -213,7 +213,7 @@ int commitIntent()
     const int before = PendingSaleCommit();
     const int cards = before < 0 ? 0 : before % kSaleWriteBegun;
     const int marker = before >= kSaleOutcomeUnknown ? kSaleOutcomeUnknown : kSaleWriteBegun;
-    StorePendingSale(marker + cards);
+    StorePendingSale(marker + cards, true);
     goPosConn.execute(QStringLiteral("DELETE FROM WatGodsCs WHERE EXISTS (SELECT 1 FROM WatChitCs C WHERE C.WctSss9 = "
                                      "2 AND C.WctYear = WcgYear AND C.WctMon = WcgMon AND C.WctDay = WcgDay AND "
                                      "C.WctChtNo = WcgChtNo)"));
@@ -520,7 +520,7 @@ int WritePanSale()
         h.GiPctSss6 = r.GoPctChtNo;
         h.GiPctSss7 = StrToLng(r.GsPctDate);
     }
-    DeleteBlankPanChitCs();
+    DeletePendingSale();
     callHook(gSaleWriteHooks.beforeCommit);
     if (giDbOnLine != giWriteOnLine) {
         both.rollback();
@@ -630,6 +630,8 @@ int ResumePendingSale()
     if (PanChitCsCount != 1)
         return 0;
     ReadPanGodsCs(0, 0, 0, 0);
+    ClearPanMoneyCs();
+    ReadPanMoneyCs(0, 0, 0, 0, 0);  // the receipt an interrupted write kept with the sale
     TPanChitCs& h = PanChitCsBuf;
     const QString date = h.GsPctWrtDate;
     h.GiPctYear = StrToLng(StrMid(date, 1, 4));

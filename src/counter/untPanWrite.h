@@ -8,9 +8,9 @@
 //
 // Exactly once, whatever fails (see docs/ARCHITECTURE.md, "The sale writer"):
 // - Before it touches the main database, WritePanSale commits an intent on the POS database:
-//   the sale in progress stored under the zero key (the pending row) with its GiPctCommit
-//   raised by kSaleWriteBegun, and the payment's held copy of the screen (held slip with
-//   WctSss9 2) removed. The POS transaction that stores the sale in the journal also deletes
+//   the sale in progress stored under the zero key (the pending row, with its cash receipt)
+//   with its GiPctCommit raised by kSaleWriteBegun, and the payment's held copy of the screen
+//   (held slip with WctSss9 2) removed. The POS transaction that stores the sale in the journal also deletes
 //   the intent, so the journal row and the intent never exist together.
 // - A write that finds an intent of an earlier attempt (a crash, an error, a commit whose
 //   outcome stayed unknown) first looks the sale up on the main database by its identity (date,
@@ -75,7 +75,8 @@ void FillPanGodsWr();
 int FindSaleOnMain();
 
 // The sale left unfinished by an earlier run: the pending row, when there is one, loaded into
-// PanChitCsBuf and PanGodsCsBuf under the key of the slip copy it was taken from, giCashMode
+// PanChitCsBuf and PanGodsCsBuf (and the cash receipt an interrupted write kept with it into
+// PanMoneyCsBuf) under the key of the slip copy it was taken from, giCashMode
 // and the card flags (giCashCard1Done, giCashCard2Done) as it stored them. 1 when loaded.
 // The resumed payment then calls WritePanSale, which finds the intent and looks the sale up.
 int ResumePendingSale();
