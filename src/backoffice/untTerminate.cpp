@@ -348,10 +348,12 @@ void DeleteTemChit()
 
 }  // namespace
 
+bool TemDataHasSales(const TTemDataCs& record) { return !record.GcTemPlsHab.isZero() || !record.GcTemMnsHab.isZero(); }
+
 ClosingResult CommitClosing()
 {
     TTemDataCs& p = TemDataCsBuf2;
-    if (p.GcTemPlsHab.isZero() && p.GcTemMnsHab.isZero())
+    if (!TemDataHasSales(p))
         return ClosingResult::NothingToClose;
 
     p.GsTemWrtDate = gsWorkDate;
@@ -391,4 +393,65 @@ ClosingResult CommitClosing()
         });
     PrintCloseReport(TemDataCsBuf.GsTemDate, TemDataCsBuf.GoTemChtNo, 0);
     return ClosingResult::Stored;
+}
+
+// ---------------------------------------------------------------- the window's other work
+
+std::vector<TemDataRow> ReadTemDataList(int year, int mon, int day)
+{
+    std::vector<TemDataRow> rows;
+    db::Recordset rs;
+    DbReadRows(rs, goPosConn,
+               QStringLiteral("SELECT A.TemChtNo, A.TemHab, A.TemDate, A.TemStDate, A.TemStTime, A.TemWrtDate, "
+                              "A.TemWrtTime, B.PcdNo, B.PcdName FROM TemDataCs A "
+                              "LEFT OUTER JOIN PsnCode B ON A.TemPsnKey = B.PcdKey "
+                              "WHERE A.TemPsnKey = ? AND A.TemYear = ? AND A.TemMon = ? AND A.TemDay = ? "
+                              "ORDER BY A.TemYear, A.TemMon, A.TemDay, A.TemChtNo"),
+               {db::toDb(gcLogPsnKey), year, mon, day}, [&](const db::Recordset& r) {
+                   TemDataRow row;
+                   row.chtNo = db::fieldInt(r.value(0));
+                   row.hab = db::fieldMoney(r.value(1));
+                   row.date = db::fieldText(r.value(2));
+                   row.stDate = db::fieldText(r.value(3));
+                   row.stTime = db::fieldText(r.value(4));
+                   row.wrtDate = db::fieldText(r.value(5));
+                   row.wrtTime = db::fieldText(r.value(6));
+                   row.psnNo = db::fieldInt(r.value(7));
+                   row.psnName = db::fieldText(r.value(8));
+                   rows.push_back(row);
+               });
+    return rows;
+}
+
+void ReprintClosing(const QString& date8, int chtNo)
+{
+    PrintCloseReport(date8, chtNo, 1);
+    WritePosLog(903, QStringLiteral("정산출력"),
+                QStringLiteral("전표번호:") + date8 + QStringLiteral("-") + QString::number(chtNo));
+}
+
+bool EnterInitGum(Currency amount)
+{
+    if (amount <= Currency())
+        return false;
+    WriteInitGum(amount);
+    TemDataCsBuf2.GcTemMnyInitGum = amount;
+    ShowNowMoney(TemDataCsBuf2);
+    WritePosLog(906, QStringLiteral("초기잔액"), QStringLiteral("초기금액:") + amount.toString());
+    return true;
+}
+
+std::array<int, 9> ReadPrtSets()
+{
+    std::array<int, 9> options{};
+    for (std::size_t i = 0; i < options.size(); ++i)
+        options[i] = StrToLng(GetSetting(KibPanme, KibPosSet, QStringLiteral("PosSalePrn%1").arg(i + 1))) == 1 ? 1 : 0;
+    return options;
+}
+
+void WritePrtSets(const std::array<int, 9>& options)
+{
+    for (std::size_t i = 0; i < options.size(); ++i)
+        SaveSetting(KibPanme, KibPosSet, QStringLiteral("PosSalePrn%1").arg(i + 1),
+                    options[i] == 1 ? QStringLiteral("1") : QStringLiteral("0"));
 }

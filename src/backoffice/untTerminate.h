@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <utility>
@@ -93,6 +94,9 @@ void CalcTemData();
 // goods number, barcode, name and spec, in that order.
 std::vector<TemReturnLine> ReadReturnLines();
 
+// False when the plus and minus totals are both 0: such a preview cannot be closed.
+bool TemDataHasSales(const TTemDataCs& record);
+
 enum class ClosingResult {
     NothingToClose,  // the preview's plus and minus totals are both 0: nothing stored
     Stored,          // stored in both databases, journalled and printed
@@ -117,3 +121,29 @@ ClosingResult CommitClosing();
 
 // The held-slip goods text of the journal: per line "n,key,qty,price,amount;".
 QString WatGodsText(const QString& date8, int chtNo);
+
+// ---------------------------------------------------------------- the window's other work
+
+// One closing of the list: number, shift start, closing time, total, cashier, date.
+struct TemDataRow {
+    int chtNo = 0;
+    QString stDate, stTime, wrtDate, wrtTime;
+    Currency hab;
+    int psnNo = 0;
+    QString psnName;
+    QString date;  // YYYYMMDD
+};
+// The logged-on cashier's closings of the day, in number order.
+std::vector<TemDataRow> ReadTemDataList(int year, int mon, int day);
+
+// Reprints a stored closing (read back from the journal) and journals it (903 "정산출력").
+void ReprintClosing(const QString& date8, int chtNo);
+
+// A typed initial cash above 0 becomes the cashier's initial cash: stored, put into the
+// preview with the expected cash, journalled (906 "초기잔액"). 0 or less changes nothing and
+// answers false.
+bool EnterInitGum(Currency amount);
+
+// The report's nine print options (machine settings PosSalePrn1 .. PosSalePrn9, 1 = ticked).
+std::array<int, 9> ReadPrtSets();
+void WritePrtSets(const std::array<int, 9>& options);
