@@ -65,6 +65,7 @@ CoinCountPanel::CoinCountPanel(bool allowMinus, QWidget* parent)
             }));
     }
     chain->setWrapUp(true);
+    chain->setConfirm(fields[0]);  // after the last field the first one again
     // The subtotals beside the last field of their group, the total below.
     grid->addWidget(new QLabel(QStringLiteral("소계"), this), 0, 3);
     grid->addWidget(KibTot1Lbl, 2, 3);
