@@ -9,6 +9,10 @@
 #include "foundation/untRegistry.h"
 #include "printing/untPrinter_Closing.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <csignal>
 #include <stdexcept>
 
 using closingtest::ClosingDb;
@@ -219,6 +223,75 @@ TEST_P(ClosingStore, OfflineAndNumberedPerDay)
     EXPECT_EQ(db::fieldInt(rs.rows()[1][1]), 2);
     EXPECT_EQ(count(goPosConn, QStringLiteral("TemData")), 2);
     EXPECT_EQ(journal(8).size(), 2);
+}
+
+// A counter killed half way through the store (the process ends at once, both transactions
+// open) leaves no closing anywhere and every slip, deposit and held slip open; the closing
+// redone afterwards lands in both databases once.
+TEST_P(ClosingStore, KilledHalfWayThenRedone)
+{
+    goOnline();
+    day();
+    QTemporaryDir pgDir;
+    ASSERT_TRUE(pgDir.isValid());
+    // The counter uses this run's cluster rather than starting one of its own.
+    if (testsupport::postgresAvailable()) {
+        QFile env(pgDir.filePath(QStringLiteral("env")));
+        ASSERT_TRUE(env.open(QIODevice::WriteOnly));
+        env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n")
+                      .arg(testsupport::postgresHost())
+                      .arg(testsupport::postgresPort())
+                      .toUtf8());
+    }
+    for (const char* at : {"TemData", "DeleteTemChit"}) {
+        SCOPED_TRACE(at);
+        QProcess counter;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVANE_TEST_PG_DIR"), pgDir.path());
+        env.insert(QStringLiteral("KORVANE_CLOSING_POS"), posDb_->connectionText());
+        env.insert(QStringLiteral("KORVANE_CLOSING_MAIN"), mainDb_->connectionText());
+        env.insert(QStringLiteral("KORVANE_CLOSING_KILL_AT"), QString::fromLatin1(at));
+        counter.setProcessEnvironment(env);
+        counter.setProcessChannelMode(QProcess::MergedChannels);
+        counter.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_also_run_disabled_tests"),
+                       QStringLiteral("--gtest_filter=ClosingKillWorker.DISABLED_CommitUntilKilled")});
+        ASSERT_TRUE(counter.waitForFinished(60000));
+        EXPECT_EQ(counter.exitStatus(), QProcess::CrashExit) << counter.readAll().toStdString();
+        expectNotClosed();
+    }
+    CalcTemData();
+    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("TemData")), 1);
+    EXPECT_EQ(openSlips(7), 0);
+    EXPECT_EQ(journal(8).size(), 1);
+}
+
+// The counter of KilledHalfWayThenRedone: closes cashier 7's day on the two databases it is
+// given and ends itself (SIGKILL) after the store step named.
+TEST(ClosingKillWorker, DISABLED_CommitUntilKilled)
+{
+    goPosConn.open(qEnvironmentVariable("KORVANE_CLOSING_POS"));
+    goMainConn.open(qEnvironmentVariable("KORVANE_CLOSING_MAIN"));
+    giDbOnLine = 1;
+    giSetPosNo = 1;
+    gcLogPsnKey = Currency(7);
+    giSetVan = 1;
+    gsWorkDate = QStringLiteral("20261212");
+    gsWorkTime = QStringLiteral("183000");
+    giWorkYear = 2026;
+    giWorkMon = 12;
+    giWorkDay = 12;
+    const QString killAt = qEnvironmentVariable("KORVANE_CLOSING_KILL_AT");
+    CalcTemData();
+
+    gClosingHooks.afterStep = [&](const QString& step) {
+        if (step == killAt)
+            std::raise(SIGKILL);
+    };
+    CommitClosing();
+    FAIL() << "not killed";
 }
 
 TEST_P(ClosingStore, ReportOfTheStoredClosing)

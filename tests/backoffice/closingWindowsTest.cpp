@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <stdexcept>
+
 using closingtest::ClosingDb;
 using platform::ui::Answer;
 using platform::ui::ModalScript;
@@ -212,6 +214,38 @@ TEST_P(ClosingWindows, CloseTheDayByKeys)
     const QString printed = printedText();
     EXPECT_EQ(printed.count(QStringLiteral("[영업 마감 정산 내역]")), 2);
     EXPECT_TRUE(printed.contains(QStringLiteral("100,000원             2            200,000")));
+}
+
+// A store that fails is shown, changes nothing and leaves "정산하기" ready for another try.
+TEST_P(ClosingWindows, FailedCommitCanBeTriedAgain)
+{
+    addSlip(7, 12, 1, 12000, {{QStringLiteral("PctMoney"), 12000}});
+    TTerminateFrm form;
+    ModalScript script;
+    bool enabledAfterFailure = false;
+    int storedAfterFailure = -1;
+    script.onNextDialog([&](QDialog&) {
+        gClosingHooks.afterStep = [](const QString& step) {
+            if (step == QStringLiteral("CloseChitCs"))
+                throw std::runtime_error("disk full");
+        };
+        press(form.KibDepositBtn);
+        gClosingHooks = {};
+        enabledAfterFailure = form.KibDepositBtn->isEnabled();
+        storedAfterFailure = count(goPosConn, QStringLiteral("TemDataCs"));
+        press(form.KibDepositBtn);
+        press(form.KibExitBtn);
+    });
+    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });
+    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });
+    showModal(form);
+    gClosingHooks = {};
+    ASSERT_EQ(script.messageTexts().size(), 1);
+    EXPECT_TRUE(script.messageTexts()[0].contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(enabledAfterFailure);
+    EXPECT_EQ(storedAfterFailure, 0);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctSss3 = 1")), 1);
 }
 
 TEST_P(ClosingWindows, WaitListWithTotalsRow)
