@@ -203,8 +203,8 @@ QString BanpumTextOf(const std::vector<TemReturnLine>& lines)
 {
     QString text;
     for (const TemReturnLine& l : lines) {
-        const QString name = l.spec.isEmpty() ? StrLeftH(l.name, 24)
-                                              : StrLeftH(l.name, 23 - StrLenH(l.spec)) + QStringLiteral(" ") + l.spec;
+        const QString name = l.kyg.isEmpty() ? StrLeftH(l.name, 24)
+                                             : StrLeftH(l.name, 23 - StrLenH(l.kyg)) + QStringLiteral(" ") + l.kyg;
         text += StrPadRightH(name, 24) + StrPadLeftH(money(l.su), 7) + StrPadLeftH(money(l.hab), 11);
     }
     return text;

@@ -37,7 +37,7 @@ using TemCardTotals = std::map<std::pair<int, QString>, TemCardTotal>;
 // One goods line of the returned-goods text: the sums of the negative lines of one goods.
 struct TemReturnLine {
     QString name;
-    QString spec;
+    QString kyg;  // the goods size or pack (GdsKyg)
     Currency su;
     Currency hab;
 };
@@ -73,7 +73,7 @@ void ShowNowMoney(TTemDataCs& record);
 QString CardTextOf(const TemCardTotals& cards, int van);
 // The credit line of one slip: partner number in 6, ":", name in 22, amount in 13.
 QString CreditLineOf(int trsNo, const QString& trsName, Currency amount);
-// The returned-goods text: per goods the name (with its spec) in 24, quantity in 7, amount in 11.
+// The returned-goods text: per goods the name (with its size or pack) in 24, quantity in 7, amount in 11.
 QString BanpumTextOf(const std::vector<TemReturnLine>& lines);
 
 // ---------------------------------------------------------------- over the databases
@@ -91,7 +91,7 @@ void WriteInitGum(Currency amount);
 void CalcTemData();
 
 // The goods lines with a negative quantity or amount on the cashier's open slips, summed per
-// goods number, barcode, name and spec, in that order.
+// goods number, barcode, name and size, in that order.
 std::vector<TemReturnLine> ReadReturnLines();
 
 // False when the plus and minus totals are both 0: such a preview cannot be closed.

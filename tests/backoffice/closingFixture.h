@@ -125,7 +125,7 @@ protected:
             r[k] = v;
         add(QStringLiteral("PanChitCs"), r);
     }
-    void addLine(int day, int chtNo, int seq, int gdsNo, const QString& name, const QString& spec, int su, int hab)
+    void addLine(int day, int chtNo, int seq, int gdsNo, const QString& name, const QString& kyg, int su, int hab)
     {
         add(QStringLiteral("PanGodsCs"), {{QStringLiteral("PcgYear"), 2026},
                                           {QStringLiteral("PcgMon"), 12},
@@ -136,7 +136,7 @@ protected:
                                           {QStringLiteral("PcgGdsKey"), 1000 + gdsNo},
                                           {QStringLiteral("PcgGdsNo"), gdsNo},
                                           {QStringLiteral("PcgGdsName"), name},
-                                          {QStringLiteral("PcgGdsKyg"), spec},
+                                          {QStringLiteral("PcgGdsKyg"), kyg},
                                           {QStringLiteral("PcgSu"), su},
                                           {QStringLiteral("PcgHab"), hab}});
     }
