@@ -1,0 +1,95 @@
+#pragma once
+// A clean payment for every test: the journal buffers, the payment's state and hooks, the
+// settings the payment reads, and a recording sale writer.
+
+#include "counter/untPanme.h"
+#include "foundation/untGetSetup5.h"
+#include "foundation/untLogOn.h"
+#include "foundation/untSetup.h"
+#include "journal/untDbPanme.h"
+#include "payment/untCash.h"
+#include "payment/untVanCommons.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace paymenttest {
+
+// What the fakes of the payment's seams saw.
+struct Seen {
+    int writes = 0;                           // calls of the sale writer
+    std::vector<int> writeAnswers;            // answers still to give (then 1)
+    int throwOnWrite = 0;                     // this many calls throw first
+    std::vector<std::vector<int>> pendings;   // savePendingSale arguments
+    std::vector<int> pointDegrees;            // calcCstPoint arguments
+    int cardShown = 0, moneyShown = 0, printAsked = 0;
+    Currency writtenRGum, writtenCGum, writtenNGum;  // the slip as the writer got it
+};
+
+class PaymentState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetJournal();
+        gCash = CashContext{};
+        giCashMode = 0;
+        giCashCard1Done = giCashCard2Done = giCashResume = giCashPrintNot = 0;
+        SelectPrintOnOff = SelectDrawOnOff = SelectCoinOnOff = SelectSignOnOff = 0;
+        giSetPrint = giSetDraw = giSetDrawAuto = giSetCoin = 0;
+        giSetPrintMenu = 1;
+        GiSelectPrintOnOff = 0;
+        PosBnsMoneyPoint = Currency();
+        PosBnsMoneyPointSel = 0;
+        PosBnsMoneyLow = Currency();
+        PosBnsMnySel = PosBnsJumsu = PosBnsGum = PosBnsMoney = 0;
+        giCardOk = giMoneyOk = 0;
+        seen_ = Seen{};
+        gPaymentHooks = PaymentHooks{};
+        gPaymentHooks.writePanSale = [this] {
+            ++seen_.writes;
+            if (seen_.throwOnWrite > 0) {
+                --seen_.throwOnWrite;
+                throw std::runtime_error("connection lost");
+            }
+            seen_.writtenRGum = PanChitCsBuf.GcPctRGum;
+            seen_.writtenCGum = PanChitCsBuf.GcPctCGum;
+            seen_.writtenNGum = PanChitCsBuf.GcPctCstNGum;
+            if (seen_.writeAnswers.empty())
+                return 1;
+            const int a = seen_.writeAnswers.front();
+            seen_.writeAnswers.erase(seen_.writeAnswers.begin());
+            return a;
+        };
+        gPaymentHooks.savePendingSale = [this](int f, int c1, int c2) { seen_.pendings.push_back({f, c1, c2}); };
+        gPaymentHooks.calcCstPoint = [this](int degree) {
+            seen_.pointDegrees.push_back(degree);
+            PanChitCsBuf.GcPctCstAddGum = Currency(100);
+        };
+        gPaymentHooks.chitNoFromTime = [](const QString&) { return 777; };
+        gPaymentHooks.askPrintOnOff = [this] { ++seen_.printAsked; };
+    }
+    void TearDown() override { gPaymentHooks = PaymentHooks{}; }
+
+    // A sale slip of this total, dated 2026-12-12, number 5, opened for payment in mode.
+    static void openSlip(Currency total, int mode = 0)
+    {
+        TPanChitCs& s = PanChitCsBuf;
+        s.GiPctYear = 2026;
+        s.GiPctMon = 12;
+        s.GiPctDay = 12;
+        s.GsPctDate = QStringLiteral("20261212");
+        s.GoPctChtNo = 5;
+        s.GcPctHab = total;
+        s.GcPctMoney = total - s.GcPctCard1 - s.GcPctCard2;
+        giCashMode = mode;
+        CashOpen();
+    }
+
+    Seen seen_;
+};
+
+}  // namespace paymenttest

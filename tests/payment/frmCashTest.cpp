@@ -1,0 +1,281 @@
+// The payment dialog and the print question, driven by keys as the cashier drives them.
+
+#include "payment/frmCash.h"
+
+#include "foundation/untDbConnect.h"
+#include "payment/PaymentTestState.h"
+#include "payment/frmPrintOnOff.h"
+#include "payment/untCoinOut.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::ui::ModalScript;
+using platform::ui::showModal;
+
+namespace {
+
+// A dispenser that records what it was asked to pay.
+class RecordingDispenser : public payment::CoinDispenser {
+public:
+    explicit RecordingDispenser(std::vector<int>& paid) : paid_(paid) {}
+    void open(int) override {}
+    int out(int amount) override
+    {
+        paid_.push_back(amount);
+        return 0;
+    }
+    void close() override {}
+
+private:
+    std::vector<int>& paid_;
+};
+
+class CashDialog : public paymenttest::PaymentState {
+protected:
+    void SetUp() override
+    {
+        PaymentState::SetUp();
+        form_ = std::make_unique<TCashFrm>();
+        CashFrm = form_.get();
+        giSetCoin = 2;
+        payment::makeCoinDispenser = [this] {
+            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<RecordingDispenser>(coins_));
+        };
+    }
+    void TearDown() override
+    {
+        CashFrm = nullptr;
+        form_.reset();
+        payment::makeCoinDispenser = [] {
+            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<payment::SerialCoinDispenser>());
+        };
+        PaymentState::TearDown();
+    }
+    // A sale slip of this total, as the sales screen hands it over.
+    static void sale(int total)
+    {
+        TPanChitCs& s = PanChitCsBuf;
+        s.GiPctYear = 2026;
+        s.GiPctMon = 12;
+        s.GiPctDay = 12;
+        s.GsPctDate = QStringLiteral("20261212");
+        s.GoPctChtNo = 5;
+        s.GcPctHab = Currency(total);
+        s.GcPctMoney = Currency(total);
+        giCashMode = 0;
+    }
+    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+
+    std::unique_ptr<TCashFrm> form_;
+    std::vector<int> coins_;
+};
+
+TEST_F(CashDialog, PaidExactlyByTwoEnters)
+{
+    sale(12340);
+    ModalScript script;
+    QString focusAtStart;
+    script.onNextDialog([&](QDialog&) {
+        focusAtStart = QApplication::focusWidget()->objectName();
+        press(Qt::Key_Return);  // received: on to "기록", exact cash assumed
+        press(Qt::Key_Return);  // "기록"
+    });
+    ShowCashFrm();
+    EXPECT_EQ(focusAtStart, QStringLiteral("KibRecvTxt"));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(seen_.writtenRGum, Currency(12340));
+    EXPECT_EQ(seen_.writtenCGum, Currency());
+    EXPECT_TRUE(coins_.empty());
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+}
+
+TEST_F(CashDialog, PaidWithChangeAndTheCoinsPaidOut)
+{
+    sale(12340);
+    ModalScript script;
+    QString change;
+    script.onNextDialog([&](QDialog&) {
+        type(QStringLiteral("13x000"));  // a letter is dropped
+        press(Qt::Key_Return);
+        change = form_->KibSendTxt->text();
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(change, QStringLiteral("660"));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(seen_.writtenCGum, Currency(660));
+    EXPECT_EQ(coins_, std::vector<int>{660});
+    EXPECT_EQ(gsDspCashHab, QString());  // the mirror is the display's until the next show
+}
+
+TEST_F(CashDialog, TooLittleReceivedGoesBackToTheReceivedAmount)
+{
+    sale(12340);
+    ModalScript script;
+    QString focusAfter;
+    bool stillOpen = false;
+    script.onNextDialog([&](QDialog& d) {
+        type(QStringLiteral("10000"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        stillOpen = d.isVisible();
+        focusAfter = QApplication::focusWidget()->objectName();
+        press(Qt::Key_Escape);  // received: on to "기록"
+        press(Qt::Key_Escape);  // "기록": close
+    });
+    ShowCashFrm();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(focusAfter, QStringLiteral("KibRecvTxt"));
+    EXPECT_EQ(seen_.writes, 0);
+    EXPECT_EQ(giCashMode, 0);
+}
+
+TEST_F(CashDialog, EscCancelsAndWritesNothing)
+{
+    sale(12340);
+    ModalScript script;
+    script.keysForNextDialog({Qt::Key_Escape, Qt::Key_Escape});
+    ShowCashFrm();
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    EXPECT_EQ(giCashMode, 0);
+    EXPECT_EQ(seen_.writes, 0);
+    EXPECT_TRUE(seen_.pendings.empty());
+}
+
+TEST_F(CashDialog, AfterACardApprovalOnlyTheWriteLeaves)
+{
+    sale(12340);
+    gPaymentHooks.showCardFrm = [this] {
+        ++seen_.cardShown;
+        giSetVanCardCmitNo = QStringLiteral("30012345");
+        giCardOk = 1;
+    };
+    ModalScript script;
+    bool openAfterEsc = false, openAfterExit = false;
+    Currency card;
+    script.onNextDialog([&](QDialog& d) {
+        press(Qt::Key_F2);                // the card slot takes what is owed
+        type(QStringLiteral("5000"));     // the cashier makes it 5,000
+        press(Qt::Key_Return);            // approved; the write stops: cash is still owed
+        card = gcCashCard1;
+        press(Qt::Key_Escape);            // received: on to "기록" (exact cash assumed)
+        form_->KibExitBtn->setFocus();
+        press(Qt::Key_Escape);
+        openAfterEsc = d.isVisible();
+        form_->KibExitBtn->click();
+        openAfterExit = d.isVisible();
+        form_->KibWriteBtn->setFocus();
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(card, Currency(5000));
+    EXPECT_EQ(seen_.cardShown, 1);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_TRUE(openAfterExit);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(seen_.writtenRGum, Currency(7340));
+    EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("30012345"));
+    ASSERT_FALSE(seen_.pendings.empty());
+    EXPECT_EQ(seen_.pendings.front(), (std::vector<int>{1, 1, 0}));
+}
+
+TEST_F(CashDialog, ADatabaseErrorAtTheWriteKeepsTheDialogForASecondPress)
+{
+    sale(12340);
+    seen_.throwOnWrite = 1;
+    ModalScript script;
+    bool openAfterError = false, buttonEnabled = false;
+    script.onNextDialog([&](QDialog& d) {
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);  // the write fails
+        openAfterError = d.isVisible();
+        buttonEnabled = form_->KibWriteBtn->isEnabled();
+        form_->KibWriteBtn->setFocus();
+        press(Qt::Key_Return);  // and is pressed again
+    });
+    ShowCashFrm();
+    EXPECT_TRUE(openAfterError);
+    EXPECT_TRUE(buttonEnabled);
+    EXPECT_FALSE(QApplication::overrideCursor());
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("connection lost")));
+    EXPECT_EQ(seen_.writes, 2);
+    EXPECT_EQ(seen_.pendings, (std::vector<std::vector<int>>{{0, 0, 0}}));
+    EXPECT_EQ(giCashMode, 1);
+}
+
+TEST_F(CashDialog, FunctionKeysOfTheTenders)
+{
+    sale(30000);
+    ModalScript script;
+    QString inMoney, printNot;
+    bool moneyChecked = false;
+    script.onNextDialog([&](QDialog&) {
+        press(Qt::Key_F6);  // own vouchers
+        type(QStringLiteral("10000"));
+        press(Qt::Key_Return);  // back to the received amount
+        press(Qt::Key_F5);      // internal use takes the rest
+        inMoney = form_->KibInMoneyTxt->text();
+        press(Qt::Key_F11);
+        moneyChecked = form_->KibMoneyChk->isChecked();
+        press(Qt::Key_F11);
+        press(Qt::Key_F12);
+        press(Qt::Key_Escape);  // internal use: to the received amount
+        press(Qt::Key_Escape);  // to "기록"
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(inMoney, QString());  // nothing left to take in cash
+    EXPECT_TRUE(moneyChecked);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(PanChitCsBuf.GcPctJaSangpum, Currency(10000));
+    EXPECT_EQ(PanChitCsBuf.GcPctCSobi, Currency(20000));
+    EXPECT_EQ(giCashPrintNot, 1);  // F12: no receipt
+    EXPECT_EQ(seen_.printAsked, 0);
+}
+
+// ---------------------------------------------------------------- the print question
+
+TEST(PrintQuestion, KeysOfItsTwoButtons)
+{
+    TPrintOnOffFrm form;
+    const struct {
+        QList<QKeyCombination> keys;
+        int answer;
+    } cases[] = {{{Qt::Key_Escape}, 0},
+                 {{Qt::Key_Return}, 0},
+                 {{Qt::Key_PageUp}, 1},
+                 {{Qt::Key_Up, Qt::Key_Return}, 1},
+                 {{Qt::Key_Up, Qt::Key_Up, Qt::Key_PageUp}, 1},
+                 {{Qt::Key_Up, Qt::Key_Escape, Qt::Key_Return}, 0},
+                 {{Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 0}};
+    for (const auto& k : cases) {
+        ModalScript script;
+        giPrintOnOffResult = 7;
+        script.keysForNextDialog(k.keys);
+        showModal(form);
+        EXPECT_EQ(giPrintOnOffResult, k.answer) << k.keys.size();
+        EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    }
+    // Closed otherwise: the caller's value stays.
+    ModalScript script;
+    giPrintOnOffResult = 1;
+    script.onNextDialog([](QDialog& d) { d.close(); });
+    showModal(form);
+    EXPECT_EQ(giPrintOnOffResult, 1);
+}
+
+}  // namespace
