@@ -130,9 +130,9 @@ TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
                 status->addWidget(const_cast<QLabel*>(columns[c][r]), r, c);
 
     auto* head = new QVBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(KibTitleLbl), static_cast<QWidget*>(KibChtNoLbl),
-                       static_cast<QWidget*>(CstNameLbl), static_cast<QWidget*>(CstBigoLbl),
-                       static_cast<QWidget*>(TrsNameLbl), static_cast<QWidget*>(TrsBigoLbl)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(KibTitleLbl), static_cast<QWidget*>(KibChtNoLbl), static_cast<QWidget*>(CstNameLbl),
+          static_cast<QWidget*>(CstBigoLbl), static_cast<QWidget*>(TrsNameLbl), static_cast<QWidget*>(TrsBigoLbl)})
         head->addWidget(w);
     auto* cstMoney = new QHBoxLayout;
     cstMoney->addWidget(new QLabel(QStringLiteral("가능점수"), this));
@@ -156,11 +156,10 @@ TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
 
     connect(KibWriteBtn, &QPushButton::clicked, this, guard(this, &TCashFrm::KibWriteBtnClick));
     connect(KibExitBtn, &QPushButton::clicked, this, [this] { close(); });
-    for (QWidget* w : {static_cast<QWidget*>(KibWriteBtn), static_cast<QWidget*>(KibExitBtn),
-                       static_cast<QWidget*>(KibRecvTxt), static_cast<QWidget*>(KibCardTxt),
-                       static_cast<QWidget*>(KibCard2Txt), static_cast<QWidget*>(KibCSobiTxt),
-                       static_cast<QWidget*>(KibJaSangTxt), static_cast<QWidget*>(KibTaSangTxt),
-                       static_cast<QWidget*>(KibPointTxt)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(KibWriteBtn), static_cast<QWidget*>(KibExitBtn), static_cast<QWidget*>(KibRecvTxt),
+          static_cast<QWidget*>(KibCardTxt), static_cast<QWidget*>(KibCard2Txt), static_cast<QWidget*>(KibCSobiTxt),
+          static_cast<QWidget*>(KibJaSangTxt), static_cast<QWidget*>(KibTaSangTxt), static_cast<QWidget*>(KibPointTxt)})
         platform::ui::onKeyDown(w, [this, w](int& Key, Qt::KeyboardModifiers) { tenderKey(w, Key); });
     for (QWidget* w : {static_cast<QWidget*>(KibMoneyChk), static_cast<QWidget*>(KibPrintNotChk)})
         platform::ui::onKeyDown(w, [this](int& Key, Qt::KeyboardModifiers) {
@@ -274,10 +273,10 @@ void TCashFrm::CashDispMoney()
 {
     const CashContext& c = gCash;
     const std::pair<QLineEdit*, Currency> shown[] = {
-        {KibHabTxt, c.gcCashHab},       {KibInMoneyTxt, c.gcCashInMoney},     {KibRecvTxt, c.gcCashRGum},
-        {KibSendTxt, c.gcCashCGum},     {KibMoneyTxt, c.gcCashMoney},         {KibCardTxt, c.gcCashCard1},
-        {KibCard2Txt, c.gcCashCard2},   {KibOisangTxt, c.gcCashOisang},       {KibCSobiTxt, c.gcCashCSobi},
-        {KibJaSangTxt, c.gcCashJaSang}, {KibTaSangTxt, c.gcCashTaSang},       {KibPointTxt, c.gcCashPntToMoney},
+        {KibHabTxt, c.gcCashHab},         {KibInMoneyTxt, c.gcCashInMoney}, {KibRecvTxt, c.gcCashRGum},
+        {KibSendTxt, c.gcCashCGum},       {KibMoneyTxt, c.gcCashMoney},     {KibCardTxt, c.gcCashCard1},
+        {KibCard2Txt, c.gcCashCard2},     {KibOisangTxt, c.gcCashOisang},   {KibCSobiTxt, c.gcCashCSobi},
+        {KibJaSangTxt, c.gcCashJaSang},   {KibTaSangTxt, c.gcCashTaSang},   {KibPointTxt, c.gcCashPntToMoney},
         {KibCoinTxt, c.gcCashCoinToMoney}};
     for (const auto& [field, value] : shown)
         field->setText(money(value));

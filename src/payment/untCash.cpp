@@ -117,12 +117,13 @@ QString PaymentSplit::leavePoint(Currency value)
     QString message;
     if (c_.gcCashHab >= Currency()) {
         if (!v.isZero() && v > c_.gcCashUseAble) {
-            message = QStringLiteral("* 고객 사용가능금액(") + CurToMoneyStr(0, c_.gcCashUseAble) + QStringLiteral(") 초과 !");
+            message = QStringLiteral("* 고객 사용가능금액(") + CurToMoneyStr(0, c_.gcCashUseAble) +
+                      QStringLiteral(") 초과 !");
             v = Currency();
         }
         if (!PosBnsMoneyLow.isZero() && !v.isZero() && v < PosBnsMoneyLow) {
-            message =
-                QStringLiteral("* 고객 최소사용가능금액(") + CurToMoneyStr(0, PosBnsMoneyLow) + QStringLiteral(") 미만 !");
+            message = QStringLiteral("* 고객 최소사용가능금액(") + CurToMoneyStr(0, PosBnsMoneyLow) +
+                      QStringLiteral(") 미만 !");
             v = Currency();
         }
     }
@@ -191,11 +192,11 @@ struct SlipCard {
 SlipCard slipCard(TPanChitCs& s, int slot)
 {
     if (slot == 0)
-        return {s.GsPctDanNo1,   s.GiPctCdComNo1, s.GsPctCdComName1, s.GsPctCardNo1,    s.GsPctCardDate1,
-                s.GcPctCard1,    s.GsPctCdGubun1, s.GsPctGamyNo1,    s.GsPctCmitNo1,    s.GsPctCmitDate1,
+        return {s.GsPctDanNo1,    s.GiPctCdComNo1,  s.GsPctCdComName1, s.GsPctCardNo1, s.GsPctCardDate1,
+                s.GcPctCard1,     s.GsPctCdGubun1,  s.GsPctGamyNo1,    s.GsPctCmitNo1, s.GsPctCmitDate1,
                 s.GsPctCard1Msg1, s.GsPctCard1Msg2, s.GsPctCard1Msg3};
-    return {s.GsPctDanNo2,   s.GiPctCdComNo2, s.GsPctCdComName2, s.GsPctCardNo2,    s.GsPctCardDate2,
-            s.GcPctCard2,    s.GsPctCdGubun2, s.GsPctGamyNo2,    s.GsPctCmitNo2,    s.GsPctCmitDate2,
+    return {s.GsPctDanNo2,    s.GiPctCdComNo2,  s.GsPctCdComName2, s.GsPctCardNo2, s.GsPctCardDate2,
+            s.GcPctCard2,     s.GsPctCdGubun2,  s.GsPctGamyNo2,    s.GsPctCmitNo2, s.GsPctCmitDate2,
             s.GsPctCard2Msg1, s.GsPctCard2Msg2, s.GsPctCard2Msg3};
 }
 
@@ -228,7 +229,8 @@ void prepareReturn()
 
     // The return is a new slip of its write date and time; PanChitCsBuf3 keeps the original key.
     const QString date = s.GsPctWrtDate;
-    const int year = StrToLng(StrMid(date, 1, 4)), mon = StrToLng(StrMid(date, 5, 2)), day = StrToLng(StrMid(date, 7, 2));
+    const int year = StrToLng(StrMid(date, 1, 4)), mon = StrToLng(StrMid(date, 5, 2)),
+              day = StrToLng(StrMid(date, 7, 2));
     const int chtNo = gPaymentHooks.chitNoFromTime ? gPaymentHooks.chitNoFromTime(s.GsPctWrtTime) : s.GoPctChtNo;
     s.GiPctYear = year;
     s.GiPctMon = mon;
@@ -250,14 +252,14 @@ void prepareReturn()
 
 void CashDispCstClear()
 {
-    for (QString* s : {&gsDspCashTitle,     &gsDspCashChtNo,     &gsDspCashCstName,   &gsDspCashCstBigo,
-                       &gsDspCashTrsName,   &gsDspCashTrsBigo,   &gsDspCashHab,       &gsDspCashInMoney,
-                       &gsDspCashRecv,      &gsDspCashSend,      &gsDspCashMoney,     &gsDspCashCard,
-                       &gsDspCashCard2,     &gsDspCashOisang,    &gsDspCashCSobi,     &gsDspCashJaSang,
-                       &gsDspCashTaSang,    &gsDspCashPoint,     &gsDspCashCoin,      &gsDspCashCardName1,
-                       &gsDspCashCardGbn1,  &gsDspCashCardDate1, &gsDspCashCardCmit1, &gsDspCashCardName2,
-                       &gsDspCashCardGbn2,  &gsDspCashCardDate2, &gsDspCashCardCmit2, &gsDspCashMnyGbn,
-                       &gsDspCashMnyDate,   &gsDspCashMnyCmit,   &gsDspCashCstMoney})
+    for (QString* s :
+         {&gsDspCashTitle,     &gsDspCashChtNo,     &gsDspCashCstName,   &gsDspCashCstBigo,   &gsDspCashTrsName,
+          &gsDspCashTrsBigo,   &gsDspCashHab,       &gsDspCashInMoney,   &gsDspCashRecv,      &gsDspCashSend,
+          &gsDspCashMoney,     &gsDspCashCard,      &gsDspCashCard2,     &gsDspCashOisang,    &gsDspCashCSobi,
+          &gsDspCashJaSang,    &gsDspCashTaSang,    &gsDspCashPoint,     &gsDspCashCoin,      &gsDspCashCardName1,
+          &gsDspCashCardGbn1,  &gsDspCashCardDate1, &gsDspCashCardCmit1, &gsDspCashCardName2, &gsDspCashCardGbn2,
+          &gsDspCashCardDate2, &gsDspCashCardCmit2, &gsDspCashMnyGbn,    &gsDspCashMnyDate,   &gsDspCashMnyCmit,
+          &gsDspCashCstMoney})
         s->clear();
     giDspCashCard1 = giDspCashCard2 = giDspCashMny = giDspCashMoneyChk = giDspCashPrintNot = 0;
 }
@@ -332,7 +334,8 @@ void CashOpen()
         QString name;
         GetCstSummary(s.GcPctCstKey, Currency(), cstNo, name, c.cstDegree, panme, jumsu);
         c.cstName = cstNo.toString() + QStringLiteral(" : ") + name;
-        c.cstBigo = QStringLiteral("금액") + CurToMoneyStr(0, panme) + QStringLiteral(" 점수") + CurToMoneyStr(0, jumsu);
+        c.cstBigo =
+            QStringLiteral("금액") + CurToMoneyStr(0, panme) + QStringLiteral(" 점수") + CurToMoneyStr(0, jumsu);
         if (PosBnsMnySel == 1 && PosBnsJumsu != 0 && PosBnsMoney != 0)
             c.gcCashUseAble = CurMul(1, CurDiv(1, jumsu, Currency(PosBnsJumsu)), Currency(PosBnsMoney));
         c.cstMoney = CurToMoneyStr(1, c.gcCashUseAble);

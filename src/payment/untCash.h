@@ -82,7 +82,7 @@ struct CashContext {
     Currency gcCashCoinToMoney;  // 잔돈적립 (negative: a shortfall below 100 covered from points)
     Currency gcCashUseAble;      // money the customer's points allow
     Currency gcCashCardHab1, gcCashCardHab2, gcCashMnyHab;  // amounts of the card and cash-receipt jobs
-    int giCashNoClose = 0;  // 1: the dialog may only be left through "기록"
+    int giCashNoClose = 0;                                  // 1: the dialog may only be left through "기록"
     int giCashCard1Ok = 0;
     int giCashCard2Ok = 0;
     int giCashMnyOk = 0;  // a cash receipt was issued (or cancelled) in this dialog

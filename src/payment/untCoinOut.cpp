@@ -113,7 +113,8 @@ int CoinOutExecute(int force, Currency amount)
         }
     } catch (const std::exception&) {
         platform::logCaughtError("coin payout");
-        tell(QStringLiteral("* 동전지급기 포트 오픈에러 발생 [") + QString::number(giSetCoinPortNo) + QStringLiteral("] !"));
+        tell(QStringLiteral("* 동전지급기 포트 오픈에러 발생 [") + QString::number(giSetCoinPortNo) +
+             QStringLiteral("] !"));
         return answer;
     }
     if (answer > 0)

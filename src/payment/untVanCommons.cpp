@@ -14,10 +14,10 @@
 
 void ClearVanCardBlock()
 {
-    for (QString* s : {&giSetVanCardDanID, &giSetVanCardBalName, &giSetVanCardComNo, &giSetVanCardComName,
-                       &giSetVanCardNo, &giSetVanCardDate, &giSetVanCardGamyNo, &giSetVanCardCmitNo,
-                       &giSetVanCardCmitDate, &giSetVanCardOrgCmitNo, &giSetVanCardOrgCmitDate, &giSetVanCardMsg1,
-                       &giSetVanCardMsg2, &giSetVanCardMsg3})
+    for (QString* s :
+         {&giSetVanCardDanID, &giSetVanCardBalName, &giSetVanCardComNo, &giSetVanCardComName, &giSetVanCardNo,
+          &giSetVanCardDate, &giSetVanCardGamyNo, &giSetVanCardCmitNo, &giSetVanCardCmitDate, &giSetVanCardOrgCmitNo,
+          &giSetVanCardOrgCmitDate, &giSetVanCardMsg1, &giSetVanCardMsg2, &giSetVanCardMsg3})
         s->clear();
     giSetVanCardHab = giSetVanCardGum = giSetVanCardBuga = Currency();
     giSetVanCardHalbu = 0;
@@ -29,8 +29,8 @@ Currency CalcVat(int mode, Currency amount)
 {
     const bool negative = amount < Currency();
     const Currency a = CurAbs(amount);
-    const Currency s = CurDiv(0, a, Currency::fromRaw(11000));                     // a / 1.1, two decimals
-    const Currency r = CurAdd(1, s, Currency::fromRaw(5000));                      // rounded half up
+    const Currency s = CurDiv(0, a, Currency::fromRaw(11000));  // a / 1.1, two decimals
+    const Currency r = CurAdd(1, s, Currency::fromRaw(5000));   // rounded half up
     Currency v = CurSub(1, a, r);
     if (mode == 1)
         v = CurDiv(1, v, Currency(2));
@@ -111,36 +111,39 @@ struct MailField {
     }
 };
 
-#define KV_T(n) MailField{QStringLiteral(#n), &n, nullptr, nullptr}
-#define KV_I(n) MailField{QStringLiteral(#n), nullptr, &n, nullptr}
-#define KV_C(n) MailField{QStringLiteral(#n), nullptr, nullptr, &n}
+#define KV_T(n)                                                                                                        \
+    MailField { QStringLiteral(#n), &n, nullptr, nullptr }
+#define KV_I(n)                                                                                                        \
+    MailField { QStringLiteral(#n), nullptr, &n, nullptr }
+#define KV_C(n)                                                                                                        \
+    MailField { QStringLiteral(#n), nullptr, nullptr, &n }
 
 // The values a result reader takes back, in the writer's order.
 std::vector<MailField> cardResultFields()
 {
-    return {KV_T(giSetVanCardDanID),     KV_T(giSetVanCardBalName),  KV_T(giSetVanCardComNo),
-            KV_T(giSetVanCardComName),   KV_T(giSetVanCardNo),       KV_T(giSetVanCardDate),
-            KV_C(giSetVanCardHab),       KV_C(giSetVanCardGum),      KV_C(giSetVanCardBuga),
-            KV_I(giSetVanCardHalbu),     KV_T(giSetVanCardGamyNo),   KV_T(giSetVanCardCmitNo),
-            KV_T(giSetVanCardCmitDate),  KV_T(giSetVanCardOrgCmitNo), KV_T(giSetVanCardOrgCmitDate),
-            KV_T(giSetVanCardMsg1),      KV_T(giSetVanCardMsg2),     KV_T(giSetVanCardMsg3),
-            KV_I(giSetVanKaKaoZero),     KV_T(giSetVanKakaoZeroBar), KV_T(giSetVanKakaoZeroSelt),
-            KV_C(giSetVanKakaoZeroHab),  KV_C(giSetVanKakaoZeroDc)};
+    return {KV_T(giSetVanCardDanID),    KV_T(giSetVanCardBalName),   KV_T(giSetVanCardComNo),
+            KV_T(giSetVanCardComName),  KV_T(giSetVanCardNo),        KV_T(giSetVanCardDate),
+            KV_C(giSetVanCardHab),      KV_C(giSetVanCardGum),       KV_C(giSetVanCardBuga),
+            KV_I(giSetVanCardHalbu),    KV_T(giSetVanCardGamyNo),    KV_T(giSetVanCardCmitNo),
+            KV_T(giSetVanCardCmitDate), KV_T(giSetVanCardOrgCmitNo), KV_T(giSetVanCardOrgCmitDate),
+            KV_T(giSetVanCardMsg1),     KV_T(giSetVanCardMsg2),      KV_T(giSetVanCardMsg3),
+            KV_I(giSetVanKaKaoZero),    KV_T(giSetVanKakaoZeroBar),  KV_T(giSetVanKakaoZeroSelt),
+            KV_C(giSetVanKakaoZeroHab), KV_C(giSetVanKakaoZeroDc)};
 }
 
 std::vector<MailField> moneyResultFields()
 {
-    return {KV_T(giSetVanMoneyDanID),      KV_T(giSetVanMoneyNo),       KV_C(giSetVanMoneyHab),
-            KV_C(giSetVanMoneyGum),        KV_C(giSetVanMoneyBuga),     KV_I(giSetVanMoneySaupChk),
-            KV_I(giSetVanMoneyCancelChk),  KV_T(giSetVanMoneyCmitNo),   KV_T(giSetVanMoneyCmitDate),
-            KV_T(giSetVanMoneyOrgCmitNo),  KV_T(giSetVanMoneyOrgCmitDate), KV_T(giSetVanMoneyMsg1),
-            KV_T(giSetVanMoneyMsg2),       KV_T(giSetVanMoneyMsg3)};
+    return {KV_T(giSetVanMoneyDanID),     KV_T(giSetVanMoneyNo),          KV_C(giSetVanMoneyHab),
+            KV_C(giSetVanMoneyGum),       KV_C(giSetVanMoneyBuga),        KV_I(giSetVanMoneySaupChk),
+            KV_I(giSetVanMoneyCancelChk), KV_T(giSetVanMoneyCmitNo),      KV_T(giSetVanMoneyCmitDate),
+            KV_T(giSetVanMoneyOrgCmitNo), KV_T(giSetVanMoneyOrgCmitDate), KV_T(giSetVanMoneyMsg1),
+            KV_T(giSetVanMoneyMsg2),      KV_T(giSetVanMoneyMsg3)};
 }
 
 std::vector<MailField> supyoResultFields()
 {
-    return {KV_I(giSetVanSupyoGbn),  KV_I(giSetVanSupyoKwn),   KV_T(giSetVanSupyoNo),   KV_T(giSetVanSupyoKyeja),
-            KV_T(giSetVanSupyoDate), KV_C(giSetVanSupyoHab),   KV_T(giSetVanSupyoJumin), KV_T(giSetVanSupyoMsg1),
+    return {KV_I(giSetVanSupyoGbn),  KV_I(giSetVanSupyoKwn), KV_T(giSetVanSupyoNo),    KV_T(giSetVanSupyoKyeja),
+            KV_T(giSetVanSupyoDate), KV_C(giSetVanSupyoHab), KV_T(giSetVanSupyoJumin), KV_T(giSetVanSupyoMsg1),
             KV_T(giSetVanSupyoMsg2), KV_T(giSetVanSupyoMsg3)};
 }
 
@@ -224,9 +227,10 @@ bool WriteVanJobFlag(VanJob job, int value)
 bool WriteVanCardJob()
 {
     const int sign = CurAbs(giSetVanCardHab) >= gcVanSignLimit ? 1 : 0;
-    std::vector<platform::SettingEntry> values{entry(QStringLiteral("giSetVanCardExecute"), intText(giSetVanCardExecute)),
-                                               entry(QStringLiteral("giSetSelectSignOnOff"), intText(SelectSignOnOff)),
-                                               entry(QStringLiteral("giSetDspCashSignOnOff"), intText(sign))};
+    std::vector<platform::SettingEntry> values{
+        entry(QStringLiteral("giSetVanCardExecute"), intText(giSetVanCardExecute)),
+        entry(QStringLiteral("giSetSelectSignOnOff"), intText(SelectSignOnOff)),
+        entry(QStringLiteral("giSetDspCashSignOnOff"), intText(sign))};
     for (const MailField& f : cardResultFields())
         values.push_back(entry(f));
     values.push_back(entry(QStringLiteral("giSetVanCardTaxSelt"), intText(giSetVanCardTaxSelt)));

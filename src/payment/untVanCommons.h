@@ -45,11 +45,11 @@ inline QString giSetVanCardCmitDate;   // answer: approval date
 inline QString giSetVanCardOrgCmitNo;  // request: original approval number (cancel)
 inline QString giSetVanCardOrgCmitDate;
 inline QString giSetVanCardMsg1, giSetVanCardMsg2, giSetVanCardMsg3;  // answer: code line, two messages
-inline int giSetVanKaKaoZero = 0;      // 0 card, 1 KakaoPay, 2 ZeroPay
-inline QString giSetVanKakaoZeroBar;   // request: the customer's payment barcode
-inline QString giSetVanKakaoZeroSelt;  // both: KakaoPay method letter
-inline Currency giSetVanKakaoZeroHab;  // request: amount of the mobile payment
-inline Currency giSetVanKakaoZeroDc;   // both: discount of the mobile payment
+inline int giSetVanKaKaoZero = 0;                                     // 0 card, 1 KakaoPay, 2 ZeroPay
+inline QString giSetVanKakaoZeroBar;                                  // request: the customer's payment barcode
+inline QString giSetVanKakaoZeroSelt;                                 // both: KakaoPay method letter
+inline Currency giSetVanKakaoZeroHab;                                 // request: amount of the mobile payment
+inline Currency giSetVanKakaoZeroDc;                                  // both: discount of the mobile payment
 
 // ---- Cash-receipt block ----
 inline QString giSetVanMoneyDanID;  // answer
@@ -57,8 +57,8 @@ inline QString giSetVanMoneyNo;     // request: mobile, card or business registr
 inline Currency giSetVanMoneyHab;   // request: amount, negative for a cancel
 inline Currency giSetVanMoneyGum;
 inline Currency giSetVanMoneyBuga;
-inline Currency gcVanMoneyNTax;  // tax-free part (no path sends it)
-inline Currency gcVanMoneyZTax;  // zero-rated part (no path sends it)
+inline Currency gcVanMoneyNTax;         // tax-free part (no path sends it)
+inline Currency gcVanMoneyZTax;         // zero-rated part (no path sends it)
 inline int giSetVanMoneySaupChk = 0;    // 0 personal, 1 business
 inline int giSetVanMoneyCancelChk = 0;  // 0 거래취소, 1 오류발급, 2 기타
 inline QString giSetVanMoneyCmitNo, giSetVanMoneyCmitDate;
@@ -78,7 +78,7 @@ inline QString giSetVanSupyoMsg1, giSetVanSupyoMsg2, giSetVanSupyoMsg3;
 inline QString giSetVanSignNo;
 
 // ---- Shared values ----
-inline int giSetVanCardTaxSelt = 0;                  // tax option: 0 없음, 1 100%, 2 50%
+inline int giSetVanCardTaxSelt = 0;                      // tax option: 0 없음, 1 100%, 2 50%
 inline const Currency gcVanSignLimit = Currency(50001);  // |amount| at least this needs a signature
 inline QString gsKisAgentIp = QStringLiteral("127.0.0.1");
 inline int giKisAgentPort = 1515;

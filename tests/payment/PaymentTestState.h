@@ -21,11 +21,11 @@ namespace paymenttest {
 
 // What the fakes of the payment's seams saw.
 struct Seen {
-    int writes = 0;                           // calls of the sale writer
-    std::vector<int> writeAnswers;            // answers still to give (then 1)
-    int throwOnWrite = 0;                     // this many calls throw first
-    std::vector<std::vector<int>> pendings;   // savePendingSale arguments
-    std::vector<int> pointDegrees;            // calcCstPoint arguments
+    int writes = 0;                          // calls of the sale writer
+    std::vector<int> writeAnswers;           // answers still to give (then 1)
+    int throwOnWrite = 0;                    // this many calls throw first
+    std::vector<std::vector<int>> pendings;  // savePendingSale arguments
+    std::vector<int> pointDegrees;           // calcCstPoint arguments
     int cardShown = 0, moneyShown = 0, printAsked = 0;
     Currency writtenRGum, writtenCGum, writtenNGum;  // the slip as the writer got it
 };

@@ -166,11 +166,11 @@ TEST_F(CashDialog, AfterACardApprovalOnlyTheWriteLeaves)
     bool openAfterEsc = false, openAfterExit = false;
     Currency card;
     script.onNextDialog([&](QDialog& d) {
-        press(Qt::Key_F2);                // the card slot takes what is owed
-        type(QStringLiteral("5000"));     // the cashier makes it 5,000
-        press(Qt::Key_Return);            // approved; the write stops: cash is still owed
+        press(Qt::Key_F2);             // the card slot takes what is owed
+        type(QStringLiteral("5000"));  // the cashier makes it 5,000
+        press(Qt::Key_Return);         // approved; the write stops: cash is still owed
         card = gcCashCard1;
-        press(Qt::Key_Escape);            // received: on to "기록" (exact cash assumed)
+        press(Qt::Key_Escape);  // received: on to "기록" (exact cash assumed)
         form_->KibExitBtn->setFocus();
         press(Qt::Key_Escape);
         openAfterEsc = d.isVisible();

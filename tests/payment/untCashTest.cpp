@@ -47,100 +47,100 @@ TEST_P(Split, Amounts)
 
 INSTANTIATE_TEST_SUITE_P(
     Payment, Split,
-    ::testing::Values(
-        SplitCase{"ExactCashAssumedAtWrite", 12340, [](PaymentSplit& s, CashContext&) { s.enterWrite(); }, 12340, 12340,
-                  0, 0},
-        SplitCase{"NegativeCardTakesTheTotalsSign", 12340,
-                  [](PaymentSplit& s, CashContext& c) {
-                      s.leaveCard(0, won(-5000));
-                      EXPECT_EQ(c.gcCashCard1, won(5000));
-                  },
-                  7340, 0, -7340, 0},
-        SplitCase{"CardBeyondWhatIsOwedIsReset", 12340,
-                  [](PaymentSplit& s, CashContext& c) {
-                      s.leaveCard(1, won(20000));
-                      EXPECT_EQ(c.gcCashCard2, won(0));
-                  },
-                  12340, 0, -12340, 0},
-        SplitCase{"EmptyCardSlotTakesWhatIsOwed", 12340,
-                  [](PaymentSplit& s, CashContext& c) {
-                      s.leaveReceived(won(2340));
-                      s.enterCard(0);
-                      EXPECT_EQ(c.gcCashCard1, won(10000));
-                  },
-                  2340, 2340, 0, 0},
-        SplitCase{"CoinToggleKeepsTheChangeBelow100", 12340,
-                  [](PaymentSplit& s, CashContext&) {
-                      s.leaveReceived(won(20000));
-                      s.coinToggle(0);
-                  },
-                  12400, 20000, 7600, 60},
-        SplitCase{"CoinToggleTwiceDropsIt", 12340,
-                  [](PaymentSplit& s, CashContext&) {
-                      s.leaveReceived(won(20000));
-                      s.coinToggle(0);
-                      s.coinToggle(0);
-                  },
-                  12340, 20000, 7660, 0},
-        SplitCase{"RoundChangeKeepsNothing", 12400,
-                  [](PaymentSplit& s, CashContext&) {
-                      s.leaveReceived(won(20000));
-                      s.coinToggle(0);
-                  },
-                  12400, 20000, 7600, 0},
-        SplitCase{"ShortfallKeepsItsMinusSign", 12340,
-                  [](PaymentSplit& s, CashContext&) {
-                      s.leaveReceived(won(11106));
-                      s.coinToggle(0);
-                  },
-                  12306, 11106, -1200, -34},
-        SplitCase{"ShortfallBelow100IsCovered", 12340,
-                  [](PaymentSplit& s, CashContext&) {
-                      s.leaveReceived(won(12335));
-                      s.coinToggle(0);
-                  },
-                  12335, 12335, 0, -5},
-        SplitCase{"ShortfallNotCoveredFromTheWriteButton", 12340,
-                  [](PaymentSplit& s, CashContext&) {
-                      s.leaveReceived(won(12335));
-                      s.coinToggle(1);
-                  },
-                  12340, 12335, -5, 0},
-        SplitCase{"EditedReceivedDropsTheKeptAmount", 12340,
-                  [](PaymentSplit& s, CashContext&) {
-                      s.leaveReceived(won(20000));
-                      s.coinToggle(0);
-                      s.leaveReceived(won(20005));
-                  },
-                  12340, 20005, 7665, 0},
-        SplitCase{"VouchersBeyondTheTotalGiveChange", 30000,
-                  [](PaymentSplit& s, CashContext&) { s.leaveVoucher(true, won(50000)); }, -20000, 0, 20000, 0},
-        SplitCase{"BothVoucherKinds", 30000,
-                  [](PaymentSplit& s, CashContext&) {
-                      s.leaveVoucher(true, won(10000));
-                      s.leaveVoucher(false, won(-5000));
-                      s.leaveReceived(won(20000));
-                  },
-                  15000, 20000, 5000, 0},
-        SplitCase{"InternalUseFillsTheCashToTake", 8000,
-                  [](PaymentSplit& s, CashContext& c) {
-                      s.leaveVoucher(true, won(3000));
-                      s.fillCSobi();
-                      EXPECT_EQ(c.gcCashCSobi, won(5000));
-                  },
-                  0, 0, 0, 0},
-        SplitCase{"InternalUseBeyondTheTotalIsReset", 8000,
-                  [](PaymentSplit& s, CashContext& c) {
-                      s.leaveCSobi(won(9000));
-                      EXPECT_EQ(c.gcCashCSobi, won(0));
-                  },
-                  8000, 0, -8000, 0},
-        SplitCase{"ReturnFlipsATendersSign", -10000,
-                  [](PaymentSplit& s, CashContext& c) {
-                      s.leaveCard(0, won(3000));
-                      EXPECT_EQ(c.gcCashCard1, won(-3000));
-                  },
-                  -7000, 0, 7000, 0}),
+    ::testing::Values(SplitCase{"ExactCashAssumedAtWrite", 12340, [](PaymentSplit& s, CashContext&) { s.enterWrite(); },
+                                12340, 12340, 0, 0},
+                      SplitCase{"NegativeCardTakesTheTotalsSign", 12340,
+                                [](PaymentSplit& s, CashContext& c) {
+                                    s.leaveCard(0, won(-5000));
+                                    EXPECT_EQ(c.gcCashCard1, won(5000));
+                                },
+                                7340, 0, -7340, 0},
+                      SplitCase{"CardBeyondWhatIsOwedIsReset", 12340,
+                                [](PaymentSplit& s, CashContext& c) {
+                                    s.leaveCard(1, won(20000));
+                                    EXPECT_EQ(c.gcCashCard2, won(0));
+                                },
+                                12340, 0, -12340, 0},
+                      SplitCase{"EmptyCardSlotTakesWhatIsOwed", 12340,
+                                [](PaymentSplit& s, CashContext& c) {
+                                    s.leaveReceived(won(2340));
+                                    s.enterCard(0);
+                                    EXPECT_EQ(c.gcCashCard1, won(10000));
+                                },
+                                2340, 2340, 0, 0},
+                      SplitCase{"CoinToggleKeepsTheChangeBelow100", 12340,
+                                [](PaymentSplit& s, CashContext&) {
+                                    s.leaveReceived(won(20000));
+                                    s.coinToggle(0);
+                                },
+                                12400, 20000, 7600, 60},
+                      SplitCase{"CoinToggleTwiceDropsIt", 12340,
+                                [](PaymentSplit& s, CashContext&) {
+                                    s.leaveReceived(won(20000));
+                                    s.coinToggle(0);
+                                    s.coinToggle(0);
+                                },
+                                12340, 20000, 7660, 0},
+                      SplitCase{"RoundChangeKeepsNothing", 12400,
+                                [](PaymentSplit& s, CashContext&) {
+                                    s.leaveReceived(won(20000));
+                                    s.coinToggle(0);
+                                },
+                                12400, 20000, 7600, 0},
+                      SplitCase{"ShortfallKeepsItsMinusSign", 12340,
+                                [](PaymentSplit& s, CashContext&) {
+                                    s.leaveReceived(won(11106));
+                                    s.coinToggle(0);
+                                },
+                                12306, 11106, -1200, -34},
+                      SplitCase{"ShortfallBelow100IsCovered", 12340,
+                                [](PaymentSplit& s, CashContext&) {
+                                    s.leaveReceived(won(12335));
+                                    s.coinToggle(0);
+                                },
+                                12335, 12335, 0, -5},
+                      SplitCase{"ShortfallNotCoveredFromTheWriteButton", 12340,
+                                [](PaymentSplit& s, CashContext&) {
+                                    s.leaveReceived(won(12335));
+                                    s.coinToggle(1);
+                                },
+                                12340, 12335, -5, 0},
+                      SplitCase{"EditedReceivedDropsTheKeptAmount", 12340,
+                                [](PaymentSplit& s, CashContext&) {
+                                    s.leaveReceived(won(20000));
+                                    s.coinToggle(0);
+                                    s.leaveReceived(won(20005));
+                                },
+                                12340, 20005, 7665, 0},
+                      SplitCase{"VouchersBeyondTheTotalGiveChange", 30000,
+                                [](PaymentSplit& s, CashContext&) { s.leaveVoucher(true, won(50000)); }, -20000, 0,
+                                20000, 0},
+                      SplitCase{"BothVoucherKinds", 30000,
+                                [](PaymentSplit& s, CashContext&) {
+                                    s.leaveVoucher(true, won(10000));
+                                    s.leaveVoucher(false, won(-5000));
+                                    s.leaveReceived(won(20000));
+                                },
+                                15000, 20000, 5000, 0},
+                      SplitCase{"InternalUseFillsTheCashToTake", 8000,
+                                [](PaymentSplit& s, CashContext& c) {
+                                    s.leaveVoucher(true, won(3000));
+                                    s.fillCSobi();
+                                    EXPECT_EQ(c.gcCashCSobi, won(5000));
+                                },
+                                0, 0, 0, 0},
+                      SplitCase{"InternalUseBeyondTheTotalIsReset", 8000,
+                                [](PaymentSplit& s, CashContext& c) {
+                                    s.leaveCSobi(won(9000));
+                                    EXPECT_EQ(c.gcCashCSobi, won(0));
+                                },
+                                8000, 0, -8000, 0},
+                      SplitCase{"ReturnFlipsATendersSign", -10000,
+                                [](PaymentSplit& s, CashContext& c) {
+                                    s.leaveCard(0, won(3000));
+                                    EXPECT_EQ(c.gcCashCard1, won(-3000));
+                                },
+                                -7000, 0, 7000, 0}),
     [](const ::testing::TestParamInfo<SplitCase>& p) { return p.param.name; });
 
 TEST(PaymentSplitRules, CoinsAndKeptPartsOfAChange)
@@ -266,8 +266,8 @@ TEST_F(CashOpening, AReturnIsReKeyedAndTakesItsCashAtOnce)
     EXPECT_EQ(PanGodsCsBuf[1].GoPcgChtNo, 777);
     EXPECT_EQ(PanGodsCsBuf[1].GsPcgDate, QStringLiteral("20261213"));
     EXPECT_EQ(PanGodsCsBuf[2].GoPcgChtNo, 0);  // an empty line stays empty
-    EXPECT_EQ(PanChitCsBuf3.GoPctChtNo, 5);   // the original key
-    EXPECT_FALSE(gCash.moneyChkEnabled);      // the original had no cash receipt
+    EXPECT_EQ(PanChitCsBuf3.GoPctChtNo, 5);    // the original key
+    EXPECT_FALSE(gCash.moneyChkEnabled);       // the original had no cash receipt
 }
 
 // ---------------------------------------------------------------- jobs
@@ -361,7 +361,7 @@ TEST_F(CashCompletion, AWriterThatAnswersRepeatIsCalledAgain)
 {
     seen_.writeAnswers = {0, 0};
     openSlip(won(1000));
-        PaymentSplit(gCash).enterWrite();
+    PaymentSplit(gCash).enterWrite();
     EXPECT_EQ(CashWriteExecute(false, false), CashWriteResult::Written);
     EXPECT_EQ(seen_.writes, 3);
     EXPECT_EQ(giCashMode, 1);
@@ -371,7 +371,7 @@ TEST_F(CashCompletion, AWriterThatNeverSettlesIsAnErrorNotAHang)
 {
     seen_.writeAnswers = std::vector<int>(20, 0);
     openSlip(won(1000));
-        PaymentSplit(gCash).enterWrite();
+    PaymentSplit(gCash).enterWrite();
     EXPECT_THROW(CashWriteExecute(false, false), std::runtime_error);
     EXPECT_EQ(giCashMode, 0);
 }
@@ -456,7 +456,7 @@ TEST_F(CashCompletion, UsablePointsOfTheCustomerAfterTheSale)
     PosBnsGum = 10000;
     PosBnsJumsu = 1000;
     openSlip(won(1000));
-        PaymentSplit(gCash).enterWrite();
+    PaymentSplit(gCash).enterWrite();
     PanChitCsBuf.GcPctCstNGum = won(25000);  // as read at show, before this sale's 100
     PanChitCsBuf.GcPctCstNPnt = won(1500);
     EXPECT_EQ(CashWriteExecute(false, false), CashWriteResult::Written);

@@ -118,7 +118,8 @@ TEST_F(CoinOut, ShortCoinsAndADeadDeviceAreToldAndBounded)
     }
     // No device at the port at all.
     messages_.clear();
-    SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM%1").arg(kPort), QStringLiteral("/nonexistent/tty"));
+    SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM%1").arg(kPort),
+                QStringLiteral("/nonexistent/tty"));
     EXPECT_EQ(CoinOutExecute(0, Currency(500)), -2);
     EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")});
 }
@@ -150,8 +151,8 @@ TEST(CashDrawer, PulseOnlyThroughAReceiptPrinterThatTakesIt)
     const struct {
         int draw, print, select, force;
         bool opens;
-    } cases[] = {{2, 4, 0, 0, true},  {2, 5, 0, 0, true},  {1, 4, 0, 0, false}, {2, 0, 0, 1, false},
-                 {2, 4, 1, 0, false}, {2, 4, 1, 1, true}};
+    } cases[] = {{2, 4, 0, 0, true},  {2, 5, 0, 0, true},  {1, 4, 0, 0, false},
+                 {2, 0, 0, 1, false}, {2, 4, 1, 0, false}, {2, 4, 1, 1, true}};
     for (const auto& k : cases) {
         giSetDraw = k.draw;
         giSetPrint = k.print;

@@ -5,7 +5,6 @@
 #include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "platform/SettingsFile.h"
-
 #include "support/TestSupport.h"
 
 #include <QByteArray>
@@ -19,8 +18,8 @@ TEST(VanHelpers, CalcVat)
 {
     const struct {
         int mode, amount, vat;
-    } cases[] = {{0, 10000, 909}, {0, -10000, -909}, {0, 0, 0}, {0, 11, 1}, {1, 10000, 454}, {1, -10000, -454},
-                 {0, 12340, 1122}};
+    } cases[] = {{0, 10000, 909}, {0, -10000, -909}, {0, 0, 0},       {0, 11, 1},
+                 {1, 10000, 454}, {1, -10000, -454}, {0, 12340, 1122}};
     for (const auto& k : cases)
         EXPECT_EQ(CalcVat(k.mode, Currency(k.amount)), Currency(k.vat)) << k.mode << " " << k.amount;
 }
@@ -52,8 +51,7 @@ TEST(VanHelpers, TaxOptionIsUndoneWhateverTheAdapterDid)
             VanTaxOptionScope scope(vat, Currency(10000), k.option);
             EXPECT_EQ(vat, Currency(k.sent));
             throw std::runtime_error("adapter failed");
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         EXPECT_EQ(vat, Currency(777));
     }
 }
@@ -122,8 +120,8 @@ TEST_F(Mailbox, AnAnswerIsActedOnOnceAndMissingValuesKeepTheRequest)
 
     EXPECT_EQ(PollVanJob(VanJob::Card), 1);
     EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("30012345"));
-    EXPECT_EQ(giSetVanCardMsg1, QString());           // an empty answer replaces
-    EXPECT_EQ(giSetVanCardHalbu, 5);                  // request fields too
+    EXPECT_EQ(giSetVanCardMsg1, QString());  // an empty answer replaces
+    EXPECT_EQ(giSetVanCardHalbu, 5);         // request fields too
     EXPECT_EQ(giSetVanCardHab, Currency(31000));
     EXPECT_EQ(stored(QStringLiteral("giVanCardDanFlg")), QStringLiteral("-1"));
     EXPECT_EQ(PollVanJob(VanJob::Card), 0);  // once only

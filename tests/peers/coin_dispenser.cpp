@@ -97,7 +97,8 @@ int main(int argc, char** argv)
             } else if (mode == "short") {
                 result = n;
             }
-            answer(master, QJsonDocument(QJsonObject{{QStringLiteral("result"), result}}).toJson(QJsonDocument::Compact));
+            answer(master,
+                   QJsonDocument(QJsonObject{{QStringLiteral("result"), result}}).toJson(QJsonDocument::Compact));
         }
     }
 }
