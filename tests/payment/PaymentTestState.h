@@ -30,48 +30,52 @@ struct Seen {
     Currency writtenRGum, writtenCGum, writtenNGum;  // the slip as the writer got it
 };
 
+// A clean payment: the journal buffers, the payment's state, the settings the payment reads,
+// and seams that record into seen (the sale writer writes nothing: it remembers the slip).
+inline void resetPayment(Seen& seen)
+{
+    ResetJournal();
+    gCash = CashContext{};
+    giCashMode = 0;
+    giCashCard1Done = giCashCard2Done = giCashResume = giCashPrintNot = 0;
+    SelectPrintOnOff = SelectDrawOnOff = SelectCoinOnOff = SelectSignOnOff = 0;
+    giSetPrint = giSetDraw = giSetDrawAuto = giSetCoin = 0;
+    giSetPrintMenu = 1;
+    GiSelectPrintOnOff = 0;
+    PosBnsMoneyPoint = Currency();
+    PosBnsMoneyPointSel = 0;
+    PosBnsMoneyLow = Currency();
+    PosBnsMnySel = PosBnsJumsu = PosBnsGum = PosBnsMoney = 0;
+    giCardOk = giMoneyOk = 0;
+    seen = Seen{};
+    gPaymentHooks = PaymentHooks{};
+    gPaymentHooks.writePanSale = [&seen] {
+        ++seen.writes;
+        if (seen.throwOnWrite > 0) {
+            --seen.throwOnWrite;
+            throw std::runtime_error("connection lost");
+        }
+        seen.writtenRGum = PanChitCsBuf.GcPctRGum;
+        seen.writtenCGum = PanChitCsBuf.GcPctCGum;
+        seen.writtenNGum = PanChitCsBuf.GcPctCstNGum;
+        if (seen.writeAnswers.empty())
+            return 1;
+        const int a = seen.writeAnswers.front();
+        seen.writeAnswers.erase(seen.writeAnswers.begin());
+        return a;
+    };
+    gPaymentHooks.savePendingSale = [&seen](int f, int c1, int c2) { seen.pendings.push_back({f, c1, c2}); };
+    gPaymentHooks.calcCstPoint = [&seen](int degree) {
+        seen.pointDegrees.push_back(degree);
+        PanChitCsBuf.GcPctCstAddGum = Currency(100);
+    };
+    gPaymentHooks.chitNoFromTime = [](const QString&) { return 777; };
+    gPaymentHooks.askPrintOnOff = [&seen] { ++seen.printAsked; };
+}
+
 class PaymentState : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetJournal();
-        gCash = CashContext{};
-        giCashMode = 0;
-        giCashCard1Done = giCashCard2Done = giCashResume = giCashPrintNot = 0;
-        SelectPrintOnOff = SelectDrawOnOff = SelectCoinOnOff = SelectSignOnOff = 0;
-        giSetPrint = giSetDraw = giSetDrawAuto = giSetCoin = 0;
-        giSetPrintMenu = 1;
-        GiSelectPrintOnOff = 0;
-        PosBnsMoneyPoint = Currency();
-        PosBnsMoneyPointSel = 0;
-        PosBnsMoneyLow = Currency();
-        PosBnsMnySel = PosBnsJumsu = PosBnsGum = PosBnsMoney = 0;
-        giCardOk = giMoneyOk = 0;
-        seen_ = Seen{};
-        gPaymentHooks = PaymentHooks{};
-        gPaymentHooks.writePanSale = [this] {
-            ++seen_.writes;
-            if (seen_.throwOnWrite > 0) {
-                --seen_.throwOnWrite;
-                throw std::runtime_error("connection lost");
-            }
-            seen_.writtenRGum = PanChitCsBuf.GcPctRGum;
-            seen_.writtenCGum = PanChitCsBuf.GcPctCGum;
-            seen_.writtenNGum = PanChitCsBuf.GcPctCstNGum;
-            if (seen_.writeAnswers.empty())
-                return 1;
-            const int a = seen_.writeAnswers.front();
-            seen_.writeAnswers.erase(seen_.writeAnswers.begin());
-            return a;
-        };
-        gPaymentHooks.savePendingSale = [this](int f, int c1, int c2) { seen_.pendings.push_back({f, c1, c2}); };
-        gPaymentHooks.calcCstPoint = [this](int degree) {
-            seen_.pointDegrees.push_back(degree);
-            PanChitCsBuf.GcPctCstAddGum = Currency(100);
-        };
-        gPaymentHooks.chitNoFromTime = [](const QString&) { return 777; };
-        gPaymentHooks.askPrintOnOff = [this] { ++seen_.printAsked; };
-    }
+    void SetUp() override { resetPayment(seen_); }
     void TearDown() override { gPaymentHooks = PaymentHooks{}; }
 
     // A sale slip of this total, dated 2026-12-12, number 5, opened for payment in mode.

@@ -2,16 +2,25 @@
 
 #include "payment/frmCash.h"
 
+#include "EscPosDecode.h"
 #include "foundation/untDbConnect.h"
+#include "journal/untDbCreate.h"
 #include "payment/PaymentTestState.h"
 #include "payment/frmPrintOnOff.h"
 #include "payment/untCoinOut.h"
+#include "platform/SystemTestSupport.h"
 #include "platform/ui/Modal.h"
+#include "printing/untPrinter.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -246,6 +255,159 @@ TEST_F(CashDialog, FunctionKeysOfTheTenders)
     EXPECT_EQ(giCashPrintNot, 1);  // F12: no receipt
     EXPECT_EQ(seen_.printAsked, 0);
 }
+
+TEST_F(CashDialog, AReturnOpensOnTheWriteButtonAndTakesItsCash)
+{
+    sale(-9000);
+    PanChitCsBuf.GsPctWrtDate = QStringLiteral("20261213");
+    PanChitCsBuf.GsPctWrtTime = QStringLiteral("09:00:00");
+    giCashMode = -1;
+    ModalScript script;
+    QString focusAtStart, title, received;
+    bool receivedEnabled = true;
+    script.onNextDialog([&](QDialog&) {
+        focusAtStart = QApplication::focusWidget()->objectName();
+        title = form_->KibTitleLbl->text();
+        received = form_->KibRecvTxt->text();
+        receivedEnabled = form_->KibRecvTxt->isEnabled();
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(focusAtStart, QStringLiteral("KibWriteBtn"));
+    EXPECT_EQ(title, QStringLiteral("계산하기 (반품)"));
+    EXPECT_EQ(received, QStringLiteral("-9,000"));
+    EXPECT_FALSE(receivedEnabled);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(seen_.writtenRGum, Currency(-9000));
+    EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 777);  // a new slip of its write time
+    EXPECT_TRUE(seen_.pointDegrees.empty());  // a return keeps the returned sale's points
+}
+
+TEST_F(CashDialog, ACreditDepositIsPaidLikeASale)
+{
+    sale(50000);
+    giCashMode = -2;
+    ModalScript script;
+    QString title;
+    script.onNextDialog([&](QDialog&) {
+        title = form_->KibTitleLbl->text();
+        type(QStringLiteral("50000"));
+        press(Qt::Key_Return);
+        form_->CashDispCstSave();  // a tick of the display mirror
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(title, QStringLiteral("계산하기 (외상입금)"));
+    EXPECT_EQ(giDspCashOn, 1);
+    EXPECT_EQ(gsDspCashTitle, QStringLiteral("계산하기 (외상입금)"));
+    EXPECT_EQ(gsDspCashRecv, QStringLiteral("50,000"));
+    EXPECT_EQ(gsDspCashChtNo, QStringLiteral("000005"));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+}
+
+// The whole run as the counter makes it, on a main database of each engine: the drawer pulse
+// and the receipt in the printer's capture file, the coins asked of the simulated dispenser on
+// its serial line.
+class CashRun : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
+        goPosConn = db_->connect();
+        for (const char* t : {"PsnCode", "CstCode", "TrsCode", "PanMoneyCs"})
+            CreateTable(goPosConn, *FindTableDef(QString::fromLatin1(t)));
+        goMainConn.aliasOf(goPosConn);
+        giDbOnLine = 2;
+        paymenttest::resetPayment(seen_);
+        form_ = std::make_unique<TCashFrm>();
+        CashFrm = form_.get();
+        ASSERT_TRUE(dir_.isValid());
+        capture_ = dir_.filePath(QStringLiteral("receipt.prn"));
+        QFile(capture_).open(QIODevice::WriteOnly);
+        SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("LPT1"), capture_);
+        PrnCodesInit();
+        gsSetPrnPort = QStringLiteral("LPT1");
+    }
+    void TearDown() override
+    {
+        CashFrm = nullptr;
+        form_.reset();
+        gPaymentHooks = PaymentHooks{};
+        giSetPrint = giSetDraw = giSetCoin = 0;
+        GiSelectPrintOnOff = 0;
+        goMainConn.close();
+        goPosConn.close();
+        db_.reset();
+    }
+
+    std::unique_ptr<testsupport::TempDatabase> db_;
+    paymenttest::Seen seen_;
+    std::unique_ptr<TCashFrm> form_;
+    QTemporaryDir dir_;
+    QString capture_;
+};
+
+TEST_P(CashRun, CashSaleOpensTheDrawerPaysCoinsAndPrints)
+{
+    if (IsSkipped())
+        return;
+    giSetPrint = 4;
+    giSetDraw = 2;
+    giSetCoin = 2;
+    giSetCoinPortNo = 5;
+    GiSelectPrintOnOff = 1;  // the print question is asked
+    QProcess dispenser;
+    dispenser.start(platformtest::peerPath(QStringLiteral("coin_dispenser")), {QStringLiteral("pay")});
+    ASSERT_TRUE(dispenser.waitForReadyRead(5000));
+    const QString port = QString::fromUtf8(dispenser.readLine()).trimmed();
+    ASSERT_TRUE(port.startsWith(QStringLiteral("port ")));
+    SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM5"), port.mid(5));
+    gPaymentHooks.askPrintOnOff = [this] {
+        ++seen_.printAsked;
+        showModal(*form_->PrintOnOff);
+    };
+
+    TPanChitCs& s = PanChitCsBuf;
+    testsupport::setSlipDate(s, 2026, 12, 12);
+    s.GoPctChtNo = 5;
+    s.GcPctHab = Currency(12340);
+    s.GcPctMoney = Currency(12340);
+    giCashMode = 0;
+    ModalScript script;
+    script.onNextDialog([](QDialog&) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    script.keysForNextDialog({Qt::Key_PageUp});  // the print question: print
+    ShowCashFrm();
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(script.dialogs(), (QStringList{QStringLiteral("계산하기"), QStringLiteral("영수증 출력 선택")}));
+    if (!dispenser.canReadLine())
+        dispenser.waitForReadyRead(2000);
+    EXPECT_EQ(QString::fromUtf8(dispenser.readLine()).trimmed(), QStringLiteral("out 660"));
+    dispenser.closeWriteChannel();
+    dispenser.waitForFinished(3000);
+
+    QFile f(capture_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("1b70004050"))) << "the drawer opens first";
+    const escpos::Result printed = escpos::decode(bytes);
+    EXPECT_TRUE(printed.ok()) << printed.error.toStdString();
+    const QString text = escpos::lines(printed).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("12,340"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("13,000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("660"))) << text.toStdString();
+}
+
+KORVANE_INSTANTIATE_ENGINES(CashRun);
 
 // ---------------------------------------------------------------- the print question
 
