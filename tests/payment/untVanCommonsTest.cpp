@@ -5,10 +5,14 @@
 #include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "platform/SettingsFile.h"
+#include "platform/SystemTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +167,39 @@ TEST_F(Mailbox, CashReceiptChequeAndPadJobs)
     store(QStringLiteral("giVanSignDanFlg"), QStringLiteral("1"));
     EXPECT_EQ(PollVanJob(VanJob::Sign), 1);
     EXPECT_EQ(giSetVanSignNo, QStringLiteral("01099998888"));
+}
+
+// The IC program in a process of its own, watching the same file.
+TEST_F(Mailbox, TheIcProgramAnswersAJobOnce)
+{
+    for (const auto& [mode, flag, code] : {std::tuple{"approve", 1, "0000"}, std::tuple{"refuse", 2, "8000"}}) {
+        QProcess ic;
+        ic.start(platformtest::peerPath(QStringLiteral("ic_program")), {QString::fromLatin1(mode)});
+        ASSERT_TRUE(ic.waitForReadyRead(5000));
+        ASSERT_EQ(ic.readLine().trimmed(), QByteArray("ready"));
+
+        ClearVanCardBlock();
+        giSetVanCardHab = Currency(30000);
+        giSetVanCardHalbu = 2;
+        ASSERT_TRUE(WriteVanCardJob());
+        int answer = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (answer == 0 && clock.elapsed() < 5000) {
+            QThread::msleep(20);
+            answer = PollVanJob(VanJob::Card);
+        }
+        EXPECT_EQ(answer, flag) << mode;
+        EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("IC30000"));
+        EXPECT_EQ(giSetVanCardMsg1, QString::fromLatin1(code));
+        EXPECT_EQ(giSetVanCardHab, Currency(30000));
+        EXPECT_EQ(giSetVanCardHalbu, 2);
+        QThread::msleep(100);  // the program goes on watching: no second answer comes
+        EXPECT_EQ(PollVanJob(VanJob::Card), 0);
+        ic.closeWriteChannel();
+        ASSERT_TRUE(ic.waitForFinished(3000));
+        EXPECT_EQ(ic.readAll().trimmed(), QByteArray("job 30000"));
+    }
 }
 
 }  // namespace
