@@ -30,6 +30,21 @@ struct Seen {
     Currency writtenRGum, writtenCGum, writtenNGum;  // the slip as the writer got it
 };
 
+// The slip the sales screen hands over: dated 2026-12-12, number 5, this total, the cash part
+// what the card slots leave; giCashMode set to mode.
+inline void fillSlip(Currency total, int mode = 0)
+{
+    TPanChitCs& s = PanChitCsBuf;
+    s.GiPctYear = 2026;
+    s.GiPctMon = 12;
+    s.GiPctDay = 12;
+    s.GsPctDate = QStringLiteral("20261212");
+    s.GoPctChtNo = 5;
+    s.GcPctHab = total;
+    s.GcPctMoney = total - s.GcPctCard1 - s.GcPctCard2;
+    giCashMode = mode;
+}
+
 // A clean payment: the journal buffers, the payment's state, the settings the payment reads,
 // and seams that record into seen (the sale writer writes nothing: it remembers the slip).
 inline void resetPayment(Seen& seen)
@@ -78,18 +93,10 @@ protected:
     void SetUp() override { resetPayment(seen_); }
     void TearDown() override { gPaymentHooks = PaymentHooks{}; }
 
-    // A sale slip of this total, dated 2026-12-12, number 5, opened for payment in mode.
+    // A sale slip of this total, opened for payment in mode.
     static void openSlip(Currency total, int mode = 0)
     {
-        TPanChitCs& s = PanChitCsBuf;
-        s.GiPctYear = 2026;
-        s.GiPctMon = 12;
-        s.GiPctDay = 12;
-        s.GsPctDate = QStringLiteral("20261212");
-        s.GoPctChtNo = 5;
-        s.GcPctHab = total;
-        s.GcPctMoney = total - s.GcPctCard1 - s.GcPctCard2;
-        giCashMode = mode;
+        fillSlip(total, mode);
         CashOpen();
     }
 

@@ -69,19 +69,7 @@ protected:
         };
         PaymentState::TearDown();
     }
-    // A sale slip of this total, as the sales screen hands it over.
-    static void sale(int total)
-    {
-        TPanChitCs& s = PanChitCsBuf;
-        s.GiPctYear = 2026;
-        s.GiPctMon = 12;
-        s.GiPctDay = 12;
-        s.GsPctDate = QStringLiteral("20261212");
-        s.GoPctChtNo = 5;
-        s.GcPctHab = Currency(total);
-        s.GcPctMoney = Currency(total);
-        giCashMode = 0;
-    }
+    static void sale(int total) { paymenttest::fillSlip(Currency(total)); }
     static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
@@ -372,12 +360,7 @@ TEST_P(CashRun, CashSaleOpensTheDrawerPaysCoinsAndPrints)
         showModal(*form_->PrintOnOff);
     };
 
-    TPanChitCs& s = PanChitCsBuf;
-    testsupport::setSlipDate(s, 2026, 12, 12);
-    s.GoPctChtNo = 5;
-    s.GcPctHab = Currency(12340);
-    s.GcPctMoney = Currency(12340);
-    giCashMode = 0;
+    paymenttest::fillSlip(Currency(12340));
     ModalScript script;
     script.onNextDialog([](QDialog&) {
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13000"));
