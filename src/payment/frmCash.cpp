@@ -601,18 +601,25 @@ void TCashFrm::KibWriteBtnClick()
         QPushButton* b;
         ~Enable() { b->setEnabled(true); }
     } enable{KibWriteBtn};
-    CashWriteResult result;
+    // The approvals given so far are shown whatever the write did.
+    struct Refresh {
+        TCashFrm* f;
+        ~Refresh()
+        {
+            f->CashDispStatus();
+            f->CashDispTitles();
+            f->KibMoneyChk->setEnabled(gCash.moneyChkEnabled && gCash.giCashMnyOk == 0);
+            f->KibCardTxt->setEnabled(f->KibCardTxt->isEnabled() && gCash.giCashCard1Ok == 0);
+            f->KibCard2Txt->setEnabled(f->KibCard2Txt->isEnabled() && gCash.giCashCard2Ok == 0);
+        }
+    };
+    CashWriteResult result = CashWriteResult::Stopped;
     {
+        const Refresh refresh{this};
         platform::ui::BusyCursor busy;
         platform::ui::PendingMessages pending;
         result = CashWriteExecute(KibMoneyChk->isChecked(), KibPrintNotChk->isChecked());
     }
-    CashDispStatus();
-    CashDispTitles();
-    KibMoneyChk->setEnabled(gCash.moneyChkEnabled && gCash.giCashMnyOk == 0);
-    for (int slot = 0; slot < 2; ++slot)
-        if ((slot == 0 ? gCash.giCashCard1Ok : gCash.giCashCard2Ok) == 1)
-            (slot == 0 ? KibCardTxt : KibCard2Txt)->setEnabled(false);
     switch (result) {
     case CashWriteResult::NotTendered:
         focusIfEnabled(KibRecvTxt);

@@ -10,6 +10,7 @@
 // adapter call (VanTaxOptionScope), the fixed-width code page 949 byte strings of the DLL agents
 // (StrToAnsiFixed, AnsiZToText) and the IC program's mailbox in the machine settings.
 
+#include "foundation/untLogOn.h"
 #include "platform/Currency.h"
 
 #include <QByteArray>

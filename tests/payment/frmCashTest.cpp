@@ -193,25 +193,38 @@ TEST_F(CashDialog, ADatabaseErrorAtTheWriteKeepsTheDialogForASecondPress)
 {
     sale(12340);
     seen_.throwOnWrite = 1;
+    gPaymentHooks.showMoneyFrm = [this] {
+        ++seen_.moneyShown;
+        giSetVanMoneyCmitNo = QStringLiteral("M123");
+        giMoneyOk = 1;
+    };
     ModalScript script;
-    bool openAfterError = false, buttonEnabled = false;
+    bool openAfterError = false, buttonEnabled = false, receiptBoxEnabled = true;
+    QString receiptShown;
     script.onNextDialog([&](QDialog& d) {
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);  // the write fails
+        press(Qt::Key_F11);     // a cash receipt
+        press(Qt::Key_Return);  // on to "기록"
+        press(Qt::Key_Return);  // the receipt is approved, then the write fails
         openAfterError = d.isVisible();
         buttonEnabled = form_->KibWriteBtn->isEnabled();
+        receiptShown = form_->MnyCmitLbl->text();
+        receiptBoxEnabled = form_->KibMoneyChk->isEnabled();
         form_->KibWriteBtn->setFocus();
-        press(Qt::Key_Return);  // and is pressed again
+        press(Qt::Key_Return);  // pressed again
     });
     ShowCashFrm();
     EXPECT_TRUE(openAfterError);
     EXPECT_TRUE(buttonEnabled);
+    EXPECT_EQ(receiptShown, QStringLiteral("M123"));
+    EXPECT_FALSE(receiptBoxEnabled);
     EXPECT_FALSE(QApplication::overrideCursor());
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("connection lost")));
+    EXPECT_EQ(seen_.moneyShown, 1);  // the receipt is not asked for twice
     EXPECT_EQ(seen_.writes, 2);
     EXPECT_EQ(seen_.pendings, (std::vector<std::vector<int>>{{0, 0, 0}}));
     EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(PanMoneyCsBuf.GsPmoCmitNo, QStringLiteral("M123"));
 }
 
 TEST_F(CashDialog, FunctionKeysOfTheTenders)
