@@ -403,6 +403,60 @@ TEST_P(CashRun, CashSaleOpensTheDrawerPaysCoinsAndPrints)
     EXPECT_TRUE(text.contains(QStringLiteral("660"))) << text.toStdString();
 }
 
+// A return whose sale had a cash receipt: the dialog finds the receipt in the journal and "기록"
+// cancels it with the original's figures, negated.
+TEST_P(CashRun, AReturnCancelsTheOriginalCashReceipt)
+{
+    if (IsSkipped())
+        return;
+    TPanMoneyCs& m = PanMoneyCsBuf;
+    testsupport::setSlipDate(m, 2026, 12, 10);
+    m.GoPmoChtNo = 5;
+    m.GsPmoChtDate = QStringLiteral("20261210");
+    m.GcPmoMoney = Currency(10000);
+    m.GcPmoGum = Currency(9091);
+    m.GcPmoBuga = Currency(909);
+    m.GiPmoSaupChk = 1;
+    m.GsPmoCmitNo = QStringLiteral("C1");
+    m.GsPmoCmitDate = QStringLiteral("20261210");
+    InsertPanMoneyCs();
+
+    paymenttest::fillSlip(Currency(-10000), -1);
+    TPanChitCs& s = PanChitCsBuf;
+    testsupport::setSlipDate(s, 2026, 12, 10);
+    s.GoPctMoneyBillNo = 1;
+    s.GsPctDanNo3 = QStringLiteral("1234567890");
+    s.GsPctWrtDate = QStringLiteral("20261212");
+    gPaymentHooks.showMoneyFrm = [this] {
+        ++seen_.moneyShown;
+        EXPECT_EQ(giSetVanMoneyHab, Currency(-10000));
+        EXPECT_EQ(giSetVanMoneyGum, Currency(-9091));
+        EXPECT_EQ(giSetVanMoneyBuga, Currency(-909));
+        EXPECT_EQ(giSetVanMoneyNo, QStringLiteral("1234567890"));
+        EXPECT_EQ(giSetVanMoneySaupChk, 1);
+        EXPECT_EQ(giSetVanMoneyOrgCmitNo, QStringLiteral("C1"));
+        EXPECT_EQ(giSetVanMoneyOrgCmitDate, QStringLiteral("20261210"));
+        giSetVanMoneyCmitNo = QStringLiteral("X9");
+        giMoneyOk = 1;
+    };
+    ModalScript script;
+    bool checked = false;
+    QString kind;
+    script.onNextDialog([&](QDialog&) {
+        checked = form_->KibMoneyChk->isChecked() && form_->KibMoneyChk->isEnabled();
+        kind = form_->MnyGbnLbl->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(kind, QStringLiteral("사업자"));
+    EXPECT_EQ(seen_.moneyShown, 1);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(-10000));
+    EXPECT_EQ(PanMoneyCsBuf.GsPmoCmitNo, QStringLiteral("X9"));
+    EXPECT_EQ(PanChitCsBuf.GsPctDate, QStringLiteral("20261212"));
+}
+
 KORVANE_INSTANTIATE_ENGINES(CashRun);
 
 // ---------------------------------------------------------------- the print question
