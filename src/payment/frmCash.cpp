@@ -176,14 +176,17 @@ TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
             }));
 
     PrintOnOff = new TPrintOnOffFrm(this);
-    if (!gPaymentHooks.askPrintOnOff)
+    if (!gPaymentHooks.askPrintOnOff) {
         gPaymentHooks.askPrintOnOff = [this] { platform::ui::showModal(*PrintOnOff); };
+        ownsPrintHook_ = true;
+    }
 }
 
 TCashFrm::~TCashFrm()
 {
     // The print question goes with this window.
-    gPaymentHooks.askPrintOnOff = nullptr;
+    if (ownsPrintHook_)
+        gPaymentHooks.askPrintOnOff = nullptr;
 }
 
 void ShowCashFrm()
@@ -227,8 +230,10 @@ void TCashFrm::FormShow()
         f->setEnabled(false);
         platform::ui::setFieldColor(f, platform::ui::EntryChain::idleColor());
     }
-    KibHabTxt->setEnabled(true);  // passes the focus on, shown enabled
-    KibInMoneyTxt->setEnabled(true);
+    for (QLineEdit* f : {KibHabTxt, KibInMoneyTxt}) {
+        f->setEnabled(true);  // shown enabled; entering passes the focus on
+        f->setReadOnly(true);
+    }
     const bool tenders = c.tendersEnabled;
     KibRecvTxt->setEnabled(tenders);
     KibCardTxt->setEnabled(tenders && c.cardsEnabled && c.giCashCard1Ok == 0);

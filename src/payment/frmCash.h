@@ -67,6 +67,7 @@ private:
     bool isCard(const QWidget* w) const;
 
     bool activated_ = false;
+    bool ownsPrintHook_ = false;
     bool writeGuard_ = false, writeClickGuard_ = false, cardExitGuard_[2] = {false, false}, cardJobGuard_ = false,
          supyoGuard_ = false;
 };

@@ -14,10 +14,10 @@
 
 void ClearVanCardBlock()
 {
-    for (QString* s :
-         {&giSetVanCardDanID, &giSetVanCardBalName, &giSetVanCardComNo, &giSetVanCardComName, &giSetVanCardNo,
-          &giSetVanCardDate, &giSetVanCardGamyNo, &giSetVanCardCmitNo, &giSetVanCardCmitDate, &giSetVanCardOrgCmitNo,
-          &giSetVanCardOrgCmitDate, &giSetVanCardMsg1, &giSetVanCardMsg2, &giSetVanCardMsg3})
+    for (QString* s : {&giSetVanCardDanID, &giSetVanCardBalName, &giSetVanCardComNo, &giSetVanCardComName,
+                       &giSetVanCardNo, &giSetVanCardDate, &giSetVanCardGamyNo, &giSetVanCardCmitNo,
+                       &giSetVanCardCmitDate, &giSetVanCardOrgCmitNo, &giSetVanCardOrgCmitDate, &giSetVanCardMsg1,
+                       &giSetVanCardMsg2, &giSetVanCardMsg3, &giSetVanKakaoZeroBar, &giSetVanKakaoZeroSelt})
         s->clear();
     giSetVanCardHab = giSetVanCardGum = giSetVanCardBuga = Currency();
     giSetVanCardHalbu = 0;
@@ -265,7 +265,7 @@ void ReadVanSignResult() { readResult(VanJob::Sign); }
 int PollVanJob(VanJob job)
 {
     const int flag = ReadVanJobFlag(job);
-    if (flag != 1 && flag != 2)
+    if (flag != 1 && (flag != 2 || job == VanJob::Sign))
         return 0;
     // Back to idle before the result is read: a second poll never acts on the same answer.
     if (!WriteVanJobFlag(job, -1))

@@ -148,5 +148,6 @@ void ReadVanSignResult();
 
 // One poll of a tender dialog's timer: when the job's flag reads 1 or 2, sets it back to "-1",
 // reads the result into the block and returns the flag (the result code); otherwise 0 and
-// nothing changes. A job is thus acted on exactly once.
+// nothing changes. A job is thus acted on exactly once. The pad's job counts only "1": a number
+// arrived; its "2" is left as it is.
 int PollVanJob(VanJob job);

@@ -163,6 +163,9 @@ TEST_F(Mailbox, CashReceiptChequeAndPadJobs)
 
     // The pad's "failed" is not an answer the dialogs act on; its number arrives with "1".
     ASSERT_TRUE(WriteVanSignJob());
+    store(QStringLiteral("giVanSignDanFlg"), QStringLiteral("2"));
+    EXPECT_EQ(PollVanJob(VanJob::Sign), 0);
+    EXPECT_EQ(stored(QStringLiteral("giVanSignDanFlg")), QStringLiteral("2"));
     store(QStringLiteral("giSetVanSignNo"), QStringLiteral("01099998888"));
     store(QStringLiteral("giVanSignDanFlg"), QStringLiteral("1"));
     EXPECT_EQ(PollVanJob(VanJob::Sign), 1);
