@@ -7,6 +7,7 @@
 #include "foundation/untValues.h"
 #include "payment/frmPrintOnOff.h"
 #include "payment/untCash.h"
+#include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -180,6 +181,12 @@ TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
         gPaymentHooks.askPrintOnOff = [this] { platform::ui::showModal(*PrintOnOff); };
         ownsPrintHook_ = true;
     }
+    if (!payment::waitForDevice) {
+        payment::waitForDevice = [](const std::function<bool()>& done, int timeoutMs) {
+            return platform::ui::waitUntil(done, timeoutMs);
+        };
+        ownsWaitHook_ = true;
+    }
 }
 
 TCashFrm::~TCashFrm()
@@ -187,6 +194,8 @@ TCashFrm::~TCashFrm()
     // The print question goes with this window.
     if (ownsPrintHook_)
         gPaymentHooks.askPrintOnOff = nullptr;
+    if (ownsWaitHook_)
+        payment::waitForDevice = nullptr;
 }
 
 void ShowCashFrm()

@@ -68,6 +68,7 @@ private:
 
     bool activated_ = false;
     bool ownsPrintHook_ = false;
+    bool ownsWaitHook_ = false;  // the coin dispenser's wait
     bool writeGuard_ = false, writeClickGuard_ = false, cardExitGuard_[2] = {false, false}, cardJobGuard_ = false,
          supyoGuard_ = false;
 };

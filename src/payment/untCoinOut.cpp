@@ -16,6 +16,24 @@
 
 namespace payment {
 
+namespace {
+// Waits on the descriptor until done() or the time runs out.
+bool pollUntil(int fd, const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
+            return true;
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(qMin<qint64>(left, 50)));
+    }
+}
+}  // namespace
+
 void SerialCoinDispenser::open(int portNo)
 {
     close();
@@ -34,28 +52,24 @@ int SerialCoinDispenser::out(int amount)
         '\n';
     if (ComWrite(handle_, request) != request.size())
         throw CoinDispenserError("coin dispenser write failed");
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const qsizetype eol = pending_.indexOf('\n');
-        if (eol >= 0) {
-            const QByteArray line = pending_.left(eol).trimmed();
-            pending_.remove(0, eol + 1);
-            const QJsonObject reply = QJsonDocument::fromJson(line).object();
-            if (!reply.contains(QStringLiteral("result")))
-                throw CoinDispenserError("coin dispenser answered garbage");
-            return reply.value(QStringLiteral("result")).toInt();
-        }
-        const qint64 left = coinReplyTimeoutMs - clock.elapsed();
-        if (left <= 0)
-            throw CoinDispenserError("coin dispenser does not answer");
-        pollfd p{handle_, POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(qMin<qint64>(left, 50)));
+    // Takes what has arrived; true once a whole line is there.
+    const auto lineArrived = [this] {
         char buffer[256];
-        const int n = ComRead(handle_, buffer, sizeof buffer);
-        if (n > 0)
+        for (int n = ComRead(handle_, buffer, sizeof buffer); n > 0; n = ComRead(handle_, buffer, sizeof buffer))
             pending_.append(buffer, n);
-    }
+        return pending_.contains('\n');
+    };
+    const bool arrived = waitForDevice ? waitForDevice(lineArrived, coinReplyTimeoutMs)
+                                       : pollUntil(handle_, lineArrived, coinReplyTimeoutMs);
+    if (!arrived)
+        throw CoinDispenserError("coin dispenser does not answer");
+    const qsizetype eol = pending_.indexOf('\n');
+    const QByteArray line = pending_.left(eol).trimmed();
+    pending_.remove(0, eol + 1);
+    const QJsonObject reply = QJsonDocument::fromJson(line).object();
+    if (!reply.contains(QStringLiteral("result")))
+        throw CoinDispenserError("coin dispenser answered garbage");
+    return reply.value(QStringLiteral("result")).toInt();
 }
 
 void SerialCoinDispenser::close()

@@ -40,6 +40,11 @@ public:
 // Longest wait for one answer of the dispenser (tests shorten it).
 inline int coinReplyTimeoutMs = 3000;
 
+// How the payout waits for the dispenser: until done() is true, at most timeoutMs; false when the
+// time ran out. The window layer installs its bounded wait (a nested event loop: windows keep
+// painting meanwhile); while none is installed the wait polls the line.
+inline std::function<bool(const std::function<bool()>& done, int timeoutMs)> waitForDevice;
+
 // The dispenser on its serial port.
 class SerialCoinDispenser : public CoinDispenser {
 public:

@@ -9,6 +9,7 @@
 #include "platform/SystemTestSupport.h"
 #include "printing/untPrinter.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -85,6 +86,22 @@ TEST_F(CoinOut, PaysTheChangeBelow1000)
     EXPECT_EQ(CoinOutExecute(0, Currency(660)), 0);
     EXPECT_EQ(d.requests(), QStringList{QStringLiteral("out 660")});
     EXPECT_TRUE(messages_.isEmpty());
+
+    // Through the installed wait, which gets the dispenser's time limit.
+    std::vector<int> waits;
+    payment::waitForDevice = [&waits](const std::function<bool()>& done, int timeoutMs) {
+        waits.push_back(timeoutMs);
+        QElapsedTimer clock;
+        clock.start();
+        while (!done())
+            if (clock.elapsed() > timeoutMs)
+                return false;
+        return true;
+    };
+    EXPECT_EQ(CoinOutExecute(0, Currency(120)), 0);
+    payment::waitForDevice = nullptr;
+    EXPECT_EQ(waits, std::vector<int>{500});
+    EXPECT_EQ(d.requests().last(), QStringLiteral("out 120"));
 }
 
 TEST_F(CoinOut, AsksAgainWhileBusyAtMostTenTimes)
