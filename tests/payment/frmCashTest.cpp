@@ -457,6 +457,62 @@ TEST_P(CashRun, AReturnCancelsTheOriginalCashReceipt)
     EXPECT_EQ(PanChitCsBuf.GsPctDate, QStringLiteral("20261212"));
 }
 
+// A sale with a customer: the points the customer may use, the limit told to the cashier, the
+// change below 100 won kept as points, the grade handed to the point calculation.
+TEST_P(CashRun, ACustomersPointsAndKeptChange)
+{
+    if (IsSkipped())
+        return;
+    testsupport::addRow(goPosConn, QStringLiteral("CstCode"),
+                        {{QStringLiteral("CcdKey"), 31},
+                         {QStringLiteral("CcdNo"), 20315},
+                         {QStringLiteral("CcdName"), QStringLiteral("이고객")},
+                         {QStringLiteral("CcdDegree"), 3},
+                         {QStringLiteral("CcdPanme"), 250000},
+                         {QStringLiteral("CcdJumsu"), 1500}});
+    PosBnsMnySel = 1;
+    PosBnsJumsu = 1000;
+    PosBnsMoney = 1000;
+    PosBnsMoneyPoint = Currency(1);
+    paymenttest::fillSlip(Currency(12340));
+    PanChitCsBuf.GcPctCstKey = Currency(31);
+    ModalScript script;
+    QString name, bigo, usable, kept;
+    script.onNextDialog([&](QDialog&) {
+        name = form_->CstNameLbl->text();
+        bigo = form_->CstBigoLbl->text();
+        usable = form_->CstMoneyLbl->text();
+        const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        key(Qt::Key_F8);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1500"));
+        key(Qt::Key_Return);  // beyond what the points allow: told, and 0
+        key(Qt::Key_F8);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
+        key(Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20000"));
+        key(Qt::Key_Return);  // on to "기록"
+        form_->KibExitBtn->setFocus();
+        key(Qt::Key_F9);  // the change below 100 won kept
+        kept = form_->KibCoinTxt->text();
+        form_->KibWriteBtn->setFocus();
+        key(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(name, QStringLiteral("20315 : 이고객"));
+    EXPECT_EQ(bigo, QStringLiteral("금액250,000 점수1,500"));
+    EXPECT_EQ(usable, QStringLiteral("1,000"));
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 고객 사용가능금액(1,000) 초과 !")});
+    EXPECT_EQ(kept, QStringLiteral("60"));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.pointDegrees, std::vector<int>{3});
+    EXPECT_EQ(PanChitCsBuf.GcPctCstPntToMoney, Currency(1000));
+    EXPECT_EQ(PanChitCsBuf.GcPctCstCoinToMoney, Currency(60));
+    EXPECT_EQ(PanChitCsBuf.GcPctCGum, Currency(8600));
+    EXPECT_EQ(PanChitCsBuf.GcPctCstNGum, Currency(250100));  // the customer's amount and this sale's
+    PosBnsMnySel = PosBnsJumsu = PosBnsMoney = 0;
+    PosBnsMoneyPoint = Currency();
+}
+
 KORVANE_INSTANTIATE_ENGINES(CashRun);
 
 // ---------------------------------------------------------------- the print question
