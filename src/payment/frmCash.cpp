@@ -171,10 +171,15 @@ TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
         });
     platform::ui::clickOnEnter(KibWriteBtn);
     platform::ui::clickOnEnter(KibExitBtn);
-    connect(KibCoinBtn, &QPushButton::clicked, this, guard(this, [this] {
-                PaymentSplit(gCash).coinToggle(0);
-                CashDispMoney();
-            }));
+    // The buttons of the amount rows do what their function keys do.
+    const std::pair<QPushButton*, int> rowKeys[] = {
+        {KibRecvBtn, vk::F1},       {KibCardBtn, vk::F1 + 1},   {KibCard2Btn, vk::F1 + 2}, {KibCSobiBtn, vk::F1 + 4},
+        {KibJaSangBtn, vk::F1 + 5}, {KibTaSangBtn, vk::F1 + 6}, {KibPointBtn, vk::F1 + 7}, {KibCoinBtn, vk::F1 + 8}};
+    for (const auto& [button, rowKey] : rowKeys)
+        connect(button, &QPushButton::clicked, this, guard(this, [this, k = rowKey] {
+                    int key = k;
+                    tenderKey(this, key);
+                }));
 
     PrintOnOff = new TPrintOnOffFrm(this);
     if (!gPaymentHooks.askPrintOnOff) {

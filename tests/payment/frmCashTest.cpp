@@ -236,8 +236,8 @@ TEST_F(CashDialog, FunctionKeysOfTheTenders)
     script.onNextDialog([&](QDialog&) {
         press(Qt::Key_F6);  // own vouchers
         type(QStringLiteral("10000"));
-        press(Qt::Key_Return);  // back to the received amount
-        press(Qt::Key_F5);      // internal use takes the rest
+        press(Qt::Key_Return);        // back to the received amount
+        form_->KibCSobiBtn->click();  // internal use takes the rest (F5)
         inMoney = form_->KibInMoneyTxt->text();
         press(Qt::Key_F11);
         moneyChecked = form_->KibMoneyChk->isChecked();
