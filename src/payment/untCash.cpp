@@ -227,7 +227,7 @@ void prepareReturn()
         }
     }
 
-    // The return is a new slip of its write date and time; PanChitCsBuf3 keeps the original key.
+    // The return is a new slip of its write date and time; PanChitCsBuf3 keeps the returned sale's key.
     const QString date = s.GsPctWrtDate;
     const int year = StrToLng(StrMid(date, 1, 4)), mon = StrToLng(StrMid(date, 5, 2)),
               day = StrToLng(StrMid(date, 7, 2));

@@ -168,7 +168,7 @@ private:
 // ---------------------------------------------------------------- the dialog's steps
 
 // Resets the context and takes the slip in PanChitCsBuf for payment in mode giCashMode: the
-// working amounts, the mode's preparation (return: the original's cash receipt and the slip
+// working amounts, the mode's preparation (return: the returned sale's cash receipt and the slip
 // re-keyed to its write date and time), the card slots, the customer and the partner.
 void CashOpen();
 // Empties the customer display's payment mirror.

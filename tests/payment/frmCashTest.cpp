@@ -404,7 +404,7 @@ TEST_P(CashRun, CashSaleOpensTheDrawerPaysCoinsAndPrints)
 }
 
 // A return whose sale had a cash receipt: the dialog finds the receipt in the journal and "기록"
-// cancels it with the original's figures, negated.
+// cancels it with the returned sale's figures, negated.
 TEST_P(CashRun, AReturnCancelsTheOriginalCashReceipt)
 {
     if (IsSkipped())

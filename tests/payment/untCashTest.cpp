@@ -266,8 +266,8 @@ TEST_F(CashOpening, AReturnIsReKeyedAndTakesItsCashAtOnce)
     EXPECT_EQ(PanGodsCsBuf[1].GoPcgChtNo, 777);
     EXPECT_EQ(PanGodsCsBuf[1].GsPcgDate, QStringLiteral("20261213"));
     EXPECT_EQ(PanGodsCsBuf[2].GoPcgChtNo, 0);  // an empty line stays empty
-    EXPECT_EQ(PanChitCsBuf3.GoPctChtNo, 5);    // the original key
-    EXPECT_FALSE(gCash.moneyChkEnabled);       // the original had no cash receipt
+    EXPECT_EQ(PanChitCsBuf3.GoPctChtNo, 5);    // the returned sale's key
+    EXPECT_FALSE(gCash.moneyChkEnabled);       // the returned sale had no cash receipt
 }
 
 // ---------------------------------------------------------------- jobs
