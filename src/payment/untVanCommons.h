@@ -43,7 +43,7 @@ inline int giSetVanCardHalbu = 0;      // request: instalment months, 0 lump sum
 inline QString giSetVanCardGamyNo;     // answer: merchant number
 inline QString giSetVanCardCmitNo;     // answer: approval number
 inline QString giSetVanCardCmitDate;   // answer: approval date
-inline QString giSetVanCardOrgCmitNo;  // request: original approval number (cancel)
+inline QString giSetVanCardOrgCmitNo;  // request: approval number of the sale being cancelled
 inline QString giSetVanCardOrgCmitDate;
 inline QString giSetVanCardMsg1, giSetVanCardMsg2, giSetVanCardMsg3;  // answer: code line, two messages
 inline int giSetVanKaKaoZero = 0;                                     // 0 card, 1 KakaoPay, 2 ZeroPay

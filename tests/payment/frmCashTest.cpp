@@ -405,7 +405,7 @@ TEST_P(CashRun, CashSaleOpensTheDrawerPaysCoinsAndPrints)
 
 // A return whose sale had a cash receipt: the dialog finds the receipt in the journal and "기록"
 // cancels it with the returned sale's figures, negated.
-TEST_P(CashRun, AReturnCancelsTheOriginalCashReceipt)
+TEST_P(CashRun, AReturnCancelsTheReturnedSalesCashReceipt)
 {
     if (IsSkipped())
         return;

@@ -319,7 +319,7 @@ TEST_F(CashJobs, ARefusedOrZeroCardChangesNothing)
     EXPECT_TRUE(seen_.pendings.empty());
 }
 
-TEST_F(CashJobs, AReturnCancelsWithTheOriginalApproval)
+TEST_F(CashJobs, AReturnCancelsWithTheSalesApproval)
 {
     PanChitCsBuf.GcPctCard1 = won(-4000);
     PanChitCsBuf.GsPctCardNo1 = QStringLiteral("9410");
