@@ -7,6 +7,10 @@
 // Amounts are whole won. The total's sign decides the sign of every tender: a sale is paid with
 // positive amounts, a return with negative ones.
 
+#include "counter/untCstPoint.h"
+#include "counter/untMainPanRead.h"
+#include "counter/untPanSnapshot.h"
+#include "counter/untPanWrite.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -15,20 +19,26 @@
 
 // ---------------------------------------------------------------- seams
 
-// The routines the payment calls that other parts of the counter provide. The program entry
-// wires them; tests install fakes. An empty sale writer is an error (the sale is never reported
-// written when nothing wrote it); the other hooks may stay empty (a tender window left empty
-// answers "not approved").
+// The routines the payment calls that other parts of the counter provide. The sale writer, the
+// pending sale, the points and the slip numbers are the counter's own by default; the tender
+// windows are installed by the windows that provide them. Tests install fakes. An empty sale
+// writer is an error (the sale is never reported written when nothing wrote it); the other hooks
+// may stay empty (a tender window left empty answers "not approved").
 struct PaymentHooks {
     // Writes the sale in the slip buffers to both databases: 1 written, 0 rolled back because
     // the online mode changed (called again). Database errors are thrown.
-    std::function<int()> writePanSale;
+    std::function<int()> writePanSale = [] { return WritePanSale(); };
     // flag 1: parks the sale in progress with its two card slots' states; flag 0: removes it.
-    std::function<void(int flag, int card1, int card2)> savePendingSale;
+    std::function<void(int flag, int card1, int card2)> savePendingSale = [](int flag, int card1, int card2) {
+        SavePendingSale(flag, card1, card2);
+    };
     // Computes the customer points of the slip for a customer of this grade.
-    std::function<void(int degree)> calcCstPoint;
+    std::function<void(int degree)> calcCstPoint = [](int degree) {
+        giPntCstDegree = degree;
+        CalcCstPoint();
+    };
     // The first number of a new slip from a time of day ("HH:MM:SS").
-    std::function<int(const QString& time)> chitNoFromTime;
+    std::function<int(const QString& time)> chitNoFromTime = [](const QString& time) { return ChitNoFromTime(time); };
     // The tender windows, shown modally: the card window answers in giCardOk, the cash-receipt
     // window in giMoneyOk; the cheque window only informs.
     std::function<void()> showCardFrm;
