@@ -13,8 +13,9 @@ namespace {
 
 const QString kZeroDate = QStringLiteral("00000000");
 
-// The header and the lines with a goods key take the key of `h`.
-void keyLines(const TPanChitCs& h)
+}  // namespace
+
+void KeyLinesToHeader(const TPanChitCs& h)
 {
     for (TPanGodsCs& g : PanGodsCsBuf) {
         if (g.GcPcgGdsKey.isZero())
@@ -26,6 +27,8 @@ void keyLines(const TPanChitCs& h)
         g.GoPcgChtNo = h.GoPctChtNo;
     }
 }
+
+namespace {
 
 template <class R>
 void appendFields(QString& text, const R& r, std::span<const db::FieldSpec<R>> fields, bool& first)
@@ -92,12 +95,12 @@ void StorePendingSale(int commit, bool withReceipt)
     h.GiPctOnLineChk = PanChitCsBuf3.GoPctChtNo;
     h.GsPctWrtDate = PanChitCsBuf3.GsPctDate;
     h.GiPctCommit = commit;
-    keyLines(h);
+    KeyLinesToHeader(h);
     struct Restore {
         ~Restore()
         {
             PanChitCsBuf = PanChitCsBuf2;
-            keyLines(PanChitCsBuf);
+            KeyLinesToHeader(PanChitCsBuf);
         }
     } restore;
     InsertPanChitCs(1);

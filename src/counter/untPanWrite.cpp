@@ -639,15 +639,7 @@ int ResumePendingSale()
     h.GiPctDay = StrToLng(StrMid(date, 7, 2));
     h.GsPctDate = date;
     h.GoPctChtNo = h.GiPctOnLineChk;
-    for (TPanGodsCs& g : PanGodsCsBuf) {
-        if (g.GcPcgGdsKey.isZero())
-            continue;
-        g.GiPcgYear = h.GiPctYear;
-        g.GiPcgMon = h.GiPctMon;
-        g.GiPcgDay = h.GiPctDay;
-        g.GsPcgDate = h.GsPctDate;
-        g.GoPcgChtNo = h.GoPctChtNo;
-    }
+    KeyLinesToHeader(h);
     giCashMode = h.GiPctJunsong;
     const int cards = h.GiPctCommit % kSaleWriteBegun;
     giCashCard1Done = cards / 10 == 1 ? 1 : 0;
