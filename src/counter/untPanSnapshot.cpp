@@ -5,6 +5,7 @@
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
 
 #include <QStringList>
@@ -109,6 +110,7 @@ void StorePendingSale(int commit, bool withReceipt)
 
 void SavePendingSale(int flag, int card1Approved, int card2Approved)
 {
+    db::fault::Phase phase(QStringLiteral("pending-save"));
     db::Transaction pos(goPosConn);
     if (flag == 1)
         StorePendingSale(card1Approved * 10 + card2Approved);
