@@ -18,13 +18,10 @@
 // (tests/support/pgcluster.sh start DIR --durable); skipped when it is not set.
 
 #include "counter/untEventLog.h"
-#include "counter/untPanSlip.h"
 #include "counter/untPanSnapshot.h"
 #include "counter/untPanWrite.h"
 #include "counter/untPanme.h"
-#include "counter/untSaleLines.h"
 #include "foundation/untDbConnect.h"
-#include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
 #include "platform/db/Connection.h"
 #include "records/untChtType.h"
@@ -247,43 +244,6 @@ Counter* postgresCounter()
     return c.get();
 }
 
-// A sale of `lines` lines on the screen, moved into the slip and paid in cash with a receipt.
-void screenSale(Counter& c, int lines)
-{
-    gsWorkDate = QStringLiteral("20250307");
-    giWorkYear = 2025, giWorkMon = 3, giWorkDay = 7;
-    gsWorkTime = QStringLiteral("142536");
-    giSetPosNo = 1;
-    gcLogPsnKey = Currency::fromWhole(2501011200LL);
-    Currency total;
-    for (int n = 1; n <= SaleLineMax; ++n) {
-        TSaleLine& l = gSaleLines[n];
-        l = TSaleLine{};
-        if (n > lines)
-            continue;
-        l.gcLineGdsKey = Currency::fromWhole(2412011200LL + n);
-        l.gsLineBarcode = QStringLiteral("88012345%1").arg(n, 5, 10, QChar(u'0'));
-        l.gsLineName = QStringLiteral("상품 %1").arg(n);
-        l.gcLineSu = Currency(1);
-        l.gcLineDanga = Currency(1580);
-        l.gcLineHab = Currency(1580);
-        l.gcLinePanme = Currency(1580);
-        l.gcLineGdsMech = Currency(1580);
-        total += l.gcLineHab;
-    }
-    gcTotHab = total;
-    ScreenToPanChit();
-    PanChitCsBuf.GoPctChtNo = c.nextChit++;
-    PanChitCsBuf.GcPctMoney = total;
-    PanChitCsBuf.GcPctRGum = total;
-    PanChitCsBuf3 = PanChitCsBuf;
-    giCashMode = 0;
-    ClearPanMoneyCs();
-    PanMoneyCsBuf.GcPmoMoney = total;
-    PanMoneyCsBuf.GcPmoTax = total;
-    PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("010****5678");
-}
-
 enum class WriterSide { Raw, Sale };
 
 void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
@@ -306,7 +266,7 @@ void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
             continue;
         }
         state.PauseTiming();
-        screenSale(*c, lines);
+        benchsupport::screenSale(lines, 1, c->nextChit++, QStringLiteral("142536"));
         state.ResumeTiming();
         while (WritePanSale() != 1) {
         }

@@ -15,14 +15,6 @@
 
 namespace {
 
-QString date8(int year, int mon, int day)
-{
-    return QStringLiteral("%1%2%3")
-        .arg(year, 4, 10, QChar(u'0'))
-        .arg(mon, 2, 10, QChar(u'0'))
-        .arg(day, 2, 10, QChar(u'0'));
-}
-
 // The header of the screen's sale in the sale layout (chit number 0).
 TPanChitCs screenHeader()
 {
@@ -141,7 +133,7 @@ void SetSlipDate()
     giSlipYear = giWorkYear;
     giSlipMon = giWorkMon;
     giSlipDay = giWorkDay;
-    gsSlipDate = date8(giWorkYear, giWorkMon, giWorkDay);
+    gsSlipDate = YmdToStr8(giWorkYear, giWorkMon, giWorkDay);
     gsSlipTime = gsWorkTime;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
 
 #include <QStringList>
@@ -13,8 +14,9 @@ namespace {
 
 const QString kZeroDate = QStringLiteral("00000000");
 
-// The header and the lines with a goods key take the key of `h`.
-void keyLines(const TPanChitCs& h)
+}  // namespace
+
+void KeyLinesToHeader(const TPanChitCs& h)
 {
     for (TPanGodsCs& g : PanGodsCsBuf) {
         if (g.GcPcgGdsKey.isZero())
@@ -26,6 +28,8 @@ void keyLines(const TPanChitCs& h)
         g.GoPcgChtNo = h.GoPctChtNo;
     }
 }
+
+namespace {
 
 template <class R>
 void appendFields(QString& text, const R& r, std::span<const db::FieldSpec<R>> fields, bool& first)
@@ -92,12 +96,12 @@ void StorePendingSale(int commit, bool withReceipt)
     h.GiPctOnLineChk = PanChitCsBuf3.GoPctChtNo;
     h.GsPctWrtDate = PanChitCsBuf3.GsPctDate;
     h.GiPctCommit = commit;
-    keyLines(h);
+    KeyLinesToHeader(h);
     struct Restore {
         ~Restore()
         {
             PanChitCsBuf = PanChitCsBuf2;
-            keyLines(PanChitCsBuf);
+            KeyLinesToHeader(PanChitCsBuf);
         }
     } restore;
     InsertPanChitCs(1);
@@ -106,6 +110,7 @@ void StorePendingSale(int commit, bool withReceipt)
 
 void SavePendingSale(int flag, int card1Approved, int card2Approved)
 {
+    db::fault::Phase phase(QStringLiteral("pending-save"));
     db::Transaction pos(goPosConn);
     if (flag == 1)
         StorePendingSale(card1Approved * 10 + card2Approved);

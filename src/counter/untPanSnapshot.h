@@ -30,6 +30,9 @@ void DeletePendingSale();
 // GiPctCommit of the pending row; -1 when there is none.
 int PendingSaleCommit();
 
+// Every line of PanGodsCsBuf with a goods key takes the year, month, day, date and chit number of h.
+void KeyLinesToHeader(const TPanChitCs& h);
+
 QString BraceToBracket(const QString& text);
 QString PanChitToText();
 // Loads the snapshot of the completed sale with that date and number from the event log on the

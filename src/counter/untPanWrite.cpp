@@ -185,17 +185,21 @@ void writePanChitMain(int cashReceipt)
         ClearPanListWr();
         ClearPanCardWr();
         FillPanChitWr(cashReceipt);
-        db::Savepoint sp(goMainConn);
         InsertPanChit(0);
         const int landed = PanChitWrBuf.GoPctChtNo;
         if (landed == h.GoPctChtNo || !journalHolds(h.GiPctYear, h.GiPctMon, h.GiPctDay, landed)) {
-            sp.release();
             h.GoPctChtNo = landed;
             break;
         }
+        // The number it moved to is taken in the journal (rare): take the header back out of
+        // this transaction and try above that number.
+        goMainConn.execute(QStringLiteral("DELETE FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                                          "PctDate = ? AND PctChtNo = ?")
+                               .arg(monthSuffix(h.GiPctYear, h.GiPctMon)),
+                           {h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GsPctDate, landed});
         if (tries >= kNumberTries)
             throw db::DbError(QStringLiteral("no chit number free on both databases near %1").arg(landed));
-        h.GoPctChtNo = landed + 1;  // rolled back to the savepoint; try above the number taken
+        h.GoPctChtNo = landed + 1;
     }
     FillPanListCardWr();
     InsertPanList(0);
@@ -639,15 +643,7 @@ int ResumePendingSale()
     h.GiPctDay = StrToLng(StrMid(date, 7, 2));
     h.GsPctDate = date;
     h.GoPctChtNo = h.GiPctOnLineChk;
-    for (TPanGodsCs& g : PanGodsCsBuf) {
-        if (g.GcPcgGdsKey.isZero())
-            continue;
-        g.GiPcgYear = h.GiPctYear;
-        g.GiPcgMon = h.GiPctMon;
-        g.GiPcgDay = h.GiPctDay;
-        g.GsPcgDate = h.GsPctDate;
-        g.GoPcgChtNo = h.GoPctChtNo;
-    }
+    KeyLinesToHeader(h);
     giCashMode = h.GiPctJunsong;
     const int cards = h.GiPctCommit % kSaleWriteBegun;
     giCashCard1Done = cards / 10 == 1 ? 1 : 0;

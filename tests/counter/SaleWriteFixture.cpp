@@ -119,4 +119,14 @@ void TwoDatabases::goOffline()
     giDbOnLine = 2;
 }
 
+void TwoDatabaseTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (IsSkipped())
+        return;
+    dbs_ = std::make_unique<TwoDatabases>(GetParam());
+}
+
+void TwoDatabaseTest::TearDown() { dbs_.reset(); }
+
 }  // namespace salewrite

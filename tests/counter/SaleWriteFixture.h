@@ -47,4 +47,12 @@ private:
     std::unique_ptr<testsupport::TempDatabase> pos_;
 };
 
+// Base of the tests that run with TwoDatabases, the main database on each engine.
+class TwoDatabaseTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<TwoDatabases> dbs_;
+};
+
 }  // namespace salewrite

@@ -13,17 +13,8 @@ using namespace salewrite;
 
 namespace {
 
-class KzbCard : public EngineTest {
+class KzbCard : public TwoDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        dbs_ = std::make_unique<TwoDatabases>(GetParam());
-    }
-    void TearDown() override { dbs_.reset(); }
-    std::unique_ptr<TwoDatabases> dbs_;
 };
 
 }  // namespace

@@ -18,16 +18,8 @@ using namespace salewrite;
 
 namespace {
 
-class Snapshot : public EngineTest {
+class Snapshot : public TwoDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        dbs_ = std::make_unique<TwoDatabases>(GetParam());
-    }
-    void TearDown() override { dbs_.reset(); }
 
     // A slip with goods in lines 1, 2 and 5 and texts that hold separators.
     static void fillSlip()
@@ -57,7 +49,6 @@ protected:
         WritePosLog(9, QStringLiteral("계산완결"), QString(), kToday, 142530, 0, text);
     }
 
-    std::unique_ptr<TwoDatabases> dbs_;
 };
 
 }  // namespace

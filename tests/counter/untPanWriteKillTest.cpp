@@ -121,14 +121,13 @@ TEST(SaleWriterKillWorker, DISABLED_Run)
 
 namespace {
 
-class SaleWriterKill : public EngineTest {
+class SaleWriterKill : public TwoDatabaseTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        TwoDatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        dbs_ = std::make_unique<TwoDatabases>(GetParam());
         if (testsupport::postgresAvailable()) {
             QFile env(pgDir_.filePath(QStringLiteral("env")));
             ASSERT_TRUE(env.open(QIODevice::WriteOnly));
@@ -138,7 +137,6 @@ protected:
                           .toUtf8());
         }
     }
-    void TearDown() override { dbs_.reset(); }
 
     struct Run {
         bool killed = false;
@@ -211,7 +209,6 @@ protected:
         goPosConn.execute(QStringLiteral("DELETE FROM WatChitCs"));
     }
 
-    std::unique_ptr<TwoDatabases> dbs_;
     QTemporaryDir pgDir_;
 };
 

@@ -22,19 +22,12 @@ using namespace salewrite;
 
 namespace {
 
-class SaleWriter : public EngineTest {
+class SaleWriter : public TwoDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        dbs_ = std::make_unique<TwoDatabases>(GetParam());
-    }
     void TearDown() override
     {
         db::fault::disarm();
-        dbs_.reset();
+        TwoDatabaseTest::TearDown();
     }
 
     // Headers of the sale written at `time` on the main database and in the journal.
@@ -59,8 +52,6 @@ protected:
     {
         return db::fieldText(goMainConn.scalar(sql, values));
     }
-
-    std::unique_ptr<TwoDatabases> dbs_;
 };
 
 }  // namespace
@@ -311,6 +302,59 @@ TEST_P(SaleWriter, AFailureAtAnyStepLeavesNothingOpenAndTheRetryWritesOnce)
             EXPECT_EQ(PendingSaleCommit(), -1);
         }
     }
+}
+
+TEST_P(SaleWriter, AfterAnUnknownMainCommitTheSaleWaitsForTheMainDatabase)
+{
+    buildSale(QStringLiteral("160000"), 2);
+    payCash(Currency(2003));
+    const TPanChitCs sale = PanChitCsBuf;
+    const TPanMoneyCs receipt = PanMoneyCsBuf;
+    ASSERT_EQ(WritePanSale(), 1);
+    const int steps = db::fault::stepsOf(QStringLiteral("sale-write"));  // the last two: main, then POS commit
+
+    PanChitCsBuf = sale;
+    PanChitCsBuf.GsPctWrtTime = QStringLiteral("160100");
+    PanMoneyCsBuf = receipt;
+    db::fault::arm(QStringLiteral("sale-write"), steps - 1, db::fault::Action::UnknownOutcome);
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    db::fault::disarm();
+    EXPECT_EQ(PendingSaleCommit(), kSaleOutcomeUnknown);
+    EXPECT_EQ(onMain(QStringLiteral("160100")), 1);  // it did land there
+
+    // Offline the look-up cannot reach the main database: the sale is not queued a second time.
+    TwoDatabases::goOffline();
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit")), 0);
+    EXPECT_EQ(inJournal(QStringLiteral("160100")), 0);
+
+    goMainConn.open(dbs_->mainText());
+    giDbOnLine = 1;
+    ASSERT_EQ(WritePanSale(), 1);
+    EXPECT_EQ(onMain(QStringLiteral("160100")), 1);
+    EXPECT_EQ(inJournal(QStringLiteral("160100")), 1);
+    EXPECT_EQ(PendingSaleCommit(), -1);
+}
+
+TEST_P(SaleWriter, CashReceiptIssuedAndWithdrawnForAStoredSlip)
+{
+    buildSale(QStringLiteral("100000"), 2);
+    payCash();
+    ASSERT_EQ(WritePanSale(), 1);
+    const int no = PanChitCsBuf.GoPctChtNo;
+    for (const int amount : {2003, -2003}) {
+        ClearPanMoneyCs();
+        PanMoneyCsBuf.GcPmoMoney = Currency(amount);
+        PanMoneyCsBuf.GcPmoTax = Currency(amount);
+        PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("0101234'5678");
+        ASSERT_EQ(WriteCashReceiptForSlip(), 1);
+        const int billNo = posInt(QStringLiteral("SELECT PctMoneyBillNo FROM PanChitCs WHERE PctChtNo = ?"), {no});
+        EXPECT_EQ(billNo, amount > 0 ? PanMoneyCsBuf.GoPmoNo : 0);
+        EXPECT_EQ(mainInt(QStringLiteral("SELECT PctSss5 FROM PanChit WHERE PctChtNo = ?"), {no}), amount > 0 ? 1 : 0);
+    }
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoChtNo = ?"), {no}), 2);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoChtNo = ?"), {no}), 2);
+    EXPECT_EQ(mainInt(QStringLiteral("SELECT PctJunsong FROM PanChit WHERE PctChtNo = ?"), {no}), 1);
 }
 
 TEST_P(SaleWriter, DeliveryRecordOfACustomerWithoutAName)
