@@ -7,6 +7,7 @@
 #include "foundation/untValues.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Record.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/db/WriteBoth.h"
 #include "printing/untPrinter_Closing.h"
 #include "records/untChtType_Closing.h"
@@ -373,6 +374,7 @@ ClosingResult CommitClosing()
     record.GsTemText1 += CardTextOf(gTemCards, giSetVan);
     record.GsTemText3 += BanpumTextOf(ReadReturnLines());
 
+    db::fault::Phase phase(QStringLiteral("closing-commit"));
     db::WriteBoth(
         goMainConn, goPosConn, [] { return giDbOnLine; },
         [&] {
