@@ -81,8 +81,8 @@ TDisplayCstFrm::TDisplayCstFrm(QWidget* parent) : QWidget(parent)
 
     DisplayTitleLbl = label(this, {}, 0, 0, 1008, 26, QColor(0x00, 0x00, 0x80));
     setFore(DisplayTitleLbl, Qt::white);
-    const QStringList captions = {u"F1 상품"_s, u"F2"_s, u"F3"_s, u"F4"_s, u"F5"_s,    u"F6"_s,
-                                  u"F7"_s,      u"F8"_s, u"F9"_s, u"F10"_s, u"F11"_s, u"F12"_s,
+    const QStringList captions = {u"F1 상품"_s, u"F2"_s,   u"F3"_s,  u"F4"_s,  u"F5"_s,   u"F6"_s,
+                                  u"F7"_s,      u"F8"_s,   u"F9"_s,  u"F10"_s, u"F11"_s,  u"F12"_s,
                                   u"PgUp"_s,    u"PgDn"_s, u"Ins"_s, u"Del"_s, u"Home"_s, u"Ed 전표"_s};
     for (int i = 0; i < 18; ++i) {
         auto* b = new QPushButton(captions.at(i), this);
@@ -251,9 +251,9 @@ void TDisplayCstFrm::FormCreate()
     if (giSetKibHome != 1)
         return;
     setBack(this, QColor(0xB0, 0xC4, 0xDE));
-    for (QLabel* l : {CstInfoNoLbl, CstInfoCompLbl, CstInfoNameLbl, CstInfoDegreeLbl, CstInfoBarcodeLbl,
-                      CstInfoTele1Lbl, CstInfoTele2Lbl, CstInfoJusoLbl, CstInfoBigoLbl, CstInfoPanmeLbl,
-                      CstInfoJumsuLbl, CstInfoLpDateLbl})
+    for (QLabel* l :
+         {CstInfoNoLbl, CstInfoCompLbl, CstInfoNameLbl, CstInfoDegreeLbl, CstInfoBarcodeLbl, CstInfoTele1Lbl,
+          CstInfoTele2Lbl, CstInfoJusoLbl, CstInfoBigoLbl, CstInfoPanmeLbl, CstInfoJumsuLbl, CstInfoLpDateLbl})
         setBack(l, QColor(0xE0, 0xE0, 0xE0));
     setBack(KibOnOffLbl, QColor(0xDC, 0xDC, 0xDC));
 }
@@ -320,8 +320,7 @@ void TDisplayCstFrm::Timer1Timer()
     setFore(KibYoilTxt, yoil == QStringLiteral("일") ? kRed : (yoil == QStringLiteral("토") ? kBlue : kBlack));
     KibTimeTxt->setText(DspWorkTime5());
 
-    std::array<QString, 4> totals = {KibTotHabLbl->text(), KibTotSuLbl->text(), KibRecvLbl->text(),
-                                     KibSendLbl->text()};
+    std::array<QString, 4> totals = {KibTotHabLbl->text(), KibTotSuLbl->text(), KibRecvLbl->text(), KibSendLbl->text()};
     DspTotalsTick(totals);
     KibTotHabLbl->setText(totals[0]);
     KibTotSuLbl->setText(totals[1]);
@@ -366,15 +365,15 @@ void TDisplayCstFrm::fillCashPanel()
     TrsNameLbl->setText(gsDspCashTrsName);
     TrsBigoLbl->setText(gsDspCashTrsBigo);
     const std::array<const QString*, 13> amounts = {
-        &gsDspCashHab,   &gsDspCashInMoney, &gsDspCashRecv,    &gsDspCashSend,    &gsDspCashMoney,
-        &gsDspCashCard,  &gsDspCashCard2,   &gsDspCashOisang,  &gsDspCashCSobi,   &gsDspCashJaSang,
-        &gsDspCashTaSang, &gsDspCashPoint,  &gsDspCashCoin};
+        &gsDspCashHab,    &gsDspCashInMoney, &gsDspCashRecv,   &gsDspCashSend,  &gsDspCashMoney,
+        &gsDspCashCard,   &gsDspCashCard2,   &gsDspCashOisang, &gsDspCashCSobi, &gsDspCashJaSang,
+        &gsDspCashTaSang, &gsDspCashPoint,   &gsDspCashCoin};
     for (std::size_t i = 0; i < amounts.size(); ++i)
         CashAmountTxt[i]->setText(*amounts[i]);
-    const std::array<const QString*, 11> approvals = {
-        &gsDspCashCardName1, &gsDspCashCardGbn1, &gsDspCashCardDate1, &gsDspCashCardCmit1,
-        &gsDspCashCardName2, &gsDspCashCardGbn2, &gsDspCashCardDate2, &gsDspCashCardCmit2,
-        &gsDspCashMnyGbn,    &gsDspCashMnyDate,  &gsDspCashMnyCmit};
+    const std::array<const QString*, 11> approvals = {&gsDspCashCardName1, &gsDspCashCardGbn1,  &gsDspCashCardDate1,
+                                                      &gsDspCashCardCmit1, &gsDspCashCardName2, &gsDspCashCardGbn2,
+                                                      &gsDspCashCardDate2, &gsDspCashCardCmit2, &gsDspCashMnyGbn,
+                                                      &gsDspCashMnyDate,   &gsDspCashMnyCmit};
     for (std::size_t i = 0; i < approvals.size(); ++i)
         ApprovalLbl[i]->setText(*approvals[i]);
     CstMoneyLbl->setText(gsDspCashCstMoney);

@@ -15,12 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-
 namespace {
 
-constexpr GdsField kFields[] = {GdsField::Barcode, GdsField::Name,  GdsField::Kyg,    GdsField::Box,
-                                GdsField::Danga,   GdsField::Mech,  GdsField::Mech2,  GdsField::StDate,
-                                GdsField::EdDate,  GdsField::Sale};
+constexpr GdsField kFields[] = {GdsField::Barcode, GdsField::Name,  GdsField::Kyg,    GdsField::Box,    GdsField::Danga,
+                                GdsField::Mech,    GdsField::Mech2, GdsField::StDate, GdsField::EdDate, GdsField::Sale};
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 70)
 {
@@ -117,7 +115,8 @@ TGdsFormBase::TGdsFormBase(bool editForm, const QString& title, QWidget* parent)
         b->setAutoDefault(false);
         platform::ui::clickOnEnter(b);
     }
-    connect(KibEnterBtn, &QPushButton::clicked, this, [this] { platform::ui::guarded(this, [this] { KibEnterBtnClick(); }); });
+    connect(KibEnterBtn, &QPushButton::clicked, this,
+            [this] { platform::ui::guarded(this, [this] { KibEnterBtnClick(); }); });
     connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     // Colours, select-all and the entry rules on leaving; the moves are the table's own.

@@ -65,7 +65,8 @@ TGdsHelpFrm::TGdsHelpFrm(QWidget* parent) : platform::LookupDialog(parent)
     setTabOrder(KibExitBtn, KibSeekBtn[0]);
 
     connect(KibViewBtn, &QPushButton::clicked, this, platform::ui::guard(this, &TGdsHelpFrm::KibViewBtnClick));
-    connect(KibEnterBtn, &QPushButton::clicked, this, platform::ui::guard(static_cast<LookupDialog*>(this), &LookupDialog::choose));
+    connect(KibEnterBtn, &QPushButton::clicked, this,
+            platform::ui::guard(static_cast<LookupDialog*>(this), &LookupDialog::choose));
     connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::reject);
     for (QPushButton* b : {KibViewBtn, KibEnterBtn, KibExitBtn})
         platform::ui::onKeyDown(b, [this](int& key, Qt::KeyboardModifiers) {
@@ -78,10 +79,9 @@ TGdsHelpFrm::TGdsHelpFrm(QWidget* parent) : platform::LookupDialog(parent)
         });
 
     grid()->SetMaxCols(13);
-    const QStringList heads = {u"상품번호"_s, u"바코드"_s,     u"상품명"_s,       u"규격"_s,
-                               u"구분"_s,     u"등급"_s,       u"판매가"_s,       u"행사가"_s,
-                               u"세일가"_s,   u"박스바코드"_s, u"중박스바코드"_s, u"대박스바코드"_s,
-                               u"GdsKey"_s};
+    const QStringList heads = {u"상품번호"_s,     u"바코드"_s,       u"상품명"_s, u"규격"_s,   u"구분"_s,
+                               u"등급"_s,         u"판매가"_s,       u"행사가"_s, u"세일가"_s, u"박스바코드"_s,
+                               u"중박스바코드"_s, u"대박스바코드"_s, u"GdsKey"_s};
     const double widths[] = {12, 16.5, 27.37, 12, 5, 5, 10, 10, 10, 16.5, 16.5, 16.5, 12};
     for (int c = 1; c <= 13; ++c) {
         grid()->SetColHeader(c, heads.at(c - 1));

@@ -16,8 +16,8 @@ TKeyListFrm::TKeyListFrm(QWidget* parent) : platform::LookupDialog(parent)
     resize(784, 562);
     platform::SpreadGrid* g = grid();
     g->SetMaxCols(10);
-    const QStringList heads = {u"번호"_s, u"C"_s,      u"다중"_s, u"상품번호"_s, u"바코드"_s,
-                               u"상품명"_s, u"규격"_s, u"판매가"_s, u"판매가2"_s, u"GdsKey"_s};
+    const QStringList heads = {u"번호"_s,   u"C"_s,    u"다중"_s,   u"상품번호"_s, u"바코드"_s,
+                               u"상품명"_s, u"규격"_s, u"판매가"_s, u"판매가2"_s,  u"GdsKey"_s};
     const double widths[] = {6, 3, 5, 13, 16, 22.25, 11, 12, 12, 13};
     for (int c = 1; c <= 10; ++c) {
         g->SetColHeader(c, heads.at(c - 1));

@@ -2,8 +2,8 @@
 
 #include "foundation/untGetSetup5.h"
 #include "foundation/untLogOn.h"
-#include "platform/CaughtError.h"
 #include "foundation/untValues.h"
+#include "platform/CaughtError.h"
 
 void ClearDspData()
 {
@@ -12,15 +12,14 @@ void ClearDspData()
     giDspSignPlz = 0;
     giDspSignShown = 0;
     gsDspSignText.clear();
-    for (QString* t : {&gsDspCashTitle,    &gsDspCashChtNo,     &gsDspCashCstName,   &gsDspCashCstBigo,
-                       &gsDspCashTrsName,  &gsDspCashTrsBigo,   &gsDspCashHab,       &gsDspCashInMoney,
-                       &gsDspCashRecv,     &gsDspCashSend,      &gsDspCashMoney,     &gsDspCashCard,
-                       &gsDspCashCard2,    &gsDspCashOisang,    &gsDspCashCSobi,     &gsDspCashJaSang,
-                       &gsDspCashTaSang,   &gsDspCashPoint,     &gsDspCashCoin,      &gsDspCashCardName1,
-                       &gsDspCashCardGbn1, &gsDspCashCardDate1, &gsDspCashCardCmit1, &gsDspCashCardName2,
-                       &gsDspCashCardGbn2, &gsDspCashCardDate2, &gsDspCashCardCmit2, &gsDspCashMnyGbn,
-                       &gsDspCashMnyDate,  &gsDspCashMnyCmit,   &gsDspCashCstMoney,  &gsCdpMark1,
-                       &gsCdpMark2,        &gsCdpMark3,         &gsCdpMark4})
+    for (QString* t :
+         {&gsDspCashTitle,     &gsDspCashChtNo,     &gsDspCashCstName,   &gsDspCashCstBigo,   &gsDspCashTrsName,
+          &gsDspCashTrsBigo,   &gsDspCashHab,       &gsDspCashInMoney,   &gsDspCashRecv,      &gsDspCashSend,
+          &gsDspCashMoney,     &gsDspCashCard,      &gsDspCashCard2,     &gsDspCashOisang,    &gsDspCashCSobi,
+          &gsDspCashJaSang,    &gsDspCashTaSang,    &gsDspCashPoint,     &gsDspCashCoin,      &gsDspCashCardName1,
+          &gsDspCashCardGbn1,  &gsDspCashCardDate1, &gsDspCashCardCmit1, &gsDspCashCardName2, &gsDspCashCardGbn2,
+          &gsDspCashCardDate2, &gsDspCashCardCmit2, &gsDspCashMnyGbn,    &gsDspCashMnyDate,   &gsDspCashMnyCmit,
+          &gsDspCashCstMoney,  &gsCdpMark1,         &gsCdpMark2,         &gsCdpMark3,         &gsCdpMark4})
         t->clear();
     giDspCashCard1 = giDspCashCard2 = giDspCashMny = 0;
     giDspCashMoneyChk = giDspCashPrintNot = 0;
@@ -32,9 +31,9 @@ std::vector<int> CollectChangedDspLines()
     for (int i = 1; i <= SaleLineMax; ++i) {
         const TSaleLine& l = gSaleLines[i];
         TDspLine& d = gDspLines[i];
-        if (l.gsLineBarcode == d.gsDspLineBarcode && l.gsLineName == d.gsDspLineName &&
-            l.gsLineKyg == d.gsDspLineKyg && l.gcLineSu == d.gcDspLineSu && l.gcLineDanga == d.gcDspLineDanga &&
-            l.gcLineHab == d.gcDspLineHab && l.giLineDc == d.giDspLineDc && l.gsLineBigo == d.gsDspLineBigo)
+        if (l.gsLineBarcode == d.gsDspLineBarcode && l.gsLineName == d.gsDspLineName && l.gsLineKyg == d.gsDspLineKyg &&
+            l.gcLineSu == d.gcDspLineSu && l.gcLineDanga == d.gcDspLineDanga && l.gcLineHab == d.gcDspLineHab &&
+            l.giLineDc == d.giDspLineDc && l.gsLineBigo == d.gsDspLineBigo)
             continue;
         d = TDspLine{l.gsLineBarcode, l.gsLineName, l.gsLineKyg, l.gcLineSu,
                      l.gcLineDanga,   l.gcLineHab,  l.giLineDc,  l.gsLineBigo};

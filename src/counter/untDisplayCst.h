@@ -25,8 +25,8 @@ struct TDspMirror {
     // KibCstNoTxt, KibCstNameTxt, KibCstCompTxt.
     QString cstNo, cstName, cstComp;
     // The customer information box.
-    QString cstInfoNo, cstInfoComp, cstInfoName, cstInfoDegree, cstInfoBarcode, cstInfoTele1, cstInfoTele2,
-        cstInfoJuso, cstInfoBigo, cstInfoPanme, cstInfoJumsu, cstInfoLpDate;
+    QString cstInfoNo, cstInfoComp, cstInfoName, cstInfoDegree, cstInfoBarcode, cstInfoTele1, cstInfoTele2, cstInfoJuso,
+        cstInfoBigo, cstInfoPanme, cstInfoJumsu, cstInfoLpDate;
     QString trsNo, trsName;  // KibTrsNoTxt, KibTrsNameTxt
     // Copied by the sales screen, not shown by the display.
     QString promotion;

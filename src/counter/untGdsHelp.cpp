@@ -16,8 +16,7 @@ QString words(const QString& column, const QString& text, QVariantList& values)
 
 }  // namespace
 
-GdsHelpBox GdsHelpCondition(const QString& name0, const QString& kyg0, const QString& barcode0,
-                            TGdsHelpCondition& cond)
+GdsHelpBox GdsHelpCondition(const QString& name0, const QString& kyg0, const QString& barcode0, TGdsHelpCondition& cond)
 {
     cond = {};
     const QString name = StrSqlSafeTrim(name0, 0);
@@ -70,7 +69,8 @@ TGdsHelpCondition GdsHelpFilterCondition(const GoodsLookupFilter& filter)
         // Letter case of the prefix does not count; its blanks do.
         QString prefix = db::codeKey(filter.text + u'.');
         prefix.chop(1);
-        return {QStringLiteral("length(") + key + QStringLiteral(") = 8 AND substr(") + key + QStringLiteral(", 1, ?) = ?"),
+        return {QStringLiteral("length(") + key + QStringLiteral(") = 8 AND substr(") + key +
+                    QStringLiteral(", 1, ?) = ?"),
                 {static_cast<int>(prefix.toUcs4().size()), prefix}};
     }
     case GoodsLookupFilter::Kind::GoodsNo:

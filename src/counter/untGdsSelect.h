@@ -12,7 +12,7 @@
 
 inline constexpr int KeySlotCount = 60;
 
-inline int giGdsSelectPos = 1;  // the slot under the picker's cursor, 1..60
+inline int giGdsSelectPos = 1;   // the slot under the picker's cursor, 1..60
 inline Currency gcGdsSelectKey;  // the picker's result, 0 = nothing chosen
 inline Currency gcKeyListKey;    // the key list's result, 0 = nothing chosen
 
@@ -29,9 +29,9 @@ int KeySlotDigit(int pos, int digit);
 
 // What a slot shows and returns.
 struct TKeySlot {
-    Currency key;     // goods key, 0 for an empty slot
-    QString caption;  // FormatKeyName of its goods
-    QString price;    // money text, empty for 0
+    Currency key;              // goods key, 0 for an empty slot
+    QString caption;           // FormatKeyName of its goods
+    QString price;             // money text, empty for 0
     bool secondPrice = false;  // the promotion's lower second price is shown (purple)
 };
 // The price shown: the second price when the promotion is active (giPromoActive 1) and it is
