@@ -23,6 +23,9 @@ TGdsHelpFrm::TGdsHelpFrm(QWidget* parent) : platform::LookupDialog(parent)
     setWindowTitle(QStringLiteral("상품 코드 조회"));
     resize(784, 562);
     auto* bar = new QHBoxLayout;
+    // Yellow while focused; the boxes' own key handlers (installed after it, so they run first)
+    // replace the chain's moves.
+    auto* colours = new platform::ui::EntryChain(this);
     KibExitBtn = new QPushButton(QStringLiteral("닫기"), this);  // first in the tab order
     const QStringList captions = {QStringLiteral("상품명"), QStringLiteral("규격"), QStringLiteral("바코드")};
     for (int i = 0; i < 3; ++i) {
@@ -35,6 +38,7 @@ TGdsHelpFrm::TGdsHelpFrm(QWidget* parent) : platform::LookupDialog(parent)
         box->addWidget(new QLabel(QStringLiteral("F%1").arg(i + 1), this));
         KibSeekTxt[n] = new QLineEdit(this);
         KibSeekTxt[n]->setObjectName(QStringLiteral("KibSeek%1Txt").arg(i));
+        colours->add(KibSeekTxt[n]);
         box->addWidget(KibSeekTxt[n]);
         bar->addWidget(KibSeekBtn[n]);
         bar->addWidget(KibClsBtn[n]);
@@ -58,10 +62,6 @@ TGdsHelpFrm::TGdsHelpFrm(QWidget* parent) : platform::LookupDialog(parent)
         b->setAutoDefault(false);
         platform::ui::clickOnEnter(b);
     }
-    // Yellow while focused (the chain's own moves are replaced by the boxes' keys).
-    auto* colours = new platform::ui::EntryChain(this);
-    for (QLineEdit* e : KibSeekTxt)
-        colours->add(e);
     setTabOrder(KibExitBtn, KibSeekBtn[0]);
 
     connect(KibViewBtn, &QPushButton::clicked, this, platform::ui::guard(this, &TGdsHelpFrm::KibViewBtnClick));
