@@ -358,12 +358,18 @@ void TGdsInstFrm::KibEnterBtnClick()
         if (guard) {
             platform::ui::BusyCursor busy;
             platform::ui::PendingMessages pending;
+            gsCdeRefusal.clear();
             saved = SaveGdsInst();
         }
     }
     KibEnterBtn->setEnabled(true);
-    if (saved)
+    if (saved) {
         accept();
+        return;
+    }
+    // The goods master said why it refused (no goods number left, no work date): nothing was written.
+    if (!gsCdeRefusal.isEmpty())
+        platform::ui::messageBox(gsCdeRefusal, windowTitle(), platform::ui::MessageKind::Warning, this);
 }
 
 // ---------------------------------------------------------------- launchers

@@ -143,6 +143,26 @@ TEST_P(GoodsDialogs, WrongOrTakenBarcodesAreEmptiedAndNothingIsSaved)
     EXPECT_EQ(goMainConn.scalar(u"SELECT COUNT(*) FROM GdsCode"_s).toInt(), 0);
 }
 
+TEST_P(GoodsDialogs, RefusedRegistrationSaysWhyAndStaysOpen)
+{
+    gsWorkDate.clear();  // the goods master refuses without a work date
+    ModalScript script;
+    bool open = false;
+    script.onNextDialog([&](QDialog& dialog) {
+        type(u"88012345"_s);
+        key(Qt::Key_Return);
+        type(u"두부"_s);
+        key(Qt::Key_Escape);
+        key(Qt::Key_Return);
+        open = dialog.isVisible();
+    });
+    EXPECT_FALSE(ShowGdsInstFrm(parent_));
+    EXPECT_TRUE(open);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_FALSE(script.messages()[0].text.isEmpty());
+    EXPECT_EQ(goMainConn.scalar(u"SELECT COUNT(*) FROM GdsCode"_s).toInt(), 0);
+}
+
 TEST_P(GoodsDialogs, EditRefusesAnEmptyNameAndChangesNothing)
 {
     goMainConn.execute(u"INSERT INTO GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdKyg, GcdDanga, GcdMech, GcdTax, "
