@@ -9,9 +9,13 @@
 
 namespace {
 
+// PostgreSQL folds case for ILIKE through the database's collation, which costs five times the
+// scan on a large catalogue; the C collation folds ASCII letters only, as SQLite's LIKE does, so
+// both engines find the same goods and the word search stays quick.
 QString words(const QString& column, const QString& text, QVariantList& values)
 {
-    return SqlLikeWords(column, text, 0, values);
+    const bool pg = goMainConn.isOpen() && goMainConn.engine() == db::Engine::PostgreSQL;
+    return SqlLikeWords(pg ? column + QStringLiteral(" COLLATE \"C\"") : column, text, 0, values);
 }
 
 }  // namespace
