@@ -4,6 +4,7 @@
 #include "counter/frmGdsHelp.h"
 
 #include "counter_dialogs/DialogKeys.h"
+#include "foundation/frmKeyPad.h"
 #include "foundation/untDbConnect.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Modal.h"
@@ -124,6 +125,32 @@ TEST_P(GoodsLookup, WordSearchRefusalsAndHotkeys)
     EXPECT_EQ(seen, (QStringList{u"grid"_s, u"view"_s, u"box0"_s, u"box2"_s, u"grid"_s, u"9"_s, u"5"_s, u"5"_s, u"3"_s,
                                  u"2"_s, u"grid"_s}));
     EXPECT_EQ(chosen, Currency(502));
+}
+
+TEST_P(GoodsLookup, KeypadFillsItsBoxAndCClearsIt)
+{
+    TKeyPadFrm pad;
+    KeyPadFrm = &pad;
+    ModalScript script;
+    QStringList seen;
+    script.onNextDialog([&](QDialog&) {
+        help_.KibSeekBtn[1]->click();  // the keypad opens over the look-up
+        seen << help_.KibSeekTxt[1]->text() << (help_.focusWidget() == help_.KibSeekTxt[1] ? u"box1"_s : u"?"_s);
+        help_.KibSeekBtn[1]->click();  // the keypad returns nothing: the box keeps its text
+        seen << help_.KibSeekTxt[1]->text();
+        help_.KibClsBtn[1]->click();
+        seen << help_.KibSeekTxt[1]->text();
+        QTest::keyClick(help_.KibExitBtn, Qt::Key_Escape);
+    });
+    script.onNextDialog([&](QDialog&) {
+        pad.KeyGumTxt->setText(u"500ml"_s);
+        pad.KeyEnterLbl->click();
+    });
+    script.onNextDialog([&](QDialog&) { pad.KeyExitLbl->click(); });
+    EXPECT_TRUE(ShowGdsHelpFrm(parent_, {}).isZero());
+    KeyPadFrm = nullptr;
+    EXPECT_EQ(seen, (QStringList{u"500ml"_s, u"box1"_s, u"500ml"_s, QString()}));
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
 }
 
 KORVANE_INSTANTIATE_ENGINES(GoodsLookup);
