@@ -17,6 +17,18 @@
 
 namespace {
 
+// Enables the button again when the save ends, also when it ends by an error.
+class ReenableOnExit {
+public:
+    explicit ReenableOnExit(QPushButton* button) : button_(button) { button_->setEnabled(false); }
+    ~ReenableOnExit() { button_->setEnabled(true); }
+    ReenableOnExit(const ReenableOnExit&) = delete;
+    ReenableOnExit& operator=(const ReenableOnExit&) = delete;
+
+private:
+    QPushButton* button_;
+};
+
 constexpr GdsField kFields[] = {GdsField::Barcode, GdsField::Name,  GdsField::Kyg,    GdsField::Box,    GdsField::Danga,
                                 GdsField::Mech,    GdsField::Mech2, GdsField::StDate, GdsField::EdDate, GdsField::Sale};
 
@@ -303,9 +315,9 @@ void TGdsEditFrm::KibEnterBtnClick()
         return;
     }
     GdsCodeEdBuf.GiGcdSaleSel = GdsSaleSelOfChoice(saleSelChoice());
-    KibEnterBtn->setEnabled(false);
     int written = 0;
     {
+        ReenableOnExit enable(KibEnterBtn);
         platform::ui::ReentryGuard guard(saving_);
         if (guard) {
             platform::ui::BusyCursor busy;
@@ -313,7 +325,6 @@ void TGdsEditFrm::KibEnterBtnClick()
             written = SaveGdsEdit();
         }
     }
-    KibEnterBtn->setEnabled(true);
     if (written == 1)
         accept();
 }
@@ -351,9 +362,9 @@ void TGdsInstFrm::KibEnterBtnClick()
     }
     GdsTaxOfChoice(taxChoice(), GdsCodeEdBuf.GiGcdTax, GdsCodeEdBuf.GiGcdZTax);
     GdsCodeEdBuf.GiGcdSaleSel = GdsSaleSelOfChoice(saleSelChoice());
-    KibEnterBtn->setEnabled(false);
     bool saved = false;
     {
+        ReenableOnExit enable(KibEnterBtn);
         platform::ui::ReentryGuard guard(saving_);
         if (guard) {
             platform::ui::BusyCursor busy;
@@ -362,7 +373,6 @@ void TGdsInstFrm::KibEnterBtnClick()
             saved = SaveGdsInst();
         }
     }
-    KibEnterBtn->setEnabled(true);
     if (saved) {
         accept();
         return;

@@ -163,6 +163,29 @@ TEST_P(GoodsDialogs, RefusedRegistrationSaysWhyAndStaysOpen)
     EXPECT_EQ(goMainConn.scalar(u"SELECT COUNT(*) FROM GdsCode"_s).toInt(), 0);
 }
 
+TEST_P(GoodsDialogs, ADatabaseErrorWritesNothingAndLeavesTheDialogUsable)
+{
+    ModalScript script;
+    bool open = false;
+    bool enabled = false;
+    script.onNextDialog([&](QDialog& dialog) {
+        type(u"88012345"_s);
+        key(Qt::Key_Return);
+        goMainConn.execute(u"DROP TABLE BarCode"_s);  // the barcode row will fail
+        type(u"두부"_s);
+        key(Qt::Key_Escape);
+        key(Qt::Key_Return);
+        open = dialog.isVisible();
+        enabled = inst_.KibEnterBtn->isEnabled();
+    });
+    EXPECT_FALSE(ShowGdsInstFrm(parent_));
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(script.messages().size(), 1u);  // the error, shown by the error boundary
+    EXPECT_EQ(goMainConn.transDepth(), 0);
+    EXPECT_EQ(goMainConn.scalar(u"SELECT COUNT(*) FROM GdsCode"_s).toInt(), 0);
+}
+
 TEST_P(GoodsDialogs, EditRefusesAnEmptyNameAndChangesNothing)
 {
     goMainConn.execute(u"INSERT INTO GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdKyg, GcdDanga, GcdMech, GcdTax, "
