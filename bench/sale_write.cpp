@@ -6,10 +6,21 @@
 //   SaleWrite<Engine>/empty   one empty committed transaction (writes nothing, so neither
 //                             engine needs to flush anything for it)
 //
+//   WritePanSale<Engine>/sale10  the counter's whole sale writer (WritePanSale) for a sale of
+//                                10 lines with a cash receipt, then its event-log row with the
+//                                snapshot text, as the payment run writes them: the main
+//                                database on the engine, the counter's POS database on SQLite
+//   WritePanSale<Engine>/sale30  the same for 30 lines
+//   WritePanSale<Engine>/raw     one durable one-row commit on each of the two connections
+//
 // SQLite: a file in a temporary folder, WAL journal, synchronous=FULL (the program's setting).
 // PostgreSQL: a throwaway database on the cluster whose folder KORVANE_BENCH_PG_DIR names
 // (tests/support/pgcluster.sh start DIR --durable); skipped when it is not set.
 
+#include "counter/untEventLog.h"
+#include "counter/untPanSnapshot.h"
+#include "counter/untPanWrite.h"
+#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "platform/db/Connection.h"
@@ -189,6 +200,90 @@ void run(benchmark::State& state, Shop* shop, Side side)
     goMainConn.close();
 }
 
+// ---------------------------------------------------------------- the whole writer
+
+// The counter's two databases with all their tables: main on the engine, POS on SQLite.
+struct Counter {
+    db::Connection main;
+    db::Connection pos;
+    int nextChit = 1;
+    int floorValue = 0;
+    std::unique_ptr<benchsupport::TempDir> dir;
+};
+
+std::unique_ptr<Counter> makeCounter(const QString& mainText)
+{
+    auto c = std::make_unique<Counter>();
+    c->dir = std::make_unique<benchsupport::TempDir>();
+    if (mainText.isEmpty())
+        benchsupport::openNewSqlite(c->main, c->dir->filePath(QStringLiteral("main.db")));
+    else
+        c->main.open(mainText);
+    CreateMainDatabase(c->main);
+    benchsupport::openNewSqlite(c->pos, c->dir->filePath(QStringLiteral("pos.db")));
+    CheckDbTables(c->pos);
+    for (db::Connection* conn : {&c->main, &c->pos}) {
+        conn->execute(QStringLiteral("CREATE TABLE CommitFloor (No INTEGER NOT NULL, Val INTEGER, PRIMARY KEY (No))"));
+        conn->execute(QStringLiteral("INSERT INTO CommitFloor (No, Val) VALUES (1, 0)"));
+    }
+    return c;
+}
+
+Counter* sqliteCounter()
+{
+    static std::unique_ptr<Counter> c = makeCounter(QString());
+    return c.get();
+}
+
+Counter* postgresCounter()
+{
+    static std::unique_ptr<Counter> c = []() -> std::unique_ptr<Counter> {
+        const QString text = benchsupport::freshPgDatabase(QStringLiteral("bench_sale_writer"));
+        return text.isEmpty() ? nullptr : makeCounter(text);
+    }();
+    return c.get();
+}
+
+enum class WriterSide { Raw, Sale };
+
+void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
+{
+    if (!c) {
+        state.SkipWithError("KORVANE_BENCH_PG_DIR not set: no PostgreSQL cluster");
+        return;
+    }
+    goMainConn.aliasOf(c->main);
+    goPosConn.aliasOf(c->pos);
+    giDbOnLine = 1;
+    giKibMultiTable = 0;
+    for (auto _ : state) {
+        if (side == WriterSide::Raw) {
+            for (db::Connection* conn : {&goMainConn, &goPosConn}) {
+                db::Transaction t(*conn);
+                conn->execute(QStringLiteral("UPDATE CommitFloor SET Val = ? WHERE No = 1"), {++c->floorValue});
+                t.commit();
+            }
+            continue;
+        }
+        state.PauseTiming();
+        benchsupport::screenSale(lines, 1, c->nextChit++, QStringLiteral("142536"));
+        state.ResumeTiming();
+        while (WritePanSale() != 1) {
+        }
+        WritePosLog(9, QStringLiteral("계산완결"), QStringLiteral("판매금액:%1").arg(PanChitCsBuf.GcPctHab.toString()),
+                    PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, 0, PanChitToText());
+    }
+    goMainConn.close();
+    goPosConn.close();
+}
+
+void SqliteWriterRaw(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Raw, 0); }
+void SqliteWriter10(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Sale, 10); }
+void SqliteWriter30(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Sale, 30); }
+void PostgresWriterRaw(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Raw, 0); }
+void PostgresWriter10(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Sale, 10); }
+void PostgresWriter30(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Sale, 30); }
+
 void SqliteSale(benchmark::State& s) { run(s, sqliteShop(), Side::Sale); }
 void SqliteFloor(benchmark::State& s) { run(s, sqliteShop(), Side::Floor); }
 void SqliteEmpty(benchmark::State& s) { run(s, sqliteShop(), Side::Empty); }
@@ -204,5 +299,12 @@ BENCHMARK(SqliteSale)->Name("SaleWriteSQLite/sale")->Unit(benchmark::kMicrosecon
 BENCHMARK(PostgresFloor)->Name("SaleWritePostgreSQL/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresEmpty)->Name("SaleWritePostgreSQL/empty")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresSale)->Name("SaleWritePostgreSQL/sale")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+BENCHMARK(SqliteWriterRaw)->Name("WritePanSaleSQLite/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteWriter10)->Name("WritePanSaleSQLite/sale10")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteWriter30)->Name("WritePanSaleSQLite/sale30")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PostgresWriterRaw)->Name("WritePanSalePostgreSQL/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PostgresWriter10)->Name("WritePanSalePostgreSQL/sale10")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PostgresWriter30)->Name("WritePanSalePostgreSQL/sale30")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv); }

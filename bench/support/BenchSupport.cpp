@@ -4,6 +4,13 @@
 #include "journal/untShopMaker.h"
 #include "platform/db/Connection.h"
 
+#include "counter/untPanSlip.h"
+#include "counter/untPanme.h"
+#include "counter/untSaleLines.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
+#include "journal/untDbPanme.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -171,6 +178,47 @@ void makeScanCatalogue(db::Connection& c, int goods)
     // measurement does not wait for it. SQLite keeps none (nothing in the program gathers them).
     if (c.engine() == db::Engine::PostgreSQL)
         c.execute(QStringLiteral("ANALYZE"));
+}
+
+}  // namespace benchsupport
+
+namespace benchsupport {
+
+void screenSale(int lines, int posNo, int chtNo, const QString& hhmmss)
+{
+    gsWorkDate = QStringLiteral("20250307");
+    giWorkYear = 2025, giWorkMon = 3, giWorkDay = 7;
+    gsWorkTime = hhmmss;
+    giSetPosNo = posNo;
+    gcLogPsnKey = Currency::fromWhole(2501011200LL);
+    Currency total;
+    for (int n = 1; n <= SaleLineMax; ++n) {
+        TSaleLine& l = gSaleLines[n];
+        l = TSaleLine{};
+        if (n > lines)
+            continue;
+        l.gcLineGdsKey = Currency::fromWhole(2412011200LL + n);
+        l.gsLineBarcode = QStringLiteral("88012345%1").arg(n, 5, 10, QChar(u'0'));
+        l.gsLineName = QStringLiteral("상품 %1").arg(n);
+        l.gcLineSu = Currency(1);
+        l.gcLineDanga = Currency(1580);
+        l.gcLineHab = Currency(1580);
+        l.gcLinePanme = Currency(1580);
+        l.gcLineGdsMech = Currency(1580);
+        total += l.gcLineHab;
+    }
+    gcTotHab = total;
+    ScreenToPanChit();
+    if (chtNo > 0)
+        PanChitCsBuf.GoPctChtNo = chtNo;
+    PanChitCsBuf.GcPctMoney = total;
+    PanChitCsBuf.GcPctRGum = total;
+    PanChitCsBuf3 = PanChitCsBuf;
+    giCashMode = 0;
+    ClearPanMoneyCs();
+    PanMoneyCsBuf.GcPmoMoney = total;
+    PanMoneyCsBuf.GcPmoTax = total;
+    PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("010****5678");
 }
 
 }  // namespace benchsupport

@@ -48,4 +48,9 @@ QString freshPgDatabase(const QString& name);
 // statistics on PostgreSQL. Creates GdsCode, GdsAbcd, BssCode, BsnCode and BarCode.
 void makeScanCatalogue(db::Connection& c, int goods);
 
+// A cash sale of `lines` goods lines on the sales screen of counter posNo, moved into the slip
+// buffers (work date 20250307, the given time) with chit number chtNo and a cash receipt for its
+// whole amount, ready for WritePanSale.
+void screenSale(int lines, int posNo, int chtNo, const QString& hhmmss);
+
 }  // namespace benchsupport

@@ -1,7 +1,10 @@
 #include "counter/untMainPanRead.h"
 
+#include "counter/untPanSnapshot.h"
 #include "counter/untPanme.h"
+#include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
+#include "foundation/untValues.h"
 
 namespace {
 
@@ -35,6 +38,22 @@ int SlipCheckNo(Currency amount)
 
 QString FullDate8(const QString& date) { return date.size() == 6 ? gsWorkDate.left(2) + date : date; }
 
+QString CenturyOfYy(const QString& yymmdd)
+{
+    const int century = StrToLng(gsWorkDate.left(2));
+    const int thisYear = StrToLng(StrMid(gsWorkDate, 3, 2));
+    const int year = StrToLng(yymmdd.left(2));
+    return IntToStr2(thisYear < year ? century - 1 : century, 0);
+}
+
+int ChitNoFromTime(const QString& hhmmss)
+{
+    const QString pos = IntToStr2(giSetPosNo, 0);
+    const QString text = hhmmss.left(4) + pos.right(1) + (giSetPosNo <= 10 ? u'0' : u'5');
+    const int no = StrToLng(text);
+    return no == 0 ? 1 : no;
+}
+
 PanChitCsFilter PanChitFilter() { return PanChitCsFilterOf(giPanHelpSelt); }
 
 int ReadPanSlip(const QString& date, int chtNo, int source, PanChitCsFilter filter)
@@ -54,6 +73,8 @@ int ReadPanSlip(const QString& date, int chtNo, int source, PanChitCsFilter filt
     } else {
         if (TextToPanChit)
             TextToPanChit(d.year, d.mon, d.day, chtNo, filter);
+        else
+            LoadPanSlipSnapshot(d.year, d.mon, d.day, chtNo, filter);
         if (PanChitCsCount != 1)
             return 0;
     }

@@ -22,6 +22,13 @@ int SlipCheckNo(Currency amount);
 // gsWorkDate) in front; any other text is returned as it is.
 QString FullDate8(const QString& date);
 
+// The century (two digits) to put in front of a text whose first two characters are a two-digit
+// year: the work date's, or the one before when that year is later than the work date's year.
+QString CenturyOfYy(const QString& yymmdd);
+// First chit number of a new sale from a time text HHMMSS: HHMM, the last digit of the counter
+// number (giSetPosNo, two digits), then "0" for counters 1..10 or "5" above; 0 becomes 1.
+int ChitNoFromTime(const QString& hhmmss);
+
 // ---- Sale-slip filter ----
 // The filter number the sale-slip searches set before they search (1..5, see PanChitCsFilter;
 // any other number: every slip).
@@ -41,9 +48,10 @@ enum PanSlipSource { PanSlipJournal = 0, PanSlipSnapshot = 1 };
 // search passes PanChitFilter() (an earlier search's filter never narrows a reprint).
 int ReadPanSlip(const QString& date, int chtNo, int source, PanChitCsFilter filter);
 
-// The event-log snapshot reader behind source PanSlipSnapshot: fills PanChitCsBuf, its lines
-// and PanChitCsCount / PanGodsCsCount as the journal readers do. Installed by the unit that
-// keeps the snapshots; while none is installed a snapshot read finds nothing.
+// The snapshot reader behind source PanSlipSnapshot: fills PanChitCsBuf, its lines and
+// PanChitCsCount / PanGodsCsCount as the journal readers do. Empty (the normal case): the event
+// log's snapshot on the main connection (LoadPanSlipSnapshot, counter/untPanSnapshot.h); tests
+// may put another source in.
 using PanSlipSnapshotReader = std::function<void(int year, int mon, int day, int chtNo, PanChitCsFilter filter)>;
 inline PanSlipSnapshotReader TextToPanChit;
 

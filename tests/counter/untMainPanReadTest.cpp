@@ -4,6 +4,7 @@
 
 #include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
 #include "support/TestSupport.h"
@@ -33,6 +34,31 @@ TEST(untMainPanRead, SixDigitDatesTakeTheWorkDatesCentury)
     EXPECT_EQ(FullDate8(QStringLiteral("250101")), QStringLiteral("20250101"));
     EXPECT_EQ(FullDate8(QStringLiteral("20250101")), QStringLiteral("20250101"));
     EXPECT_EQ(FullDate8(QStringLiteral("2501")), QStringLiteral("2501"));
+    gsWorkDate.clear();
+}
+
+TEST(untMainPanRead, FirstChitNumberFromTheTimeAndTheCounter)
+{
+    const std::pair<int, int> cases[] = {{3, 142530}, {10, 142500}, {11, 142515}, {13, 142535},
+                                         {23, 142535}, {20, 142505}};
+    for (const auto& [pos, no] : cases) {
+        giSetPosNo = pos;
+        EXPECT_EQ(ChitNoFromTime(QStringLiteral("142536")), no) << pos;
+    }
+    giSetPosNo = 12;
+    EXPECT_EQ(ChitNoFromTime(QStringLiteral("090500")), 90525);
+    giSetPosNo = 10;
+    EXPECT_EQ(ChitNoFromTime(QStringLiteral("000059")), 1);  // "000000" is no number
+    giSetPosNo = 0;
+}
+
+TEST(untMainPanRead, CenturyOfATwoDigitYear)
+{
+    gsWorkDate = QStringLiteral("20250601");
+    EXPECT_EQ(CenturyOfYy(QStringLiteral("991231")), QStringLiteral("19"));
+    EXPECT_EQ(CenturyOfYy(QStringLiteral("250101")), QStringLiteral("20"));
+    EXPECT_EQ(CenturyOfYy(QStringLiteral("260101")), QStringLiteral("19"));
+    EXPECT_EQ(CenturyOfYy(QStringLiteral("000101")), QStringLiteral("20"));
     gsWorkDate.clear();
 }
 

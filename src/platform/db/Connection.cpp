@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/FaultPoint.h"
 #include "platform/db/Session.h"
 
 #include <QDebug>
@@ -136,16 +137,19 @@ QString Connection::qtConnectionName() const { return session_ ? session_->name(
 
 int Connection::execute(const QString& sql, const QVariantList& values)
 {
+    fault::step(false);
     return requireSession().execute(sql, values);
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& values)
 {
+    fault::step(false);
     return requireSession().query(sql, values);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& values)
 {
+    fault::step(false);
     return requireSession().scalar(sql, values);
 }
 
@@ -170,7 +174,10 @@ int Connection::commitTrans()
                                          "of it was written"));
         }
         try {
+            const fault::Action injected = fault::step(true);
             s.commit();
+            if (injected == fault::Action::UnknownOutcome)
+                throw DbError(QStringLiteral("injected: link lost during COMMIT"), {}, DbError::Kind::UnknownOutcome);
         } catch (const DbError& e) {
             // A failed commit leaves nothing open. After a commit of unknown outcome the link
             // is gone: there is nothing left to roll back on this side.

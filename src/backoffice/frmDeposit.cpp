@@ -1,0 +1,287 @@
+#include "backoffice/frmDeposit.h"
+
+#include "backoffice/untDeposit.h"
+#include "foundation/untSetup.h"
+#include "foundation/untValues.h"
+#include "platform/ui/EntryChain.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/KeyHandlers.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using platform::ui::guard;
+using platform::ui::guarded;
+
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(40);
+    platform::ui::clickOnEnter(b);
+    return b;
+}
+
+// Esc on the control closes the window.
+void escCloses(QWidget* control, QDialog* window)
+{
+    platform::ui::onKeyDown(control, [window](int& key, Qt::KeyboardModifiers) {
+        if (key == platform::ui::vk::Escape) {
+            key = 0;
+            window->close();
+        }
+    });
+}
+
+// Disables a button while a handler runs.
+class ButtonOff {
+public:
+    explicit ButtonOff(QPushButton* b) : b_(b) { b_->setEnabled(false); }
+    ~ButtonOff() { b_->setEnabled(true); }
+    ButtonOff(const ButtonOff&) = delete;
+    ButtonOff& operator=(const ButtonOff&) = delete;
+
+private:
+    QPushButton* b_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- the password prompt
+
+TPassWordFrm::TPassWordFrm(QWidget* parent)
+    : QDialog(parent)
+    , Label1(new QLabel(QStringLiteral("비밀번호 입력작업 ?"), this))
+    , KibPassTxt(new QLineEdit(this))
+    , KibEnterBtn(button(this, QStringLiteral("KibEnterBtn"), QStringLiteral("확인")))
+    , KibExitBtn(button(this, QStringLiteral("KibExitBtn"), QStringLiteral("취소")))
+    , chain_(new platform::ui::EntryChain(this))
+{
+    setObjectName(QStringLiteral("PassWordFrm"));
+    setWindowTitle(QStringLiteral("비밀번호변경"));
+    setModal(true);
+    KibPassTxt->setObjectName(QStringLiteral("KibPassTxt"));
+    KibPassTxt->setEchoMode(QLineEdit::Password);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(KibEnterBtn);
+    buttons->addWidget(KibExitBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(KibPassTxt);
+    layout->addLayout(buttons);
+    chain_->add(KibPassTxt);
+    chain_->setConfirm(KibEnterBtn);
+    chain_->setEscape([this] { close(); });
+    escCloses(KibEnterBtn, this);
+    escCloses(KibExitBtn, this);
+    connect(KibEnterBtn, &QPushButton::clicked, this, guard(this, &TPassWordFrm::KibEnterBtnClick));
+    connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TPassWordFrm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, [this] { FormShow(); });
+}
+
+void TPassWordFrm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded(this, [this] { FormActivate(); });
+}
+
+void TPassWordFrm::FormShow()
+{
+    activated_ = false;
+    gsPassWordText.clear();
+    typed_.clear();
+    KibPassTxt->clear();
+}
+
+void TPassWordFrm::FormActivate()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    chain_->focusField(0);
+}
+
+void TPassWordFrm::KibEnterBtnClick()
+{
+    typed_ = KibPassTxt->text();
+    gsPassWordText = PassWordSafe(typed_);
+    accept();
+}
+
+// ---------------------------------------------------------------- the deposit window
+
+TDepositFrm::TDepositFrm(QWidget* parent)
+    : platform::LookupDialog(parent)
+    , KibSeek0Btn(button(this, QStringLiteral("KibSeek0Btn"), QStringLiteral("중간입금")))
+    , KibTextTxt(new QLineEdit(this))
+    , KibEnterBtn(button(this, QStringLiteral("KibEnterBtn"), QStringLiteral("확인")))
+    , KibExitBtn(button(this, QStringLiteral("KibExitBtn"), QStringLiteral("닫기")))
+    , chain_(new platform::ui::EntryChain(this))
+{
+    setObjectName(QStringLiteral("DepositFrm"));
+    setWindowTitle(QStringLiteral("중간입금"));
+    resize(640, 480);
+    KibSeek0Btn->setFocusPolicy(Qt::NoFocus);
+    KibTextTxt->setObjectName(QStringLiteral("KibTextTxt"));
+    KibTextTxt->setAlignment(Qt::AlignRight);
+    KibTextTxt->setMaxLength(12);
+
+    platform::SpreadGrid* g = grid();
+    g->SetMaxCols(7);
+    const char* headers[] = {"번호", "중간입금", "일자", "시간", "No", "사원명", "비고"};
+    for (int c = 1; c <= 7; ++c)
+        g->SetColHeader(c, QString::fromUtf8(headers[c - 1]));
+    g->SetColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    g->SetLock(true);
+    setChooser([](int) { return false; });
+
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(KibSeek0Btn);
+    entry->addWidget(KibTextTxt, 1);
+    entry->addWidget(KibEnterBtn);
+    entry->addWidget(KibExitBtn);
+    body()->addLayout(entry);
+
+    chain_->add(
+        KibTextTxt,
+        platform::ui::EntryOptions().digits(QStringLiteral("-")).zeros([] { return giSetKey == 2; }).leave([this] {
+            KibTextTxtExit();
+        }));
+    chain_->setConfirm(KibEnterBtn);
+    chain_->setEscape([this] { close(); });
+    escCloses(KibEnterBtn, this);
+    escCloses(KibExitBtn, this);
+    connect(KibEnterBtn, &QPushButton::clicked, this, guard(this, &TDepositFrm::KibEnterBtnClick));
+    connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TDepositFrm::showEvent(QShowEvent* event)
+{
+    platform::LookupDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, [this] { FormShow(); });
+}
+
+void TDepositFrm::changeEvent(QEvent* event)
+{
+    platform::LookupDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded(this, [this] { FormActivate(); });
+}
+
+void TDepositFrm::FormShow()
+{
+    activated_ = false;
+    passOpen_ = false;
+    enterRunning_ = false;
+    KibTextTxt->clear();
+    amount_ = {};
+    password_ = ReadDepositPassword();
+}
+
+void TDepositFrm::FormActivate()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    RefreshDepositList();
+}
+
+void TDepositFrm::RefreshDepositList()
+{
+    LoadDepositList();
+    if (grid()->MaxRows() > 0)
+        grid()->SetActiveRow(grid()->MaxRows(), 1);
+    chain_->focusField(0);
+}
+
+void TDepositFrm::LoadDepositList()
+{
+    Loading loading(*this);
+    const std::vector<DepositRow> rows = ReadDepositList();
+    platform::SpreadGrid* g = grid();
+    g->SetMaxRows(0);
+    g->SetMaxRows(static_cast<int>(rows.size()));
+    int r = 0;
+    for (const DepositRow& d : rows) {
+        ++r;
+        g->SetText(1, r, QString::number(d.chtNo));
+        g->SetText(2, r, CurToMoneyStr(0, d.gum));
+        g->SetText(3, r, Date8To10(d.wrtDate));
+        g->SetText(4, r, Time6To8(d.wrtTime));
+        g->SetText(5, r, QString::number(d.psnNo));
+        g->SetText(6, r, d.psnName);
+    }
+}
+
+void TDepositFrm::KibTextTxtExit()
+{
+    amount_ = StrToCur(KibTextTxt->text());
+    KibTextTxt->setText(CurToMoneyStr(1, amount_));
+}
+
+bool TDepositFrm::AskDepositPassword()
+{
+    platform::ui::ReentryGuard g(passOpen_);
+    if (!g)
+        return false;
+    TPassWordFrm prompt(this);
+    gsPassWordText.clear();
+    platform::ui::showModal(prompt);
+    return DepositPasswordMatches(prompt.typed(), password_);
+}
+
+void TDepositFrm::KibEnterBtnClick()
+{
+    platform::ui::ReentryGuard g(enterRunning_);
+    if (!g)
+        return;
+    ButtonOff off(KibEnterBtn);
+    KibTextTxtExit();
+    if (amount_.isZero()) {
+        KibExitBtn->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!password_.isEmpty() && !AskDepositPassword()) {
+        platform::ui::messageBox(QStringLiteral("* 중간입금용 비밀번호가 틀립니다 !"), windowTitle(),
+                                 platform::ui::MessageKind::Error, this);
+        KibExitBtn->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    {
+        platform::ui::BusyCursor busy;
+        SaveDeposit(amount_);
+    }
+    RefreshDepositList();
+    amount_ = {};
+    KibTextTxt->clear();
+    KibExitBtn->setFocus(Qt::OtherFocusReason);
+}
+
+void ShowDepositFrm(QWidget* parent)
+{
+    static int open = 0;
+    platform::ui::ReentryGuard g(open);
+    if (!g)
+        return;
+    TDepositFrm form(parent);
+    platform::ui::showModal(form);
+}

@@ -1,0 +1,510 @@
+#include "backoffice/frmTerminate.h"
+
+#include "backoffice/frmCoinCalc.h"
+#include "backoffice/untCoinCalc.h"
+#include "backoffice/untTerminate.h"
+#include "counter/untPanme.h"
+#include "foundation/frmYesNo.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
+#include "foundation/untValues.h"
+#include "platform/ui/EntryChain.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/KeyHandlers.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using platform::ui::guard;
+using platform::ui::guarded;
+
+namespace {
+
+QString money(Currency v) { return CurToMoneyStr(0, v); }
+
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(120);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumHeight(36);
+    platform::ui::clickOnEnter(b);
+    return b;
+}
+
+QFrame* panel(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::Panel);
+    f->setFrameShadow(QFrame::Raised);
+    f->hide();
+    return f;
+}
+
+// Esc on the control runs action.
+void onEscape(QWidget* control, std::function<void()> action)
+{
+    platform::ui::onKeyDown(control, [action = std::move(action)](int& key, Qt::KeyboardModifiers) {
+        if (key == platform::ui::vk::Escape) {
+            key = 0;
+            action();
+        }
+    });
+}
+
+class ButtonOff {
+public:
+    explicit ButtonOff(QPushButton* b) : b_(b) { b_->setEnabled(false); }
+    ~ButtonOff() { b_->setEnabled(true); }
+    ButtonOff(const ButtonOff&) = delete;
+    ButtonOff& operator=(const ButtonOff&) = delete;
+
+private:
+    QPushButton* b_;
+};
+
+const char* const kPrtCaptions[9] = {"매입처별", "부문#1별", "부문#2별", "부문#3별", "반품내역",
+                                     "카드간단", "카드상세", "키브용",   "동전계산"};
+
+}  // namespace
+
+TTerminateFrm::TTerminateFrm(QWidget* parent)
+    : platform::LookupDialog(parent)
+    , KibStDateTimeLbl(valueLabel(this, "KibStDateTimeLbl"))
+    , KibNowDateTimeLbl(valueLabel(this, "KibNowDateTimeLbl"))
+    , KibPsnNoLbl(valueLabel(this, "KibPsnNoLbl"))
+    , KibPsnNameLbl(valueLabel(this, "KibPsnNameLbl"))
+    , KibInitMoneyLbl(valueLabel(this, "KibInitMoneyLbl"))
+    , KibHabLbl(valueLabel(this, "KibHabLbl"))
+    , KibMoneyLbl(valueLabel(this, "KibMoneyLbl"))
+    , KibInMoneyLbl(valueLabel(this, "KibInMoneyLbl"))
+    , KibJaSangpumLbl(valueLabel(this, "KibJaSangpumLbl"))
+    , KibTaSangpumLbl(valueLabel(this, "KibTaSangpumLbl"))
+    , KibCoinAddLbl(valueLabel(this, "KibCoinAddLbl"))
+    , KibPointSubLbl(valueLabel(this, "KibPointSubLbl"))
+    , KibCardLbl(valueLabel(this, "KibCardLbl"))
+    , KibOisangLbl(valueLabel(this, "KibOisangLbl"))
+    , KibCSobiLbl(valueLabel(this, "KibCSobiLbl"))
+    , KibOutMoneyLbl(valueLabel(this, "KibOutMoneyLbl"))
+    , KibNowMoneyLbl(valueLabel(this, "KibNowMoneyLbl"))
+    , KibViewBtn(button(this, "KibViewBtn", "조회하기"))
+    , DateTimePicker1(new QDateEdit(this))
+    , KibExitBtn(button(this, "KibExitBtn", "종료"))
+    , KibInitGumBtn(button(this, "KibInitGumBtn", "초기잔액"))
+    , KibDepositBtn(button(this, "KibDepositBtn", "정산하기"))
+    , KibCoinBtn(button(this, "KibCoinBtn", "동전계산"))
+    , KibPrintBtn(button(this, "KibPrintBtn", "출력작업"))
+    , KibSetsBtn(button(this, "KibSetsBtn", "출력설정"))
+    , KibInitPnl(panel(this, "KibInitPnl"))
+    , KibInitTxt(new QLineEdit(KibInitPnl))
+    , KibInitEnterBtn(button(KibInitPnl, "KibInitEnterBtn", "확인"))
+    , KibInitExitBtn(button(KibInitPnl, "KibInitExitBtn", "닫기"))
+    , KibCoinSetPnl(panel(this, "KibCoinSetPnl"))
+    , coinPanel(new CoinCountPanel(false, KibCoinSetPnl))
+    , KibCoinClsBtn(button(KibCoinSetPnl, "KibCoinClsBtn", "C"))
+    , KibCoinExitBtn(button(KibCoinSetPnl, "KibCoinExitBtn", "닫기"))
+    , KibPrtSetPnl(panel(this, "KibPrtSetPnl"))
+    , KibPrtEntBtn(button(KibPrtSetPnl, "KibPrtEntBtn", "확인"))
+    , KibPrtExitBtn(button(KibPrtSetPnl, "KibPrtExitBtn", "닫기"))
+    , Timer1(new QTimer(this))
+    , initChain_(new platform::ui::EntryChain(this))
+{
+    setObjectName(QStringLiteral("TerminateFrm"));
+    setWindowTitle(QStringLiteral("마감 정산 작업"));
+    resize(1024, 720);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Timer1->setInterval(1000);
+    KibInitTxt->setObjectName(QStringLiteral("KibInitTxt"));
+    KibInitTxt->setAlignment(Qt::AlignRight);
+    KibInitTxt->setMaxLength(12);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(KibViewBtn);
+    top->addWidget(DateTimePicker1);
+    top->addStretch(1);
+    top->addWidget(KibExitBtn);
+    body()->insertLayout(0, top);
+
+    // The preview beside the caption of each figure.
+    auto* labels = new QGridLayout;
+    const std::pair<const char*, QLabel*> figures[] = {
+        {"이전마감", KibStDateTimeLbl}, {"현재시간", KibNowDateTimeLbl},  {"계 산 원", KibPsnNoLbl},
+        {"초기잔액=", KibInitMoneyLbl}, {"판매금액", KibHabLbl},          {"현금판매", KibMoneyLbl},
+        {"(현금금액)+", KibInMoneyLbl}, {"(-자사상품)", KibJaSangpumLbl}, {"(-타사상품)", KibTaSangpumLbl},
+        {"(+잔돈적립)", KibCoinAddLbl}, {"(-고객점수)", KibPointSubLbl},  {"카드판매", KibCardLbl},
+        {"외상판매", KibOisangLbl},     {"사내소비", KibCSobiLbl},        {"중간입금-", KibOutMoneyLbl},
+        {"현재잔액=", KibNowMoneyLbl},
+    };
+    int k = 0;
+    for (const auto& [caption, label] : figures) {
+        labels->addWidget(new QLabel(QString::fromUtf8(caption), this), k / 4, (k % 4) * 2);
+        labels->addWidget(label, k / 4, (k % 4) * 2 + 1);
+        if (label == KibPsnNoLbl)
+            labels->addWidget(KibPsnNameLbl, 5, 0);
+        ++k;
+    }
+    KibPsnNameLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    body()->insertLayout(1, labels);
+
+    platform::SpreadGrid* g = grid();
+    g->SetMaxCols(8);
+    const char* headers[8] = {"번호", "시작시간", "종료시간", "판매금액", "No", "사원명", "일자", "비고"};
+    for (int c = 1; c <= 8; ++c)
+        g->SetColHeader(c, QString::fromUtf8(headers[c - 1]));
+    g->SetColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    g->SetLock(true);
+    setChooser([](int) { return false; });
+
+    // Initial cash.
+    auto* initRow = new QHBoxLayout(KibInitPnl);
+    initRow->addWidget(new QLabel(QStringLiteral("초기잔액"), KibInitPnl));
+    initRow->addWidget(KibInitTxt, 1);
+    initRow->addWidget(KibInitEnterBtn);
+    initRow->addWidget(KibInitExitBtn);
+    initChain_->add(KibInitTxt, platform::ui::EntryOptions().digits().zeros([] { return giSetKey == 2; }).leave([this] {
+        KibInitTxtExit();
+    }));
+    initChain_->setConfirm(KibInitEnterBtn);
+    initChain_->setEscape([this] { KibInitPnl->hide(); });
+    onEscape(KibInitEnterBtn, [this] { KibInitPnl->hide(); });
+    onEscape(KibInitExitBtn, [this] { KibInitPnl->hide(); });
+    connect(KibInitEnterBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibInitEnterBtnClick));
+    connect(KibInitExitBtn, &QPushButton::clicked, this, [this] { KibInitPnl->hide(); });
+
+    // Note and coin count.
+    auto* coinLayout = new QVBoxLayout(KibCoinSetPnl);
+    coinLayout->addWidget(coinPanel);
+    auto* coinButtons = new QHBoxLayout;
+    coinButtons->addStretch(1);
+    coinButtons->addWidget(KibCoinClsBtn);
+    coinButtons->addWidget(KibCoinExitBtn);
+    coinLayout->addLayout(coinButtons);
+    coinPanel->chain->setEscape([this] { KibCoinExitBtn->setFocus(Qt::OtherFocusReason); });
+    coinPanel->onCalc = [](const CoinCount& c) { WriteCoinSets(c.counts); };
+    connect(KibCoinClsBtn, &QPushButton::clicked, this, guard(this, [this] { coinPanel->clearAll(); }));
+    connect(KibCoinExitBtn, &QPushButton::clicked, this, [this] { KibCoinSetPnl->hide(); });
+
+    // Print options.
+    auto* prtLayout = new QGridLayout(KibPrtSetPnl);
+    for (int i = 0; i < 9; ++i) {
+        auto* c = new QCheckBox(QString::fromUtf8(kPrtCaptions[i]), KibPrtSetPnl);
+        c->setObjectName(QStringLiteral("KibPrtSet%1Chk").arg(i + 1));
+        KibPrtSetChk[static_cast<std::size_t>(i)] = c;
+        prtLayout->addWidget(c, i / 3, i % 3);
+    }
+    prtLayout->addWidget(KibPrtEntBtn, 3, 1);
+    prtLayout->addWidget(KibPrtExitBtn, 3, 2);
+    connect(KibPrtEntBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibPrtEntBtnClick));
+    connect(KibPrtExitBtn, &QPushButton::clicked, this, [this] { KibPrtSetPnl->hide(); });
+
+    auto* panels = new QHBoxLayout;
+    panels->addWidget(KibInitPnl);
+    panels->addWidget(KibCoinSetPnl);
+    panels->addWidget(KibPrtSetPnl);
+    body()->addLayout(panels);
+    auto* bar = new QHBoxLayout;
+    for (QPushButton* b : {KibInitGumBtn, KibDepositBtn, KibCoinBtn, KibPrintBtn, KibSetsBtn})
+        bar->addWidget(b);
+    body()->addLayout(bar);
+
+    connect(Timer1, &QTimer::timeout, this, guard(this, &TTerminateFrm::Timer1Timer));
+    connect(KibViewBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::ViewTemDate));
+    connect(KibExitBtn, &QPushButton::clicked, this, [this] {
+        Timer1->stop();
+        close();
+    });
+    connect(KibInitGumBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibInitGumBtnClick));
+    connect(KibDepositBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibDepositBtnClick));
+    connect(KibCoinBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibCoinBtnClick));
+    connect(KibPrintBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibPrintBtnClick));
+    connect(KibSetsBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibSetsBtnClick));
+    g->installEventFilter(this);
+}
+
+bool TTerminateFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid() && event->type() == QEvent::FocusIn)
+        HidePanels();
+    return platform::LookupDialog::eventFilter(watched, event);
+}
+
+void TTerminateFrm::showEvent(QShowEvent* event)
+{
+    platform::LookupDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, [this] { FormShow(); });
+}
+
+void TTerminateFrm::changeEvent(QEvent* event)
+{
+    platform::LookupDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded(this, [this] { FormActivate(); });
+}
+
+void TTerminateFrm::done(int result)
+{
+    Timer1->stop();
+    giTerminateOpen = 0;
+    platform::LookupDialog::done(result);
+}
+
+void TTerminateFrm::FormShow()
+{
+    activated_ = false;
+    depositRunning_ = false;
+    initRunning_ = false;
+    askOpen_ = false;
+    Timer1->stop();
+    KibInitTxt->clear();
+    HidePanels();
+    giTerminateOpen = 1;
+    DateTimePicker1->setDate(QDate::currentDate());
+    KibPsnNoLbl->setText(QString::number(giPcdNo));
+    KibPsnNameLbl->setText(gsPcdName);
+    ReadPrtSets();
+    ReadCoinSets();
+    grid()->SetMaxRows(0);
+}
+
+void TTerminateFrm::FormActivate()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    ViewTemDate();
+    CalcTemData();
+    Timer1Timer();
+    Timer1->start();
+}
+
+void TTerminateFrm::Timer1Timer()
+{
+    KibNowDateTimeLbl->setText(Date8To10(gsWorkDate) + QStringLiteral(" ") + Time6To8(gsWorkTime));
+}
+
+void TTerminateFrm::ViewTemDate()
+{
+    ViewTemData();
+    if (grid()->MaxRows() > 0) {
+        grid()->SetActiveRow(grid()->MaxRows(), 1);
+        grid()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TTerminateFrm::ViewTemData()
+{
+    Loading loading(*this);
+    const QDate d = DateTimePicker1->date();
+    const std::vector<TemDataRow> rows = ReadTemDataList(d.year(), d.month(), d.day());
+    platform::SpreadGrid* g = grid();
+    g->SetMaxRows(0);
+    g->SetMaxRows(static_cast<int>(rows.size()));
+    int r = 0;
+    for (const TemDataRow& t : rows) {
+        ++r;
+        g->SetText(1, r, QString::number(t.chtNo));
+        g->SetText(2, r, Date8To10(t.stDate) + QStringLiteral(" ") + Time6To8(t.stTime));
+        g->SetText(3, r, Date8To10(t.wrtDate) + QStringLiteral(" ") + Time6To8(t.wrtTime));
+        g->SetText(4, r, money(t.hab));
+        g->SetText(5, r, QString::number(t.psnNo));
+        g->SetText(6, r, t.psnName);
+        g->SetText(7, r, Date8To10(t.date));
+    }
+}
+
+void TTerminateFrm::CalcTemData()
+{
+    platform::ui::BusyCursor busy;
+    platform::ui::PendingMessages pending;
+    ::CalcTemData();
+    ShowTemLabels();
+}
+
+void TTerminateFrm::ShowTemLabels()
+{
+    const TTemDataCs& t = TemDataCsBuf2;
+    KibStDateTimeLbl->setText(Date8To10(t.GsTemStDate) + QStringLiteral(" ") + Time6To8(t.GsTemStTime));
+    KibHabLbl->setText(money(t.GcTemHab));
+    KibMoneyLbl->setText(money(t.GcTemMoney));
+    KibJaSangpumLbl->setText(money(t.GcTemJaSangpum));
+    KibTaSangpumLbl->setText(money(t.GcTemTaSangpum));
+    KibCoinAddLbl->setText(money(t.GcTemCoin));
+    KibPointSubLbl->setText(money(t.GcTemPoint));
+    KibCardLbl->setText(money(t.GcTemCard));
+    KibOisangLbl->setText(money(t.GcTemOisang));
+    KibCSobiLbl->setText(money(t.GcTemCSobi));
+    ShowNowMoney();
+}
+
+void TTerminateFrm::ShowNowMoney()
+{
+    TTemDataCs& t = TemDataCsBuf2;
+    ::ShowNowMoney(t);
+    KibInitMoneyLbl->setText(money(t.GcTemMnyInitGum));
+    KibInMoneyLbl->setText(money(t.GcTemMnyInGum));
+    KibOutMoneyLbl->setText(money(t.GcTemMnyDpsGum));
+    KibNowMoneyLbl->setText(money(t.GcTemMnyNowGum));
+}
+
+int TTerminateFrm::AskYesNo(const QString& question)
+{
+    platform::ui::ReentryGuard g(askOpen_);
+    if (!g)
+        return 0;
+    std::unique_ptr<TYesNoFrm> own;
+    TYesNoFrm* form = YesNoFrm;
+    if (!form) {
+        own = std::make_unique<TYesNoFrm>(this);
+        form = own.get();
+    }
+    gsYesNoText = question;
+    giYesNoAnswer = 0;
+    platform::ui::showModal(*form);
+    return giYesNoAnswer;
+}
+
+void TTerminateFrm::KibDepositBtnClick()
+{
+    platform::ui::ReentryGuard g(depositRunning_);
+    if (!g)
+        return;
+    ButtonOff off(KibDepositBtn);
+    if (!TemDataHasSales(TemDataCsBuf2)) {
+        platform::ui::messageBox(QStringLiteral("* 판매내역이 없습니다 !"), windowTitle(),
+                                 platform::ui::MessageKind::Error, this);
+    } else if (AskYesNo(QStringLiteral("* 마감정산을 할까요 ?")) == 1) {
+        {
+            platform::ui::BusyCursor busy;
+            platform::ui::PendingMessages pending;
+            CommitClosing();
+        }
+        ViewTemDate();
+        CalcTemData();
+    }
+    grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void TTerminateFrm::KibPrintBtnClick()
+{
+    const int row = grid()->ActiveRow();
+    if (row < 1 || AskYesNo(QStringLiteral("* 마감정산을 출력할까요 ?")) != 1)
+        return;
+    const int chtNo = StrToInt0(grid()->GetText(1, row));
+    const QString date = StrTrim(grid()->GetText(7, row)).remove(u'-');
+    if (date.isEmpty() || chtNo == 0)
+        return;
+    ReprintClosing(date, chtNo);
+}
+
+void TTerminateFrm::KibInitGumBtnClick()
+{
+    if (KibInitPnl->isVisible()) {
+        KibInitPnl->hide();
+        grid()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    initAmount_ = {};
+    KibInitTxt->clear();
+    KibInitPnl->show();
+    initChain_->focusField(0);
+}
+
+void TTerminateFrm::KibInitTxtExit()
+{
+    initAmount_ = StrToCur(KibInitTxt->text());
+    KibInitTxt->setText(CurToMoneyStr(1, initAmount_));
+}
+
+void TTerminateFrm::KibInitEnterBtnClick()
+{
+    platform::ui::ReentryGuard g(initRunning_);
+    if (!g)
+        return;
+    ButtonOff off(KibInitEnterBtn);
+    KibInitTxtExit();
+    if (EnterInitGum(initAmount_))
+        ShowNowMoney();
+    KibInitPnl->hide();
+    grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void TTerminateFrm::KibCoinBtnClick()
+{
+    if (KibCoinSetPnl->isVisible()) {
+        KibCoinSetPnl->hide();
+        return;
+    }
+    KibCoinSetPnl->show();
+    coinPanel->focusFirst();
+}
+
+void TTerminateFrm::KibSetsBtnClick()
+{
+    if (KibPrtSetPnl->isVisible()) {
+        KibPrtSetPnl->hide();
+        return;
+    }
+    for (std::size_t i = 0; i < prtSets_.size(); ++i)
+        KibPrtSetChk[i]->setChecked(prtSets_[i] == 1);
+    KibPrtSetPnl->show();
+    KibPrtSetChk[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void TTerminateFrm::KibPrtEntBtnClick()
+{
+    for (std::size_t i = 0; i < prtSets_.size(); ++i)
+        prtSets_[i] = KibPrtSetChk[i]->isChecked() ? 1 : 0;
+    WritePrtSets();
+    KibPrtSetPnl->hide();
+}
+
+void TTerminateFrm::ReadPrtSets() { prtSets_ = ::ReadPrtSets(); }
+
+void TTerminateFrm::WritePrtSets() { ::WritePrtSets(prtSets_); }
+
+void TTerminateFrm::ReadCoinSets() { coinPanel->setCounts(::ReadCoinSets()); }
+
+void TTerminateFrm::HidePanels()
+{
+    KibInitPnl->hide();
+    KibCoinSetPnl->hide();
+    KibPrtSetPnl->hide();
+}
+
+void ShowTerminateFrm(QWidget* parent)
+{
+    if (giTerminateOpen != 0)
+        return;
+    TTerminateFrm form(parent);
+    platform::ui::showModal(form);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The end-of-day closing of the logged-on cashier: the computation of the closing record from
+// the cashier's open sale slips and deposits (the preview in TemDataCsBuf2), its three report
+// texts (cards, credit sales, returned goods), the initial cash kept per cashier and PC, and the
+// commit that stores the closing in both databases and marks the slips, deposits and held slips
+// it took as closed.
+//
+// The computation reads only the POS database; every slip of the cashier with PctSss3 = 0
+// counts, whatever its date or counter number. Card payments are totalled in memory (company
+// code and name → count, sum), grouped and ordered as the card summary has always been: by
+// code, then by name (cut to 50 characters, trailing blanks ignored) in code-point order.
+
+#include "journal/untDbPanme.h"
+#include "platform/Currency.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+// True when the card company code is the BC card company under the card network setting van
+// (giSetVan): (1, 26), (4, 1), (5, 400), (9, 1), (10, 1).
+bool IsBcCard(int van, int comNo);
+
+// One company's card payments of a closing.
+struct TemCardTotal {
+    int count = 0;
+    Currency sum;
+};
+
+// The card payments of a closing by company code and name.
+using TemCardTotals = std::map<std::pair<int, QString>, TemCardTotal>;
+
+// One goods line of the returned-goods text: the sums of the negative lines of one goods.
+struct TemReturnLine {
+    QString name;
+    QString kyg;  // the goods size or pack (GdsKyg)
+    Currency su;
+    Currency hab;
+};
+
+// Totals one cashier's slips into a closing record. Feed every slip once (the sign of its
+// total picks the plus or minus block; a total of 0 counts as plus), then finish().
+class ClosingCalculator {
+public:
+    // record: the closing being computed (its deposit, shift and initial-cash fields are left
+    // as they are); van: the card network setting for the BC split.
+    ClosingCalculator(TTemDataCs& record, int van);
+
+    void addSlip(const TPanChitCs& slip);
+    // Averages, totals of both blocks, the credit text (plus lines before minus lines) and the
+    // expected cash in the drawer.
+    void finish();
+
+    const TemCardTotals& cards() const { return cards_; }
+
+private:
+    TTemDataCs& t_;
+    int van_;
+    TemCardTotals cards_;
+    QString creditPlus_;
+    QString creditMinus_;
+};
+
+// GcTemMnyNowGum := initial cash + cash taken in - deposits.
+void ShowNowMoney(TTemDataCs& record);
+
+// The card summary: one 42-column line per company (code in 3, ":", name in 20, count in 7,
+// sum in 11), 42 "-", then the total, BC and other-company lines. Empty without card payments.
+QString CardTextOf(const TemCardTotals& cards, int van);
+// The credit line of one slip: partner number in 6, ":", name in 22, amount in 13.
+QString CreditLineOf(int trsNo, const QString& trsName, Currency amount);
+// The returned-goods text: per goods the name (with its size or pack) in 24, quantity in 7, amount in 11.
+QString BanpumTextOf(const std::vector<TemReturnLine>& lines);
+
+// ---------------------------------------------------------------- over the databases
+
+// The card payments of the last computation (what the card summary of the commit lists).
+inline TemCardTotals gTemCards;
+
+// The initial cash of the logged-on cashier on this PC (machine setting "gsSetInitGum_" + the
+// cashier key); 0 when missing.
+Currency ReadInitGum();
+void WriteInitGum(Currency amount);
+
+// Recomputes the preview TemDataCsBuf2 of the logged-on cashier (TemDataCsBuf is cleared too)
+// and gTemCards. Database errors reach the caller; the preview is then incomplete.
+void CalcTemData();
+
+// The goods lines with a negative quantity or amount on the cashier's open slips, summed per
+// goods number, barcode, name and size, in that order.
+std::vector<TemReturnLine> ReadReturnLines();
+
+// False when the plus and minus totals are both 0: such a preview cannot be closed.
+bool TemDataHasSales(const TTemDataCs& record);
+
+enum class ClosingResult {
+    NothingToClose,  // the preview's plus and minus totals are both 0: nothing stored
+    Stored,          // stored in both databases, journalled and printed
+};
+
+// Test seam: runs after each step of the store, inside both transactions, with the step's
+// name ("TemDataCs", "TemData", "CloseChitCs", "DeleteWatChits", "DeleteTemChit").
+struct ClosingHooks {
+    std::function<void(const QString& step)> afterStep;
+};
+inline ClosingHooks gClosingHooks;
+
+// Stores the previewed closing: fills its key from the work date and time, the counter and the
+// cashier, appends the card and returned-goods texts, copies it into TemDataCsBuf and, in one
+// transaction on each connection (rerun once when the online flag changes meanwhile): inserts
+// it into TemDataCs and (unless the main database already holds this closing) TemData, marks
+// the cashier's slips and deposits closed, journals and closes the cashier's open held slips,
+// removes this counter's held-slip copies on the main database while online, and journals the
+// closing (code 8). Then prints the report. Any error rolls both databases back and reaches
+// the caller: the closing then counts as not done.
+ClosingResult CommitClosing();
+
+// The held-slip goods text of the journal: per line "n,key,qty,price,amount;".
+QString WatGodsText(const QString& date8, int chtNo);
+
+// ---------------------------------------------------------------- the window's other work
+
+// One closing of the list: number, shift start, closing time, total, cashier, date.
+struct TemDataRow {
+    int chtNo = 0;
+    QString stDate, stTime, wrtDate, wrtTime;
+    Currency hab;
+    int psnNo = 0;
+    QString psnName;
+    QString date;  // YYYYMMDD
+};
+// The logged-on cashier's closings of the day, in number order.
+std::vector<TemDataRow> ReadTemDataList(int year, int mon, int day);
+
+// Reprints a stored closing (read back from the journal) and journals it (903 "정산출력").
+void ReprintClosing(const QString& date8, int chtNo);
+
+// A typed initial cash above 0 becomes the cashier's initial cash: stored, put into the
+// preview with the expected cash, journalled (906 "초기잔액"). 0 or less changes nothing and
+// answers false.
+bool EnterInitGum(Currency amount);
+
+// The report's nine print options (machine settings PosSalePrn1 .. PosSalePrn9, 1 = ticked).
+std::array<int, 9> ReadPrtSets();
+void WritePrtSets(const std::array<int, 9>& options);

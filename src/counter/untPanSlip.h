@@ -1,0 +1,78 @@
+#pragma once
+// The sale on the sales screen (counter/untSaleLines.h, the customer in CstCodeBuf, the trade
+// partner in TrsCodeBuf, the total gcTotHab) moved into the journal's slip records: the sale
+// slip before payment, its return form, and the held, screen-output and delivery slips that the
+// screen stores. Also the compact line texts that the event log keeps of a slip.
+//
+// Slip lines: every screen line whose goods key is not 0, in line order, numbered 1, 2, 3, ..
+// without gaps. The header total is gcTotHab as it stands.
+//
+// Every writer here runs in transactions of its own, held by guards: on an error what is open
+// is rolled back (the main connection first) and the error goes up to the caller, whose
+// screen keeps the sale.
+
+#include "journal/untDbPanme.h"
+#include "platform/db/Record.h"
+
+#include <QString>
+
+#include <functional>
+
+// The slip date state: the work date (not the start date) and the work time of the last
+// SetSlipDate.
+inline int giSlipYear = 0;
+inline int giSlipMon = 0;
+inline int giSlipDay = 0;
+inline QString gsSlipDate;
+inline QString gsSlipTime;
+
+void SetSlipDate();
+// SetSlipDate, then PanChitCsBuf's write date and time := the slip date and time.
+void CopySlipDate();
+// PanChitCsBuf and PanGodsCsBuf (cleared first) from the screen, with the chit number from the
+// time of day, the tax buckets, the points base, the line discounts and the supply and VAT.
+void ScreenToPanChit();
+// Turns the slip in PanChitCsBuf and its lines into a return (amounts negated, prices kept).
+void NegateSale();
+
+// A held slip (flag 0 parked, 1 the copy kept while the payment dialog is open) from the
+// screen; WatChitCsBuf then holds it with its number. Parked while online, it is also copied to
+// the main database (any counter can recall it); the payment copy stays local.
+void SaveWatSlip(int flag);
+// Deletes a held slip (header and lines) of the local journal; a missing one is no error.
+void RemoveWatSlip(const QString& date8, int chtNo);
+// A screen-output slip from the screen; PrtChitCsBuf then holds it with its number.
+void SavePrtSlip();
+// A delivery slip from the screen with its delivery record on the main connection, in one
+// transaction on each; run again when the online mode changed meanwhile.
+void SaveBdlSlip();
+
+// "i,key,qty,price,amount;" for each line i (1..210) with a goods key.
+QString PanGodsLogText();
+QString WatGodsLogText();
+QString BdlGodsLogText();
+QString PrtGodsLogText();
+
+// Seam of the delivery writer (the sale writer's WriteDlvChit); tests observe the mode flip
+// inside SaveBdlSlip through afterDeliveryWrite.
+struct SlipStoreHooks {
+    std::function<void()> afterDeliveryWrite;
+};
+inline SlipStoreHooks gSlipStoreHooks;
+
+// A slip record copied onto another of the same layout (sale, held, delivery and screen-output
+// slips share their header layout and their line layout): field by field in column order.
+template <class D, class S>
+void CopySlipRecord(D& dst, const S& src)
+{
+    const auto df = D::fields();
+    const auto sf = S::fields();
+    for (std::size_t i = 0; i < sf.size() && i < df.size(); ++i) {
+        if (const auto* m = std::get_if<int S::*>(&sf[i].member))
+            dst.*std::get<int D::*>(df[i].member) = src.**m;
+        else if (const auto* c = std::get_if<Currency S::*>(&sf[i].member))
+            dst.*std::get<Currency D::*>(df[i].member) = src.**c;
+        else
+            dst.*std::get<QString D::*>(df[i].member) = src.*std::get<QString S::*>(sf[i].member);
+    }
+}

@@ -1,0 +1,656 @@
+#include "counter/untPanWrite.h"
+
+#include "counter/untPanSnapshot.h"
+#include "counter/untPanme.h"
+#include "counter/untSaleHooks.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untStrings.h"
+#include "foundation/untValues.h"
+#include "platform/CaughtError.h"
+#include "platform/db/FaultPoint.h"
+#include "platform/db/Record.h"
+#include "printing/untPrinter_Blocks.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untChtType.h"
+
+namespace {
+
+const QString kTwoCards = QStringLiteral("*카드2건승인*");
+const QString kNewCustomer = QStringLiteral("*신규*");
+const Currency kWalkInPartner = Currency::fromWhole(8800000000LL);
+constexpr int kNumberTries = 50;
+
+// The two transactions of one write, each held by an alias of the session it began on (the
+// online probe may re-point goMainConn while the write runs): whatever happens, the
+// transactions begun are the ones ended, main first.
+class BothTransactions {
+public:
+    BothTransactions()
+    {
+        main_.aliasOf(goMainConn);
+        pos_.aliasOf(goPosConn);
+        main_.beginTrans();
+        try {
+            pos_.beginTrans();
+        } catch (...) {
+            main_.rollbackTrans();
+            throw;
+        }
+        open_ = true;
+    }
+    ~BothTransactions() { rollback(); }
+    BothTransactions(const BothTransactions&) = delete;
+    BothTransactions& operator=(const BothTransactions&) = delete;
+    void rollback() noexcept
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        main_.rollbackTrans();
+        pos_.rollbackTrans();
+    }
+    // Main, then POS. A main commit that fails (outcome unknown included) rolls the POS side back.
+    void commit()
+    {
+        open_ = false;
+        try {
+            main_.commitTrans();
+        } catch (...) {
+            pos_.rollbackTrans();
+            throw;
+        }
+        pos_.commitTrans();
+    }
+
+private:
+    db::Connection main_;
+    db::Connection pos_;
+    bool open_ = false;
+};
+
+QString monthSuffix(int year, int mon) { return MonthTableSuffix(0, year, mon); }
+
+int sentFlag() { return giDbOnLine == 1 ? 1 : 0; }
+
+// The journal holds a sale slip with that key.
+bool journalHolds(int year, int mon, int day, int chtNo)
+{
+    const QVariant v = goPosConn.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
+        {year, mon, day, chtNo});
+    return db::fieldInt(v) > 0;
+}
+
+// The cash-receipt row completed from the slip header.
+void completeMoneyRow()
+{
+    const TPanChitCs& h = PanChitCsBuf;
+    TPanMoneyCs& m = PanMoneyCsBuf;
+    m.GcPmoHab = h.GcPctHab;
+    m.GiPmoYear = h.GiPctYear;
+    m.GiPmoMon = h.GiPctMon;
+    m.GiPmoDay = h.GiPctDay;
+    m.GsPmoDate = h.GsPctDate;
+    m.GoPmoNo = 0;
+    m.GoPmoChtNo = h.GoPctChtNo;
+    m.GsPmoChtDate = h.GsPctDate;
+    m.GiPmoPosNo = h.GiPctPosNo;
+    m.GcPmoPsnKey = h.GcPctPsnKey;
+    m.GcPmoCstKey = h.GcPctCstKey;
+    m.GcPmoTrsKey = h.GcPctTrsKey;
+    m.GsPmoWrtDate = h.GsPctWrtDate;
+    m.GsPmoWrtTime = h.GsPctWrtTime;
+}
+
+// The shop's cash-receipt row of PanMoneyCsBuf (numbered by the insert).
+void writePanMoneyMain()
+{
+    const TPanMoneyCs& m = PanMoneyCsBuf;
+    ClearPanMoneyWr();
+    TPanMoney& w = PanMoneyWrBuf;
+    if (!m.GcPmoMoney.isZero()) {
+        w.GiPmoYear = m.GiPmoYear;
+        w.GiPmoMon = m.GiPmoMon;
+        w.GiPmoDay = m.GiPmoDay;
+        w.GsPmoDate = m.GsPmoDate;
+        w.GoPmoChtNo = m.GoPmoChtNo;
+        w.GiPmoPosNo = m.GiPmoPosNo;
+        w.GcPmoPsnKey = m.GcPmoPsnKey;
+        w.GcPmoHab = m.GcPmoMoney;
+        w.GcPmoTax = m.GcPmoTax + m.GcPmoZTax;
+        w.GcPmoGum = m.GcPmoGum + m.GcPmoZTax;
+        w.GcPmoBuga = m.GcPmoBuga;
+        w.GcPmoNtx = m.GcPmoNTax;
+        w.GsPmoCardNo = StrLeftH(m.GsPmoCardNo, 40);
+        w.GsPmoCmitNo = StrLeftH(m.GsPmoCmitNo, 10);
+        w.GsPmoCmitDate = StrLeftH(m.GsPmoCmitDate, 10);
+        w.GsPmoWrtDate = m.GsPmoWrtDate;
+        w.GsPmoWrtTime = m.GsPmoWrtTime;
+        w.GiPmoJunsong = sentFlag();
+    }
+    w.GoPmoNo = 0;
+    InsertPanMoney(0);
+}
+
+// The sent value of an update of a stored slip: 0 offline; online 10 when the stored row was
+// marked 2, else 1.
+int updateSentValue()
+{
+    if (giDbOnLine != 1)
+        return 0;
+    const TPanChitCs& h = PanChitCsBuf;
+    PanChitRdBuf.GiPctJunsong = 0;
+    ReadPanChit(0, h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
+    return PanChitRdBuf.GiPctJunsong == 2 ? 10 : 1;
+}
+
+void markPanChitMoneyBill(int flag)
+{
+    const int sent = updateSentValue();
+    const TPanChitCs& h = PanChitCsBuf;
+    PanChitWrBuf.GiPctYear = h.GiPctYear;
+    PanChitWrBuf.GiPctMon = h.GiPctMon;
+    PanChitWrBuf.GiPctDay = h.GiPctDay;
+    PanChitWrBuf.GoPctChtNo = h.GoPctChtNo;
+    PanChitWrBuf.GiPctJunsong = sent;
+    PanChitWrBuf.GiPctSss5 = flag;
+    SetPanChitJunsong(sent, flag);
+}
+
+void updatePanChitMain(int cashReceipt)
+{
+    const int sent = updateSentValue();
+    ClearPanChitWr();
+    ClearPanListWr();
+    ClearPanCardWr();
+    FillPanChitWr(cashReceipt);
+    PanChitWrBuf.GiPctJunsong = sent;
+    UpdatePanChit();
+    FillPanListCardWr();
+    ReplacePanList();
+    AddCstSaleTotals(0);
+    ReplacePanCard();
+}
+
+// The shop's rows of a new sale or return. The header goes first: when another counter holds
+// its number there it moves to the next free one, and that number must also be free in the
+// journal, where the sale takes it next.
+void writePanChitMain(int cashReceipt)
+{
+    TPanChitCs& h = PanChitCsBuf;
+    for (int tries = 0;; ++tries) {
+        NextFreePanChtNo();
+        ClearPanChitWr();
+        ClearPanGodsWr();
+        ClearPanListWr();
+        ClearPanCardWr();
+        FillPanChitWr(cashReceipt);
+        InsertPanChit(0);
+        const int landed = PanChitWrBuf.GoPctChtNo;
+        if (landed == h.GoPctChtNo || !journalHolds(h.GiPctYear, h.GiPctMon, h.GiPctDay, landed)) {
+            h.GoPctChtNo = landed;
+            break;
+        }
+        // The number it moved to is taken in the journal (rare): take the header back out of
+        // this transaction and try above that number.
+        goMainConn.execute(QStringLiteral("DELETE FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                                          "PctDate = ? AND PctChtNo = ?")
+                               .arg(monthSuffix(h.GiPctYear, h.GiPctMon)),
+                           {h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GsPctDate, landed});
+        if (tries >= kNumberTries)
+            throw db::DbError(QStringLiteral("no chit number free on both databases near %1").arg(landed));
+        h.GoPctChtNo = landed + 1;
+    }
+    FillPanListCardWr();
+    InsertPanList(0);
+    AddCstSaleTotals(0);
+    InsertPanCard(0);
+    FillPanGodsWr();
+    InsertPanGods(0);
+}
+
+// The intent: the sale under the zero key with the write marker, and the payment's held copy
+// of the screen removed, in one POS commit. Returns the pending row's earlier commit value.
+int commitIntent()
+{
+    db::Transaction pos(goPosConn);
+    const int before = PendingSaleCommit();
+    const int cards = before < 0 ? 0 : before % kSaleWriteBegun;
+    const int marker = before >= kSaleOutcomeUnknown ? kSaleOutcomeUnknown : kSaleWriteBegun;
+    StorePendingSale(marker + cards, true);
+    goPosConn.execute(QStringLiteral("DELETE FROM WatGodsCs WHERE EXISTS (SELECT 1 FROM WatChitCs C WHERE C.WctSss9 = "
+                                     "2 AND C.WctYear = WcgYear AND C.WctMon = WcgMon AND C.WctDay = WcgDay AND "
+                                     "C.WctChtNo = WcgChtNo)"));
+    goPosConn.execute(QStringLiteral("DELETE FROM WatChitCs WHERE WctSss9 = 2"));
+    pos.commit();
+    return before;
+}
+
+// After a main commit whose outcome stayed unknown: the intent says so, in a POS commit of
+// its own (best effort: the sale is looked up in any case while an intent exists).
+void markOutcomeUnknown() noexcept
+{
+    try {
+        goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctCommit = ? + PctCommit % ? WHERE PctYear = 0 AND "
+                                         "PctMon = 0 AND PctDay = 0 AND PctChtNo = 0"),
+                          {kSaleOutcomeUnknown, kSaleWriteBegun});
+    } catch (...) {
+        platform::logCaughtError("marking a sale whose main commit has an unknown outcome");
+    }
+}
+
+// True only when the POS database answers that no intent is there.
+bool intentGone() noexcept
+{
+    try {
+        return PendingSaleCommit() < 0;
+    } catch (...) {
+        platform::logCaughtError("looking for the sale's intent after a failed commit");
+        return false;
+    }
+}
+
+}  // namespace
+
+void SplitMoneyBillTax()
+{
+    TPanMoneyCs& m = PanMoneyCsBuf;
+    if (m.GcPmoMoney.isZero() || m.GcPmoMoney == m.GcPmoTax + m.GcPmoNTax + m.GcPmoZTax)
+        return;
+    const bool negative = m.GcPmoMoney < Currency(0);
+    const auto flip = [&] {
+        if (!negative)
+            return;
+        for (Currency* c : {&m.GcPmoMoney, &m.GcPmoTax, &m.GcPmoGum, &m.GcPmoBuga, &m.GcPmoNTax, &m.GcPmoZTax})
+            *c = -*c;
+    };
+    flip();
+    const Currency ratio = CurDiv(0, m.GcPmoMoney, m.GcPmoTax + m.GcPmoNTax + m.GcPmoZTax);
+    m.GcPmoTax = CurMul(1, m.GcPmoTax, ratio);
+    m.GcPmoNTax = CurMul(1, m.GcPmoNTax, ratio);
+    m.GcPmoZTax = CurMul(1, m.GcPmoZTax, ratio);
+    m.GcPmoTax += m.GcPmoMoney - (m.GcPmoTax + m.GcPmoNTax + m.GcPmoZTax);
+    m.GcPmoGum = SupplyOfTotal(m.GcPmoTax);
+    m.GcPmoBuga = m.GcPmoTax - m.GcPmoGum;
+    flip();
+}
+
+void FillPanChitWr(int cashReceipt)
+{
+    const TPanChitCs& h = PanChitCsBuf;
+    TPanChit& w = PanChitWrBuf;
+    w.GiPctYear = h.GiPctYear;
+    w.GiPctMon = h.GiPctMon;
+    w.GiPctDay = h.GiPctDay;
+    w.GsPctDate = h.GsPctDate;
+    w.GoPctChtNo = h.GoPctChtNo;
+    w.GiPctPosNo = h.GiPctPosNo;
+    w.GcPctPsnKey = h.GcPctPsnKey;
+    w.GcPctTrsKey = h.GcPctTrsKey.isZero() ? kWalkInPartner : h.GcPctTrsKey;
+    w.GcPctHab = h.GcPctHab;
+    w.GcPctBuga = h.GcPctBuga;
+    w.GcPctDc = h.GcPctDc;
+    w.GcPctCard = h.GcPctCard;
+    w.GcPctOisang = h.GcPctOisang;
+    w.GcPctCSobi = h.GcPctCSobi;
+    w.GcPctCGum = h.GcPctCGum;
+    w.GcPctCstKey = h.GcPctCstKey;
+    w.GcPctTax = h.GcPctTax + h.GcPctZTax;
+    w.GcPctGum = h.GcPctGum + h.GcPctZTax;
+    w.GcPctNtx = h.GcPctNTax;
+    w.GcPctRGum = h.GcPctMoney + h.GcPctCard + h.GcPctOisang + h.GcPctCSobi + h.GcPctCGum + h.GcPctCstCoinToMoney;
+    w.GcPctMoney = h.GcPctMoney - h.GcPctCstPntToMoney + h.GcPctCGum;
+    w.GiPctCdKey = 0;
+    w.GsPctCardNo.clear();
+    w.GsPctCdComNo.clear();
+    w.GsPctGamyNo.clear();
+    w.GsPctCdComName.clear();
+    w.GsPctCdGubun.clear();
+    w.GsPctCmitNo.clear();
+    w.GsPctCmitDate.clear();
+    w.GsPctCardDate.clear();
+    w.GiPctGaSel = 0;
+    w.GiPctHalSel = 0;
+    const bool card1 = !h.GcPctCard1.isZero();
+    const bool card2 = !h.GcPctCard2.isZero();
+    if (card1 && card2) {
+        w.GsPctCardNo = kTwoCards;
+        w.GsPctCdComNo = QStringLiteral("9999");
+        w.GsPctGamyNo = IntToStr4(h.GiPctCdComNo1, 0) + u'+' + IntToStr4(h.GiPctCdComNo2, 0);
+    } else if (card1) {
+        w.GsPctCardNo = h.GsPctCardNo1;
+        w.GsPctCdComNo = IntToStr4(h.GiPctCdComNo1, 0);
+        w.GsPctGamyNo = h.GsPctGamyNo1;
+        w.GsPctCdComName = h.GsPctCdComName1;
+        w.GsPctCdGubun = h.GsPctCdGubun1;
+        w.GsPctCmitNo = h.GsPctCmitNo1;
+        w.GsPctCmitDate = h.GsPctCmitDate1;
+    } else if (card2) {
+        w.GsPctCardNo = h.GsPctCardNo2;
+        w.GsPctCdComNo = IntToStr4(h.GiPctCdComNo2, 0);
+        w.GsPctGamyNo = h.GsPctGamyNo2;
+        w.GsPctCdComName = h.GsPctCdComName2;
+        w.GsPctCdGubun = h.GsPctCdGubun2;
+        w.GsPctCmitNo = h.GsPctCmitNo2;
+        w.GsPctCmitDate = h.GsPctCmitDate2;
+    }
+    w.GsPctWrtDate = h.GsPctWrtDate;
+    w.GsPctWrtTime = h.GsPctWrtTime;
+    w.GiPctChk = h.GiPctChk;
+    w.GiPctJunsong = sentFlag();
+    w.GiPctSss1 = 0;
+    w.GiPctSss2 = 0;
+    w.GiPctSss3 = 0;
+    w.GiPctSss4 = 0;
+    w.GiPctSss5 = cashReceipt;
+}
+
+void FillPanListCardWr()
+{
+    const TPanChitCs& h = PanChitCsBuf;
+    const TPanChit& c = PanChitWrBuf;
+    TPanList& l = PanListWrBuf;
+    l.GiPclYear = c.GiPctYear;
+    l.GiPclMon = c.GiPctMon;
+    l.GiPclDay = c.GiPctDay;
+    l.GsPclDate = c.GsPctDate;
+    l.GoPclChtNo = c.GoPctChtNo;
+    l.GiPclPosNo = c.GiPctPosNo;
+    l.GcPclPsnKey = c.GcPctPsnKey;
+    l.GiPclSel = 0;
+    l.GcPclJaSangPum = h.GcPctJaSangpum;
+    l.GcPclTaSangPum = h.GcPctTaSangpum;
+    l.GcPclGum01 = h.GcPctCstAddGum;
+    l.GcPclGum02 = h.GcPctCstAddPnt;
+    l.GcPclGum03 = h.GcPctCstNGum;
+    l.GcPclGum04 = h.GcPctCstNPnt;
+    l.GcPclGum05 = h.GcPctCstPntToMoney;
+    l.GcPclGum06 = h.GcPctCstCoinAddGum;
+    l.GcPclGum07 = h.GcPctCstCoinAddPnt;
+    l.GcPclGum08 = h.GcPctCstPntUpMulti;
+    l.GcPclGum09 = h.GcPctCstPntUpAdd;
+    l.GcPclGum10 = h.GcPctCstPntUpCnt;
+    ClearPanCardWr();
+    if (h.GcPctCard1.isZero() || h.GcPctCard2.isZero())
+        return;
+    struct Slot {
+        const QString& cardNo;
+        const QString& gubun;
+        Currency amount;
+        const QString& cmitNo;
+        const QString& cmitDate;
+        int comNo;
+        const QString& comName;
+        const QString& gamyNo;
+    };
+    const Slot slots[] = {
+        {h.GsPctCardNo1, h.GsPctCdGubun1, h.GcPctCard1, h.GsPctCmitNo1, h.GsPctCmitDate1, h.GiPctCdComNo1,
+         h.GsPctCdComName1, h.GsPctGamyNo1},
+        {h.GsPctCardNo2, h.GsPctCdGubun2, h.GcPctCard2, h.GsPctCmitNo2, h.GsPctCmitDate2, h.GiPctCdComNo2,
+         h.GsPctCdComName2, h.GsPctGamyNo2},
+    };
+    for (int seq = 1; seq <= 2; ++seq) {
+        const Slot& s = slots[seq - 1];
+        TPanCard& e = PanCardWrBuf[static_cast<std::size_t>(seq)];
+        e.GiPcdYear = c.GiPctYear;
+        e.GiPcdMon = c.GiPctMon;
+        e.GiPcdDay = c.GiPctDay;
+        e.GsPcdDate = c.GsPctDate;
+        e.GoPcdChtNo = c.GoPctChtNo;
+        e.GiPcdPosNo = c.GiPctPosNo;
+        e.GiPcdSeqNo = seq;
+        e.GsPcdCardNo = s.cardNo;
+        e.GsPcdHalbu = s.gubun;
+        e.GcPcdCardGum = s.amount;
+        e.GsPcdCmitNo = s.cmitNo;
+        e.GsPcdCmitDate = s.cmitDate;
+        e.GsPcdCDComNo = IntToStr4(s.comNo, 0);
+        e.GsPcdCDComName = s.comName;
+        e.GsPcdGamyNo = s.gamyNo;
+        e.GsPcdWrtDate = c.GsPctWrtDate;
+        e.GsPcdWrtTime = c.GsPctWrtTime;
+    }
+}
+
+void FillPanGodsWr()
+{
+    const TPanChit& c = PanChitWrBuf;
+    std::size_t n = 0;
+    for (const TPanGodsCs& g : PanGodsCsBuf) {
+        if (g.GcPcgGdsKey.isZero())
+            continue;
+        TPanGods& w = PanGodsWrBuf[n++];
+        w.GiPcgYear = c.GiPctYear;
+        w.GiPcgMon = c.GiPctMon;
+        w.GiPcgDay = c.GiPctDay;
+        w.GsPcgDate = c.GsPctDate;
+        w.GoPcgChtNo = c.GoPctChtNo;
+        w.GiPcgSeq = static_cast<int>(n);
+        w.GcPcgGdsKey = g.GcPcgGdsKey;
+        w.GcPcgSu = g.GcPcgSu;
+        w.GcPcgMoneySu = g.GcPcgMoneySu;
+        w.GcPcgCardSu = g.GcPcgCardSu;
+        w.GcPcgDanga = g.GcPcgDanga;
+        w.GcPcgMoneyGum = g.GcPcgMoneyGum;
+        w.GcPcgCardGum = g.GcPcgCardGum;
+        w.GcPcgDc = g.GcPcgDc;
+        w.GiPcgTax = g.GiPcgTax;
+        w.GcPcgGum = g.GcPcgHab;
+        w.GcPcgGDanga = g.GcPcgGdsDanga;
+        w.GcPcgGDanga2 = g.GcPcgGdsDanga2;
+        w.GcPcgGMech = g.GcPcgGdsMech;
+        w.GcPcgGMech2 = g.GcPcgGdsMech2;
+    }
+}
+
+int FindSaleOnMain()
+{
+    const TPanChitCs& h = PanChitCsBuf;
+    QString sql = QStringLiteral("SELECT PctChtNo FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                                 "PctPosNo = ? AND PctWrtTime = ? AND PctHab = ?")
+                      .arg(monthSuffix(h.GiPctYear, h.GiPctMon));
+    QVariantList values{h.GiPctYear, h.GiPctMon, h.GiPctDay, giSetPosNo, h.GsPctWrtTime, db::toDb(h.GcPctHab)};
+    if (giCashMode == -2) {
+        sql += QStringLiteral(" AND PctChtNo = ?");
+        values.append(h.GoPctChtNo);
+    }
+    const QVariant v = goMainConn.scalar(sql, values);
+    return v.isValid() ? db::fieldInt(v) : 0;
+}
+
+int WritePanSale()
+{
+    db::fault::Phase phase(QStringLiteral("sale-write"));
+    giWriteOnLine = giDbOnLine;
+    const int before = commitIntent();
+    if (before >= kSaleOutcomeUnknown && giDbOnLine != 1)
+        throw db::DbError(QStringLiteral("the main database did not confirm an earlier write of this sale; it is "
+                                         "written once the main database answers again"));
+    const bool lookUp = before >= kSaleWriteBegun;
+
+    BothTransactions both;
+    TPanChitCs& h = PanChitCsBuf;
+    TPanMoneyCs& m = PanMoneyCsBuf;
+    h.GiPctOnLineChk = giDbOnLine;
+    m.GiPmoOnLineChk = giDbOnLine;
+    int cashReceipt = 0;
+    h.GsPctDanNo3.clear();
+    h.GsPctMoneyBillDate.clear();
+    h.GoPctMoneyBillNo = 0;
+    const int onMain = lookUp ? FindSaleOnMain() : 0;
+    if (!m.GcPmoMoney.isZero()) {
+        cashReceipt = 1;
+        completeMoneyRow();
+        SplitMoneyBillTax();
+        InsertPanMoneyCs();
+        h.GsPctDanNo3 = m.GsPmoCardNo.left(15);
+        if (m.GcPmoMoney > Currency(0)) {
+            h.GsPctMoneyBillDate = m.GsPmoDate;
+            h.GoPctMoneyBillNo = m.GoPmoNo;
+        } else {
+            h.GiPctSss8 = m.GoPmoNo;
+        }
+    }
+    h.GiPctPosNo = giSetPosNo;
+    h.GcPctPsnKey = gcLogPsnKey;
+    h.GiPctSss3 = 0;
+    if (giCashMode == -2) {
+        h.GiPctSss10 = 1;
+        UpdatePanChitCs();
+        if (onMain == 0) {
+            if (cashReceipt == 1)
+                writePanMoneyMain();
+            updatePanChitMain(cashReceipt);
+        }
+    } else {
+        if (onMain != 0)
+            h.GoPctChtNo = onMain;
+        else
+            writePanChitMain(cashReceipt);
+        InsertPanChitCs(0);
+        InsertPanGodsCs(0);
+        if (cashReceipt == 1) {
+            LinkPanMoneyCs(m.GsPmoDate, m.GoPmoNo, h.GsPctDate, h.GoPctChtNo);
+            m.GsPmoChtDate = h.GsPctDate;
+            m.GoPmoChtNo = h.GoPctChtNo;
+            if (onMain == 0)
+                writePanMoneyMain();
+        }
+    }
+    if (giCashMode == -1) {
+        const TPanChitCs& r = PanChitCsBuf3;
+        LinkReturnPanChitCs(h.GsPctDate, h.GoPctChtNo, r.GsPctDate, r.GoPctChtNo);
+        LinkReturnPanChitCs(r.GsPctDate, r.GoPctChtNo, h.GsPctDate, h.GoPctChtNo);
+        h.GiPctSss6 = r.GoPctChtNo;
+        h.GiPctSss7 = StrToLng(r.GsPctDate);
+    }
+    DeletePendingSale();
+    callHook(gSaleWriteHooks.beforeCommit);
+    if (giDbOnLine != giWriteOnLine) {
+        both.rollback();
+        return 0;
+    }
+    try {
+        both.commit();
+    } catch (const db::DbError& e) {
+        // The POS commit removes the intent: when it is gone, the POS commit (the last step)
+        // happened whatever the error said.
+        if (intentGone())
+            return 1;
+        if (e.isUnknownOutcome())
+            markOutcomeUnknown();
+        throw;
+    }
+    return 1;
+}
+
+int WriteCashReceiptForSlip()
+{
+    db::fault::Phase phase(QStringLiteral("cash-receipt-write"));
+    giWriteOnLine = giDbOnLine;
+    BothTransactions both;
+    TPanChitCs& h = PanChitCsBuf;
+    TPanMoneyCs& m = PanMoneyCsBuf;
+    m.GiPmoOnLineChk = giDbOnLine;
+    int flag = 0;
+    if (!m.GcPmoMoney.isZero()) {
+        completeMoneyRow();
+        SplitMoneyBillTax();
+        InsertPanMoneyCs();
+        writePanMoneyMain();
+        h.GsPctDanNo3 = m.GsPmoCardNo.left(15);
+        if (m.GcPmoMoney > Currency(0)) {
+            flag = 1;
+            UpdatePanChitCsMoneyBill(h.GsPctDate, h.GoPctChtNo, m.GsPmoDate, m.GoPmoNo, h.GsPctDanNo3);
+            h.GsPctMoneyBillDate = m.GsPmoDate;
+            h.GoPctMoneyBillNo = m.GoPmoNo;
+        } else {
+            UpdatePanChitCsMoneyBill(h.GsPctDate, h.GoPctChtNo, QString(), 0, h.GsPctDanNo3);
+            h.GsPctMoneyBillDate.clear();
+            h.GoPctMoneyBillNo = 0;
+        }
+    }
+    markPanChitMoneyBill(flag);
+    callHook(gSaleWriteHooks.beforeCommit);
+    if (giDbOnLine != giWriteOnLine) {
+        both.rollback();
+        return 0;
+    }
+    both.commit();
+    return 1;
+}
+
+void WriteDlvChit()
+{
+    const TBdlChitCs& b = BdlChitCsBuf;
+    ClearDlvChitWr();
+    TDlvChit& d = DlvChitWrBuf;
+    d.GiDlvYear = b.GiBctYear;
+    d.GiDlvMon = b.GiBctMon;
+    d.GiDlvDay = b.GiBctDay;
+    d.GsDlvDate = b.GsBctDate;
+    d.GoDlvChtNo = b.GoBctBdlChtNo;
+    d.GiDlvPosNo = b.GiBctPosNo;
+    d.GcDlvPsnKey = b.GcBctPsnKey;
+    d.GcDlvCstKey = b.GcBctCstKey;
+    d.GcDlvHab = b.GcBctHab;
+    d.GcDlvMoney = b.GcBctMoney;
+    d.GcDlvCard = b.GcBctCard;
+    d.GcDlvTax = b.GcBctTax;
+    d.GcDlvGum = b.GcBctGum;
+    d.GcDlvBuga = b.GcBctBuga;
+    d.GcDlvZTax = b.GcBctZTax;
+    d.GcDlvNtx = b.GcBctNTax;
+    d.GsDlvWrtDate = b.GsBctWrtDate;
+    d.GsDlvWrtTime = b.GsBctWrtTime;
+    d.GiDlvJunsong = sentFlag();
+    if (!d.GcDlvCstKey.isZero()) {
+        ReadCstInfo(d.GcDlvCstKey);
+        d.GcDlvBdlKey = gcCstNo;
+        const QString name = StrLeftH(gsCstName, 30);
+        d.GsDlvName = name.trimmed().isEmpty() ? kNewCustomer : name;
+        d.GsDlvTele = StrLeftH(gsCstBarcode, 20);
+        d.GsDlvPost = StrLeftH(gsCstPost, 6);
+        d.GsDlvJuso = StrLeftH(gsCstJuso, 50);
+        d.GiDlvSss5 = giCstDegree;
+    }
+    d.GoDlvNo = 0;
+    InsertDlvChit(0);
+}
+
+void WriteTemData()
+{
+    ClearTemDataWr();
+    TemDataWrBuf = TemDataCsBuf;
+    TemDataWrBuf.GoTemChtNo = 0;
+    InsertTemData();
+}
+
+int ResumePendingSale()
+{
+    ClearPanChitCs();
+    ClearPanGodsCs();
+    ReadPanChitCs(0, 0, 0, 0);
+    if (PanChitCsCount != 1)
+        return 0;
+    ReadPanGodsCs(0, 0, 0, 0);
+    ClearPanMoneyCs();
+    ReadPanMoneyCs(0, 0, 0, 0, 0);  // the receipt an interrupted write kept with the sale
+    TPanChitCs& h = PanChitCsBuf;
+    const QString date = h.GsPctWrtDate;
+    h.GiPctYear = StrToLng(StrMid(date, 1, 4));
+    h.GiPctMon = StrToLng(StrMid(date, 5, 2));
+    h.GiPctDay = StrToLng(StrMid(date, 7, 2));
+    h.GsPctDate = date;
+    h.GoPctChtNo = h.GiPctOnLineChk;
+    KeyLinesToHeader(h);
+    giCashMode = h.GiPctJunsong;
+    const int cards = h.GiPctCommit % kSaleWriteBegun;
+    giCashCard1Done = cards / 10 == 1 ? 1 : 0;
+    giCashCard2Done = cards % 10 == 1 ? 1 : 0;
+    h.GiPctJunsong = 0;
+    h.GiPctOnLineChk = 0;
+    h.GiPctCommit = 0;
+    PanChitCsBuf3 = h;
+    return 1;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The sale writer: a finished sale, return or payment onto a credit slip, in PanChitCsBuf with
+// its lines and its cash receipt (PanMoneyCsBuf), written to the counter's journal (goPosConn)
+// and to the shop's sales tables (goMainConn; the POS database itself while offline, where the
+// rows wait with their sent flags 0 for the data exchange) in one pass, one transaction on
+// each connection. Also the smaller writers of the same tables: a cash receipt issued later for
+// a stored slip, the delivery record of a delivery slip, the shop's copy of a closing.
+//
+// Exactly once, whatever fails (see docs/ARCHITECTURE.md, "The sale writer"):
+// - Before it touches the main database, WritePanSale commits an intent on the POS database:
+//   the sale in progress stored under the zero key (the pending row, with its cash receipt)
+//   with its GiPctCommit raised by kSaleWriteBegun, and the payment's held copy of the screen
+//   (held slip with WctSss9 2) removed. The POS transaction that stores the sale in the journal also deletes
+//   the intent, so the journal row and the intent never exist together.
+// - A write that finds an intent of an earlier attempt (a crash, an error, a commit whose
+//   outcome stayed unknown) first looks the sale up on the main database by its identity (date,
+//   counter, write time to the second, total; for a credit-slip payment also its number).
+//   Found, the main side is not written again: the journal takes the number the main database
+//   holds. A commit of unknown outcome is marked in the intent (kSaleOutcomeUnknown); such a
+//   sale is written only while online, where the look-up can reach the main database.
+// - One number everywhere: the main header is written first and may be moved to the next free
+//   number there; the journal, the lines, both cash-receipt rows and the printed receipt take
+//   the number it landed under.
+//
+// Errors: both transactions are rolled back (main first) and the error goes up; the caller
+// shows it and keeps the sale on the screen. Result 0 only when the online mode changed while
+// the writer ran (both rolled back; the caller writes again).
+
+#include "journal/untDbPanme.h"
+
+#include <QString>
+
+#include <functional>
+
+// The online flag when the current write began.
+inline int giWriteOnLine = 0;
+
+// The intent markers added to the pending row's GiPctCommit (card flags 0, 1, 10, 11).
+inline constexpr int kSaleWriteBegun = 100;
+inline constexpr int kSaleOutcomeUnknown = 200;
+
+// Seams of the sale writer, observed by tests: called inside the two open transactions after
+// the rows are written, before the commits (the online probe of the sales screen may switch to
+// offline at that moment).
+struct SaleWriteHooks {
+    std::function<void()> beforeCommit;
+};
+inline SaleWriteHooks gSaleWriteHooks;
+
+// Writes the sale (giCashMode: -2 payment onto a credit slip, -1 return, else a sale). 1
+// written, 0 rolled back because the online mode changed meanwhile.
+int WritePanSale();
+// A cash receipt issued (or the earlier one withdrawn: a negative amount) for the stored slip in
+// PanChitCsBuf, with the approved receipt in PanMoneyCsBuf. 1 written, 0 as WritePanSale.
+int WriteCashReceiptForSlip();
+// The delivery record of BdlChitCsBuf on the main connection, inside the caller's transaction.
+void WriteDlvChit();
+// The shop's copy of the closing in TemDataCsBuf, inside the caller's transaction.
+void WriteTemData();
+
+// The cash receipt split over the taxable, tax-free and zero-rated parts of the sale in the
+// ratio of those parts (cut to two decimals), the taxable part taking the remainder; supply and
+// VAT of the taxable part. Nothing when the receipt is 0 or its parts already add up to it.
+void SplitMoneyBillTax();
+
+// The shop's header, breakdown row and card rows of PanChitCsBuf into their write buffers
+// (cashReceipt: 1 when a cash receipt belongs to the sale).
+void FillPanChitWr(int cashReceipt);
+void FillPanListCardWr();
+// The lines with a goods key into PanGodsWrBuf, numbered 1..n.
+void FillPanGodsWr();
+
+// The sale in PanChitCsBuf on the main connection by its identity (date, this counter, write
+// time, total; with giCashMode -2 also its number): its chit number there, or 0.
+int FindSaleOnMain();
+
+// The sale left unfinished by an earlier run: the pending row, when there is one, loaded into
+// PanChitCsBuf and PanGodsCsBuf (and the cash receipt an interrupted write kept with it into
+// PanMoneyCsBuf) under the key of the slip copy it was taken from, giCashMode
+// and the card flags (giCashCard1Done, giCashCard2Done) as it stored them. 1 when loaded.
+// The resumed payment then calls WritePanSale, which finds the intent and looks the sale up.
+int ResumePendingSale();

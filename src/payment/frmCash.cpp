@@ -1,0 +1,672 @@
+#include "payment/frmCash.h"
+
+#include "counter/untPanme.h"
+#include "foundation/untGetSetup5.h"
+#include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
+#include "foundation/untValues.h"
+#include "payment/frmPrintOnOff.h"
+#include "payment/untCash.h"
+#include "payment/untCoinOut.h"
+#include "payment/untVanCommons.h"
+#include "platform/ui/EntryChain.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/KeyHandlers.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace vk = platform::ui::vk;
+using platform::ui::guard;
+using platform::ui::guarded;
+using platform::ui::ReentryGuard;
+
+namespace {
+
+QString money(Currency v) { return CurToMoneyStr(1, v); }
+
+void setTextColor(QWidget* w, const char* color)
+{
+    w->setStyleSheet(color ? QStringLiteral("color: %1;").arg(QString::fromLatin1(color)) : QString());
+}
+
+}  // namespace
+
+TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CashFrm"));
+    setWindowTitle(QStringLiteral("계산하기"));
+    setModal(true);
+
+    auto label = [this](const char* name, const QString& text = {}) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    KibTitleLbl = label("KibTitleLbl", QStringLiteral("계산하기"));
+    KibChtNoLbl = label("KibChtNoLbl", QStringLiteral("000000"));
+    CstNameLbl = label("CstNameLbl");
+    CstBigoLbl = label("CstBigoLbl");
+    TrsNameLbl = label("TrsNameLbl");
+    TrsBigoLbl = label("TrsBigoLbl");
+    CstMoneyLbl = label("CstMoneyLbl");
+
+    auto* rows = new QGridLayout;
+    int row = 0;
+    auto amountRow = [&](const char* stem, const QString& caption, QLineEdit*& field, QPushButton*& button) {
+        button = new QPushButton(caption, this);
+        button->setObjectName(QStringLiteral("Kib%1Btn").arg(QString::fromLatin1(stem)));
+        button->setFocusPolicy(Qt::NoFocus);
+        field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("Kib%1Txt").arg(QString::fromLatin1(stem)));
+        field->setAlignment(Qt::AlignRight);
+        field->installEventFilter(this);
+        rows->addWidget(button, row, 0);
+        rows->addWidget(field, row, 1);
+        ++row;
+    };
+    amountRow("Hab", QStringLiteral("합계금액"), KibHabTxt, KibHabBtn);
+    amountRow("InMoney", QStringLiteral("받을현금"), KibInMoneyTxt, KibInMoneyBtn);
+    amountRow("Recv", QStringLiteral("받은금액F1"), KibRecvTxt, KibRecvBtn);
+    amountRow("Send", QStringLiteral("거스름돈"), KibSendTxt, KibSendBtn);
+    amountRow("Money", QStringLiteral("현금판매F0"), KibMoneyTxt, KibMoneyBtn);
+    amountRow("Card", QStringLiteral("신용판매F2"), KibCardTxt, KibCardBtn);
+    amountRow("Card2", QStringLiteral("신용판매F3"), KibCard2Txt, KibCard2Btn);
+    amountRow("Oisang", QStringLiteral("외상판매F0"), KibOisangTxt, KibOisangBtn);
+    amountRow("CSobi", QStringLiteral("사내소비F5"), KibCSobiTxt, KibCSobiBtn);
+    amountRow("JaSang", QStringLiteral("자사상품F6"), KibJaSangTxt, KibJaSangBtn);
+    amountRow("TaSang", QStringLiteral("타사상품F7"), KibTaSangTxt, KibTaSangBtn);
+    amountRow("Point", QStringLiteral("고객점수F8"), KibPointTxt, KibPointBtn);
+    amountRow("Coin", QStringLiteral("잔돈적립F9"), KibCoinTxt, KibCoinBtn);
+
+    KibMoneyChk = new QCheckBox(QStringLiteral("F11 : 현금영수증 발행"), this);
+    KibMoneyChk->setObjectName(QStringLiteral("KibMoneyChk"));
+    KibPrintNotChk = new QCheckBox(QStringLiteral("F12 : 영수증 발행안함"), this);
+    KibPrintNotChk->setObjectName(QStringLiteral("KibPrintNotChk"));
+    KibWriteBtn = new QPushButton(QStringLiteral("기록"), this);
+    KibWriteBtn->setObjectName(QStringLiteral("KibWriteBtn"));
+    KibWriteBtn->setAutoDefault(false);
+    KibExitBtn = new QPushButton(QStringLiteral("취소"), this);
+    KibExitBtn->setObjectName(QStringLiteral("KibExitBtn"));
+    KibExitBtn->setAutoDefault(false);
+    KibWriteBtn->installEventFilter(this);
+
+    CardTitle1Lbl = label("CardTitle1Lbl", QStringLiteral("카드승인1"));
+    CardTitle2Lbl = label("CardTitle2Lbl", QStringLiteral("카드승인2"));
+    MnyTitleLbl = label("MnyTitleLbl", QStringLiteral("현금영수"));
+    CardName1Lbl = label("CardName1Lbl");
+    CardGbn1Lbl = label("CardGbn1Lbl");
+    CardDate1Lbl = label("CardDate1Lbl");
+    CardCmit1Lbl = label("CardCmit1Lbl");
+    CardName2Lbl = label("CardName2Lbl");
+    CardGbn2Lbl = label("CardGbn2Lbl");
+    CardDate2Lbl = label("CardDate2Lbl");
+    CardCmit2Lbl = label("CardCmit2Lbl");
+    MnyGbnLbl = label("MnyGbnLbl");
+    MnyDateLbl = label("MnyDateLbl");
+    MnyCmitLbl = label("MnyCmitLbl");
+
+    auto* status = new QGridLayout;
+    const QLabel* columns[3][5] = {{CardTitle1Lbl, CardName1Lbl, CardGbn1Lbl, CardDate1Lbl, CardCmit1Lbl},
+                                   {CardTitle2Lbl, CardName2Lbl, CardGbn2Lbl, CardDate2Lbl, CardCmit2Lbl},
+                                   {MnyTitleLbl, MnyGbnLbl, nullptr, MnyDateLbl, MnyCmitLbl}};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 5; ++r)
+            if (columns[c][r])
+                status->addWidget(const_cast<QLabel*>(columns[c][r]), r, c);
+
+    auto* head = new QVBoxLayout;
+    for (QWidget* w :
+         {static_cast<QWidget*>(KibTitleLbl), static_cast<QWidget*>(KibChtNoLbl), static_cast<QWidget*>(CstNameLbl),
+          static_cast<QWidget*>(CstBigoLbl), static_cast<QWidget*>(TrsNameLbl), static_cast<QWidget*>(TrsBigoLbl)})
+        head->addWidget(w);
+    auto* cstMoney = new QHBoxLayout;
+    cstMoney->addWidget(new QLabel(QStringLiteral("가능점수"), this));
+    cstMoney->addWidget(CstMoneyLbl, 1);
+    head->addLayout(cstMoney);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(KibWriteBtn);
+    buttons->addWidget(KibExitBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addLayout(rows);
+    layout->addWidget(KibMoneyChk);
+    layout->addWidget(KibPrintNotChk);
+    layout->addWidget(new QLabel(QStringLiteral("Home : 수표조회"), this));
+    layout->addLayout(status);
+    layout->addLayout(buttons);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, guard(this, &TCashFrm::CashDispCstSave));
+
+    connect(KibWriteBtn, &QPushButton::clicked, this, guard(this, &TCashFrm::KibWriteBtnClick));
+    connect(KibExitBtn, &QPushButton::clicked, this, [this] { close(); });
+    for (QWidget* w :
+         {static_cast<QWidget*>(KibWriteBtn), static_cast<QWidget*>(KibExitBtn), static_cast<QWidget*>(KibRecvTxt),
+          static_cast<QWidget*>(KibCardTxt), static_cast<QWidget*>(KibCard2Txt), static_cast<QWidget*>(KibCSobiTxt),
+          static_cast<QWidget*>(KibJaSangTxt), static_cast<QWidget*>(KibTaSangTxt), static_cast<QWidget*>(KibPointTxt)})
+        platform::ui::onKeyDown(w, [this, w](int& Key, Qt::KeyboardModifiers) { tenderKey(w, Key); });
+    for (QWidget* w : {static_cast<QWidget*>(KibMoneyChk), static_cast<QWidget*>(KibPrintNotChk)})
+        platform::ui::onKeyDown(w, [this](int& Key, Qt::KeyboardModifiers) {
+            if (Key == vk::Escape) {
+                Key = 0;
+                focusIfEnabled(KibRecvTxt);
+            }
+        });
+    platform::ui::clickOnEnter(KibWriteBtn);
+    platform::ui::clickOnEnter(KibExitBtn);
+    // The buttons of the amount rows do what their function keys do.
+    const std::pair<QPushButton*, int> rowKeys[] = {
+        {KibRecvBtn, vk::F1},       {KibCardBtn, vk::F1 + 1},   {KibCard2Btn, vk::F1 + 2}, {KibCSobiBtn, vk::F1 + 4},
+        {KibJaSangBtn, vk::F1 + 5}, {KibTaSangBtn, vk::F1 + 6}, {KibPointBtn, vk::F1 + 7}, {KibCoinBtn, vk::F1 + 8}};
+    for (const auto& [button, rowKey] : rowKeys)
+        connect(button, &QPushButton::clicked, this, guard(this, [this, k = rowKey] {
+                    int key = k;
+                    tenderKey(this, key);
+                }));
+
+    PrintOnOff = new TPrintOnOffFrm(this);
+    if (!gPaymentHooks.askPrintOnOff) {
+        gPaymentHooks.askPrintOnOff = [this] { platform::ui::showModal(*PrintOnOff); };
+        ownsPrintHook_ = true;
+    }
+    if (!payment::waitForDevice) {
+        payment::waitForDevice = [](const std::function<bool()>& done, int timeoutMs) {
+            return platform::ui::waitUntil(done, timeoutMs);
+        };
+        ownsWaitHook_ = true;
+    }
+}
+
+TCashFrm::~TCashFrm()
+{
+    // The print question goes with this window.
+    if (ownsPrintHook_)
+        gPaymentHooks.askPrintOnOff = nullptr;
+    if (ownsWaitHook_)
+        payment::waitForDevice = nullptr;
+}
+
+void ShowCashFrm()
+{
+    if (!CashFrm)
+        throw std::logic_error("the payment dialog was not created");
+    platform::ui::showModal(*CashFrm);
+}
+
+// ---------------------------------------------------------------- show
+
+void TCashFrm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, [this] { FormShow(); });
+}
+
+void TCashFrm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded(this, [this] { FormActivate(); });
+}
+
+void TCashFrm::FormShow()
+{
+    Timer1->stop();
+    activated_ = false;
+    CashOpen();
+    const CashContext& c = gCash;
+    KibTitleLbl->setText(c.title);
+    KibChtNoLbl->setText(c.chtNo);
+    CstNameLbl->setText(c.cstName);
+    CstBigoLbl->setText(c.cstBigo);
+    TrsNameLbl->setText(c.trsName);
+    TrsBigoLbl->setText(c.trsBigo);
+    CstMoneyLbl->setText(c.cstMoney);
+
+    for (QLineEdit* f : {KibHabTxt, KibInMoneyTxt, KibSendTxt, KibMoneyTxt, KibOisangTxt, KibCoinTxt}) {
+        f->setEnabled(false);
+        platform::ui::setFieldColor(f, platform::ui::EntryChain::idleColor());
+    }
+    for (QLineEdit* f : {KibHabTxt, KibInMoneyTxt}) {
+        f->setEnabled(true);  // shown enabled; entering passes the focus on
+        f->setReadOnly(true);
+    }
+    const bool tenders = c.tendersEnabled;
+    KibRecvTxt->setEnabled(tenders);
+    KibCardTxt->setEnabled(tenders && c.cardsEnabled && c.giCashCard1Ok == 0);
+    KibCard2Txt->setEnabled(tenders && c.cardsEnabled && c.giCashCard2Ok == 0);
+    KibCSobiTxt->setEnabled(tenders && MarloMart4 != 1);
+    KibJaSangTxt->setEnabled(tenders && MarloMart6 != 1);
+    KibTaSangTxt->setEnabled(tenders && MarloMart7 != 1);
+    KibPointTxt->setEnabled(tenders && c.pointEnabled);
+    KibCoinBtn->setEnabled(tenders && c.coinEnabled);
+    for (QLineEdit* f : {KibRecvTxt, KibCardTxt, KibCard2Txt, KibCSobiTxt, KibJaSangTxt, KibTaSangTxt, KibPointTxt})
+        platform::ui::setFieldColor(f, platform::ui::EntryChain::idleColor());
+
+    KibMoneyChk->setChecked(c.moneyChkChecked);
+    KibMoneyChk->setEnabled(c.moneyChkEnabled);
+    setTextColor(KibMoneyChk, c.moneyChkChecked ? "red" : nullptr);
+    KibPrintNotChk->setChecked(c.printNotChecked);
+    KibPrintNotChk->setEnabled(c.printNotEnabled);
+    setTextColor(KibPrintNotChk, c.printNotChecked ? "blue" : nullptr);
+    KibWriteBtn->setEnabled(true);
+    KibExitBtn->setEnabled(true);
+
+    CashDispStatus();
+    CashDispTitles();
+    CashDispMoney();
+    Timer1->start();
+}
+
+void TCashFrm::FormActivate()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    if (gCash.mode == -1)
+        KibWriteBtn->setFocus(Qt::OtherFocusReason);
+    else
+        focusIfEnabled(KibRecvTxt);
+}
+
+// ---------------------------------------------------------------- display
+
+void TCashFrm::CashDispMoney()
+{
+    const CashContext& c = gCash;
+    const std::pair<QLineEdit*, Currency> shown[] = {
+        {KibHabTxt, c.gcCashHab},         {KibInMoneyTxt, c.gcCashInMoney}, {KibRecvTxt, c.gcCashRGum},
+        {KibSendTxt, c.gcCashCGum},       {KibMoneyTxt, c.gcCashMoney},     {KibCardTxt, c.gcCashCard1},
+        {KibCard2Txt, c.gcCashCard2},     {KibOisangTxt, c.gcCashOisang},   {KibCSobiTxt, c.gcCashCSobi},
+        {KibJaSangTxt, c.gcCashJaSang},   {KibTaSangTxt, c.gcCashTaSang},   {KibPointTxt, c.gcCashPntToMoney},
+        {KibCoinTxt, c.gcCashCoinToMoney}};
+    for (const auto& [field, value] : shown)
+        field->setText(money(value));
+    setTextColor(KibSendBtn, c.gcCashCGum < Currency() ? "yellow" : nullptr);
+}
+
+void TCashFrm::CashDispTitles()
+{
+    setTextColor(CardTitle1Lbl, gCash.giCashCard1Ok == 1 ? "blue" : nullptr);
+    setTextColor(CardTitle2Lbl, gCash.giCashCard2Ok == 1 ? "blue" : nullptr);
+    setTextColor(MnyTitleLbl, gCash.giCashMnyOk == 1 ? "blue" : nullptr);
+}
+
+void TCashFrm::CashDispStatus()
+{
+    QLabel* const labels[3][4] = {{CardName1Lbl, CardGbn1Lbl, CardDate1Lbl, CardCmit1Lbl},
+                                  {CardName2Lbl, CardGbn2Lbl, CardDate2Lbl, CardCmit2Lbl},
+                                  {MnyGbnLbl, nullptr, MnyDateLbl, MnyCmitLbl}};
+    for (int i = 0; i < 3; ++i) {
+        const CashStatusColumn& s = gCash.status[i];
+        const QString texts[4] = {s.name, s.gbn, s.date, s.cmit};
+        for (int r = 0; r < 4; ++r) {
+            if (!labels[i][r])
+                continue;
+            labels[i][r]->setText(texts[r]);
+            setTextColor(labels[i][r], s.shade == CashStatusColumn::Shade::Grey ? "grey" : nullptr);
+        }
+    }
+}
+
+void TCashFrm::CashDispCstSave()
+{
+    gsDspCashTitle = KibTitleLbl->text();
+    gsDspCashChtNo = KibChtNoLbl->text();
+    gsDspCashCstName = CstNameLbl->text();
+    gsDspCashCstBigo = CstBigoLbl->text();
+    gsDspCashTrsName = TrsNameLbl->text();
+    gsDspCashTrsBigo = TrsBigoLbl->text();
+    gsDspCashHab = KibHabTxt->text();
+    gsDspCashInMoney = KibInMoneyTxt->text();
+    gsDspCashRecv = KibRecvTxt->text();
+    gsDspCashSend = KibSendTxt->text();
+    gsDspCashMoney = KibMoneyTxt->text();
+    gsDspCashCard = KibCardTxt->text();
+    gsDspCashCard2 = KibCard2Txt->text();
+    gsDspCashOisang = KibOisangTxt->text();
+    gsDspCashCSobi = KibCSobiTxt->text();
+    gsDspCashJaSang = KibJaSangTxt->text();
+    gsDspCashTaSang = KibTaSangTxt->text();
+    gsDspCashPoint = KibPointTxt->text();
+    gsDspCashCoin = KibCoinTxt->text();
+    giDspCashCard1 = gCash.giCashCard1Ok;
+    giDspCashCard2 = gCash.giCashCard2Ok;
+    giDspCashMny = gCash.giCashMnyOk;
+    gsDspCashCardName1 = CardName1Lbl->text();
+    gsDspCashCardGbn1 = CardGbn1Lbl->text();
+    gsDspCashCardDate1 = CardDate1Lbl->text();
+    gsDspCashCardCmit1 = CardCmit1Lbl->text();
+    gsDspCashCardName2 = CardName2Lbl->text();
+    gsDspCashCardGbn2 = CardGbn2Lbl->text();
+    gsDspCashCardDate2 = CardDate2Lbl->text();
+    gsDspCashCardCmit2 = CardCmit2Lbl->text();
+    gsDspCashMnyGbn = MnyGbnLbl->text();
+    gsDspCashMnyDate = MnyDateLbl->text();
+    gsDspCashMnyCmit = MnyCmitLbl->text();
+    gsDspCashCstMoney = CstMoneyLbl->text();
+    giDspCashMoneyChk = KibMoneyChk->isChecked() ? 1 : 0;
+    giDspCashPrintNot = KibPrintNotChk->isChecked() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- fields
+
+bool TCashFrm::isCard(const QWidget* w) const { return w == KibCardTxt || w == KibCard2Txt; }
+
+void TCashFrm::focusIfEnabled(QWidget* w)
+{
+    if (w->isEnabled())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+bool TCashFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (watched == KibWriteBtn) {
+        if (event->type() == QEvent::FocusIn)
+            guarded(this, [this] {
+                PaymentSplit(gCash).enterWrite();
+                CashDispMoney();
+            });
+        return QDialog::eventFilter(watched, event);
+    }
+    if (!field)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        guarded(this, [this, field] { fieldEntered(field); });
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            guarded(this, [this, field] { fieldLeft(field); });
+        break;
+    }
+    case QEvent::KeyPress:
+        return typedKey(field, static_cast<QKeyEvent*>(event));
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TCashFrm::typedKey(QLineEdit* field, QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.size() != 1 || !text.at(0).isPrint())
+        return false;  // editing and function keys pass
+    const QChar ch = text.at(0);
+    if (ch.isDigit() || ch == u'-')
+        return false;
+    if (giSetKey == 2 && (ch == u'=' || ch == u'.')) {
+        field->setText(field->text() + (ch == u'=' ? QStringLiteral("00") : QStringLiteral("000")));
+        field->setCursorPosition(static_cast<int>(field->text().size()));
+    }
+    return true;  // every other character is dropped
+}
+
+void TCashFrm::fieldEntered(QLineEdit* field)
+{
+    if (field == KibHabTxt || field == KibInMoneyTxt) {
+        focusIfEnabled(KibRecvTxt);
+        return;
+    }
+    platform::ui::setFieldColor(field, platform::ui::EntryChain::focusColor());
+    if (isCard(field)) {
+        const int slot = field == KibCardTxt ? 0 : 1;
+        ReentryGuard g(cardExitGuard_[slot]);
+        if (g && field->text().isEmpty()) {
+            PaymentSplit(gCash).enterCard(slot);
+            CashDispMoney();
+        }
+    }
+    field->selectAll();
+}
+
+void TCashFrm::fieldLeft(QLineEdit* field)
+{
+    platform::ui::setFieldColor(field, platform::ui::EntryChain::idleColor());
+    if (!field->isEnabled() || field == KibHabTxt || field == KibInMoneyTxt)
+        return;
+    const Currency value = StrToCur(field->text());
+    PaymentSplit split(gCash);
+    if (field == KibRecvTxt) {
+        split.leaveReceived(value);
+        CashDispMoney();
+        giDspCashOn = 1;
+    } else if (isCard(field)) {
+        const int slot = field == KibCardTxt ? 0 : 1;
+        ReentryGuard g(cardExitGuard_[slot]);
+        if (!g)
+            return;
+        split.leaveCard(slot, value);
+        CashDispMoney();
+        CashCardRun(slot);
+    } else if (field == KibCSobiTxt) {
+        split.leaveCSobi(value);
+        CashDispMoney();
+    } else if (field == KibJaSangTxt || field == KibTaSangTxt) {
+        split.leaveVoucher(field == KibJaSangTxt, value);
+        CashDispMoney();
+    } else if (field == KibPointTxt) {
+        const QString message = split.leavePoint(value);
+        CashDispMoney();
+        if (!message.isEmpty()) {
+            platform::ui::messageBox(message, windowTitle(), platform::ui::MessageKind::Error, this);
+            focusIfEnabled(KibRecvTxt);
+        }
+    }
+}
+
+// A card slot's amount after leaving its field: an unapproved nonzero amount runs the card job.
+void TCashFrm::CashCardRun(int slot)
+{
+    CashContext& c = gCash;
+    const int ok = slot == 0 ? c.giCashCard1Ok : c.giCashCard2Ok;
+    const Currency amount = slot == 0 ? c.gcCashCard1 : c.gcCashCard2;
+    if (ok == 1 || amount.isZero())
+        return;
+    ReentryGuard g(cardJobGuard_);
+    if (!g)
+        return;
+    (slot == 0 ? c.gcCashCardHab1 : c.gcCashCardHab2) = amount;
+    const bool approved = CashCardExecute(slot);
+    CashDispStatus();
+    CashDispTitles();
+    if (approved) {
+        (slot == 0 ? KibCardTxt : KibCard2Txt)->setEnabled(false);
+        CashDispMoney();
+        KibWriteBtnClick();  // stops by itself while cash is still owed
+        return;
+    }
+    (slot == 0 ? c.gcCashCard1 : c.gcCashCard2) = Currency();
+    PaymentSplit(c).calc();
+    CashDispMoney();
+    KibExitBtn->setFocus(Qt::OtherFocusReason);
+}
+
+void TCashFrm::CashSupyoExecute()
+{
+    ReentryGuard g(supyoGuard_);
+    if (!g)
+        return;
+    if (gPaymentHooks.showSupyoFrm)
+        gPaymentHooks.showSupyoFrm();
+}
+
+void TCashFrm::toggleCheck(QCheckBox* box, const char* checkedColor)
+{
+    if (!box->isEnabled())
+        return;
+    box->setChecked(!box->isChecked());
+    setTextColor(box, box->isChecked() ? checkedColor : nullptr);
+}
+
+// The keys of the write and exit buttons, the received amount and the tender fields.
+void TCashFrm::tenderKey(QWidget* from, int& key)
+{
+    const bool isFunction = key >= vk::F1 && key <= vk::F1 + 11;
+    auto* field = qobject_cast<QLineEdit*>(from);
+    if (isFunction && isCard(from))
+        field->clear();
+    PaymentSplit split(gCash);
+    switch (key) {
+    case vk::F1:
+        focusIfEnabled(KibRecvTxt);
+        break;
+    case vk::F1 + 1:
+        focusIfEnabled(KibCardTxt);
+        break;
+    case vk::F1 + 2:
+        focusIfEnabled(KibCard2Txt);
+        break;
+    case vk::F1 + 3:
+        break;
+    case vk::F1 + 4:
+        if (!KibCSobiTxt->isEnabled())
+            break;
+        if (from == KibCSobiTxt) {
+            KibCSobiTxt->clear();
+            gCash.gcCashCSobi = Currency();
+        }
+        split.fillCSobi();
+        CashDispMoney();
+        KibCSobiTxt->setFocus(Qt::OtherFocusReason);
+        KibCSobiTxt->selectAll();
+        break;
+    case vk::F1 + 5:
+    case vk::F1 + 6:
+    case vk::F1 + 7: {
+        QLineEdit* target = key == vk::F1 + 5 ? KibJaSangTxt : key == vk::F1 + 6 ? KibTaSangTxt : KibPointTxt;
+        if (target == KibPointTxt && !gCash.customer)
+            break;
+        if (from == target)
+            target->clear();
+        focusIfEnabled(target);
+        break;
+    }
+    case vk::F1 + 8:
+        if (from != KibRecvTxt) {
+            split.coinToggle(0);
+            CashDispMoney();
+        }
+        break;
+    case vk::F1 + 10:
+        toggleCheck(KibMoneyChk, "red");
+        break;
+    case vk::F1 + 11:
+        toggleCheck(KibPrintNotChk, "blue");
+        break;
+    case vk::Home:
+        KibWriteBtn->setFocus(Qt::OtherFocusReason);
+        giSupyoOk = 0;
+        CashSupyoExecute();
+        break;
+    case vk::Return:
+        if (from == KibRecvTxt)
+            KibWriteBtn->setFocus(Qt::OtherFocusReason);
+        else if (field)
+            focusIfEnabled(KibRecvTxt);
+        else
+            return;  // the buttons click
+        break;
+    case vk::Escape:
+        if (from == KibWriteBtn || from == KibExitBtn) {
+            close();
+        } else if (from == KibRecvTxt) {
+            KibWriteBtn->setFocus(Qt::OtherFocusReason);
+        } else {
+            if (isCard(from))
+                field->clear();
+            focusIfEnabled(KibRecvTxt);
+        }
+        break;
+    default:
+        return;
+    }
+    key = 0;
+}
+
+// ---------------------------------------------------------------- write and close
+
+void TCashFrm::KibWriteBtnClick()
+{
+    ReentryGuard click(writeClickGuard_);
+    if (!click)
+        return;
+    ReentryGuard write(writeGuard_);
+    if (!write)
+        return;
+    KibExitBtn->setFocus(Qt::OtherFocusReason);
+    KibWriteBtn->setEnabled(false);
+    struct Enable {
+        QPushButton* b;
+        ~Enable() { b->setEnabled(true); }
+    } enable{KibWriteBtn};
+    // The approvals given so far are shown whatever the write did.
+    struct Refresh {
+        TCashFrm* f;
+        ~Refresh()
+        {
+            f->CashDispStatus();
+            f->CashDispTitles();
+            f->KibMoneyChk->setEnabled(gCash.moneyChkEnabled && gCash.giCashMnyOk == 0);
+            f->KibCardTxt->setEnabled(f->KibCardTxt->isEnabled() && gCash.giCashCard1Ok == 0);
+            f->KibCard2Txt->setEnabled(f->KibCard2Txt->isEnabled() && gCash.giCashCard2Ok == 0);
+        }
+    };
+    CashWriteResult result = CashWriteResult::Stopped;
+    {
+        const Refresh refresh{this};
+        platform::ui::BusyCursor busy;
+        platform::ui::PendingMessages pending;
+        result = CashWriteExecute(KibMoneyChk->isChecked(), KibPrintNotChk->isChecked());
+    }
+    switch (result) {
+    case CashWriteResult::NotTendered:
+        focusIfEnabled(KibRecvTxt);
+        break;
+    case CashWriteResult::Stopped:
+        KibExitBtn->setFocus(Qt::OtherFocusReason);
+        break;
+    case CashWriteResult::Written:
+        Timer1->stop();
+        accept();
+        break;
+    }
+}
+
+void TCashFrm::reject()
+{
+    if (giCashNoClose == 1)
+        return;
+    Timer1->stop();
+    QDialog::reject();
+}
+
+void TCashFrm::closeEvent(QCloseEvent* event)
+{
+    if (giCashNoClose == 1) {
+        event->ignore();
+        return;
+    }
+    Timer1->stop();
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,615 @@
+#include "payment/untCash.h"
+
+#include "counter/untMainPanRead.h"
+#include "counter/untPanme.h"
+#include "counter/untSaleHooks.h"
+#include "foundation/untGetSetup5.h"
+#include "foundation/untLogOn.h"
+#include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
+#include "foundation/untValues.h"
+#include "journal/untDbPanme.h"
+#include "payment/untCoinOut.h"
+#include "payment/untVanCommons.h"
+#include "platform/CaughtError.h"
+#include "printing/untPrinter_Sale.h"
+#include "printing/untPrinter_Slips.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Partner.h"
+
+#include <stdexcept>
+
+// ---------------------------------------------------------------- the split
+
+void PaymentSplit::calc()
+{
+    for (;;) {
+        c_.gcCashMoney = c_.gcCashHab - c_.gcCashCard1 - c_.gcCashCard2 - c_.gcCashOisang - c_.gcCashCSobi;
+        c_.gcCashInMoney =
+            c_.gcCashMoney - c_.gcCashJaSang - c_.gcCashTaSang + c_.gcCashCoinToMoney - c_.gcCashPntToMoney;
+        if (c_.gcCashInMoney.isZero())
+            c_.gcCashRGum = Currency();
+        c_.gcCashCGum = c_.gcCashRGum - c_.gcCashInMoney;
+        if (c_.gcCashCoinToMoney.isZero() || keptOf(c_.gcCashCGum).isZero())
+            return;
+        c_.gcCashCoinToMoney = Currency();
+    }
+}
+
+Currency PaymentSplit::withTotalSign(Currency total, Currency value)
+{
+    if ((total > Currency() && value < Currency()) || (total < Currency() && value > Currency()))
+        return -value;
+    return value;
+}
+
+Currency PaymentSplit::keptOf(Currency change)
+{
+    const std::int64_t won = change.wholePart();
+    return Currency::fromWhole(won % 100);  // the sign of the change
+}
+
+int PaymentSplit::coinsOf(Currency change)
+{
+    const std::int64_t won = change.wholePart();
+    if (won <= 0)
+        return 0;
+    return static_cast<int>(won % 1000 / 10 * 10);
+}
+
+bool PaymentSplit::pastZero() const
+{
+    return (c_.gcCashHab >= Currency() && c_.gcCashInMoney < Currency()) ||
+           (c_.gcCashHab < Currency() && c_.gcCashInMoney > Currency());
+}
+
+void PaymentSplit::resetIfPastZero(Currency& field)
+{
+    if (!pastZero())
+        return;
+    field = Currency();
+    calc();
+}
+
+void PaymentSplit::leaveReceived(Currency value)
+{
+    c_.gcCashRGum = value;
+    calc();
+}
+
+void PaymentSplit::enterCard(int s)
+{
+    if (slot(s).isZero())
+        slot(s) = -c_.gcCashCGum;
+    calc();
+}
+
+void PaymentSplit::leaveCard(int s, Currency value)
+{
+    slot(s) = withTotalSign(c_.gcCashHab, value);
+    calc();
+    resetIfPastZero(slot(s));
+}
+
+void PaymentSplit::leaveCSobi(Currency value)
+{
+    c_.gcCashCSobi = withTotalSign(c_.gcCashHab, value);
+    calc();
+    resetIfPastZero(c_.gcCashCSobi);
+}
+
+void PaymentSplit::fillCSobi()
+{
+    if (c_.gcCashCSobi.isZero())
+        c_.gcCashCSobi = c_.gcCashInMoney;
+    calc();
+}
+
+void PaymentSplit::leaveVoucher(bool own, Currency value)
+{
+    (own ? c_.gcCashJaSang : c_.gcCashTaSang) = withTotalSign(c_.gcCashHab, value);
+    calc();
+}
+
+QString PaymentSplit::leavePoint(Currency value)
+{
+    Currency v = withTotalSign(c_.gcCashHab, value);
+    QString message;
+    if (c_.gcCashHab >= Currency()) {
+        if (!v.isZero() && v > c_.gcCashUseAble) {
+            message = QStringLiteral("* 고객 사용가능금액(") + CurToMoneyStr(0, c_.gcCashUseAble) +
+                      QStringLiteral(") 초과 !");
+            v = Currency();
+        }
+        if (!PosBnsMoneyLow.isZero() && !v.isZero() && v < PosBnsMoneyLow) {
+            message = QStringLiteral("* 고객 최소사용가능금액(") + CurToMoneyStr(0, PosBnsMoneyLow) +
+                      QStringLiteral(") 미만 !");
+            v = Currency();
+        }
+    }
+    c_.gcCashPntToMoney = v;
+    calc();
+    resetIfPastZero(c_.gcCashPntToMoney);
+    return message;
+}
+
+bool PaymentSplit::coinToggleAllowed() const
+{
+    return c_.customer && !PosBnsMoneyPoint.isZero() && (c_.mode == 0 || c_.mode == -2);
+}
+
+void PaymentSplit::coinToggle(int flag)
+{
+    if (!coinToggleAllowed())
+        return;
+    if (!c_.gcCashCoinToMoney.isZero())
+        c_.gcCashCoinToMoney = Currency();
+    else if (c_.gcCashCGum > Currency())
+        c_.gcCashCoinToMoney = keptOf(c_.gcCashCGum);
+    else if (c_.gcCashCGum < Currency() && flag == 0)
+        c_.gcCashCoinToMoney = keptOf(c_.gcCashCGum);
+    calc();
+}
+
+void PaymentSplit::enterWrite()
+{
+    if (c_.gcCashRGum.isZero())
+        c_.gcCashRGum = c_.gcCashInMoney;
+    calc();
+    if (PosBnsMoneyPointSel == 1) {
+        if (!c_.gcCashCoinToMoney.isZero())
+            coinToggle(1);
+        coinToggle(1);
+    }
+}
+
+bool PaymentSplit::tendered() const
+{
+    return c_.gcCashHab > Currency() ? c_.gcCashCGum >= Currency() : c_.gcCashCGum.isZero();
+}
+
+// ---------------------------------------------------------------- opening
+
+namespace {
+
+// The fields of one card slot of the slip.
+struct SlipCard {
+    QString& danNo;
+    int& comNo;
+    QString& comName;
+    QString& cardNo;
+    QString& cardDate;
+    Currency& card;
+    QString& gubun;
+    QString& gamyNo;
+    QString& cmitNo;
+    QString& cmitDate;
+    QString& msg1;
+    QString& msg2;
+    QString& msg3;
+};
+
+SlipCard slipCard(TPanChitCs& s, int slot)
+{
+    if (slot == 0)
+        return {s.GsPctDanNo1,    s.GiPctCdComNo1,  s.GsPctCdComName1, s.GsPctCardNo1, s.GsPctCardDate1,
+                s.GcPctCard1,     s.GsPctCdGubun1,  s.GsPctGamyNo1,    s.GsPctCmitNo1, s.GsPctCmitDate1,
+                s.GsPctCard1Msg1, s.GsPctCard1Msg2, s.GsPctCard1Msg3};
+    return {s.GsPctDanNo2,    s.GiPctCdComNo2,  s.GsPctCdComName2, s.GsPctCardNo2, s.GsPctCardDate2,
+            s.GcPctCard2,     s.GsPctCdGubun2,  s.GsPctGamyNo2,    s.GsPctCmitNo2, s.GsPctCmitDate2,
+            s.GsPctCard2Msg1, s.GsPctCard2Msg2, s.GsPctCard2Msg3};
+}
+
+int& cardOk(int slot) { return slot == 0 ? gCash.giCashCard1Ok : gCash.giCashCard2Ok; }
+
+void prepareReturn()
+{
+    CashContext& c = gCash;
+    TPanChitCs& s = PanChitCsBuf;
+    c.title = QStringLiteral("계산하기 (반품)");
+    c.chtNo = LngToStr6(s.GoPctChtNo, 0);
+    giDspCashOn = 1;
+    c.tendersEnabled = false;
+    c.gcCashRGum = c.gcCashInMoney;
+    c.gcCashCGum = Currency();
+
+    // The cash receipt of the returned sale, cancelled by "기록".
+    c.moneyChkEnabled = false;
+    if (s.GoPctMoneyBillNo != 0 && ReadPanMoneySlip(s.GsPctDate, s.GoPctChtNo, 1) == 1) {
+        const TPanMoneyCs& m = PanMoneyCsBuf;
+        c.orgReceipt = {s.GsPctDanNo3, m.GsPmoCmitDate, m.GsPmoCmitNo, -s.GcPctMoney, -m.GcPmoGum,
+                        -m.GcPmoBuga,  -m.GcPmoNTax,    -m.GcPmoZTax,  m.GiPmoSaupChk};
+        if (!c.orgReceipt.money.isZero()) {
+            c.status[2] = {m.GiPmoSaupChk == 0 ? QStringLiteral("개인") : QStringLiteral("사업자"), QString(),
+                           m.GsPmoCmitDate, m.GsPmoCmitNo, CashStatusColumn::Shade::Grey};
+            c.moneyChkChecked = true;
+            c.moneyChkEnabled = true;
+        }
+    }
+
+    // The return is a new slip of its write date and time; PanChitCsBuf3 keeps the returned sale's key.
+    const QString date = s.GsPctWrtDate;
+    const int year = StrToLng(StrMid(date, 1, 4)), mon = StrToLng(StrMid(date, 5, 2)),
+              day = StrToLng(StrMid(date, 7, 2));
+    const int chtNo = gPaymentHooks.chitNoFromTime ? gPaymentHooks.chitNoFromTime(s.GsPctWrtTime) : s.GoPctChtNo;
+    s.GiPctYear = year;
+    s.GiPctMon = mon;
+    s.GiPctDay = day;
+    s.GsPctDate = date;
+    s.GoPctChtNo = chtNo;
+    for (TPanGodsCs& line : PanGodsCsBuf) {
+        if (line.GcPcgGdsKey.isZero())
+            continue;
+        line.GiPcgYear = year;
+        line.GiPcgMon = mon;
+        line.GiPcgDay = day;
+        line.GsPcgDate = date;
+        line.GoPcgChtNo = chtNo;
+    }
+}
+
+}  // namespace
+
+void CashDispCstClear()
+{
+    for (QString* s :
+         {&gsDspCashTitle,     &gsDspCashChtNo,     &gsDspCashCstName,   &gsDspCashCstBigo,   &gsDspCashTrsName,
+          &gsDspCashTrsBigo,   &gsDspCashHab,       &gsDspCashInMoney,   &gsDspCashRecv,      &gsDspCashSend,
+          &gsDspCashMoney,     &gsDspCashCard,      &gsDspCashCard2,     &gsDspCashOisang,    &gsDspCashCSobi,
+          &gsDspCashJaSang,    &gsDspCashTaSang,    &gsDspCashPoint,     &gsDspCashCoin,      &gsDspCashCardName1,
+          &gsDspCashCardGbn1,  &gsDspCashCardDate1, &gsDspCashCardCmit1, &gsDspCashCardName2, &gsDspCashCardGbn2,
+          &gsDspCashCardDate2, &gsDspCashCardCmit2, &gsDspCashMnyGbn,    &gsDspCashMnyDate,   &gsDspCashMnyCmit,
+          &gsDspCashCstMoney})
+        s->clear();
+    giDspCashCard1 = giDspCashCard2 = giDspCashMny = giDspCashMoneyChk = giDspCashPrintNot = 0;
+}
+
+void CashOpen()
+{
+    CashContext& c = gCash;
+    c = CashContext{};
+    c.mode = giCashMode;
+    c.title = QStringLiteral("계산하기");
+    c.chtNo = QStringLiteral("000000");
+    giCashPrintNot = 0;
+    CashDispCstClear();
+
+    if (SelectPrintOnOff == 1) {
+        c.printNotChecked = true;
+        c.printNotEnabled = giSetPrint != 0;
+    }
+
+    TPanChitCs& s = PanChitCsBuf;
+    PanChitCsBuf3 = s;
+    c.gcCashHab = s.GcPctHab;
+    c.gcCashMoney = s.GcPctHab - s.GcPctCard1 - s.GcPctCard2 - s.GcPctOisang - s.GcPctCSobi;
+    c.gcCashInMoney = s.GcPctMoney - s.GcPctJaSangpum - s.GcPctTaSangpum + s.GcPctCstCoinToMoney - s.GcPctCstPntToMoney;
+    c.gcCashRGum = s.GcPctRGum;
+    c.gcCashCGum = s.GcPctCGum;
+    c.gcCashCard1 = s.GcPctCard1;
+    c.gcCashCard2 = s.GcPctCard2;
+    c.gcCashOisang = s.GcPctOisang;
+    c.gcCashCSobi = s.GcPctCSobi;
+    c.gcCashJaSang = s.GcPctJaSangpum;
+    c.gcCashTaSang = s.GcPctTaSangpum;
+    c.gcCashPntToMoney = s.GcPctCstPntToMoney;
+    c.gcCashCoinToMoney = s.GcPctCstCoinToMoney;
+
+    PaymentSplit split(c);
+    if (c.mode == 0) {
+        giDspCashOn = 0;
+        c.cardsEnabled = c.gcCashHab > Currency();
+        c.moneyChkEnabled = c.cardsEnabled;
+        split.calc();
+    } else if (c.mode == -1) {
+        prepareReturn();
+    } else if (c.mode == -2) {
+        c.title = QStringLiteral("계산하기 (외상입금)");
+        c.chtNo = LngToStr6(s.GoPctChtNo, 0);
+        giDspCashOn = 1;
+        split.calc();
+    }
+
+    // Card slots as the slip holds them (a resumed sale may hold approved ones).
+    for (int slot = 0; slot < 2; ++slot) {
+        const SlipCard f = slipCard(s, slot);
+        c.card[slot] = {f.cardNo, f.comName, f.cmitDate, f.cmitNo, StrToLng(f.gubun)};
+        if (!f.card.isZero()) {
+            c.status[slot] = {f.comName, IntToStr2(c.card[slot].halbu, 0), f.cmitDate, f.cmitNo,
+                              CashStatusColumn::Shade::Grey};
+            if (giCashResume == 1)
+                c.giCashNoClose = 1;
+        }
+        cardOk(slot) = slot == 0 ? giCashCard1Done : giCashCard2Done;
+        if (cardOk(slot) == 1)
+            c.status[slot].shade = CashStatusColumn::Shade::Black;
+    }
+    ClearPanMoneyCs();
+
+    // Customer and points.
+    c.customer = !s.GcPctCstKey.isZero();
+    Currency panme, jumsu;
+    if (c.customer) {
+        Currency cstNo;
+        QString name;
+        GetCstSummary(s.GcPctCstKey, Currency(), cstNo, name, c.cstDegree, panme, jumsu);
+        c.cstName = cstNo.toString() + QStringLiteral(" : ") + name;
+        c.cstBigo =
+            QStringLiteral("금액") + CurToMoneyStr(0, panme) + QStringLiteral(" 점수") + CurToMoneyStr(0, jumsu);
+        if (PosBnsMnySel == 1 && PosBnsJumsu != 0 && PosBnsMoney != 0)
+            c.gcCashUseAble = CurMul(1, CurDiv(1, jumsu, Currency(PosBnsJumsu)), Currency(PosBnsMoney));
+        c.cstMoney = CurToMoneyStr(1, c.gcCashUseAble);
+    }
+    c.pointEnabled = c.customer && c.gcCashUseAble > Currency();
+    c.coinEnabled = c.customer && !PosBnsMoneyPoint.isZero();
+    s.GcPctCstNGum = panme;
+    s.GcPctCstNPnt = jumsu;
+
+    // Trade partner and its balance.
+    if (!s.GcPctTrsKey.isZero()) {
+        int trsNo = 0;
+        QString name;
+        Currency carry, now;
+        GetTrsNameBalance(s.GcPctTrsKey, 0, trsNo, name, carry, now);
+        c.trsName = QString::number(trsNo) + QStringLiteral(" : ") + name;
+        c.trsBigo = QStringLiteral("전일") + CurToMoneyStr(0, carry) + QStringLiteral(" 현재") + CurToMoneyStr(0, now);
+        s.GcPctTrsYMisu = carry;
+        s.GcPctTrsCMisu = now;
+        s.GcPctTrsNMisu = now;
+    }
+}
+
+// ---------------------------------------------------------------- tender jobs
+
+bool CashCardExecute(int slot)
+{
+    CashContext& c = gCash;
+    giSetVanCardHab = Currency();
+    ClearVanCardBlock();
+    const Currency amount = slot == 0 ? c.gcCashCardHab1 : c.gcCashCardHab2;
+    giSetVanCardHab = amount;
+    if (c.mode == -1) {
+        giSetVanCardNo = c.card[slot].cardNo;
+        giSetVanCardHalbu = c.card[slot].halbu;
+        giSetVanCardOrgCmitNo = c.card[slot].cmitNo;
+        giSetVanCardOrgCmitDate = c.card[slot].cmitDate;
+    }
+    if (giSetVanCardHab.isZero())
+        return false;
+    giCardOk = 0;
+    callHook(gPaymentHooks.showCardFrm);
+    if (giCardOk != 1)
+        return false;
+
+    cardOk(slot) = 1;
+    const SlipCard f = slipCard(PanChitCsBuf, slot);
+    f.danNo = StrLeftH(giSetVanCardDanID, 15);
+    f.comNo = StrToLng(giSetVanCardComNo);
+    f.comName = StrLeftH(giSetVanCardComName, 50);
+    f.cardNo = StrLeftH(giSetVanCardNo, 16);
+    f.cardDate = StrLeftH(giSetVanCardDate, 4);
+    f.card = giSetVanCardHab;
+    f.gubun = IntToStr2(giSetVanCardHalbu, 0);
+    f.gamyNo = StrLeftH(giSetVanCardGamyNo, 15);
+    f.cmitNo = StrLeftH(giSetVanCardCmitNo, 15);
+    f.cmitDate = StrLeftH(giSetVanCardCmitDate, 8);
+    f.msg1 = StrLeftH(giSetVanCardMsg1, 20);
+    f.msg2 = StrLeftH(giSetVanCardMsg2, 20);
+    f.msg3 = StrLeftH(giSetVanCardMsg3, 20);
+    c.status[slot] = {f.comName, f.gubun, f.cmitDate, f.cmitNo, CashStatusColumn::Shade::Black};
+    c.giCashNoClose = 1;
+    callHook(gPaymentHooks.savePendingSale, 1, c.giCashCard1Ok, c.giCashCard2Ok);
+    return true;
+}
+
+bool CashMoneyExecute()
+{
+    CashContext& c = gCash;
+    const TPanChitCs& s = PanChitCsBuf;
+    giSetVanMoneyHab = Currency();
+    giSetVanMoneyDanID.clear();
+    giSetVanMoneyHab = c.gcCashMnyHab;
+    giSetVanMoneyCancelChk = 0;
+    giSetVanMoneyCmitNo.clear();
+    giSetVanMoneyCmitDate.clear();
+    gcVanMoneyCstKey = s.GcPctCstKey;
+    giSetVanMoneyMsg1.clear();
+    giSetVanMoneyMsg2.clear();
+    giSetVanMoneyMsg3.clear();
+    if (c.mode == -1) {
+        const CashOrgReceipt& o = c.orgReceipt;
+        giSetVanMoneyNo = o.no;
+        giSetVanMoneyGum = o.gum;
+        giSetVanMoneyBuga = o.buga;
+        gcVanMoneyNTax = o.nTax;
+        gcVanMoneyZTax = o.zTax;
+        giSetVanMoneySaupChk = o.saupChk;
+        giSetVanMoneyOrgCmitNo = o.cmitNo;
+        giSetVanMoneyOrgCmitDate = o.cmitDate;
+    } else {
+        giSetVanMoneyNo.clear();
+        giSetVanMoneyGum = s.GcPctGum;
+        giSetVanMoneyBuga = s.GcPctBuga;
+        gcVanMoneyNTax = s.GcPctNTax;
+        gcVanMoneyZTax = s.GcPctZTax;
+        giSetVanMoneySaupChk = 0;
+        giSetVanMoneyOrgCmitNo.clear();
+        giSetVanMoneyOrgCmitDate.clear();
+    }
+    if (giSetVanMoneyHab.isZero())
+        return false;
+    giMoneyOk = 0;
+    callHook(gPaymentHooks.showMoneyFrm);
+    if (giMoneyOk != 1)
+        return false;
+
+    c.giCashMnyOk = 1;
+    c.moneyChkEnabled = false;
+    TPanMoneyCs& m = PanMoneyCsBuf;
+    m.GcPmoHab = s.GcPctHab;
+    m.GsPmoDanNo = StrLeftH(giSetVanMoneyDanID, 15);
+    m.GsPmoCardNo = StrLeftH(giSetVanMoneyNo, 40);
+    m.GcPmoMoney = c.gcCashMnyHab;
+    m.GcPmoTax = giSetVanMoneyGum + giSetVanMoneyBuga;
+    m.GcPmoGum = giSetVanMoneyGum;
+    m.GcPmoBuga = giSetVanMoneyBuga;
+    m.GcPmoNTax = gcVanMoneyNTax;
+    m.GcPmoZTax = gcVanMoneyZTax;
+    m.GiPmoSaupChk = giSetVanMoneySaupChk;
+    m.GsPmoCmitNo = StrLeftH(giSetVanMoneyCmitNo, 10);
+    m.GsPmoCmitDate = StrLeftH(giSetVanMoneyCmitDate, 10);
+    m.GsPmoCardMsg1 = StrLeftH(giSetVanMoneyMsg1, 20);
+    m.GsPmoCardMsg2 = StrLeftH(giSetVanMoneyMsg2, 20);
+    m.GsPmoCardMsg3 = StrLeftH(giSetVanMoneyMsg3, 20);
+    c.status[2] = {giSetVanMoneySaupChk == 0 ? QStringLiteral("개인") : QStringLiteral("사업자"), QString(),
+                   m.GsPmoCmitDate, m.GsPmoCmitNo, CashStatusColumn::Shade::Black};
+    return true;
+}
+
+// ---------------------------------------------------------------- completion
+
+void CashCopyToSlip()
+{
+    const CashContext& c = gCash;
+    TPanChitCs& s = PanChitCsBuf;
+    s.GcPctRGum = c.gcCashRGum;
+    s.GcPctCGum = c.gcCashCGum;
+    s.GcPctMoney = c.gcCashMoney;
+    s.GcPctCard = c.gcCashCard1 + c.gcCashCard2;
+    s.GcPctOisang = c.gcCashOisang;
+    s.GcPctCSobi = c.gcCashCSobi;
+    s.GcPctJaSangpum = c.gcCashJaSang;
+    s.GcPctTaSangpum = c.gcCashTaSang;
+    s.GcPctCstPntToMoney = c.gcCashPntToMoney;
+    s.GcPctCstCoinToMoney = c.gcCashCoinToMoney;
+    s.GcPctCard1 = c.gcCashCard1;
+    s.GcPctCard2 = c.gcCashCard2;
+}
+
+namespace {
+
+// The most times the writer may answer "the online mode changed" before the payment gives up:
+// a mode that flips at every write is a fault of its own, not a reason to hang the counter.
+constexpr int kWriteAttempts = 10;
+
+// The slip and the points, then the write: everything that an error may undo.
+void prepareAndWrite()
+{
+    CashContext& c = gCash;
+    TPanChitCs& s = PanChitCsBuf;
+    if (c.mode == -1) {
+        s.GcPctRGum = c.gcCashRGum;
+        s.GcPctCGum = c.gcCashCGum;
+    } else {
+        CashCopyToSlip();
+        callHook(gPaymentHooks.calcCstPoint, c.cstDegree);
+    }
+    s.GcPctCstNGum += s.GcPctCstAddGum;
+    s.GcPctCstNPnt += s.GcPctCstAddPnt;
+    s.GcPctTrsNMisu = s.GcPctTrsCMisu + s.GcPctOisang;
+
+    s.GcPctCstUseAbleGumWon = Currency();
+    s.GcPctCstUseAblePntWon = Currency();
+    if (PosBnsMoney != 0) {
+        if (PosBnsGum != 0)
+            s.GcPctCstUseAbleGumWon = CurMul(1, CurDiv(1, s.GcPctCstNGum, Currency(PosBnsGum)), Currency(PosBnsMoney));
+        if (PosBnsJumsu != 0)
+            s.GcPctCstUseAblePntWon =
+                CurMul(1, CurDiv(1, s.GcPctCstNPnt, Currency(PosBnsJumsu)), Currency(PosBnsMoney));
+    }
+
+    if (!gPaymentHooks.writePanSale)
+        throw std::logic_error("the sale writer is not wired");
+    for (int attempt = 1;; ++attempt) {
+        if (gPaymentHooks.writePanSale() == 1)
+            return;
+        if (attempt == kWriteAttempts)
+            throw std::runtime_error("the sale could not be written: the online mode keeps changing");
+    }
+}
+
+// Runs one step after the write; its failure is logged and the next step runs.
+template <class F>
+void afterWrite(const char* what, F&& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+        platform::logCaughtError(what);
+    }
+}
+
+}  // namespace
+
+void CashPanWrite(bool printNotChecked)
+{
+    // A failed write leaves the slip as it was, so that "기록" can be pressed again without
+    // adding the points twice.
+    const TPanChitCs before = PanChitCsBuf;
+    try {
+        prepareAndWrite();
+    } catch (...) {
+        PanChitCsBuf = before;
+        throw;
+    }
+
+    // The sale is written: from here on nothing may undo it or write it again.
+    const TPanChitCs& s = PanChitCsBuf;
+    afterWrite("removing the pending sale", [] { callHook(gPaymentHooks.savePendingSale, 0, 0, 0); });
+    afterWrite("opening the drawer", [&s] {
+        if (giSetDrawAuto == 0 || s.GcPctCard != s.GcPctHab)
+            CashDrawOpen(0);
+    });
+    afterWrite("paying out coins", [&s] {
+        const int coins = PaymentSplit::coinsOf(s.GcPctCGum);
+        if (coins > 0)
+            CoinOutExecute(0, Currency(coins));
+    });
+    if (printNotChecked)
+        giCashPrintNot = 1;
+    if (giCashPrintNot == 1)
+        return;
+    giPrintOnOffResult = 1;
+    if (giSetPrintMenu == 0 || GiSelectPrintOnOff == 1)
+        afterWrite("asking for the receipt", [] { callHook(gPaymentHooks.askPrintOnOff); });
+    if (giPrintOnOffResult != 1)
+        return;
+    afterWrite("printing the receipt", [&s] {
+        PrintReceipt(s.GsPctDate, s.GoPctChtNo, 0);
+        if (!PanMoneyCsBuf.GsPmoDate.isEmpty() && PanMoneyCsBuf.GoPmoChtNo != 0)
+            PrintCashReceipt(PanMoneyCsBuf.GsPmoDate, PanMoneyCsBuf.GoPmoChtNo, 0);
+    });
+}
+
+CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
+{
+    CashContext& c = gCash;
+    if (!PaymentSplit(c).tendered())
+        return CashWriteResult::NotTendered;
+    const bool wantsReceipt = c.giCashMnyOk == 0 && moneyChecked && !c.gcCashMoney.isZero();
+    if (c.mode == 0 || c.mode == -2) {
+        if (wantsReceipt) {
+            c.gcCashMnyHab = c.gcCashMoney;
+            if (!CashMoneyExecute())
+                return CashWriteResult::Stopped;
+        }
+    } else if (c.mode == -1) {
+        for (int slot = 0; slot < 2; ++slot) {
+            const Currency amount = slot == 0 ? c.gcCashCard1 : c.gcCashCard2;
+            if (cardOk(slot) == 1 || amount.isZero())
+                continue;
+            (slot == 0 ? c.gcCashCardHab1 : c.gcCashCardHab2) = amount;
+            if (!CashCardExecute(slot))
+                return CashWriteResult::Stopped;
+        }
+        if (wantsReceipt) {
+            c.gcCashMnyHab = c.gcCashMoney;
+            if (!CashMoneyExecute())
+                return CashWriteResult::Stopped;
+        }
+    }
+    CashPanWrite(printNotChecked);
+    c.giCashNoClose = 0;
+    giCashMode = 1;
+    return CashWriteResult::Written;
+}

@@ -1,0 +1,207 @@
+#pragma once
+// The payment of a sale, a return or a credit deposit: the dialog's working amounts, the split of
+// the total over the tenders (PaymentSplit), the card and cash-receipt jobs, and the completion
+// ("기록"): the split handed back into the slip, the customer points, the write of the sale, the
+// drawer, the coins and the receipts. The window (frmCash) is a thin face over this unit.
+//
+// Amounts are whole won. The total's sign decides the sign of every tender: a sale is paid with
+// positive amounts, a return with negative ones.
+
+#include "counter/untCstPoint.h"
+#include "counter/untMainPanRead.h"
+#include "counter/untPanSnapshot.h"
+#include "counter/untPanWrite.h"
+#include "platform/Currency.h"
+
+#include <QString>
+
+#include <functional>
+
+// ---------------------------------------------------------------- seams
+
+// The routines the payment calls that other parts of the counter provide. The sale writer, the
+// pending sale, the points and the slip numbers are the counter's own by default; the tender
+// windows are installed by the windows that provide them. Tests install fakes. An empty sale
+// writer is an error (the sale is never reported written when nothing wrote it); the other hooks
+// may stay empty (a tender window left empty answers "not approved").
+struct PaymentHooks {
+    // Writes the sale in the slip buffers to both databases: 1 written, 0 rolled back because
+    // the online mode changed (called again). Database errors are thrown.
+    std::function<int()> writePanSale = [] { return WritePanSale(); };
+    // flag 1: parks the sale in progress with its two card slots' states; flag 0: removes it.
+    std::function<void(int flag, int card1, int card2)> savePendingSale = [](int flag, int card1, int card2) {
+        SavePendingSale(flag, card1, card2);
+    };
+    // Computes the customer points of the slip for a customer of this grade.
+    std::function<void(int degree)> calcCstPoint = [](int degree) {
+        giPntCstDegree = degree;
+        CalcCstPoint();
+    };
+    // The first number of a new slip from a time of day ("HH:MM:SS").
+    std::function<int(const QString& time)> chitNoFromTime = [](const QString& time) { return ChitNoFromTime(time); };
+    // The tender windows, shown modally: the card window answers in giCardOk, the cash-receipt
+    // window in giMoneyOk; the cheque window only informs.
+    std::function<void()> showCardFrm;
+    std::function<void()> showMoneyFrm;
+    std::function<void()> showSupyoFrm;
+    // The print question ("영수증 출력 선택"); its answer in giPrintOnOffResult.
+    std::function<void()> askPrintOnOff;
+};
+
+inline PaymentHooks gPaymentHooks;
+
+// Answer of the print question: 1 print the receipt, 0 do not.
+inline int giPrintOnOffResult = 1;
+
+// ---------------------------------------------------------------- state
+
+// One column of the status panel ("카드승인1", "카드승인2", "현금영수").
+struct CashStatusColumn {
+    enum class Shade { Empty, Grey, Black };
+    QString name, gbn, date, cmit;  // company or kind, instalment, approval date, approval number
+    Shade shade = Shade::Empty;
+};
+
+// A card slot as the slip held it when the dialog opened.
+struct CashCardSlot {
+    QString cardNo, comName, cmitDate, cmitNo;
+    int halbu = 0;
+};
+
+// In a return: the cash receipt of the returned sale (amounts negated).
+struct CashOrgReceipt {
+    QString no, cmitDate, cmitNo;
+    Currency money, gum, buga, nTax, zTax;
+    int saupChk = 0;
+};
+
+// The payment dialog's state, one instance (gCash); the globals below name its members.
+struct CashContext {
+    Currency gcCashHab;          // 합계금액
+    Currency gcCashInMoney;      // 받을현금: cash still to take
+    Currency gcCashRGum;         // 받은금액: cash received
+    Currency gcCashCGum;         // 거스름돈: change, negative while cash is owed
+    Currency gcCashMoney;        // 현금판매: cash part of the total
+    Currency gcCashCard1;        // 신용판매 slot 1
+    Currency gcCashCard2;        // 신용판매 slot 2
+    Currency gcCashOisang;       // 외상판매 (shown only)
+    Currency gcCashCSobi;        // 사내소비
+    Currency gcCashJaSang;       // 자사상품
+    Currency gcCashTaSang;       // 타사상품
+    Currency gcCashPntToMoney;   // 고객점수
+    Currency gcCashCoinToMoney;  // 잔돈적립 (negative: a shortfall below 100 covered from points)
+    Currency gcCashUseAble;      // money the customer's points allow
+    Currency gcCashCardHab1, gcCashCardHab2, gcCashMnyHab;  // amounts of the card and cash-receipt jobs
+    int giCashNoClose = 0;                                  // 1: the dialog may only be left through "기록"
+    int giCashCard1Ok = 0;
+    int giCashCard2Ok = 0;
+    int giCashMnyOk = 0;  // a cash receipt was issued (or cancelled) in this dialog
+
+    int mode = 0;           // giCashMode at show
+    bool customer = false;  // the slip has a customer
+    int cstDegree = 0;      // the customer's grade read at show
+    CashCardSlot card[2];
+    CashOrgReceipt orgReceipt;
+    CashStatusColumn status[3];  // card 1, card 2, cash receipt
+
+    // Texts and switches the window shows as set at show.
+    QString title, chtNo, cstName, cstBigo, trsName, trsBigo, cstMoney;
+    bool cardsEnabled = true, tendersEnabled = true, pointEnabled = true, coinEnabled = true;
+    bool moneyChkChecked = false, moneyChkEnabled = true;
+    bool printNotChecked = false, printNotEnabled = true;
+};
+
+inline CashContext gCash;
+inline Currency& gcCashHab = gCash.gcCashHab;
+inline Currency& gcCashInMoney = gCash.gcCashInMoney;
+inline Currency& gcCashRGum = gCash.gcCashRGum;
+inline Currency& gcCashCGum = gCash.gcCashCGum;
+inline Currency& gcCashMoney = gCash.gcCashMoney;
+inline Currency& gcCashCard1 = gCash.gcCashCard1;
+inline Currency& gcCashCard2 = gCash.gcCashCard2;
+inline Currency& gcCashOisang = gCash.gcCashOisang;
+inline Currency& gcCashCSobi = gCash.gcCashCSobi;
+inline Currency& gcCashJaSang = gCash.gcCashJaSang;
+inline Currency& gcCashTaSang = gCash.gcCashTaSang;
+inline Currency& gcCashPntToMoney = gCash.gcCashPntToMoney;
+inline Currency& gcCashCoinToMoney = gCash.gcCashCoinToMoney;
+inline Currency& gcCashUseAble = gCash.gcCashUseAble;
+inline int& giCashNoClose = gCash.giCashNoClose;
+
+// ---------------------------------------------------------------- the split
+
+// The rules of the tender fields over a context. Settings are read from their globals
+// (PosBnsMoneyPoint, PosBnsMoneyPointSel, PosBnsMoneyLow).
+class PaymentSplit {
+public:
+    explicit PaymentSplit(CashContext& c) : c_(c) {}
+
+    // cash part, cash to take, change; a kept change that leaves the change off a multiple of
+    // 100 won is dropped and the split runs again.
+    void calc();
+    // value with the total's sign (a value of the other sign is flipped).
+    static Currency withTotalSign(Currency total, Currency value);
+    // The part of the change kept by the coin toggle: the change below 100 won, negative for a
+    // shortfall.
+    static Currency keptOf(Currency change);
+    // The coins of a change: its part below 1,000 won cut to tens; 0 for no change.
+    static int coinsOf(Currency change);
+
+    void leaveReceived(Currency value);
+    // Entering an empty card slot takes the amount still owed (-change).
+    void enterCard(int slot);
+    void leaveCard(int slot, Currency value);
+    void leaveCSobi(Currency value);
+    // F5: an empty internal-use amount takes the whole cash to take.
+    void fillCSobi();
+    void leaveVoucher(bool own, Currency value);
+    // Points: capped by the usable amount and floored by PosBnsMoneyLow while the total is 0 or
+    // more; the message for the cashier when the value was refused (set to 0), else empty.
+    QString leavePoint(Currency value);
+    bool coinToggleAllowed() const;
+    // flag 0 from the key, 1 from the write button (a shortfall is then not covered).
+    void coinToggle(int flag);
+    // Entering "기록": nothing received means exact cash; with PosBnsMoneyPointSel 1 the change
+    // below 100 won is kept.
+    void enterWrite();
+    // Enough was tendered for "기록".
+    bool tendered() const;
+
+private:
+    Currency& slot(int s) { return s == 0 ? c_.gcCashCard1 : c_.gcCashCard2; }
+    // The cash to take went past 0 on the other side of the total.
+    bool pastZero() const;
+    void resetIfPastZero(Currency& field);
+    CashContext& c_;
+};
+
+// ---------------------------------------------------------------- the dialog's steps
+
+// Resets the context and takes the slip in PanChitCsBuf for payment in mode giCashMode: the
+// working amounts, the mode's preparation (return: the returned sale's cash receipt and the slip
+// re-keyed to its write date and time), the card slots, the customer and the partner.
+void CashOpen();
+// Empties the customer display's payment mirror.
+void CashDispCstClear();
+// The card job of one slot (0 or 1) for the slot's job amount; true when approved (the slot is
+// then locked, its approval copied into the slip and the sale parked).
+bool CashCardExecute(int slot);
+// The cash-receipt job for gcCashMnyHab; true when approved.
+bool CashMoneyExecute();
+// The working amounts into the slip (the total stays).
+void CashCopyToSlip();
+
+enum class CashWriteResult {
+    NotTendered,  // too little was tendered: the focus goes back to the received amount
+    Stopped,      // a cash-receipt job or a return's cancel was not given: nothing written
+    Written,      // the sale is written; giCashMode is 1
+};
+
+// "기록": the tendered check, the cash receipt (or a return's cancels), then CashPanWrite.
+// moneyChecked / printNotChecked: the states of the two check boxes. A database error of the
+// write leaves the slip and the dialog's state as they were before it and reaches the caller.
+CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked);
+// The completion proper: the slip, the points, the write (repeated while the writer answers 0),
+// the pending row removed, then the drawer, the coins and the receipts. Once the sale is
+// written nothing that follows can undo it or make it be written again.
+void CashPanWrite(bool printNotChecked);

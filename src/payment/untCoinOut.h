@@ -1,0 +1,77 @@
+#pragma once
+// The cash drawer and the coin dispenser, called by the payment's completion and by the sales
+// screen's drawer command and coin-payout entry.
+//
+// The coin dispenser sits on a serial port (giSetCoinPortNo, "COMn" mapped to a device through
+// the settings file). It speaks a line protocol of our own, one JSON object a line (LF), 9600
+// baud 8N1; every request is answered by one line:
+//     {"op":"out","amount":660}   ->  {"result":0}    paid
+//                                     {"result":-1}   busy, ask again
+//                                     {"result":N}    N > 0: N won could not be paid (coins short)
+// A reply that does not come within coinReplyTimeoutMs, or does not parse, is a failure of the
+// device, handled like a port that does not open.
+
+#include "platform/Currency.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace payment {
+
+// A failure of the coin dispenser: the port does not open, or the device does not answer.
+class CoinDispenserError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The three calls the payout makes. open and out throw CoinDispenserError on failure.
+class CoinDispenser {
+public:
+    virtual ~CoinDispenser() = default;
+    virtual void open(int portNo) = 0;
+    // -1 busy, above 0 the amount short, anything else done.
+    virtual int out(int amount) = 0;
+    virtual void close() = 0;
+};
+
+// Longest wait for one answer of the dispenser (tests shorten it).
+inline int coinReplyTimeoutMs = 3000;
+
+// How the payout waits for the dispenser: until done() is true, at most timeoutMs; false when the
+// time ran out. The window layer installs its bounded wait (a nested event loop: windows keep
+// painting meanwhile); while none is installed the wait polls the line.
+inline std::function<bool(const std::function<bool()>& done, int timeoutMs)> waitForDevice;
+
+// The dispenser on its serial port.
+class SerialCoinDispenser : public CoinDispenser {
+public:
+    ~SerialCoinDispenser() override { close(); }
+    void open(int portNo) override;
+    int out(int amount) override;
+    void close() override;
+
+private:
+    int handle_ = 0;
+    QByteArray pending_;
+};
+
+// Makes the dispenser that CoinOutExecute uses (tests install a recording one).
+inline std::function<std::unique_ptr<CoinDispenser>()> makeCoinDispenser = [] {
+    return std::unique_ptr<CoinDispenser>(std::make_unique<SerialCoinDispenser>());
+};
+
+}  // namespace payment
+
+// Opens the cash drawer when it hangs on the receipt printer (giSetDraw 2, giSetPrint 4 or 5)
+// and force is 1 or the sales screen's drawer switch is on. True when the pulse was sent.
+bool CashDrawOpen(int force);
+
+// Pays amount (rounded, cut to tens) out of the coin dispenser when one is configured
+// (giSetCoin 2) and force is 1 or the coin switch is on. An amount outside 10..990, a port that
+// does not open and coins short are told to the cashier (gfnShowMessage). Asks again up to 10
+// times while the dispenser is busy. Returns the last answer of the dispenser, or -2 when
+// nothing was asked of it.
+int CoinOutExecute(int force, Currency amount);

@@ -1,0 +1,277 @@
+// The closing, deposit, closing-wait and coin calculator windows, driven by keys offscreen.
+
+#include "backoffice/closingFixture.h"
+#include "backoffice/frmCoinCalc.h"
+#include "backoffice/frmDeposit.h"
+#include "backoffice/frmTemWait.h"
+#include "backoffice/frmTerminate.h"
+#include "backoffice/untCoinCalc.h"
+#include "backoffice/untTerminate.h"
+#include "counter/untPanme.h"
+#include "foundation/untRegistry.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+
+using closingtest::ClosingDb;
+using platform::ui::Answer;
+using platform::ui::ModalScript;
+using platform::ui::showModal;
+
+namespace {
+
+void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+// A button pressed as the cashier does: focused, then Enter.
+void press(QPushButton* b)
+{
+    b->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(b, Qt::Key_Return);
+}
+
+class ClosingWindows : public ClosingDb {
+protected:
+    void TearDown() override
+    {
+        for (int i = 1; i <= 9; ++i)
+            SaveSetting(KibPanme, KibPosSet, QStringLiteral("PosSalePrn%1").arg(i), {});
+        WriteCoinSets({});
+        WriteInitGum({});
+        giSetKey = 0;
+        ClosingDb::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST(CoinCalcWindow, CountsByKeysAndStartsEmpty)
+{
+    TCalcCoinFrm form;
+    QStringList seen;
+    bool closedByEsc = false;
+    for (int run = 0; run < 2; ++run) {
+        ModalScript script;
+        script.onNextDialog([&](QDialog& d) {
+            if (run == 1) {
+                seen << form.panel->fields[0]->text() << form.panel->KibTotLbl->text();
+                key(Qt::Key_Escape);
+                closedByEsc = !d.isVisible();
+                return;
+            }
+            EXPECT_EQ(QApplication::focusWidget(), form.panel->fields[0]);
+            type(QStringLiteral("3"));
+            key(Qt::Key_Return);  // 50,000: empty
+            key(Qt::Key_Down);
+            type(QStringLiteral("10000"));  // 10,000 won: too many
+            key(Qt::Key_Return);
+            type(QStringLiteral("-5"));  // 5,000 won: negative
+            for (int i = 0; i < 5; ++i)
+                key(Qt::Key_Return);
+            type(QStringLiteral("7"));  // 10 won
+            key(Qt::Key_Return);        // back to the first field
+            seen << form.panel->fields[2]->text() << form.panel->fields[3]->text() << form.panel->amounts[0]->text()
+                 << form.panel->KibTot1Lbl->text() << form.panel->KibTot3Lbl->text() << form.panel->KibTotLbl->text();
+            EXPECT_EQ(QApplication::focusWidget(), form.panel->fields[0]);
+            key(Qt::Key_Up);  // from the first to the last
+            EXPECT_EQ(QApplication::focusWidget(), form.panel->fields[8]);
+            d.close();
+        });
+        showModal(form);
+    }
+    EXPECT_EQ(seen, (QStringList{{},
+                                 {},
+                                 QStringLiteral("300,000"),
+                                 QStringLiteral("300,000"),
+                                 QStringLiteral("70"),
+                                 QStringLiteral("300,070"),
+                                 {},
+                                 {}}));
+    EXPECT_TRUE(closedByEsc);
+}
+
+TEST_P(ClosingWindows, DepositByKeysWithAndWithoutPassword)
+{
+    giSetKey = 2;
+    TDepositFrm form;
+    {
+        ModalScript script;
+        script.onNextDialog([&](QDialog&) {
+            EXPECT_EQ(QApplication::focusWidget(), form.KibTextTxt);
+            type(QStringLiteral("5."));
+            key(Qt::Key_Return);  // to "확인"
+            EXPECT_EQ(form.KibTextTxt->text(), QStringLiteral("5,000"));
+            key(Qt::Key_Return);  // stored
+            EXPECT_EQ(QApplication::focusWidget(), form.KibExitBtn);
+            EXPECT_EQ(form.grid()->MaxRows(), 1);
+            EXPECT_EQ(form.grid()->GetText(2, 1), QStringLiteral("5,000"));
+            key(Qt::Key_Return);  // "닫기"
+        });
+        showModal(form);
+        EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    }
+    EXPECT_EQ(journal(905), QStringList{QStringLiteral("입금금액:5000")});
+
+    // With a password: a wrong one stores nothing, the right one (with a quote) stores.
+    SetRegChar(QStringLiteral("PosDepositPass"), QStringLiteral("o'k"), 0);
+    for (const QString& password : {QStringLiteral("no"), QStringLiteral("o'k")}) {
+        ModalScript s;
+        s.onNextDialog([&](QDialog&) {
+            type(QStringLiteral("-2"));
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+        });
+        s.onNextDialog([&](QDialog& prompt) {
+            EXPECT_EQ(prompt.windowTitle(), QStringLiteral("비밀번호변경"));
+            type(password);
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+        });
+        showModal(form);
+        if (password == QStringLiteral("no"))
+            EXPECT_EQ(s.messageTexts(), QStringList{QStringLiteral("* 중간입금용 비밀번호가 틀립니다 !")});
+        else
+            EXPECT_TRUE(s.messageTexts().isEmpty());
+    }
+    EXPECT_EQ(journal(905), (QStringList{QStringLiteral("입금금액:5000"), QStringLiteral("입금금액:-2")}));
+}
+
+TEST_P(ClosingWindows, CloseTheDayByKeys)
+{
+    giSetKey = 2;
+    addSlip(7, 12, 1, 12000, {{QStringLiteral("PctMoney"), 12000}});
+    addSlip(7, 12, 2, -2000, {{QStringLiteral("PctMoney"), -2000}});
+    addHeld(7, 1, 2);
+    add(QStringLiteral("TemDepsCs"), {{QStringLiteral("TmdYear"), 2026},
+                                      {QStringLiteral("TmdMon"), 12},
+                                      {QStringLiteral("TmdDay"), 12},
+                                      {QStringLiteral("TmdDate"), QStringLiteral("20261212")},
+                                      {QStringLiteral("TmdChtNo"), 1},
+                                      {QStringLiteral("TmdPsnKey"), 7},
+                                      {QStringLiteral("TmdSss3"), 0},
+                                      {QStringLiteral("TmdGum"), 3000}});
+    TTerminateFrm form;
+    ModalScript script;
+    QStringList labels;
+    script.onNextDialog([&](QDialog&) {
+        labels << form.KibHabLbl->text() << form.KibOutMoneyLbl->text() << form.KibNowMoneyLbl->text();
+        // Initial cash: 0 changes nothing, 50,000 is taken.
+        press(form.KibInitGumBtn);
+        EXPECT_EQ(QApplication::focusWidget(), form.KibInitTxt);
+        type(QStringLiteral("0"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        EXPECT_FALSE(form.KibInitPnl->isVisible());
+        press(form.KibInitGumBtn);
+        type(QStringLiteral("50."));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        labels << form.KibInitMoneyLbl->text() << form.KibNowMoneyLbl->text();
+        // Notes and coins, and the print options, kept for the report.
+        press(form.KibCoinBtn);
+        EXPECT_EQ(QApplication::focusWidget(), form.coinPanel->fields[0]);
+        type(QStringLiteral("2"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), form.KibCoinExitBtn);
+        key(Qt::Key_Return);
+        press(form.KibSetsBtn);
+        form.KibPrtSetChk[8]->setChecked(true);
+        press(form.KibPrtEntBtn);
+        // The closing.
+        press(form.KibDepositBtn);
+        labels << form.KibHabLbl->text() << QString::number(form.grid()->MaxRows());
+        press(form.KibDepositBtn);  // nothing left to close
+        // The reprint of the listed closing.
+        press(form.KibPrintBtn);
+        press(form.KibExitBtn);
+    });
+    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });  // "* 마감정산을 할까요 ?"
+    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });  // "* 마감정산을 출력할까요 ?"
+    giTerminateOpen = 0;
+    showModal(form);
+    EXPECT_EQ(giTerminateOpen, 0);
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("10,000"), QStringLiteral("3,000"), QStringLiteral("7,000"),
+                                   QStringLiteral("50,000"), QStringLiteral("57,000"), QStringLiteral("0"),
+                                   QStringLiteral("1")}));
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 판매내역이 없습니다 !")});
+    EXPECT_EQ(journal(906), QStringList{QStringLiteral("초기금액:50000")});
+    EXPECT_EQ(journal(7), QStringList{QStringLiteral("대기삭제(정산-오류),,,,;1,501,1,1500,1500;2,502,2,1500,3000;")});
+    EXPECT_EQ(journal(8), QStringList{QStringLiteral("정산금액:10000")});
+    EXPECT_EQ(journal(903), QStringList{QStringLiteral("전표번호:20261212-1")});
+    EXPECT_EQ(GetSetting(KibPanme, KibPosSet, QStringLiteral("giSetCoin100000")), QStringLiteral("2"));
+    EXPECT_EQ(GetSetting(KibPanme, KibPosSet, QStringLiteral("PosSalePrn9")), QStringLiteral("1"));
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);
+    // The report and its reprint, with the note and coin table the cashier counted.
+    const QString printed = printedText();
+    EXPECT_EQ(printed.count(QStringLiteral("[영업 마감 정산 내역]")), 2);
+    EXPECT_TRUE(printed.contains(QStringLiteral("100,000원             2            200,000")));
+}
+
+// A store that fails is shown, changes nothing and leaves "정산하기" ready for another try.
+TEST_P(ClosingWindows, FailedCommitCanBeTriedAgain)
+{
+    addSlip(7, 12, 1, 12000, {{QStringLiteral("PctMoney"), 12000}});
+    TTerminateFrm form;
+    ModalScript script;
+    bool enabledAfterFailure = false;
+    int storedAfterFailure = -1;
+    script.onNextDialog([&](QDialog&) {
+        gClosingHooks.afterStep = [](const QString& step) {
+            if (step == QStringLiteral("CloseChitCs"))
+                throw std::runtime_error("disk full");
+        };
+        press(form.KibDepositBtn);
+        gClosingHooks = {};
+        enabledAfterFailure = form.KibDepositBtn->isEnabled();
+        storedAfterFailure = count(goPosConn, QStringLiteral("TemDataCs"));
+        press(form.KibDepositBtn);
+        press(form.KibExitBtn);
+    });
+    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });
+    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });
+    showModal(form);
+    gClosingHooks = {};
+    ASSERT_EQ(script.messageTexts().size(), 1);
+    EXPECT_TRUE(script.messageTexts()[0].contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(enabledAfterFailure);
+    EXPECT_EQ(storedAfterFailure, 0);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctSss3 = 1")), 1);
+}
+
+TEST_P(ClosingWindows, WaitListWithTotalsRow)
+{
+    addSlip(7, 12, 1, 12000, {{QStringLiteral("PctMoney"), 12000}});
+    addSlip(8, 11, 2, 3000);
+    TTemWaitFrm form;
+    ModalScript script;
+    script.onNextDialog([&](QDialog&) {
+        EXPECT_EQ(giTemWaitOpen, 1);
+        EXPECT_EQ(form.grid()->MaxRows(), 0);  // nothing until "조회하기"
+        press(form.KibViewBtn);
+        press(form.KibEndBtn);
+        press(form.KibExitBtn);
+    });
+    showModal(form);
+    EXPECT_EQ(giTemWaitOpen, 0);
+    platform::SpreadGrid* g = form.grid();
+    ASSERT_EQ(g->MaxRows(), 3);
+    EXPECT_EQ(g->ActiveRow(), 3);
+    EXPECT_EQ(g->GetText(3, 1), QStringLiteral("kim,kim2"));
+    EXPECT_EQ(g->GetText(1, 3), QStringLiteral("합 계"));
+    EXPECT_EQ(g->GetText(4, 3), QStringLiteral("2"));
+    EXPECT_EQ(g->GetText(5, 3), QStringLiteral("15,000"));
+    EXPECT_EQ(g->ForeColor(1, 3), platform::ui::colorFromWin(255));
+    EXPECT_EQ(g->BackColor(12, 3), platform::ui::colorFromWin(65535));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, ClosingWindows, ::testing::Values(db::Engine::SQLite), testsupport::engineName);

@@ -1,0 +1,549 @@
+// The payment dialog and the print question, driven by keys as the cashier drives them.
+
+#include "payment/frmCash.h"
+
+#include "EscPosDecode.h"
+#include "foundation/untDbConnect.h"
+#include "journal/untDbCreate.h"
+#include "payment/PaymentTestState.h"
+#include "payment/frmPrintOnOff.h"
+#include "payment/untCoinOut.h"
+#include "platform/SystemTestSupport.h"
+#include "platform/ui/Modal.h"
+#include "printing/untPrinter.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::ui::ModalScript;
+using platform::ui::showModal;
+
+namespace {
+
+// A dispenser that records what it was asked to pay.
+class RecordingDispenser : public payment::CoinDispenser {
+public:
+    explicit RecordingDispenser(std::vector<int>& paid) : paid_(paid) {}
+    void open(int) override {}
+    int out(int amount) override
+    {
+        paid_.push_back(amount);
+        return 0;
+    }
+    void close() override {}
+
+private:
+    std::vector<int>& paid_;
+};
+
+class CashDialog : public paymenttest::PaymentState {
+protected:
+    void SetUp() override
+    {
+        PaymentState::SetUp();
+        form_ = std::make_unique<TCashFrm>();
+        CashFrm = form_.get();
+        giSetCoin = 2;
+        payment::makeCoinDispenser = [this] {
+            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<RecordingDispenser>(coins_));
+        };
+    }
+    void TearDown() override
+    {
+        CashFrm = nullptr;
+        form_.reset();
+        payment::makeCoinDispenser = [] {
+            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<payment::SerialCoinDispenser>());
+        };
+        PaymentState::TearDown();
+    }
+    static void sale(int total) { paymenttest::fillSlip(Currency(total)); }
+    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+
+    std::unique_ptr<TCashFrm> form_;
+    std::vector<int> coins_;
+};
+
+TEST_F(CashDialog, PaidExactlyByTwoEnters)
+{
+    sale(12340);
+    ModalScript script;
+    QString focusAtStart;
+    script.onNextDialog([&](QDialog&) {
+        focusAtStart = QApplication::focusWidget()->objectName();
+        press(Qt::Key_Return);  // received: on to "기록", exact cash assumed
+        press(Qt::Key_Return);  // "기록"
+    });
+    ShowCashFrm();
+    EXPECT_EQ(focusAtStart, QStringLiteral("KibRecvTxt"));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(seen_.writtenRGum, Currency(12340));
+    EXPECT_EQ(seen_.writtenCGum, Currency());
+    EXPECT_TRUE(coins_.empty());
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+}
+
+TEST_F(CashDialog, PaidWithChangeAndTheCoinsPaidOut)
+{
+    sale(12340);
+    ModalScript script;
+    QString change;
+    script.onNextDialog([&](QDialog&) {
+        type(QStringLiteral("13x000"));  // a letter is dropped
+        press(Qt::Key_Return);
+        change = form_->KibSendTxt->text();
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(change, QStringLiteral("660"));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(seen_.writtenCGum, Currency(660));
+    EXPECT_EQ(coins_, std::vector<int>{660});
+    EXPECT_EQ(gsDspCashHab, QString());  // the mirror is the display's until the next show
+}
+
+TEST_F(CashDialog, TooLittleReceivedGoesBackToTheReceivedAmount)
+{
+    sale(12340);
+    ModalScript script;
+    QString focusAfter;
+    bool stillOpen = false;
+    script.onNextDialog([&](QDialog& d) {
+        type(QStringLiteral("10000"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        stillOpen = d.isVisible();
+        focusAfter = QApplication::focusWidget()->objectName();
+        press(Qt::Key_Escape);  // received: on to "기록"
+        press(Qt::Key_Escape);  // "기록": close
+    });
+    ShowCashFrm();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(focusAfter, QStringLiteral("KibRecvTxt"));
+    EXPECT_EQ(seen_.writes, 0);
+    EXPECT_EQ(giCashMode, 0);
+}
+
+TEST_F(CashDialog, EscCancelsAndWritesNothing)
+{
+    sale(12340);
+    ModalScript script;
+    script.keysForNextDialog({Qt::Key_Escape, Qt::Key_Escape});
+    ShowCashFrm();
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    EXPECT_EQ(giCashMode, 0);
+    EXPECT_EQ(seen_.writes, 0);
+    EXPECT_TRUE(seen_.pendings.empty());
+}
+
+TEST_F(CashDialog, AfterACardApprovalOnlyTheWriteLeaves)
+{
+    sale(12340);
+    gPaymentHooks.showCardFrm = [this] {
+        ++seen_.cardShown;
+        giSetVanCardCmitNo = QStringLiteral("30012345");
+        giCardOk = 1;
+    };
+    ModalScript script;
+    bool openAfterEsc = false, openAfterExit = false;
+    Currency card;
+    script.onNextDialog([&](QDialog& d) {
+        press(Qt::Key_F2);             // the card slot takes what is owed
+        type(QStringLiteral("5000"));  // the cashier makes it 5,000
+        press(Qt::Key_Return);         // approved; the write stops: cash is still owed
+        card = gcCashCard1;
+        press(Qt::Key_Escape);  // received: on to "기록" (exact cash assumed)
+        form_->KibExitBtn->setFocus();
+        press(Qt::Key_Escape);
+        openAfterEsc = d.isVisible();
+        form_->KibExitBtn->click();
+        openAfterExit = d.isVisible();
+        form_->KibWriteBtn->setFocus();
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(card, Currency(5000));
+    EXPECT_EQ(seen_.cardShown, 1);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_TRUE(openAfterExit);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(seen_.writtenRGum, Currency(7340));
+    EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("30012345"));
+    ASSERT_FALSE(seen_.pendings.empty());
+    EXPECT_EQ(seen_.pendings.front(), (std::vector<int>{1, 1, 0}));
+}
+
+TEST_F(CashDialog, ADatabaseErrorAtTheWriteKeepsTheDialogForASecondPress)
+{
+    sale(12340);
+    seen_.throwOnWrite = 1;
+    gPaymentHooks.showMoneyFrm = [this] {
+        ++seen_.moneyShown;
+        giSetVanMoneyCmitNo = QStringLiteral("M123");
+        giMoneyOk = 1;
+    };
+    ModalScript script;
+    bool openAfterError = false, buttonEnabled = false, receiptBoxEnabled = true;
+    QString receiptShown;
+    script.onNextDialog([&](QDialog& d) {
+        press(Qt::Key_F11);     // a cash receipt
+        press(Qt::Key_Return);  // on to "기록"
+        press(Qt::Key_Return);  // the receipt is approved, then the write fails
+        openAfterError = d.isVisible();
+        buttonEnabled = form_->KibWriteBtn->isEnabled();
+        receiptShown = form_->MnyCmitLbl->text();
+        receiptBoxEnabled = form_->KibMoneyChk->isEnabled();
+        form_->KibWriteBtn->setFocus();
+        press(Qt::Key_Return);  // pressed again
+    });
+    ShowCashFrm();
+    EXPECT_TRUE(openAfterError);
+    EXPECT_TRUE(buttonEnabled);
+    EXPECT_EQ(receiptShown, QStringLiteral("M123"));
+    EXPECT_FALSE(receiptBoxEnabled);
+    EXPECT_FALSE(QApplication::overrideCursor());
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("connection lost")));
+    EXPECT_EQ(seen_.moneyShown, 1);  // the receipt is not asked for twice
+    EXPECT_EQ(seen_.writes, 2);
+    EXPECT_EQ(seen_.pendings, (std::vector<std::vector<int>>{{0, 0, 0}}));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(PanMoneyCsBuf.GsPmoCmitNo, QStringLiteral("M123"));
+}
+
+TEST_F(CashDialog, FunctionKeysOfTheTenders)
+{
+    sale(30000);
+    ModalScript script;
+    QString inMoney, printNot;
+    bool moneyChecked = false;
+    script.onNextDialog([&](QDialog&) {
+        press(Qt::Key_F6);  // own vouchers
+        type(QStringLiteral("10000"));
+        press(Qt::Key_Return);        // back to the received amount
+        form_->KibCSobiBtn->click();  // internal use takes the rest (F5)
+        inMoney = form_->KibInMoneyTxt->text();
+        press(Qt::Key_F11);
+        moneyChecked = form_->KibMoneyChk->isChecked();
+        press(Qt::Key_F11);
+        press(Qt::Key_F12);
+        press(Qt::Key_Escape);  // internal use: to the received amount
+        press(Qt::Key_Escape);  // to "기록"
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(inMoney, QString());  // nothing left to take in cash
+    EXPECT_TRUE(moneyChecked);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(PanChitCsBuf.GcPctJaSangpum, Currency(10000));
+    EXPECT_EQ(PanChitCsBuf.GcPctCSobi, Currency(20000));
+    EXPECT_EQ(giCashPrintNot, 1);  // F12: no receipt
+    EXPECT_EQ(seen_.printAsked, 0);
+}
+
+TEST_F(CashDialog, AReturnOpensOnTheWriteButtonAndTakesItsCash)
+{
+    sale(-9000);
+    PanChitCsBuf.GsPctWrtDate = QStringLiteral("20261213");
+    PanChitCsBuf.GsPctWrtTime = QStringLiteral("09:00:00");
+    giCashMode = -1;
+    ModalScript script;
+    QString focusAtStart, title, received;
+    bool receivedEnabled = true;
+    script.onNextDialog([&](QDialog&) {
+        focusAtStart = QApplication::focusWidget()->objectName();
+        title = form_->KibTitleLbl->text();
+        received = form_->KibRecvTxt->text();
+        receivedEnabled = form_->KibRecvTxt->isEnabled();
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(focusAtStart, QStringLiteral("KibWriteBtn"));
+    EXPECT_EQ(title, QStringLiteral("계산하기 (반품)"));
+    EXPECT_EQ(received, QStringLiteral("-9,000"));
+    EXPECT_FALSE(receivedEnabled);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(seen_.writtenRGum, Currency(-9000));
+    EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 777);  // a new slip of its write time
+    EXPECT_TRUE(seen_.pointDegrees.empty());  // a return keeps the returned sale's points
+}
+
+TEST_F(CashDialog, ACreditDepositIsPaidLikeASale)
+{
+    sale(50000);
+    giCashMode = -2;
+    ModalScript script;
+    QString title;
+    script.onNextDialog([&](QDialog&) {
+        title = form_->KibTitleLbl->text();
+        type(QStringLiteral("50000"));
+        press(Qt::Key_Return);
+        form_->CashDispCstSave();  // a tick of the display mirror
+        press(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(title, QStringLiteral("계산하기 (외상입금)"));
+    EXPECT_EQ(giDspCashOn, 1);
+    EXPECT_EQ(gsDspCashTitle, QStringLiteral("계산하기 (외상입금)"));
+    EXPECT_EQ(gsDspCashRecv, QStringLiteral("50,000"));
+    EXPECT_EQ(gsDspCashChtNo, QStringLiteral("000005"));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+}
+
+// The whole run as the counter makes it, on a main database of each engine: the drawer pulse
+// and the receipt in the printer's capture file, the coins asked of the simulated dispenser on
+// its serial line.
+class CashRun : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        db_ = std::make_unique<testsupport::TempDatabase>(GetParam());
+        goPosConn = db_->connect();
+        for (const char* t : {"PsnCode", "CstCode", "TrsCode", "PanMoneyCs"})
+            CreateTable(goPosConn, *FindTableDef(QString::fromLatin1(t)));
+        goMainConn.aliasOf(goPosConn);
+        giDbOnLine = 2;
+        paymenttest::resetPayment(seen_);
+        form_ = std::make_unique<TCashFrm>();
+        CashFrm = form_.get();
+        ASSERT_TRUE(dir_.isValid());
+        capture_ = dir_.filePath(QStringLiteral("receipt.prn"));
+        QFile(capture_).open(QIODevice::WriteOnly);
+        SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("LPT1"), capture_);
+        PrnCodesInit();
+        gsSetPrnPort = QStringLiteral("LPT1");
+    }
+    void TearDown() override
+    {
+        CashFrm = nullptr;
+        form_.reset();
+        gPaymentHooks = PaymentHooks{};
+        giSetPrint = giSetDraw = giSetCoin = 0;
+        GiSelectPrintOnOff = 0;
+        goMainConn.close();
+        goPosConn.close();
+        db_.reset();
+    }
+
+    std::unique_ptr<testsupport::TempDatabase> db_;
+    paymenttest::Seen seen_;
+    std::unique_ptr<TCashFrm> form_;
+    QTemporaryDir dir_;
+    QString capture_;
+};
+
+TEST_P(CashRun, CashSaleOpensTheDrawerPaysCoinsAndPrints)
+{
+    if (IsSkipped())
+        return;
+    giSetPrint = 4;
+    giSetDraw = 2;
+    giSetCoin = 2;
+    giSetCoinPortNo = 5;
+    GiSelectPrintOnOff = 1;  // the print question is asked
+    QProcess dispenser;
+    dispenser.start(platformtest::peerPath(QStringLiteral("coin_dispenser")), {QStringLiteral("pay")});
+    ASSERT_TRUE(dispenser.waitForReadyRead(5000));
+    const QString port = QString::fromUtf8(dispenser.readLine()).trimmed();
+    ASSERT_TRUE(port.startsWith(QStringLiteral("port ")));
+    SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM5"), port.mid(5));
+    gPaymentHooks.askPrintOnOff = [this] {
+        ++seen_.printAsked;
+        showModal(*form_->PrintOnOff);
+    };
+
+    paymenttest::fillSlip(Currency(12340));
+    ModalScript script;
+    script.onNextDialog([](QDialog&) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    script.keysForNextDialog({Qt::Key_PageUp});  // the print question: print
+    ShowCashFrm();
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(script.dialogs(), (QStringList{QStringLiteral("계산하기"), QStringLiteral("영수증 출력 선택")}));
+    if (!dispenser.canReadLine())
+        dispenser.waitForReadyRead(2000);
+    EXPECT_EQ(QString::fromUtf8(dispenser.readLine()).trimmed(), QStringLiteral("out 660"));
+    dispenser.closeWriteChannel();
+    dispenser.waitForFinished(3000);
+
+    QFile f(capture_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("1b70004050"))) << "the drawer opens first";
+    const escpos::Result printed = escpos::decode(bytes);
+    EXPECT_TRUE(printed.ok()) << printed.error.toStdString();
+    const QString text = escpos::lines(printed).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("12,340"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("13,000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("660"))) << text.toStdString();
+}
+
+// A return whose sale had a cash receipt: the dialog finds the receipt in the journal and "기록"
+// cancels it with the returned sale's figures, negated.
+TEST_P(CashRun, AReturnCancelsTheReturnedSalesCashReceipt)
+{
+    if (IsSkipped())
+        return;
+    TPanMoneyCs& m = PanMoneyCsBuf;
+    testsupport::setSlipDate(m, 2026, 12, 10);
+    m.GoPmoChtNo = 5;
+    m.GsPmoChtDate = QStringLiteral("20261210");
+    m.GcPmoMoney = Currency(10000);
+    m.GcPmoGum = Currency(9091);
+    m.GcPmoBuga = Currency(909);
+    m.GiPmoSaupChk = 1;
+    m.GsPmoCmitNo = QStringLiteral("C1");
+    m.GsPmoCmitDate = QStringLiteral("20261210");
+    InsertPanMoneyCs();
+
+    paymenttest::fillSlip(Currency(-10000), -1);
+    TPanChitCs& s = PanChitCsBuf;
+    testsupport::setSlipDate(s, 2026, 12, 10);
+    s.GoPctMoneyBillNo = 1;
+    s.GsPctDanNo3 = QStringLiteral("1234567890");
+    s.GsPctWrtDate = QStringLiteral("20261212");
+    gPaymentHooks.showMoneyFrm = [this] {
+        ++seen_.moneyShown;
+        EXPECT_EQ(giSetVanMoneyHab, Currency(-10000));
+        EXPECT_EQ(giSetVanMoneyGum, Currency(-9091));
+        EXPECT_EQ(giSetVanMoneyBuga, Currency(-909));
+        EXPECT_EQ(giSetVanMoneyNo, QStringLiteral("1234567890"));
+        EXPECT_EQ(giSetVanMoneySaupChk, 1);
+        EXPECT_EQ(giSetVanMoneyOrgCmitNo, QStringLiteral("C1"));
+        EXPECT_EQ(giSetVanMoneyOrgCmitDate, QStringLiteral("20261210"));
+        giSetVanMoneyCmitNo = QStringLiteral("X9");
+        giMoneyOk = 1;
+    };
+    ModalScript script;
+    bool checked = false;
+    QString kind;
+    script.onNextDialog([&](QDialog&) {
+        checked = form_->KibMoneyChk->isChecked() && form_->KibMoneyChk->isEnabled();
+        kind = form_->MnyGbnLbl->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(kind, QStringLiteral("사업자"));
+    EXPECT_EQ(seen_.moneyShown, 1);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(-10000));
+    EXPECT_EQ(PanMoneyCsBuf.GsPmoCmitNo, QStringLiteral("X9"));
+    EXPECT_EQ(PanChitCsBuf.GsPctDate, QStringLiteral("20261212"));
+}
+
+// A sale with a customer: the points the customer may use, the limit told to the cashier, the
+// change below 100 won kept as points, the grade handed to the point calculation.
+TEST_P(CashRun, ACustomersPointsAndKeptChange)
+{
+    if (IsSkipped())
+        return;
+    testsupport::addRow(goPosConn, QStringLiteral("CstCode"),
+                        {{QStringLiteral("CcdKey"), 31},
+                         {QStringLiteral("CcdNo"), 20315},
+                         {QStringLiteral("CcdName"), QStringLiteral("이고객")},
+                         {QStringLiteral("CcdDegree"), 3},
+                         {QStringLiteral("CcdPanme"), 250000},
+                         {QStringLiteral("CcdJumsu"), 1500}});
+    PosBnsMnySel = 1;
+    PosBnsJumsu = 1000;
+    PosBnsMoney = 1000;
+    PosBnsMoneyPoint = Currency(1);
+    paymenttest::fillSlip(Currency(12340));
+    PanChitCsBuf.GcPctCstKey = Currency(31);
+    ModalScript script;
+    QString name, bigo, usable, kept;
+    script.onNextDialog([&](QDialog&) {
+        name = form_->CstNameLbl->text();
+        bigo = form_->CstBigoLbl->text();
+        usable = form_->CstMoneyLbl->text();
+        const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        key(Qt::Key_F8);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1500"));
+        key(Qt::Key_Return);  // beyond what the points allow: told, and 0
+        key(Qt::Key_F8);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
+        key(Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20000"));
+        key(Qt::Key_Return);  // on to "기록"
+        form_->KibExitBtn->setFocus();
+        key(Qt::Key_F9);  // the change below 100 won kept
+        kept = form_->KibCoinTxt->text();
+        form_->KibWriteBtn->setFocus();
+        key(Qt::Key_Return);
+    });
+    ShowCashFrm();
+    EXPECT_EQ(name, QStringLiteral("20315 : 이고객"));
+    EXPECT_EQ(bigo, QStringLiteral("금액250,000 점수1,500"));
+    EXPECT_EQ(usable, QStringLiteral("1,000"));
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 고객 사용가능금액(1,000) 초과 !")});
+    EXPECT_EQ(kept, QStringLiteral("60"));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.pointDegrees, std::vector<int>{3});
+    EXPECT_EQ(PanChitCsBuf.GcPctCstPntToMoney, Currency(1000));
+    EXPECT_EQ(PanChitCsBuf.GcPctCstCoinToMoney, Currency(60));
+    EXPECT_EQ(PanChitCsBuf.GcPctCGum, Currency(8600));
+    EXPECT_EQ(PanChitCsBuf.GcPctCstNGum, Currency(250100));  // the customer's amount and this sale's
+    PosBnsMnySel = PosBnsJumsu = PosBnsMoney = 0;
+    PosBnsMoneyPoint = Currency();
+}
+
+KORVANE_INSTANTIATE_ENGINES(CashRun);
+
+// ---------------------------------------------------------------- the print question
+
+TEST(PrintQuestion, KeysOfItsTwoButtons)
+{
+    TPrintOnOffFrm form;
+    const struct {
+        QList<QKeyCombination> keys;
+        int answer;
+    } cases[] = {{{Qt::Key_Escape}, 0},
+                 {{Qt::Key_Return}, 0},
+                 {{Qt::Key_PageUp}, 1},
+                 {{Qt::Key_Up, Qt::Key_Return}, 1},
+                 {{Qt::Key_Up, Qt::Key_Up, Qt::Key_PageUp}, 1},
+                 {{Qt::Key_Up, Qt::Key_Escape, Qt::Key_Return}, 0},
+                 {{Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 0}};
+    for (const auto& k : cases) {
+        ModalScript script;
+        giPrintOnOffResult = 7;
+        script.keysForNextDialog(k.keys);
+        showModal(form);
+        EXPECT_EQ(giPrintOnOffResult, k.answer) << k.keys.size();
+        EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    }
+    // Closed otherwise: the caller's value stays.
+    ModalScript script;
+    giPrintOnOffResult = 1;
+    script.onNextDialog([](QDialog& d) { d.close(); });
+    showModal(form);
+    EXPECT_EQ(giPrintOnOffResult, 1);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The coin payout against a simulated dispenser on a pseudo-terminal, and the drawer pulse
+// through the receipt printer.
+
+#include "payment/untCoinOut.h"
+
+#include "counter/untPanme.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
+#include "platform/SystemTestSupport.h"
+#include "printing/untPrinter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPort = 7;
+
+// The simulated dispenser as a started program, its port named COM7 in the settings.
+class Dispenser {
+public:
+    explicit Dispenser(const QStringList& args)
+    {
+        process_.start(platformtest::peerPath(QStringLiteral("coin_dispenser")), args);
+        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
+            return;
+        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("port ")))
+            SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM%1").arg(kPort), line.mid(5));
+        ready_ = true;
+    }
+    ~Dispenser()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+        process_.waitForFinished(3000);
+    }
+    Dispenser(const Dispenser&) = delete;
+    Dispenser& operator=(const Dispenser&) = delete;
+
+    bool ready() const { return ready_; }
+    // The requests the dispenser reported ("out 660" ...).
+    QStringList requests()
+    {
+        process_.waitForReadyRead(200);
+        while (process_.canReadLine())
+            requests_ << QString::fromUtf8(process_.readLine()).trimmed();
+        return requests_;
+    }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+    QStringList requests_;
+};
+
+class CoinOut : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        giSetCoin = 2;
+        giSetCoinPortNo = kPort;
+        SelectCoinOnOff = 0;
+        payment::coinReplyTimeoutMs = 500;
+        gfnShowMessage = [this](const QString& text) { messages_ << text; };
+    }
+    void TearDown() override
+    {
+        gfnShowMessage = nullptr;
+        payment::coinReplyTimeoutMs = 3000;
+        giSetCoin = 0;
+    }
+    QStringList messages_;
+};
+
+TEST_F(CoinOut, PaysTheChangeBelow1000)
+{
+    Dispenser d({QStringLiteral("pay")});
+    ASSERT_TRUE(d.ready());
+    EXPECT_EQ(CoinOutExecute(0, Currency(660)), 0);
+    EXPECT_EQ(d.requests(), QStringList{QStringLiteral("out 660")});
+    EXPECT_TRUE(messages_.isEmpty());
+
+    // Through the installed wait, which gets the dispenser's time limit.
+    std::vector<int> waits;
+    payment::waitForDevice = [&waits](const std::function<bool()>& done, int timeoutMs) {
+        waits.push_back(timeoutMs);
+        QElapsedTimer clock;
+        clock.start();
+        while (!done())
+            if (clock.elapsed() > timeoutMs)
+                return false;
+        return true;
+    };
+    EXPECT_EQ(CoinOutExecute(0, Currency(120)), 0);
+    payment::waitForDevice = nullptr;
+    EXPECT_EQ(waits, std::vector<int>{500});
+    EXPECT_EQ(d.requests().last(), QStringLiteral("out 120"));
+}
+
+TEST_F(CoinOut, AsksAgainWhileBusyAtMostTenTimes)
+{
+    {
+        Dispenser d({QStringLiteral("busy"), QStringLiteral("3")});
+        ASSERT_TRUE(d.ready());
+        EXPECT_EQ(CoinOutExecute(1, Currency::fromRaw(3456789)), 0);  // 345.6789 won: 340 asked
+        EXPECT_EQ(d.requests(), QStringList(4, QStringLiteral("out 340")));
+    }
+    Dispenser d({QStringLiteral("busy"), QStringLiteral("50")});
+    ASSERT_TRUE(d.ready());
+    EXPECT_EQ(CoinOutExecute(0, Currency(100)), -1);
+    EXPECT_EQ(d.requests().size(), 10);
+}
+
+TEST_F(CoinOut, ShortCoinsAndADeadDeviceAreToldAndBounded)
+{
+    {
+        Dispenser d({QStringLiteral("short"), QStringLiteral("40")});
+        ASSERT_TRUE(d.ready());
+        EXPECT_EQ(CoinOutExecute(0, Currency(990)), 40);
+        EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 인출금액 부족 !")});
+    }
+    for (const char* mode : {"silent", "garbage"}) {
+        messages_.clear();
+        Dispenser d({QString::fromLatin1(mode)});
+        ASSERT_TRUE(d.ready());
+        CoinOutExecute(0, Currency(500));
+        EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")}) << mode;
+    }
+    // No device at the port at all.
+    messages_.clear();
+    SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM%1").arg(kPort),
+                QStringLiteral("/nonexistent/tty"));
+    EXPECT_EQ(CoinOutExecute(0, Currency(500)), -2);
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")});
+}
+
+TEST_F(CoinOut, AmountsOutsideTheDispensersRangeAndSwitchedOff)
+{
+    Dispenser d({QStringLiteral("pay")});
+    ASSERT_TRUE(d.ready());
+    EXPECT_EQ(CoinOutExecute(0, Currency(5)), -2);
+    EXPECT_EQ(CoinOutExecute(0, Currency(1000)), -2);
+    EXPECT_EQ(messages_, (QStringList{QStringLiteral("* 동전지급기 인출금액 오류(0) !"),
+                                      QStringLiteral("* 동전지급기 인출금액 오류(1000) !")}));
+    SelectCoinOnOff = 1;
+    EXPECT_EQ(CoinOutExecute(0, Currency(500)), -2);  // switched off at the counter
+    EXPECT_EQ(CoinOutExecute(1, Currency(500)), 0);   // the cashier's own payout ignores the switch
+    giSetCoin = 0;
+    EXPECT_EQ(CoinOutExecute(1, Currency(500)), -2);  // no dispenser configured
+    EXPECT_EQ(d.requests(), QStringList{QStringLiteral("out 500")});
+}
+
+TEST(CashDrawer, PulseOnlyThroughAReceiptPrinterThatTakesIt)
+{
+    QTemporaryDir dir;
+    const QString capture = dir.filePath(QStringLiteral("receipt.prn"));
+    QFile(capture).open(QIODevice::WriteOnly);
+    SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("LPT1"), capture);
+    PrnCodesInit();
+    gsSetPrnPort = QStringLiteral("LPT1");
+    const struct {
+        int draw, print, select, force;
+        bool opens;
+    } cases[] = {{2, 4, 0, 0, true},  {2, 5, 0, 0, true},  {1, 4, 0, 0, false},
+                 {2, 0, 0, 1, false}, {2, 4, 1, 0, false}, {2, 4, 1, 1, true}};
+    for (const auto& k : cases) {
+        giSetDraw = k.draw;
+        giSetPrint = k.print;
+        SelectDrawOnOff = k.select;
+        QFile::resize(capture, 0);
+        EXPECT_EQ(CashDrawOpen(k.force), k.opens);
+        QFile f(capture);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().endsWith(QByteArray::fromHex("1b70004050")), k.opens)
+            << k.draw << k.print << k.select << k.force;
+    }
+    giSetDraw = giSetPrint = SelectDrawOnOff = 0;
+}
+
+}  // namespace
