@@ -1,0 +1,412 @@
+#include "counter/frmGdsEdit.h"
+
+#include "foundation/untStrings.h"
+#include "platform/ui/EntryChain.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/KeyHandlers.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
+#include "records/untCdeType.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Enables the button again when the save ends, also when it ends by an error.
+class ReenableOnExit {
+public:
+    explicit ReenableOnExit(QPushButton* button) : button_(button) { button_->setEnabled(false); }
+    ~ReenableOnExit() { button_->setEnabled(true); }
+    ReenableOnExit(const ReenableOnExit&) = delete;
+    ReenableOnExit& operator=(const ReenableOnExit&) = delete;
+
+private:
+    QPushButton* button_;
+};
+
+constexpr GdsField kFields[] = {GdsField::Barcode, GdsField::Name,  GdsField::Kyg,    GdsField::Box,    GdsField::Danga,
+                                GdsField::Mech,    GdsField::Mech2, GdsField::StDate, GdsField::EdDate, GdsField::Sale};
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 70)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, 24);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Panel);
+    return l;
+}
+
+QLineEdit* edit(QWidget* parent, int x, int y, int w, bool number)
+{
+    auto* e = new QLineEdit(parent);
+    e->setGeometry(x, y, w, 24);
+    if (number)
+        e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+}  // namespace
+
+TGdsFormBase::TGdsFormBase(bool editForm, const QString& title, QWidget* parent) : QDialog(parent), edit_(editForm)
+{
+    setWindowTitle(title);
+    setFixedSize(490, 335);
+    int y = 10;
+    caption(this, QStringLiteral("상품번호"), 10, y);
+    GdsNoLbl = new QLabel(this);
+    GdsNoLbl->setGeometry(84, y, 140, 24);
+    GdsNoLbl->setFrameShape(QFrame::Panel);
+    y += 28;
+    caption(this, QStringLiteral("바코드"), 10, y);
+    GdsBarcodeTxt = edit(this, 84, y, 160, false);
+    BarLenLbl = new QLabel(this);
+    BarLenLbl->setGeometry(248, y, 30, 24);
+    y += 28;
+    caption(this, QStringLiteral("상품명"), 10, y);
+    GdsNameTxt = edit(this, 84, y, 390, false);
+    y += 28;
+    caption(this, QStringLiteral("규격"), 10, y);
+    GdsKygTxt = edit(this, 84, y, 160, false);
+    y += 28;
+    caption(this, QStringLiteral("입수"), 10, y);
+    GdsBoxTxt = edit(this, 84, y, 120, true);
+    const int boxY = y;
+    y += 28;
+    caption(this, QStringLiteral("매입가"), 10, y);
+    GdsDangaTxt = edit(this, 84, y, 120, true);
+    y += 28;
+    caption(this, QStringLiteral("판매가"), 10, y);
+    GdsMechTxt = edit(this, 84, y, 120, true);
+    y += 28;
+    caption(this, QStringLiteral("할인가"), 10, y);
+    GdsMech2Txt = edit(this, 84, y, 120, true);
+    y += 28;
+    caption(this, QStringLiteral("행사기간"), 10, y);
+    GdsStDateTxt = edit(this, 84, y, 90, false);
+    auto* tilde = new QLabel(QStringLiteral("~"), this);
+    tilde->setGeometry(178, y, 12, 24);
+    GdsEdDateTxt = edit(this, 192, y, 90, false);
+    y += 28;
+    caption(this, QStringLiteral("행사가"), 10, y);
+    GdsSaleTxt = edit(this, 84, y, 120, true);
+    const int saleY = y;
+
+    caption(this, QStringLiteral("과세구분"), 290, boxY - 28);
+    GdsTax0Opt = new QRadioButton(QStringLiteral("과세"), this);
+    GdsTax1Opt = new QRadioButton(QStringLiteral("면세"), this);
+    GdsTax2Opt = new QRadioButton(QStringLiteral("영세"), this);
+    auto* taxGroup = new QButtonGroup(this);
+    int i = 0;
+    for (QRadioButton* r : {GdsTax0Opt, GdsTax1Opt, GdsTax2Opt}) {
+        r->setGeometry(290 + i * 62, boxY, 60, 24);
+        r->setFocusPolicy(Qt::NoFocus);
+        taxGroup->addButton(r, i++);
+    }
+    caption(this, QStringLiteral("행사설정"), 290, saleY - 28);
+    GdsSle0Opt = new QRadioButton(QStringLiteral("기본"), this);
+    GdsSle1Opt = new QRadioButton(QStringLiteral("설정"), this);
+    GdsSle2Opt = new QRadioButton(QStringLiteral("해제"), this);
+    auto* saleGroup = new QButtonGroup(this);
+    i = 0;
+    for (QRadioButton* r : {GdsSle0Opt, GdsSle1Opt, GdsSle2Opt}) {
+        r->setGeometry(290 + i * 62, saleY, 60, 24);
+        r->setFocusPolicy(Qt::NoFocus);
+        saleGroup->addButton(r, i++);
+    }
+
+    KibEnterBtn = new QPushButton(QStringLiteral("확인"), this);
+    KibEnterBtn->setGeometry(290, 295, 90, 32);
+    KibExitBtn = new QPushButton(QStringLiteral("취소"), this);
+    KibExitBtn->setGeometry(386, 295, 90, 32);
+    for (QPushButton* b : {KibEnterBtn, KibExitBtn}) {
+        b->setAutoDefault(false);
+        platform::ui::clickOnEnter(b);
+    }
+    connect(KibEnterBtn, &QPushButton::clicked, this,
+            [this] { platform::ui::guarded(this, [this] { KibEnterBtnClick(); }); });
+    connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Colours, select-all and the entry rules on leaving; the moves are the table's own.
+    auto* chain = new platform::ui::EntryChain(this);
+    for (GdsField f : kFields) {
+        const bool number = f != GdsField::Barcode && f != GdsField::Name && f != GdsField::Kyg;
+        platform::ui::EntryOptions options;
+        if (number)
+            options.selectAll();
+        options.leave([this, f] { leaveField(f); });
+        chain->add(fieldOf(f), options);
+        platform::ui::onKeyDown(fieldOf(f), [this, f](int& key, Qt::KeyboardModifiers) { fieldKeyDown(f, key); });
+    }
+    chain->setConfirm(KibEnterBtn);
+
+    if (edit_) {
+        GdsBarcodeTxt->setEnabled(false);
+        GdsDangaTxt->setEnabled(false);
+        BarLenLbl->hide();
+    } else {
+        connect(GdsBarcodeTxt, &QLineEdit::textChanged, this,
+                [this](const QString& t) { BarLenLbl->setText(QString::number(StrLenH(t))); });
+    }
+}
+
+QLineEdit* TGdsFormBase::fieldOf(GdsField f) const
+{
+    switch (f) {
+    case GdsField::Barcode:
+        return GdsBarcodeTxt;
+    case GdsField::Name:
+        return GdsNameTxt;
+    case GdsField::Kyg:
+        return GdsKygTxt;
+    case GdsField::Box:
+        return GdsBoxTxt;
+    case GdsField::Danga:
+        return GdsDangaTxt;
+    case GdsField::Mech:
+        return GdsMechTxt;
+    case GdsField::Mech2:
+        return GdsMech2Txt;
+    case GdsField::StDate:
+        return GdsStDateTxt;
+    case GdsField::EdDate:
+        return GdsEdDateTxt;
+    case GdsField::Sale:
+        return GdsSaleTxt;
+    case GdsField::Confirm:
+        break;
+    }
+    return nullptr;
+}
+
+int TGdsFormBase::taxChoice() const
+{
+    return GdsTax0Opt->isChecked() ? 0 : GdsTax1Opt->isChecked() ? 1 : GdsTax2Opt->isChecked() ? 2 : -1;
+}
+
+int TGdsFormBase::saleSelChoice() const
+{
+    return GdsSle0Opt->isChecked() ? 0 : GdsSle1Opt->isChecked() ? 1 : GdsSle2Opt->isChecked() ? 2 : -1;
+}
+
+void TGdsFormBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    platform::ui::guarded(this, [this] { FormShow(); });
+}
+
+void TGdsFormBase::focusField(GdsField f)
+{
+    if (f == GdsField::Confirm)
+        KibEnterBtn->setFocus();
+    else
+        fieldOf(f)->setFocus();
+}
+
+void TGdsFormBase::fieldKeyDown(GdsField f, int& key)
+{
+    namespace vk = platform::ui::vk;
+    if (key == vk::Escape) {
+        key = 0;
+        KibEnterBtn->setFocus();
+        return;
+    }
+    if (key != vk::Return && key != vk::Down && key != vk::Up)
+        return;
+    const GdsMove move = key == vk::Return ? GdsMove::Enter : (key == vk::Down ? GdsMove::Down : GdsMove::Up);
+    key = 0;
+    focusField(GdsNextField(f, move, edit_));
+}
+
+void TGdsFormBase::leaveField(GdsField f)
+{
+    TGdsCode& b = GdsCodeEdBuf;
+    QLineEdit* e = fieldOf(f);
+    if (!e->isEnabled())
+        return;
+    switch (f) {
+    case GdsField::Barcode:
+        b.GsGcdBarcode = edit_ ? GdsEntryText(e->text(), GdsBarcodeCols) : GdsCheckNewBarcode(e->text());
+        e->setText(b.GsGcdBarcode);
+        break;
+    case GdsField::Name:
+        b.GsGcdName = GdsEntryText(e->text(), GdsNameCols);
+        e->setText(b.GsGcdName);
+        break;
+    case GdsField::Kyg:
+        b.GsGcdKyg = GdsEntryText(e->text(), GdsKygCols);
+        e->setText(b.GsGcdKyg);
+        break;
+    case GdsField::Box:
+        b.GcGcdBoxSu = GdsEntryQty2(e->text());
+        e->setText(GdsQty2Text(b.GcGcdBoxSu));
+        break;
+    case GdsField::Danga:
+        b.GcGcdDanga = GdsEntryQty2(e->text());
+        e->setText(GdsQty2Text(b.GcGcdDanga));
+        break;
+    case GdsField::Mech:
+        b.GcGcdMech = GdsEntryWon(e->text());
+        e->setText(GdsWonText(b.GcGcdMech));
+        break;
+    case GdsField::Mech2:
+        b.GcGcdMech2 = GdsEntryWon(e->text());
+        e->setText(GdsWonText(b.GcGcdMech2));
+        break;
+    case GdsField::StDate:
+        b.GsGcdStDtSale = GdsEntryDate(e->text());
+        e->setText(b.GsGcdStDtSale);
+        break;
+    case GdsField::EdDate:
+        b.GsGcdEdDtSale = GdsEntryDate(e->text());
+        e->setText(b.GsGcdEdDtSale);
+        break;
+    case GdsField::Sale:
+        b.GcGcdSalega = GdsEntryWon(e->text());
+        e->setText(GdsWonText(b.GcGcdSalega));
+        break;
+    case GdsField::Confirm:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- edit
+
+TGdsEditFrm::TGdsEditFrm(QWidget* parent) : TGdsFormBase(true, QStringLiteral("상품수정작업"), parent) {}
+
+void TGdsEditFrm::FormShow()
+{
+    saving_ = 0;
+    GdsEditLoad();
+    const TGdsCode& b = GdsCodeEdBuf;
+    GdsNoLbl->setText(GdsNoText(b.GcGcdNo));
+    GdsBarcodeTxt->setText(b.GsGcdBarcode);
+    GdsNameTxt->setText(b.GsGcdName);
+    GdsKygTxt->setText(b.GsGcdKyg);
+    GdsBoxTxt->setText(GdsQty2Text(b.GcGcdBoxSu));
+    GdsDangaTxt->setText(GdsDangaShown(GdsQty2Text(b.GcGcdDanga)));
+    GdsMechTxt->setText(GdsWonText(b.GcGcdMech));
+    GdsMech2Txt->setText(GdsWonText(b.GcGcdMech2));
+    GdsStDateTxt->setText(b.GsGcdStDtSale);
+    GdsEdDateTxt->setText(b.GsGcdEdDtSale);
+    GdsSaleTxt->setText(GdsWonText(b.GcGcdSalega));
+    const QList<QRadioButton*> tax = {GdsTax0Opt, GdsTax1Opt, GdsTax2Opt};
+    tax.at(GdsTaxChoice(b.GiGcdTax, b.GiGcdZTax))->setChecked(true);
+    const int sel = GdsSaleSelChoice(b.GiGcdSaleSel);
+    const QList<QRadioButton*> sale = {GdsSle0Opt, GdsSle1Opt, GdsSle2Opt};
+    for (int i = 0; i < 3; ++i)
+        sale.at(i)->setChecked(i == sel);
+    GdsMechTxt->setFocus();
+}
+
+void TGdsEditFrm::KibEnterBtnClick()
+{
+    // The field that still has the focus takes its entry rule first.
+    if (QWidget* w = focusWidget())
+        for (GdsField f : kFields)
+            if (fieldOf(f) == w)
+                leaveField(f);
+    if (GdsCodeEdBuf.GsGcdName.isEmpty()) {
+        GdsNameTxt->setFocus();
+        return;
+    }
+    GdsCodeEdBuf.GiGcdSaleSel = GdsSaleSelOfChoice(saleSelChoice());
+    int written = 0;
+    {
+        ReenableOnExit enable(KibEnterBtn);
+        platform::ui::ReentryGuard guard(saving_);
+        if (guard) {
+            platform::ui::BusyCursor busy;
+            platform::ui::PendingMessages pending;
+            written = SaveGdsEdit();
+        }
+    }
+    if (written == 1)
+        accept();
+}
+
+// ---------------------------------------------------------------- registration
+
+TGdsInstFrm::TGdsInstFrm(QWidget* parent) : TGdsFormBase(false, QStringLiteral("상품신규등록"), parent) {}
+
+void TGdsInstFrm::FormShow()
+{
+    saving_ = 0;
+    ClearGdsCodeEd();
+    GdsNoLbl->clear();
+    for (GdsField f : kFields)
+        fieldOf(f)->clear();
+    BarLenLbl->clear();
+    GdsTax0Opt->setChecked(true);
+    GdsSle0Opt->setChecked(true);
+    GdsBarcodeTxt->setFocus();
+}
+
+void TGdsInstFrm::KibEnterBtnClick()
+{
+    if (QWidget* w = focusWidget())
+        for (GdsField f : kFields)
+            if (fieldOf(f) == w)
+                leaveField(f);
+    if (GdsCodeEdBuf.GsGcdBarcode.isEmpty()) {
+        GdsBarcodeTxt->setFocus();
+        return;
+    }
+    if (GdsCodeEdBuf.GsGcdName.isEmpty()) {
+        GdsNameTxt->setFocus();
+        return;
+    }
+    GdsTaxOfChoice(taxChoice(), GdsCodeEdBuf.GiGcdTax, GdsCodeEdBuf.GiGcdZTax);
+    GdsCodeEdBuf.GiGcdSaleSel = GdsSaleSelOfChoice(saleSelChoice());
+    bool saved = false;
+    {
+        ReenableOnExit enable(KibEnterBtn);
+        platform::ui::ReentryGuard guard(saving_);
+        if (guard) {
+            platform::ui::BusyCursor busy;
+            platform::ui::PendingMessages pending;
+            gsCdeRefusal.clear();
+            saved = SaveGdsInst();
+        }
+    }
+    if (saved) {
+        accept();
+        return;
+    }
+    // The goods master said why it refused (no goods number left, no work date): nothing was written.
+    if (!gsCdeRefusal.isEmpty())
+        platform::ui::messageBox(gsCdeRefusal, windowTitle(), platform::ui::MessageKind::Warning, this);
+}
+
+// ---------------------------------------------------------------- launchers
+
+namespace {
+
+// The program's window, or one made now as a child of the caller (it goes with it).
+template <class W>
+W& windowOf(W*& global, QWidget& parent)
+{
+    if (global == nullptr) {
+        auto* made = new W(&parent);
+        made->setWindowFlag(Qt::Window);
+        QObject::connect(made, &QObject::destroyed, [&global] { global = nullptr; });
+        global = made;
+    }
+    return *global;
+}
+
+}  // namespace
+
+bool ShowGdsEditFrm(QWidget& parent)
+{
+    return platform::ui::showModal(windowOf(GdsEditFrm, parent)) == QDialog::Accepted;
+}
+
+bool ShowGdsInstFrm(QWidget& parent)
+{
+    return platform::ui::showModal(windowOf(GdsInstFrm, parent)) == QDialog::Accepted;
+}

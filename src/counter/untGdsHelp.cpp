@@ -1,0 +1,132 @@
+#include "counter/untGdsHelp.h"
+
+#include "counter/untSaleTotals.h"
+#include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untStrings.h"
+#include "foundation/untValues.h"
+#include "platform/db/Dialect.h"
+
+namespace {
+
+// PostgreSQL folds case for ILIKE through the database's collation, which costs five times the
+// scan on a large catalogue; the C collation folds ASCII letters only, as SQLite's LIKE does, so
+// both engines find the same goods and the word search stays quick.
+QString words(const QString& column, const QString& text, QVariantList& values)
+{
+    const bool pg = goMainConn.isOpen() && goMainConn.engine() == db::Engine::PostgreSQL;
+    return SqlLikeWords(pg ? column + QStringLiteral(" COLLATE \"C\"") : column, text, 0, values);
+}
+
+}  // namespace
+
+GdsHelpBox GdsHelpCondition(const QString& name0, const QString& kyg0, const QString& barcode0, TGdsHelpCondition& cond)
+{
+    cond = {};
+    const QString name = StrSqlSafeTrim(name0, 0);
+    const QString kyg = StrSqlSafeTrim(kyg0, 0);
+    const QString barcode = StrSqlSafeTrim(barcode0, 0);
+    if (name.isEmpty() && kyg.isEmpty() && barcode.isEmpty())
+        return GdsHelpBox::Name;
+    if (!name.isEmpty() && StrLenH(name) < 2)
+        return GdsHelpBox::Name;
+    if (!kyg.isEmpty() && StrLenH(kyg) < 2)
+        return GdsHelpBox::Kyg;
+    if (!barcode.isEmpty() && StrLenH(barcode) < 4)
+        return GdsHelpBox::Barcode;
+
+    QString sql;
+    QVariantList values;
+    const auto part = [&sql](const QString& p) {
+        if (!sql.isEmpty())
+            sql += QStringLiteral(" AND ");
+        sql += p;
+    };
+    if (!name.isEmpty())
+        part(u'(' + words(QStringLiteral("A.GcdName"), name, values) + u')');
+    if (!kyg.isEmpty())
+        part(u'(' + words(QStringLiteral("A.GcdKyg"), kyg, values) + u')');
+    if (!barcode.isEmpty()) {
+        QString any;
+        for (const char* column : {"A.GcdBarcode", "A.GcdBoxBarcode", "A.GcdMBoxBarcode", "A.GcdBBoxBarcode"}) {
+            if (!any.isEmpty())
+                any += QStringLiteral(" OR ");
+            any += u'(' + words(QString::fromLatin1(column), barcode, values) + u')';
+        }
+        part(u'(' + any + u')');
+    }
+    cond.sql = u'(' + sql + u')';
+    cond.values = values;
+    return GdsHelpBox::None;
+}
+
+TGdsHelpCondition GdsHelpFilterCondition(const GoodsLookupFilter& filter)
+{
+    const db::Engine engine = goMainConn.isOpen() ? goMainConn.engine() : db::Engine::SQLite;
+    const QString key = db::codeKeySql(engine, QStringLiteral("A.GcdBarcode"));
+    switch (filter.kind) {
+    case GoodsLookupFilter::Kind::None:
+        return {};
+    case GoodsLookupFilter::Kind::Barcode:
+        return {key + QStringLiteral(" = ?"), {db::codeKey(filter.text)}};
+    case GoodsLookupFilter::Kind::ShortPrefix: {
+        // Letter case of the prefix does not count; its blanks do.
+        QString prefix = db::codeKey(filter.text + u'.');
+        prefix.chop(1);
+        return {QStringLiteral("length(") + key + QStringLiteral(") = 8 AND substr(") + key +
+                    QStringLiteral(", 1, ?) = ?"),
+                {static_cast<int>(prefix.toUcs4().size()), prefix}};
+    }
+    case GoodsLookupFilter::Kind::GoodsNo:
+        return {QStringLiteral("A.GcdNo = ?"), {QVariant::fromValue<qlonglong>(filter.number.wholePart())}};
+    }
+    return {};
+}
+
+std::vector<TGdsHelpRow> ReadGdsHelp(const TGdsHelpCondition& cond)
+{
+    QString sql = QStringLiteral(
+        "SELECT A.GcdNo, A.GcdBarcode, A.GcdName, A.GcdKyg, A.GcdTax, A.GcdZTax, B.GabDegree, A.GcdMech, "
+        "A.GcdMech2, A.GcdSalega, A.GcdBoxBarcode, A.GcdMBoxBarcode, A.GcdBBoxBarcode, A.GcdPSel1, A.GcdKey "
+        "FROM GdsCode A LEFT OUTER JOIN GdsAbcd B ON A.GcdKey = B.GabKey WHERE A.GcdNo % 10000 <> 0");
+    if (!cond.sql.isEmpty())
+        sql += QStringLiteral(" AND (") + cond.sql + u')';
+    sql += QStringLiteral(" ORDER BY A.GcdNo");
+    const db::Recordset rs = goMainConn.query(sql, cond.values);
+    std::vector<TGdsHelpRow> rows;
+    rows.reserve(static_cast<std::size_t>(rs.RecordCount()));
+    for (const QVariantList& r : rs.rows()) {
+        TGdsHelpRow row;
+        auto& t = row.text;
+        t[0] = CurToStr10(0, FieldCur(r.at(0)));
+        t[1] = FieldStr(r.at(1));
+        t[2] = FieldStr(r.at(2));
+        t[3] = FieldStr(r.at(3));
+        const int tax = FieldLng(r.at(4));
+        const int zeroTax = FieldLng(r.at(5));
+        t[4] = tax == 0 ? QStringLiteral("과세") : (zeroTax != 0 ? QStringLiteral("영세") : QStringLiteral("면세"));
+        row.taxFree = tax != 0;
+        t[5] = FieldStr(r.at(6));
+        t[6] = CurToMoneyStr(0, FieldCur(r.at(7)));
+        t[7] = CurToMoneyStr(0, FieldCur(r.at(8)));
+        t[8] = CurToMoneyStr(0, FieldCur(r.at(9)));
+        t[9] = FieldStr(r.at(10));
+        t[10] = FieldStr(r.at(11));
+        t[11] = FieldStr(r.at(12));
+        row.silver = FieldLng(r.at(13)) != 0;
+        t[12] = CurToStr10(0, FieldCur(r.at(14)));
+        row.scaleCode = IsScaleBarcode(t[1]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+Currency GdsHelpRowKey(const QString& keyText) { return StrToCur(keyText); }
+
+int GdsHelpHotkeyRow(QChar digit, int rowCount)
+{
+    if (digit < u'0' || digit > u'9')
+        return 0;
+    const int row = digit == u'0' ? 10 : digit.unicode() - u'0';
+    return row <= rowCount ? row : 0;
+}

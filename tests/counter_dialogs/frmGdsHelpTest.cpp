@@ -1,0 +1,156 @@
+// The goods look-up by keys: the caller's filter searched at once, word searches, refusals
+// that move the focus, digit hotkeys and the choice (both engines).
+
+#include "counter/frmGdsHelp.h"
+
+#include "counter_dialogs/DialogKeys.h"
+#include "foundation/frmKeyPad.h"
+#include "foundation/untDbConnect.h"
+#include "platform/grid/SpreadGrid.h"
+#include "platform/ui/Modal.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using platform::ui::ModalScript;
+
+namespace {
+
+void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+
+class GoodsLookup : public MainDbTest {
+protected:
+    void SetUp() override
+    {
+        if (!openMain({u"GdsCode"_s, u"GdsAbcd"_s}))
+            return;
+        for (int i = 1; i <= 12; ++i)
+            goMainConn.execute(
+                u"INSERT INTO GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdMech) VALUES (?, ?, ?, ?, ?)"_s,
+                {qlonglong(500 + i), qlonglong(10010000 + i), u"88000000000%1"_s.arg(i, 2, 10, QChar(u'0')),
+                 (i <= 3 ? u"바나나 우유 %1"_s : u"딸기 우유 %1"_s).arg(i), 1000 + i});
+        goMainConn.execute(u"INSERT INTO GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName) VALUES (600, 10020000, "
+                           "'8800000000002', '바나나 원물')"_s);
+        GdsHelpFrm = &help_;
+    }
+    void TearDown() override
+    {
+        GdsHelpFrm = nullptr;
+        gsGdsHelpWhere = {};
+        MainDbTest::TearDown();
+    }
+    platform::SpreadGrid& grid() { return *help_.grid(); }
+
+    QWidget parent_;
+    TGdsHelpFrm help_;
+};
+
+}  // namespace
+
+TEST_P(GoodsLookup, CallersFilterIsSearchedAtOnceAndEnterChooses)
+{
+    ModalScript script;
+    int rows = -1;
+    QString box;
+    script.onNextDialog([&](QDialog&) {
+        rows = grid().MaxRows();
+        box = help_.KibSeekTxt[2]->text();
+        key(Qt::Key_Return);
+    });
+    const Currency chosen =
+        ShowGdsHelpFrm(parent_, {GoodsLookupFilter::Kind::Barcode, u"8800000000002"_s, {}});  // "…0000" left out
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(box.isEmpty());
+    EXPECT_EQ(chosen, Currency(502));
+}
+
+TEST_P(GoodsLookup, WordSearchRefusalsAndHotkeys)
+{
+    ModalScript script;
+    QStringList seen;
+    const auto focusName = [&] {
+        QWidget* f = QApplication::focusWidget();
+        for (int i = 0; i < 3; ++i)
+            if (f == help_.KibSeekTxt[static_cast<std::size_t>(i)])
+                return u"box%1"_s.arg(i);
+        return f == help_.grid() ? u"grid"_s : (f == help_.KibViewBtn ? u"view"_s : u"other"_s);
+    };
+    const auto typeInto = [](QLineEdit* e, const QString& text) {
+        e->selectAll();
+        typeText(e, text);
+    };
+    script.onNextDialog([&](QDialog&) {
+        seen << focusName();
+        key(Qt::Key_F1);
+        typeInto(help_.KibSeekTxt[0], u"A"_s);
+        key(Qt::Key_Return);
+        seen << focusName();
+        key(Qt::Key_Return);  // one Latin letter: refused
+        seen << focusName();
+
+        typeInto(help_.KibSeekTxt[0], u"우유 딸기"_s);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        typeInto(help_.KibSeekTxt[2], u"880"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);  // three digits: refused
+        seen << focusName();
+        help_.KibClsBtn[2]->click();
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        seen << focusName() << QString::number(grid().MaxRows());
+        key(Qt::Key_5);
+        seen << QString::number(grid().ActiveRow());
+        key(Qt::Key_0);  // nine rows: no tenth
+        seen << QString::number(grid().ActiveRow());
+
+        key(Qt::Key_F1);
+        typeInto(help_.KibSeekTxt[0], u"바나나"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        seen << QString::number(grid().MaxRows());
+        grid().SetActiveRow(2);
+        key(Qt::Key_5);  // three rows: only the focus
+        seen << QString::number(grid().ActiveRow()) << focusName();
+        key(Qt::Key_Return);
+    });
+    const Currency chosen = ShowGdsHelpFrm(parent_, {});
+    EXPECT_EQ(seen, (QStringList{u"grid"_s, u"view"_s, u"box0"_s, u"box2"_s, u"grid"_s, u"9"_s, u"5"_s, u"5"_s, u"3"_s,
+                                 u"2"_s, u"grid"_s}));
+    EXPECT_EQ(chosen, Currency(502));
+}
+
+TEST_P(GoodsLookup, KeypadFillsItsBoxAndCClearsIt)
+{
+    TKeyPadFrm pad;
+    KeyPadFrm = &pad;
+    ModalScript script;
+    QStringList seen;
+    script.onNextDialog([&](QDialog&) {
+        help_.KibSeekBtn[1]->click();  // the keypad opens over the look-up
+        seen << help_.KibSeekTxt[1]->text() << (help_.focusWidget() == help_.KibSeekTxt[1] ? u"box1"_s : u"?"_s);
+        help_.KibSeekBtn[1]->click();  // the keypad returns nothing: the box keeps its text
+        seen << help_.KibSeekTxt[1]->text();
+        help_.KibClsBtn[1]->click();
+        seen << help_.KibSeekTxt[1]->text();
+        QTest::keyClick(help_.KibExitBtn, Qt::Key_Escape);
+    });
+    script.onNextDialog([&](QDialog&) {
+        pad.KeyGumTxt->setText(u"500ml"_s);
+        pad.KeyEnterLbl->click();
+    });
+    script.onNextDialog([&](QDialog&) { pad.KeyExitLbl->click(); });
+    EXPECT_TRUE(ShowGdsHelpFrm(parent_, {}).isZero());
+    KeyPadFrm = nullptr;
+    EXPECT_EQ(seen, (QStringList{u"500ml"_s, u"box1"_s, u"500ml"_s, QString()}));
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+}
+
+KORVANE_INSTANTIATE_ENGINES(GoodsLookup);
