@@ -243,7 +243,7 @@ bool TPanHelpFrm::selectRow(bool delivery)
     giDlvSeltPosNo = 0;
     giDlvSeltChtNo = giPanHelpChtNo;
     giDlvSeltDone = 0;
-    ShowDlvSeltFrm();
+    ShowDlvSeltFrm(this);
     gsPanHelpChit.clear();
     giPanHelpChtNo = 0;
     if (giDlvSeltDone == 1)

@@ -1,5 +1,6 @@
 #include "backoffice/frmPickerSupport.h"
 
+#include "backoffice/frmDlvSelt.h"
 #include "backoffice/frmGdsList.h"
 #include "backoffice/untDlvSelt.h"
 #include "foundation/frmYesNo.h"
@@ -56,11 +57,15 @@ void ShowPrintSuFrm(QWidget* parent)
         showOwnOrLocal(PrintSuFrm, parent);
 }
 
-void ShowDlvSeltFrm()
+void ShowDlvSeltFrm(QWidget* parent)
 {
     platform::ui::ReentryGuard entered(dlvSeltOpen);
-    if (entered && gfnShowDlvSeltFrm)
+    if (!entered)
+        return;
+    if (gfnShowDlvSeltFrm)
         gfnShowDlvSeltFrm();
+    else
+        showOwnOrLocal(DlvSeltFrm, parent);
 }
 
 void SetPickerSelColor(platform::SpreadGrid* grid)

@@ -23,5 +23,6 @@ void ShowGdsListFrm(QWidget* parent);
 int AskYesNo(QWidget* parent, const QString& question);
 // The copies window for the kind in giPrintSuSel.
 void ShowPrintSuFrm(QWidget* parent);
-// The delivery window through its opener, once at a time.
-void ShowDlvSeltFrm();
+// The delivery window: through gfnShowDlvSeltFrm when one is installed, else the program's
+// delivery window.
+void ShowDlvSeltFrm(QWidget* parent);

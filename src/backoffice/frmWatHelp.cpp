@@ -121,7 +121,7 @@ bool TWatHelpFrm::SelectWatHelpRow(bool delivery)
     giDlvSeltPosNo = 0;
     giDlvSeltChtNo = giWatHelpChtNo;
     giDlvSeltDone = 0;
-    ShowDlvSeltFrm();
+    ShowDlvSeltFrm(this);
     gsWatHelpChit.clear();
     giWatHelpChtNo = 0;
     if (giDlvSeltDone == 1)

@@ -23,10 +23,12 @@ inline const QStringList kPosTables = {
     QStringLiteral("PsnCode"),   QStringLiteral("CstCode"),    QStringLiteral("TrsCode"),   QStringLiteral("PanChitCs"),
     QStringLiteral("PanGodsCs"), QStringLiteral("PanMoneyCs"), QStringLiteral("WatChitCs"), QStringLiteral("WatGodsCs"),
     QStringLiteral("BdlChitCs"), QStringLiteral("BdlGodsCs"),  QStringLiteral("PrtChitCs"), QStringLiteral("PrtGodsCs"),
-    QStringLiteral("PosLogs")};
-inline const QStringList kMainTables = {QStringLiteral("PsnCode"), QStringLiteral("CstCode"),
-                                        QStringLiteral("TrsCode"), QStringLiteral("TemChit"),
-                                        QStringLiteral("TemGods"), QStringLiteral("PosLogs")};
+    QStringLiteral("PosLogs"),   QStringLiteral("DlvChit"),    QStringLiteral("GdsCode"),   QStringLiteral("GdsAbcd"),
+    QStringLiteral("BssCode")};
+inline const QStringList kMainTables = {QStringLiteral("PsnCode"), QStringLiteral("CstCode"), QStringLiteral("TrsCode"),
+                                        QStringLiteral("TemChit"), QStringLiteral("TemGods"), QStringLiteral("PosLogs"),
+                                        QStringLiteral("DlvChit"), QStringLiteral("GdsCode"), QStringLiteral("GdsAbcd"),
+                                        QStringLiteral("BssCode")};
 
 struct Day {
     int year;
