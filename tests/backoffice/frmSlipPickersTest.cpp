@@ -2,6 +2,7 @@
 // cash-receipt pickers and the slip goods list.
 
 #include "backoffice/PickerTestSupport.h"
+#include "backoffice/frmDlvSelt.h"
 #include "backoffice/frmGdsList.h"
 #include "backoffice/frmMnyHelp.h"
 #include "backoffice/frmPanHelp.h"
@@ -384,4 +385,49 @@ TEST_F(SlipPickers, CashReceiptPickerReturnsOnlyThroughF4)
     EXPECT_EQ(gsMnyHelpChit, kToday.date8());
     EXPECT_EQ(giMnyHelpChtNo, 3);
     EXPECT_EQ(giMnyHelpPrint, 1);
+}
+
+TEST_F(SlipPickers, DeliveryWindowMarksByKeysAndStoresFromTheHeldPicker)
+{
+    held(6);
+    for (int seq = 1; seq <= 3; ++seq)
+        addLine(goPosConn, QStringLiteral("WatGodsCs"), QStringLiteral("Wcg"), kToday, 6, seq, 10 + seq,
+                QStringLiteral("880000000000%1").arg(seq), {{QStringLiteral("WcgHab"), 1000}});
+    TWatHelpFrm picker;
+    giSeekMode = 9;
+    ModalScript script;
+    QStringList marks;
+    QString title;
+    script.onNextDialog([&](QDialog&) {
+        script.onNextDialog([&](QDialog& d) {
+            auto& w = static_cast<TDlvSeltFrm&>(d);
+            title = w.windowTitle();
+            const auto markText = [&] {
+                QString m;
+                for (int row = 1; row <= w.grid()->MaxRows(); ++row)
+                    m += w.marked(row) ? u'v' : u'-';
+                return m;
+            };
+            press(Qt::Key_F1);  // the first line
+            marks << markText();
+            press(Qt::Key_F2);
+            marks << markText();
+            press(Qt::Key_F3);
+            marks << markText();
+            press(Qt::Key_Down);
+            press(Qt::Key_F1);
+            marks << markText();
+            press(Qt::Key_Return);
+        });
+        press(Qt::Key_Return);
+    });
+    EXPECT_EQ(showModal(picker), QDialog::Accepted);  // the stored delivery slip closes the picker
+    EXPECT_EQ(title, QStringLiteral("배달 상품 선택 (대기)"));
+    EXPECT_EQ(marks, (QStringList{QStringLiteral("v--"), QStringLiteral("vvv"), QStringLiteral("---"),
+                                  QStringLiteral("-v-")}));
+    EXPECT_EQ(giDlvSeltDone, 1);
+    EXPECT_EQ(giWatHelpChtNo, 0);
+    EXPECT_EQ(BdlGodsCsBuf[1].GcBcgGdsKey, Currency(12));
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("BdlGodsCs")), 1);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral(" WHERE WctBdlPrintCnt = 1")), 1);
 }
