@@ -3,8 +3,10 @@
 #include "backoffice/frmDlvSelt.h"
 #include "backoffice/frmGdsList.h"
 #include "backoffice/untDlvSelt.h"
+#include "backoffice/untLookupList.h"
 #include "foundation/frmYesNo.h"
 #include "foundation/untLogOn.h"
+#include "platform/grid/LookupDialog.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Guards.h"
@@ -88,4 +90,16 @@ void SetSlipColumns(platform::SpreadGrid* grid)
     for (int c : {5, 6, 8, 9, 12})
         grid->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     SetPickerSelColor(grid);
+}
+
+void AskAndCloseListedSlip(platform::LookupDialog& list, const SlipListRow& row,
+                           const std::function<void(const QString&, int)>& close)
+{
+    if (row.date8.isEmpty() || row.chtNo == 0 || AskYesNo(&list, QStringLiteral("* 선택전표를 삭제할까요 ?")) != 1)
+        return;
+    {
+        platform::ui::BusyCursor busy;
+        close(row.date8, row.chtNo);
+    }
+    list.runQuery();
 }

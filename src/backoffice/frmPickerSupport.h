@@ -7,9 +7,14 @@
 
 class QWidget;
 
+#include <functional>
+
 namespace platform {
+class LookupDialog;
 class SpreadGrid;
-}
+}  // namespace platform
+
+struct SlipListRow;
 
 // The 20 columns of the slip lists (sale, held, delivery and screen-output slips) and the
 // program's selection colour.
@@ -26,3 +31,8 @@ void ShowPrintSuFrm(QWidget* parent);
 // The delivery window: through gfnShowDlvSeltFrm when one is installed, else the program's
 // delivery window.
 void ShowDlvSeltFrm(QWidget* parent);
+
+// Deletes a listed slip that is still open: asks "* 선택전표를 삭제할까요 ?" and on yes closes it
+// (close: date, number) behind the busy cursor and lists again.
+void AskAndCloseListedSlip(platform::LookupDialog& list, const SlipListRow& row,
+                           const std::function<void(const QString&, int)>& close);

@@ -200,14 +200,8 @@ void TWatHelpFrm::DeleteWatSlip()
                                      platform::ui::MessageKind::Error, this);
             return;
         }
-        if (!row->date8.isEmpty() && row->chtNo != 0 && row->state != 1 &&
-            AskYesNo(this, QStringLiteral("* 선택전표를 삭제할까요 ?")) == 1) {
-            {
-                platform::ui::BusyCursor busy;
-                CloseWatHelpSlip(row->date8, row->chtNo);
-            }
-            runQuery();
-        }
+        if (row->state != 1)  // a slip held here only ("※") may go too
+            AskAndCloseListedSlip(*this, *row, &CloseWatHelpSlip);
     }
     gsWatHelpChit.clear();
     giWatHelpChtNo = 0;

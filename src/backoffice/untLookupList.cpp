@@ -1,9 +1,11 @@
 #include "backoffice/untLookupList.h"
 
+#include "counter/untEventLog.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untValues.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteBoth.h"
 
 QString LookupDate::date8() const { return YmdToStr8(year, mon, day); }
 
@@ -46,7 +48,7 @@ std::vector<ChitListRecord> ReadChitList(db::Connection& conn, db::Recordset& sh
 {
     static const char* const columns[] = {"Date",        "ChtNo", "CstKey",  "TrsKey",      "Hab",      "Money",
                                           "MoneyBillNo", "Card",  "Oisang",  "BdlPrintCnt", "BdlChtNo", "CSobi",
-                                          "Sss6",        "Sss9",  "WrtDate", "WrtTime",     "PosNo"};
+                                          "Sss6",        "Sss9",  "WrtDate", "WrtTime",     "PosNo",    "BdlSelt"};
     QString sql = QStringLiteral("SELECT ");
     for (const char* c : columns)
         sql += QStringLiteral("A.") + prefix + QLatin1StringView(c) + QStringLiteral(", ");
@@ -79,10 +81,11 @@ std::vector<ChitListRecord> ReadChitList(db::Connection& conn, db::Recordset& sh
         r.wrtDate = FieldStr(v(14));
         r.wrtTime = FieldStr(v(15));
         r.posNo = FieldInt(v(16));
-        r.psnNo = FieldCur(v(17)).wholePart();
-        r.psnName = FieldStr(v(18));
-        r.cstName = FieldStr(v(19));
-        r.trsName = FieldStr(v(20));
+        r.bdlSelt = FieldInt(v(17));
+        r.psnNo = FieldCur(v(18)).wholePart();
+        r.psnName = FieldStr(v(19));
+        r.cstName = FieldStr(v(20));
+        r.trsName = FieldStr(v(21));
         out.push_back(std::move(r));
     });
     return out;
@@ -121,9 +124,23 @@ SlipListRow ChitListRow(const ChitListRecord& r, QStringList cells, int foreColo
     row.posNo = posNo;
     row.chtNo = r.chtNo;
     row.state = r.sss9;
+    row.source = r.bdlSelt;
     row.hab = r.hab;
     row.card = r.card;
     row.cstKey = r.cstKey;
     row.trsKey = r.trsKey;
     return row;
+}
+
+void CloseListedSlip(const QString& date8, int chtNo, void (*close)(int, int, int, int), const QString& title)
+{
+    const int year = StrToInt0(StrMid(date8, 1, 4));
+    const int mon = StrToInt0(StrMid(date8, 5, 2));
+    const int day = StrToInt0(StrMid(date8, 7, 2));
+    db::WriteBoth(
+        goMainConn, goPosConn, [] { return giDbOnLine; },
+        [&] {
+            close(year, mon, day, chtNo);
+            WritePosLog(10, title, title + QStringLiteral("(Del)"), date8, chtNo);
+        });
 }

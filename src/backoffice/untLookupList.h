@@ -50,6 +50,7 @@ struct SlipListRow {
     int posNo = 0;       // the counter of a slip of the all-counter list, else 0
     int chtNo = 0;       // the slip's number
     int state = 0;       // the slip's close state (Sss9)
+    int source = 0;      // a delivery slip's source kind (BdlSelt: 1 sale, 2 held, 3 screen)
     Currency hab;        // total
     Currency card;       // card part
     Currency cstKey;     // customer key
@@ -75,6 +76,7 @@ struct ChitListRecord {
     Currency card;
     Currency oisang;
     int bdlPrintCnt = 0;
+    int bdlSelt = 0;
     qint64 bdlChtNo = 0;
     Currency cSobi;
     int sss6 = 0;
@@ -101,3 +103,8 @@ std::vector<ChitListRecord> ReadChitList(db::Connection& conn, db::Recordset& sh
 QStringList ChitListCells(const ChitListRecord& r, const QString& numberCell, const QString& mark13);
 // The typed row of a record: values from the record, cells and colour as given.
 SlipListRow ChitListRow(const ChitListRecord& r, QStringList cells, int foreColor, int posNo);
+
+// Closes a listed slip (close: the journal's close routine of its kind, called with year, month,
+// day and number) and journals event 10 with the title and the title + "(Del)", both in one
+// write on both databases.
+void CloseListedSlip(const QString& date8, int chtNo, void (*close)(int, int, int, int), const QString& title);

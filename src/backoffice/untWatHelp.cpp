@@ -1,10 +1,7 @@
 #include "backoffice/untWatHelp.h"
 
-#include "counter/untEventLog.h"
 #include "foundation/untDbConnect.h"
-#include "foundation/untStrings.h"
 #include "journal/untDbPanme.h"
-#include "platform/db/WriteBoth.h"
 
 namespace {
 
@@ -36,13 +33,5 @@ std::vector<SlipListRow> ReadWatHelpRows(LookupDate date, bool allSlips, bool al
 
 void CloseWatHelpSlip(const QString& date8, int chtNo)
 {
-    const int year = StrToInt0(StrMid(date8, 1, 4));
-    const int mon = StrToInt0(StrMid(date8, 5, 2));
-    const int day = StrToInt0(StrMid(date8, 7, 2));
-    db::WriteBoth(
-        goMainConn, goPosConn, [] { return giDbOnLine; },
-        [&] {
-            CloseWatChitCs(year, mon, day, chtNo);
-            WritePosLog(10, QStringLiteral("대기삭제"), QStringLiteral("대기삭제(Del)"), date8, chtNo);
-        });
+    CloseListedSlip(date8, chtNo, &CloseWatChitCs, QStringLiteral("대기삭제"));
 }

@@ -2,11 +2,13 @@
 // cash-receipt pickers and the slip goods list.
 
 #include "backoffice/PickerTestSupport.h"
+#include "backoffice/frmBdlHelp.h"
 #include "backoffice/frmDlvSelt.h"
 #include "backoffice/frmGdsList.h"
 #include "backoffice/frmMnyHelp.h"
 #include "backoffice/frmPanHelp.h"
 #include "backoffice/frmWatHelp.h"
+#include "backoffice/untBdlHelp.h"
 #include "backoffice/untDlvSelt.h"
 #include "backoffice/untMnyHelp.h"
 #include "backoffice/untPanHelp.h"
@@ -430,4 +432,64 @@ TEST_F(SlipPickers, DeliveryWindowMarksByKeysAndStoresFromTheHeldPicker)
     EXPECT_EQ(BdlGodsCsBuf[1].GcBcgGdsKey, Currency(12));
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("BdlGodsCs")), 1);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral(" WHERE WctBdlPrintCnt = 1")), 1);
+}
+
+TEST_F(SlipPickers, DeliveryPickerRefusesLoadingADerivedSlipButReprintsIt)
+{
+    addChit(goPosConn, QStringLiteral("BdlChitCs"), QStringLiteral("Bct"), kToday, 1,
+            {{QStringLiteral("BctBdlSelt"), 1}, {QStringLiteral("BctHab"), 900}});
+    TBdlHelpFrm picker;
+    giSeekMode = 9;
+    ModalScript script;
+    bool open = false;
+    script.onNextDialog([&](QDialog& d) {
+        press(Qt::Key_Return);
+        open = d.isVisible() && giBdlHelpChtNo == 0;
+        press(Qt::Key_F4);
+    });
+    EXPECT_EQ(showModal(picker), QDialog::Accepted);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 배달전표 불러오기 금지 [판매전표있음] !")});
+    EXPECT_EQ(giBdlHelpChtNo, 1);
+    EXPECT_EQ(giBdlHelpPrint, 1);
+    EXPECT_EQ(gcDlvSeltHab, Currency(900));
+
+    giSeekMode = 4;  // loading: returned like any other
+    script.onNextDialog([&](QDialog&) { press(Qt::Key_Return); });
+    EXPECT_EQ(showModal(picker), QDialog::Accepted);
+    EXPECT_EQ(giBdlHelpChtNo, 1);
+    EXPECT_EQ(giBdlHelpPrint, 0);
+}
+
+TEST_F(SlipPickers, ScreenPickerDeliversAndDeletes)
+{
+    addChit(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral("Prt"), kToday, 4,
+            {{QStringLiteral("PrtHab"), 4000}});
+    addChit(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral("Prt"), kToday, 5);
+    TPrtHelpFrm picker;
+    giSeekMode = 9;
+    QStringList seen;
+    deliveryStandIn(1, seen);
+    ModalScript script;
+    script.onNextDialog([&](QDialog&) {
+        press(Qt::Key_Up);
+        press(Qt::Key_Return);
+    });
+    EXPECT_EQ(showModal(picker), QDialog::Accepted);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("4 20260301 4 4000 0")});
+    EXPECT_EQ(giDlvSeltDone, 1);
+    EXPECT_EQ(giPrtHelpChtNo, 0);
+
+    giSeekMode = 4;
+    script.onNextDialog([&](QDialog&) {
+        script.onNextDialog([](QDialog& d) { static_cast<TYesNoFrm&>(d).KibEnterBtn->click(); });
+        press(Qt::Key_Delete);  // slip 5
+        press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(showModal(picker), QDialog::Rejected);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral(" WHERE PrtSss9 = 1 AND PrtChtNo = 5")),
+              1);
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PosLogs"), QStringLiteral(" WHERE PlgSel = 10 AND PlgText2 = ?"),
+                        {QStringLiteral("화면삭제")}),
+              1);
 }

@@ -3,6 +3,7 @@
 // and the goods of each slip kind.
 
 #include "backoffice/PickerTestSupport.h"
+#include "backoffice/untBdlHelp.h"
 #include "backoffice/untGdsList.h"
 #include "backoffice/untLookupList.h"
 #include "backoffice/untMnyHelp.h"
@@ -335,6 +336,45 @@ TEST_P(SlipLists, GoodsOfEachSlipKindInLineOrderWithoutTouchingSharedBuffers)
     ASSERT_EQ(parked.rows.size(), 1u);
     EXPECT_EQ(parked.rows[0].cells[0], QStringLiteral("881"));
     gsJulPrefix1.clear();
+}
+
+TEST_P(SlipLists, DeliveryAndScreenListsWithSourceKindsAndClosing)
+{
+    const QString B = QStringLiteral("Bct");
+    addChit(goPosConn, QStringLiteral("BdlChitCs"), B, kToday, 1);  // made from the sale in progress
+    addChit(goPosConn, QStringLiteral("BdlChitCs"), B, kToday, 2,
+            {{B + QStringLiteral("BdlSelt"), 2}, {B + QStringLiteral("BdlChtNo"), 31}});
+    addChit(goPosConn, QStringLiteral("BdlChitCs"), B, kToday, 3,
+            {{B + QStringLiteral("BdlSelt"), 3}, {B + QStringLiteral("Sss9"), 1}});
+    const auto rows = ReadBdlHelpRows(LookupQueryDate(false), true);
+    ASSERT_EQ(numbers(rows), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(rows[0].cells[9], QString());
+    EXPECT_EQ(rows[0].foreColor, -1);
+    EXPECT_EQ(rows[1].cells[9], QStringLiteral("대기"));
+    EXPECT_EQ(rows[1].cells[10], QStringLiteral("31"));
+    EXPECT_EQ(rows[1].foreColor, 128);
+    EXPECT_EQ(rows[1].source, 2);
+    EXPECT_EQ(rows[2].foreColor, kLookupSilverText);  // closed wins over the kind's colour
+    EXPECT_EQ(numbers(ReadBdlHelpRows(LookupQueryDate(false), false)), (QList<int>{1, 2}));
+    EXPECT_EQ(BdlHelpLoadRefusal(1), QStringLiteral("* 배달전표 불러오기 금지 [판매전표있음] !"));
+    EXPECT_EQ(BdlHelpLoadRefusal(3), QStringLiteral("* 배달전표 불러오기 금지 [화면전표있음] !"));
+    EXPECT_EQ(BdlHelpLoadRefusal(0), QString());
+
+    const QString P = QStringLiteral("Prt");
+    addChit(goPosConn, QStringLiteral("PrtChitCs"), P, kToday, 5);
+    addChit(goPosConn, QStringLiteral("PrtChitCs"), P, kToday, 6, {{P + QStringLiteral("Sss9"), 1}});
+    EXPECT_EQ(numbers(ReadPrtHelpRows(LookupQueryDate(false), false)), (QList<int>{5}));
+    EXPECT_EQ(ReadPrtHelpRows(LookupQueryDate(false), true)[1].foreColor, kLookupSilverText);
+
+    CloseBdlHelpSlip(kToday.date8(), 2);
+    ClosePrtHelpSlip(kToday.date8(), 5);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("BdlChitCs"), QStringLiteral(" WHERE BctSss9 = 1")), 2);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral(" WHERE PrtSss9 = 1")), 2);
+    const db::Recordset log =
+        goMainConn.query(QStringLiteral("SELECT PlgSel, PlgText1, PlgText2 FROM PosLogs ORDER BY PlgChtNo"));
+    ASSERT_EQ(log.RecordCount(), 2);
+    EXPECT_EQ(log.rows()[0][2].toString(), QStringLiteral("배달삭제"));
+    EXPECT_EQ(log.rows()[1][1].toString(), QStringLiteral("화면삭제(Del)"));
 }
 
 KORVANE_INSTANTIATE_ENGINES(SlipLists);
