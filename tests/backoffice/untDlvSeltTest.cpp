@@ -158,16 +158,25 @@ TEST_P(Delivery, ChangedSourceIsRefusedAndAFailedWriteLeavesNothing)
     EXPECT_FALSE(MakeDeliverySlip(lines, {true, true, true}));
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("BdlChitCs")), 0);
 
+    // A failure at any step of the write (the lines on the counter's database, the delivery
+    // record or the event on the main database) leaves nothing in either.
     handOver(4);
-    goMainConn.execute(QStringLiteral("DROP TABLE PosLogs"));
-    EXPECT_THROW(MakeDeliverySlip(lines, {true, false, false}), db::DbError);
-    EXPECT_EQ(countRows(goPosConn, QStringLiteral("BdlChitCs")) + countRows(goPosConn, QStringLiteral("BdlGodsCs")) +
-                  countRows(goMainConn, QStringLiteral("DlvChit")),
-              0);
-    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral(" WHERE PrtBdlPrintCnt = 0")), 1);
+    const std::pair<db::Connection*, const char*> breaks[] = {
+        {&goPosConn, "BdlGodsCs"}, {&goMainConn, "DlvChit"}, {&goMainConn, "PosLogs"}};
+    for (const auto& [conn, table] : breaks) {
+        SCOPED_TRACE(table);
+        const QString name = QString::fromLatin1(table);
+        conn->execute(QStringLiteral("DROP TABLE ") + name);
+        EXPECT_THROW(MakeDeliverySlip(lines, {true, true, false}), db::DbError);
+        CreateTable(*conn, *FindTableDef(name));
+        EXPECT_EQ(
+            countRows(goPosConn, QStringLiteral("BdlChitCs")) + countRows(goPosConn, QStringLiteral("BdlGodsCs")) +
+                countRows(goMainConn, QStringLiteral("DlvChit")) + countRows(goMainConn, QStringLiteral("PosLogs")),
+            0);
+        EXPECT_EQ(countRows(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral(" WHERE PrtBdlPrintCnt = 0")), 1);
+    }
 
     // Kind 4 is stored as source kind 3 and marks the screen-output slip.
-    CreateTable(goMainConn, *FindTableDef(QStringLiteral("PosLogs")));
     ASSERT_TRUE(MakeDeliverySlip(lines, {false, false, true}));
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("BdlChitCs"), QStringLiteral(" WHERE BctBdlSelt = 3")), 1);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral(" WHERE PrtBdlPrintCnt = 1")), 1);
