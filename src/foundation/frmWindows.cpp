@@ -1,5 +1,11 @@
 #include "foundation/frmWindows.h"
 
+#include "backoffice/frmBdlHelp.h"
+#include "backoffice/frmDlvSelt.h"
+#include "backoffice/frmGdsList.h"
+#include "backoffice/frmMnyHelp.h"
+#include "backoffice/frmPanHelp.h"
+#include "backoffice/frmWatHelp.h"
 #include "foundation/frmKeyPad.h"
 #include "foundation/frmLogOn.h"
 #include "foundation/frmPcAny.h"
@@ -40,14 +46,14 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
     // loads the machine settings, on which the creation of every other window may rely.
     return {
         slot<TLogOnFrm>(QStringLiteral("TLogOnFrm"), LogOnFrm),
-        later("TBdlHelpFrm"),
+        slot<TBdlHelpFrm>(QStringLiteral("TBdlHelpFrm"), BdlHelpFrm),
         later("TDataRecSendFrm"),
         later("TGdsSelectFrm"),
         slot<TPcAnyFrm>(QStringLiteral("TPcAnyFrm"), PcAnyFrm),
         later("TVanCardEdtFrm"),
         later("TVanSignFrm"),
         later("TVanSupyoFrm"),
-        later("TWatHelpFrm"),
+        slot<TWatHelpFrm>(QStringLiteral("TWatHelpFrm"), WatHelpFrm),
         slot<TYesNoFrm>(QStringLiteral("TYesNoFrm"), YesNoFrm),
         later("TCalcCoinFrm"),
         later("TCalculateFrm"),
@@ -61,26 +67,26 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
         later("TCstPaddFrm"),
         later("TDepositFrm"),
         later("TDisplayCstFrm"),
-        later("TDlvSeltFrm"),
+        slot<TDlvSeltFrm>(QStringLiteral("TDlvSeltFrm"), DlvSeltFrm),
         later("TExtHelpFrm"),
         later("TGdsEditFrm"),
         later("TGdsHelpFrm"),
         later("TGdsInstFrm"),
-        later("TGdsListFrm"),
+        slot<TGdsListFrm>(QStringLiteral("TGdsListFrm"), GdsListFrm),
         later("TGdsNewFrm"),
         later("TGdsRepeateFrm"),
         later("TKeyListFrm"),
         slot<TKeyPadFrm>(QStringLiteral("TKeyPadFrm"), KeyPadFrm),
-        later("TMnyHelpFrm"),
+        slot<TMnyHelpFrm>(QStringLiteral("TMnyHelpFrm"), MnyHelpFrm),
         later("TMoneyFrm"),
         later("TPanChitFrm"),
         later("TPanGodsFrm"),
-        later("TPanHelpFrm"),
+        slot<TPanHelpFrm>(QStringLiteral("TPanHelpFrm"), PanHelpFrm),
         later("TPanListFrm"),
         later("TPanTimeFrm"),
         later("TPassWordFrm"),
         slot<TPrintSuFrm>(QStringLiteral("TPrintSuFrm"), PrintSuFrm),
-        later("TPrtHelpFrm"),
+        slot<TPrtHelpFrm>(QStringLiteral("TPrtHelpFrm"), PrtHelpFrm),
         // The sales screen's place; until it exists, its stand-in.
         slot<TSdiMainStub>(QStringLiteral("TSdiMainFrm"), SdiMainStub),
         later("TSetPrinterFrm"),

@@ -369,9 +369,7 @@ PanChitCsFilter PanChitCsFilterOf(int selector)
     return PanChitCsFilter::All;
 }
 
-namespace {
-// The fixed condition of each filter (no value of the caller's reaches the statement).
-QString filterCondition(PanChitCsFilter filter)
+QString PanChitCsFilterCondition(PanChitCsFilter filter)
 {
     switch (filter) {
     case PanChitCsFilter::Returnable:
@@ -389,11 +387,10 @@ QString filterCondition(PanChitCsFilter filter)
     }
     return {};
 }
-}  // namespace
 
 void ReadPanChitCs(int year, int mon, int day, int chtNo, PanChitCsFilter filter)
 {
-    PanChitCsCount = readLocalHeader(PanChitCsBuf, year, mon, day, chtNo, filterCondition(filter));
+    PanChitCsCount = readLocalHeader(PanChitCsBuf, year, mon, day, chtNo, PanChitCsFilterCondition(filter));
 }
 
 void ReadPanGodsCs(int year, int mon, int day, int chtNo)

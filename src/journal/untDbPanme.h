@@ -199,6 +199,9 @@ enum class PanChitCsFilter {
 };
 // The filter of a selector number; any number outside 1..5 gives All.
 PanChitCsFilter PanChitCsFilterOf(int selector);
+// The fixed condition of a filter on the header alias A (" AND A.Pct..."; empty for All). No value
+// of a caller's reaches the statement.
+QString PanChitCsFilterCondition(PanChitCsFilter filter);
 
 // One slip of one table into its buffer, with its count. Headers are joined with the staff,
 // customer and partner rows of their keys (left joins) for the display fields.

@@ -1,6 +1,7 @@
 // The look-up dialog base: loading panel, pages of 20, Enter chooses, Esc closes, digits.
 
 #include "platform/grid/LookupDialog.h"
+#include "platform/ui/Guards.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
 
@@ -8,6 +9,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -208,4 +211,59 @@ TEST(GridLookup, DigitShortcutsAndExtraKeys)
     EXPECT_EQ(digits, (std::vector<int>{3, 0}));
     EXPECT_EQ(f8, 1);
     EXPECT_EQ(d.chosenRow(), 10);
+}
+
+namespace {
+struct Listed {
+    QStringList cells;
+    int foreColor = -1;
+    int key = 0;
+};
+}  // namespace
+Q_DECLARE_METATYPE(Listed)
+
+TEST(GridLookup, PickerBarQueriesOnShowingKeepsTypedRowsAndSurvivesAFailedQuery)
+{
+    LookupDialog d;
+    d.addPickerBar();
+    d.grid()->SetMaxCols(2);
+    int queries = 0;
+    bool fail = false;
+    QList<bool> seenToggles;
+    d.setQuery([&] {
+        ++queries;
+        seenToggles << d.previousDay() << d.allRows();
+        if (fail)
+            throw std::runtime_error("server gone");
+        std::vector<Listed> rows;
+        for (int i = 1; i <= 25; ++i)
+            rows.push_back({{QString::number(i), QStringLiteral("x")}, i == 3 ? 255 : -1, 100 + i});
+        d.showRows(rows);
+    });
+
+    ModalScript script;
+    script.onNextDialog([&](QDialog&) {
+        EXPECT_EQ(queries, 1);  // the first activation ran it, the last row is active
+        EXPECT_EQ(d.grid()->ActiveRow(), 25);
+        EXPECT_EQ(d.rowValue<Listed>()->key, 125);
+        EXPECT_EQ(d.rowValue<Listed>(3)->key, 103);
+        EXPECT_EQ(d.grid()->ForeColor(2, 3), QColor(255, 0, 0));
+        d.KibHomeBtn->click();
+        EXPECT_EQ(d.grid()->ActiveRow(), 1);
+        EXPECT_EQ(focused(), d.grid());
+        QTest::keyClick(focused(), Qt::Key_F11);  // 전일, queried again
+        QTest::keyClick(focused(), Qt::Key_F12);  // 전체, queried again
+        d.KibDate0Opt->click();                   // a click only changes the toggle
+        fail = true;
+        QTest::keyClick(focused(), Qt::Key_F8);
+        EXPECT_FALSE(d.loadingPanel()->isVisible());
+        EXPECT_FALSE(platform::ui::busyCursorShown());
+        QTest::keyClick(focused(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(showModal(d), QDialog::Rejected);
+    EXPECT_EQ(queries, 4);
+    EXPECT_EQ(seenToggles, (QList<bool>{false, false, true, false, true, true, false, true}));
+    ASSERT_EQ(script.messages().size(), 1u);  // the failure is shown, the window stays usable
+    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("server gone")));
+    EXPECT_EQ(d.grid()->MaxRows(), 25);  // the list of the last good query stays
 }

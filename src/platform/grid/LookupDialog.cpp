@@ -4,8 +4,12 @@
 #include "platform/ui/Keys.h"
 
 #include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -110,6 +114,26 @@ void LookupDialog::gridKeyDown(int& key, Qt::KeyboardModifiers shift)
         if (key == 0)
             return;
     }
+    if (hasPickerBar()) {
+        switch (key) {
+        case ui::vk::F1 + 7:  // F8
+            key = 0;
+            runQuery();
+            return;
+        case ui::vk::F1 + 10:  // F11
+            key = 0;
+            toggleDay();
+            runQuery();
+            return;
+        case ui::vk::F1 + 11:  // F12
+            key = 0;
+            toggleRows();
+            runQuery();
+            return;
+        default:
+            break;
+        }
+    }
     switch (key) {
     case ui::vk::Escape:
         key = 0;
@@ -137,11 +161,141 @@ void LookupDialog::gridKeyDown(int& key, Qt::KeyboardModifiers shift)
     }
 }
 
+void LookupDialog::setQuery(std::function<void()> query) { query_ = std::move(query); }
+
+void LookupDialog::runQuery()
+{
+    if (!query_)
+        return;
+    ui::ReentryGuard entered(querying_);
+    if (!entered)
+        return;
+    {
+        Loading loading(*this);
+        query_();
+        if (lastRowAfterQuery_ && grid_->MaxRows() > 0)
+            grid_->SetActiveRow(grid_->MaxRows(), 1);
+    }
+    grid_->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+QPushButton* barButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::TabFocus);
+    row->addWidget(b);
+    return b;
+}
+
+QRadioButton* option(QGroupBox* box, QHBoxLayout* row, const char* name, const QString& caption)
+{
+    auto* o = new QRadioButton(caption, box);
+    o->setObjectName(QString::fromLatin1(name));
+    o->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(o);
+    return o;
+}
+
+}  // namespace
+
+void LookupDialog::addPickerBar()
+{
+    if (hasPickerBar())
+        return;
+    auto* top = new QHBoxLayout;
+    GroupBox1 = new QGroupBox(QStringLiteral("일자(F11)"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* dateRow = new QHBoxLayout(GroupBox1);
+    KibDate0Opt = option(GroupBox1, dateRow, "KibDate0Opt", QStringLiteral("당일"));
+    KibDate1Opt = option(GroupBox1, dateRow, "KibDate1Opt", QStringLiteral("전일"));
+    GroupBox2 = new QGroupBox(QStringLiteral("조건(F12)"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* seltRow = new QHBoxLayout(GroupBox2);
+    KibSelt0Opt = option(GroupBox2, seltRow, "KibSelt0Opt", QStringLiteral("정상"));
+    KibSelt1Opt = option(GroupBox2, seltRow, "KibSelt1Opt", QStringLiteral("전체"));
+    top->addWidget(GroupBox1);
+    top->addWidget(GroupBox2);
+    KibViewBtn = barButton(this, top, "KibViewBtn", QStringLiteral("조회 (F8)"));
+    top->addStretch(1);
+    body_->insertLayout(0, top);
+
+    auto* paging = new QHBoxLayout;
+    KibHomeBtn = barButton(this, paging, "KibHomeBtn", QStringLiteral("처음"));
+    KibPgUpBtn = barButton(this, paging, "KibPgUpBtn", QStringLiteral("PgUp"));
+    KibUpBtn = barButton(this, paging, "KibUpBtn", QStringLiteral("위로"));
+    KibDnBtn = barButton(this, paging, "KibDnBtn", QStringLiteral("아래"));
+    KibPgDnBtn = barButton(this, paging, "KibPgDnBtn", QStringLiteral("PgDn"));
+    KibEndBtn = barButton(this, paging, "KibEndBtn", QStringLiteral("끝"));
+    paging->addStretch(1);
+    KibExitBtn = barButton(this, paging, "KibExitBtn", QStringLiteral("닫기"));
+    body_->addLayout(paging);
+
+    auto* functions = new QHBoxLayout;
+    KibEnterBtn = barButton(this, functions, "KibEnterBtn", QStringLiteral("Ent : 확인"));
+    KibF01Btn = barButton(this, functions, "KibF01Btn", QStringLiteral("F1 :"));
+    KibF02Btn = barButton(this, functions, "KibF02Btn", QStringLiteral("F2 :"));
+    KibF03Btn = barButton(this, functions, "KibF03Btn", QStringLiteral("F3 :"));
+    KibF04Btn = barButton(this, functions, "KibF04Btn", QStringLiteral("F4 :"));
+    KibDelBtn = barButton(this, functions, "KibDelBtn", QStringLiteral("Del : 삭제"));
+    body_->addLayout(functions);
+
+    resetToggles();
+    connect(KibViewBtn, &QPushButton::clicked, this, ui::guard(this, [this] { runQuery(); }));
+    connect(KibHomeBtn, &QPushButton::clicked, this, ui::guard(this, [this] { moveFirst(); }));
+    connect(KibPgUpBtn, &QPushButton::clicked, this, ui::guard(this, [this] { pageUp(); }));
+    connect(KibUpBtn, &QPushButton::clicked, this, ui::guard(this, [this] { lineUp(); }));
+    connect(KibDnBtn, &QPushButton::clicked, this, ui::guard(this, [this] { lineDown(); }));
+    connect(KibPgDnBtn, &QPushButton::clicked, this, ui::guard(this, [this] { pageDown(); }));
+    connect(KibEndBtn, &QPushButton::clicked, this, ui::guard(this, [this] { moveLast(); }));
+    connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    setLastRowAfterQuery(true);
+    setQueryOnFirstActivation(true);
+}
+
+bool LookupDialog::previousDay() const { return KibDate1Opt && KibDate1Opt->isChecked(); }
+bool LookupDialog::allRows() const { return KibSelt1Opt && KibSelt1Opt->isChecked(); }
+
+void LookupDialog::resetToggles()
+{
+    if (!hasPickerBar())
+        return;
+    KibDate0Opt->setChecked(true);
+    KibSelt0Opt->setChecked(true);
+}
+
+void LookupDialog::toggleDay()
+{
+    if (hasPickerBar())
+        (previousDay() ? KibDate0Opt : KibDate1Opt)->setChecked(true);
+}
+
+void LookupDialog::toggleRows()
+{
+    if (hasPickerBar())
+        (allRows() ? KibSelt0Opt : KibSelt1Opt)->setChecked(true);
+}
+
 void LookupDialog::showEvent(QShowEvent* event)
 {
     chosenRow_ = 0;
+    activated_ = false;
     QDialog::showEvent(event);
     placeLoadingPanel();
+}
+
+void LookupDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || activated_ || !isVisible())
+        return;
+    activated_ = true;
+    if (queryOnActivate_)
+        ui::guarded(this, [this] { runQuery(); });
+    else
+        grid_->setFocus(Qt::OtherFocusReason);
 }
 
 void LookupDialog::keyPressEvent(QKeyEvent* event)

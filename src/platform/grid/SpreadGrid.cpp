@@ -31,6 +31,7 @@ public:
     };
     struct Row {
         std::vector<QString> texts;
+        QVariant value;
         std::unique_ptr<RowExtra> extra;
     };
 
@@ -176,8 +177,31 @@ public:
     {
         if (row < 1 || row > rowCount())
             return;
-        rows_[static_cast<std::size_t>(row - 1)].texts.clear();
+        Row& r = rows_[static_cast<std::size_t>(row - 1)];
+        r.texts.clear();
+        r.value = QVariant();
         changed(row, 1, row, cols_);
+    }
+
+    bool setRowTexts(int row, const QStringList& texts)
+    {
+        if (row < 1 || row > rowCount() || cols_ < 1)
+            return false;
+        Row& r = rows_[static_cast<std::size_t>(row - 1)];
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(texts.size()), static_cast<std::size_t>(cols_));
+        r.texts.assign(texts.begin(), texts.begin() + static_cast<qsizetype>(n));
+        changed(row, 1, row, cols_);
+        return true;
+    }
+
+    void setValue(int row, const QVariant& value)
+    {
+        if (row >= 1 && row <= rowCount())
+            rows_[static_cast<std::size_t>(row - 1)].value = value;
+    }
+    QVariant value(int row) const
+    {
+        return row >= 1 && row <= rowCount() ? rows_[static_cast<std::size_t>(row - 1)].value : QVariant();
     }
 
     void setHeader(int col, const QString& value)
@@ -382,6 +406,12 @@ QString SpreadGrid::GetText(int col, int row) const
 }
 
 void SpreadGrid::ClearRow(int row) { model_->clearRow(row); }
+
+bool SpreadGrid::SetRowTexts(int row, const QStringList& texts) { return model_->setRowTexts(row, texts); }
+
+void SpreadGrid::SetRowData(int row, const QVariant& value) { model_->setValue(row, value); }
+
+QVariant SpreadGrid::RowData(int row) const { return model_->value(row); }
 
 void SpreadGrid::SetColHeader(int col, const QString& text)
 {

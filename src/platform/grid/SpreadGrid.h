@@ -8,6 +8,7 @@
 // code is written in it.
 
 #include <QColor>
+#include <QStringList>
 #include <QTableView>
 #include <Qt>
 
@@ -31,8 +32,16 @@ public:
     // does nothing (false) and GetText reads "".
     bool SetText(int col, int row, const QString& text);
     QString GetText(int col, int row) const;
-    // Empties every cell of a row (colours stay).
+    // Writes the texts of a row from column 1 on (texts past MaxCols are dropped); false
+    // outside the grid.
+    bool SetRowTexts(int row, const QStringList& texts);
+    // Empties every cell of a row and its value (colours stay).
     void ClearRow(int row);
+
+    // A value kept with a row (a list keeps the typed record a row shows, so that a choice
+    // reads the record, not the texts); invalid when none was set or outside the grid.
+    void SetRowData(int row, const QVariant& value);
+    QVariant RowData(int row) const;
 
     void SetColHeader(int col, const QString& text);
     void SetColWidth(int col, int pixels);
