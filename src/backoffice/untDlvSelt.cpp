@@ -1,6 +1,8 @@
 #include "backoffice/untDlvSelt.h"
 
 #include "counter/untEventLog.h"
+#include "counter/untPanSlip.h"
+#include "counter/untPanWrite.h"
 #include "counter/untSaleTotals.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
@@ -200,42 +202,3 @@ bool MakeDeliverySlip(const std::vector<DlvSeltLine>& lines, const std::vector<b
     return true;
 }
 
-void WriteDlvChit()
-{
-    const TBdlChitCs& h = BdlChitCsBuf;
-    ReadCstInfo(h.GcBctCstKey);
-    ClearDlvChitWr();
-    TDlvChit& r = DlvChitWrBuf;
-    r.GiDlvYear = h.GiBctYear;
-    r.GiDlvMon = h.GiBctMon;
-    r.GiDlvDay = h.GiBctDay;
-    r.GsDlvDate = h.GsBctDate;
-    r.GoDlvChtNo = h.GoBctBdlChtNo;
-    r.GiDlvPosNo = h.GiBctPosNo;
-    r.GcDlvPsnKey = h.GcBctPsnKey;
-    r.GcDlvCstKey = h.GcBctCstKey;
-    r.GcDlvHab = h.GcBctHab;
-    r.GcDlvMoney = h.GcBctMoney;
-    r.GcDlvCard = h.GcBctCard;
-    r.GsDlvName = gsCstName.trimmed().isEmpty() ? QStringLiteral("*신규*") : gsCstName;
-    r.GsDlvTele = gsCstTel;
-    r.GsDlvPost = gsCstPost;
-    r.GsDlvJuso = gsCstJuso;
-    r.GsDlvWrtDate = h.GsBctWrtDate;
-    r.GsDlvWrtTime = h.GsBctWrtTime;
-    r.GiDlvJunsong = giDbOnLine == 1 ? 1 : 0;
-    InsertDlvChit(0);
-}
-
-QString BdlGodsLogText()
-{
-    QString out;
-    for (int n = 1; n <= kSlipLines; ++n) {
-        const TBdlGodsCs& l = BdlGodsCsBuf[n];
-        if (l.GcBcgGdsKey.isZero())
-            continue;
-        out += QString::number(n) + u',' + l.GcBcgGdsKey.toString() + u',' + l.GcBcgSu.toString() + u',' +
-               l.GcBcgDanga.toString() + u',' + l.GcBcgHab.toString() + u';';
-    }
-    return out;
-}

@@ -51,9 +51,3 @@ std::vector<DlvSeltLine> ReadDlvSeltLines(int kind, const QString& date8, int ch
 // BdlGodsCsBuf for its print.
 bool MakeDeliverySlip(const std::vector<DlvSeltLine>& lines, const std::vector<bool>& marked);
 
-// The delivery record (DlvChit, main connection) of the delivery slip in BdlChitCsBuf, with
-// its customer's name, telephone, post code and address ("*신규*" without a name).
-void WriteDlvChit();
-// The journal detail of the lines in BdlGodsCsBuf: "line,goods key,quantity,unit price,amount;"
-// for every line with goods.
-QString BdlGodsLogText();

@@ -78,14 +78,6 @@ std::vector<SlipListRow> ReadPanHelpRows(LookupDate date, bool allSlips, PanChit
     return rows;
 }
 
-QString CenturyOfYy(const QString& yymmdd)
-{
-    const int workCentury = StrToInt0(StrLeft(gsWorkDate, 2));
-    const int workYy = StrToInt0(StrMid(gsWorkDate, 3, 2));
-    const int yy = StrToInt0(StrLeft(yymmdd, 2));
-    return IntToStr2(yy > workYy ? workCentury - 1 : workCentury, 0);
-}
-
 bool IsCalendarDate8(const QString& text)
 {
     if (text.size() != 8)

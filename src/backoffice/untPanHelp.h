@@ -3,6 +3,7 @@
 // panel, and its reprint by date and number.
 
 #include "backoffice/untLookupList.h"
+#include "counter/untMainPanRead.h"
 #include "journal/untDbPanme.h"
 
 #include <QString>
@@ -26,10 +27,6 @@ PanHelpPurpose PanHelpPurposeOf(int seekMode, int selt);
 // The day's slips under the filter; "정상" (allSlips false) only those with Sss9 0. Rows: 20
 // columns, silver for a sale (total 0 or more) that has a linked return.
 std::vector<SlipListRow> ReadPanHelpRows(LookupDate date, bool allSlips, PanChitCsFilter filter);
-
-// The century (two digits) of a six-digit date YYMMDD: the work date's, one less when YY is
-// later than the work date's two-digit year.
-QString CenturyOfYy(const QString& yymmdd);
 
 // True when text is 8 digits naming a real calendar day (YYYYMMDD).
 bool IsCalendarDate8(const QString& text);
