@@ -4,6 +4,8 @@
 
 #include "foundation/untCommons.h"
 
+#include <array>
+
 // The sales screen's switches, kept as machine settings of the same names: 1 = switched off.
 // SelectPrintOnOff 1: the receipt of a sale is not printed (reprints print all the same).
 inline int SelectPrintOnOff = 0;
@@ -57,3 +59,7 @@ inline QString gsJulPrefix3;
 inline QString gsJulPrefix4;
 inline QString gsJulPrefix5;
 inline QString gsJulPrefix6;
+
+// Entry n is 1 while field n has the focus: 1 the entry line, 2 quantity, 3 unit price,
+// 4 amount, 5 the search panel's entry. The serial scanner routes its codes by them.
+inline std::array<int, 6> giFieldFocus{};
