@@ -54,7 +54,9 @@ struct Shop {
 void makeShop(db::Connection& c)
 {
     benchsupport::makeScanCatalogue(c, kGoods);
-    for (const char* t : {"TrsPris", "PosLogs", "KibRegistry"})
+    // What the screen's start reads besides the catalogue (the journal tables in the same database).
+    for (const char* t : {"TrsPris", "PosLogs", "KibRegistry", "ComCode", "SleDate", "PsnCode", "TrsCode", "CstCode",
+                          "PanChitCs", "PanGodsCs"})
         CreateTable(c, *FindTableDef(QString::fromLatin1(t)));
 }
 
@@ -111,6 +113,8 @@ void run(benchmark::State& state, const char* engine, Shop* shop)
         return;
     }
     goMainConn.aliasOf(shop->conn);
+    goPosConn.aliasOf(shop->conn);
+    giSetHandScaner = 1;
     giDbOnLine = 2;
     giSetKibRbar = 0;
     giWorkYear = 2026;
@@ -185,6 +189,7 @@ void run(benchmark::State& state, const char* engine, Shop* shop)
     gSaleHooks = SaleHooks{};
     GdsLineClear(0);
     goMainConn.close();
+    goPosConn.close();
     giDbOnLine = 0;
     giSdiStartStep = 0;
 }

@@ -11,13 +11,18 @@
 #include "counter/untSaleHooks.h"
 #include "counter/untSaleLines.h"
 #include "counter/untSaleTotals.h"
+#include "counter/untScanner.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
+#include "foundation/frmWindows.h"
+#include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untGetSetup5.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/grid/OutlineDelegate.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -26,7 +31,12 @@
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/Monitors.h"
 #include "platform/ui/SoundPlayer.h"
+#include "records/untCdeType_Company.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Goods.h"
+#include "records/untCdeType_Partner.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -35,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -109,7 +120,23 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     , KibSendLbl(nullptr)
     , KibGdsNameLbl(nullptr)
     , KibGdsStockLbl(nullptr)
+    , KibOnOffLbl(nullptr)
+    , KibPosNoTxt(nullptr)
+    , KibDateTxt(nullptr)
+    , KibYoilTxt(nullptr)
+    , KibTimeTxt(nullptr)
+    , KibClockLbl(nullptr)
+    , KibLogIdTxt(nullptr)
+    , KibLogNameTxt(nullptr)
+    , KibPrintOnBtn(nullptr)
+    , KibDrawOnBtn(nullptr)
+    , KibCoinOnBtn(nullptr)
+    , KibSignOnBtn(nullptr)
+    , mnuExitMenuItem(nullptr)
+    , mnuKeyHelpItem(nullptr)
+    , mnuAboutItem(nullptr)
     , Timer1(new QTimer(this))
+    , Timer2(new QTimer(this))
     , GdsNew(new TGdsNewFrm(this))
     , GdsRepeate(new TGdsRepeateFrm(this))
     , model_(new SaleGridModel(this))
@@ -235,20 +262,89 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
         connect(b, &QPushButton::clicked, this, guard(this, [this, i] { runKeyButton(i); }));
     }
 
+    // The status line: on/offline, POS number, cashier, date, weekday, time, clock.
+    KibOnOffLbl = makeLabel(central, QStringLiteral("KibOnOffLbl"), 12, true);
+    KibPosNoTxt = makeLabel(central, QStringLiteral("KibPosNoTxt"), 12, true);
+    KibLogIdTxt = makeLabel(central, QStringLiteral("KibLogIdTxt"), 12);
+    KibLogNameTxt = makeLabel(central, QStringLiteral("KibLogNameTxt"), 12);
+    KibDateTxt = makeLabel(central, QStringLiteral("KibDateTxt"), 12, true);
+    KibYoilTxt = makeLabel(central, QStringLiteral("KibYoilTxt"), 12, true);
+    KibTimeTxt = makeLabel(central, QStringLiteral("KibTimeTxt"), 12, true);
+    KibClockLbl = makeLabel(central, QStringLiteral("KibClockLbl"), 12);
+    KibOnOffLbl->setAutoFillBackground(true);
+    auto* status = new QHBoxLayout;
+    status->addWidget(KibOnOffLbl);
+    status->addWidget(caption(u"POS"));
+    status->addWidget(KibPosNoTxt);
+    status->addWidget(KibLogIdTxt);
+    status->addWidget(KibLogNameTxt);
+    status->addStretch(1);
+    status->addWidget(KibDateTxt);
+    status->addWidget(KibYoilTxt);
+    status->addWidget(KibTimeTxt);
+    status->addWidget(KibClockLbl);
+
+    // The device toggles: bold while the device is on.
+    auto* toggles = new QGridLayout;
+    const struct {
+        QPushButton** button;
+        const char16_t* name;
+        const char16_t* caption;
+        DeviceToggle device;
+    } toggleSetup[] = {{&KibPrintOnBtn, u"KibPrintOnBtn", u"영수증", DeviceToggle::Print},
+                       {&KibDrawOnBtn, u"KibDrawOnBtn", u"돈통", DeviceToggle::Draw},
+                       {&KibCoinOnBtn, u"KibCoinOnBtn", u"동전", DeviceToggle::Coin},
+                       {&KibSignOnBtn, u"KibSignOnBtn", u"사인", DeviceToggle::Sign}};
+    int t = 0;
+    for (const auto& ts : toggleSetup) {
+        auto* b = new QPushButton(QString::fromUtf16(ts.caption), central);
+        b->setObjectName(QString::fromUtf16(ts.name));
+        b->setFocusPolicy(Qt::NoFocus);
+        *ts.button = b;
+        toggles->addWidget(b, t / 2, t % 2);
+        ++t;
+        const DeviceToggle device = ts.device;
+        connect(b, &QPushButton::clicked, this, guard(this, [this, device] {
+                    FlipDeviceToggle(device);
+                    ShowDeviceToggles();
+                    FocusGrid();
+                }));
+    }
+
     auto* right = new QVBoxLayout;
     right->addLayout(totals);
+    right->addLayout(toggles);
     right->addStretch(1);
     auto* middle = new QHBoxLayout;
     middle->addWidget(vaSpread1, 3);
     middle->addLayout(right, 1);
     auto* layout = new QVBoxLayout(central);
+    layout->addLayout(status);
     layout->addLayout(middle, 1);
     layout->addLayout(entryRow);
     layout->addLayout(keys);
 
+    // The menu: keys never open it (F10 and Alt stay with the entry line).
+    QMenu* file = menuBar()->addMenu(QStringLiteral("파일"));
+    mnuExitMenuItem = file->addAction(QStringLiteral("끝내기"));
+    mnuExitMenuItem->setObjectName(QStringLiteral("mnuExitMenuItem"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("도움말"));
+    mnuKeyHelpItem = help->addAction(QStringLiteral("단축 번호 설명서"));
+    mnuAboutItem = help->addAction(QStringLiteral("정보..."));
+    connect(mnuExitMenuItem, &QAction::triggered, this, guard(this, &TSdiMainFrm::mnuExitMenuItemClick));
+    connect(mnuKeyHelpItem, &QAction::triggered, this, guard(this, &TSdiMainFrm::mnuKeyHelpItemClick));
+    connect(mnuAboutItem, &QAction::triggered, this, guard(this, &TSdiMainFrm::mnuAboutItemClick));
+
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, guard(this, &TSdiMainFrm::Timer1Timer));
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(10);
+    connect(Timer2, &QTimer::timeout, this, guard(this, &TSdiMainFrm::Timer2Timer));
+    gScannerHooks.toEntryLine = [this](const QString& code) {
+        KibBarcodeTxt->setText(code);
+        ProcessBarcodeEntry(code);
+    };
     installHooks();
 }
 
@@ -307,7 +403,7 @@ void TSdiMainFrm::installHooks()
 
 void TSdiMainFrm::ShowAfterLogOn()
 {
-    setWindowTitle(gsPcdName.isEmpty() ? gsLogID : gsPcdName);
+    setWindowTitle(QStringLiteral("Korvane 판매관리") + SdiCaptionSuffix(giSetVan));
     show();
     raise();
     activateWindow();
@@ -325,6 +421,21 @@ void TSdiMainFrm::showEvent(QShowEvent* event)
 
 void TSdiMainFrm::FormShow()
 {
+    setWindowTitle(QStringLiteral("Korvane 판매관리") + SdiCaptionSuffix(giSetVan));
+    KibPosNoTxt->setText(QString::number(giSetPosNo));
+    KibDateTxt->setText(QStringLiteral("0000-00-00"));
+    KibClockLbl->setText(QStringLiteral("00:00:00"));
+    LoadDeviceToggles();
+    KibPrintOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Print));
+    KibDrawOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Draw));
+    KibCoinOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Coin));
+    KibSignOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Sign));
+    ShowDeviceToggles();
+    giSeekMode = 0;
+    gsPanHelpPrtDate.clear();
+    // The voice companion's mailbox starts empty.
+    for (const char* name : {"giSetWavStart", "giSetWavCard", "giSetWavAmt", "giSetWavEnd"})
+        SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(name), QStringLiteral("0"));
     gcTotHab = Currency();
     gcTotSu = Currency();
     GdsLineClear(0);
@@ -342,20 +453,148 @@ void TSdiMainFrm::FormActivate()
     if (giSdiStartStep != 0)
         return;
     giSdiStartStep = 1;
+    const bool online = giDbOnLine == 1;
+    giKibMultiTable = online ? GetRegInt(QStringLiteral("KibMultiTable"), 0) : 0;
+    PosMultiCardDanSelt = online ? GetRegInt(QStringLiteral("PosMultiCardDanSelt"), 0) : 0;
+    ShowOnOffState();
+    if (giDataRecvBusy != 1) {
+        platform::ui::ReentryGuard busy(giDataRecvBusy);
+        giCodeRecvOnly = 0;
+        callHook(gSdiStartHooks.dataExchange);
+    }
+    ClearComCode();
+    ReadComCode(0);
+    KibLogIdTxt->setText(gsLogID);
+    KibLogNameTxt->setText(gsPcdName);
+    gsWorkDate10.clear();
+    gsWorkDate.clear();
+    gsWorkYoil.clear();
+    giWorkYear = giWorkMon = giWorkDay = 0;
+    gsWorkTime8.clear();
+    gsWorkTime.clear();
+    giWorkHour = giWorkMin = giWorkSec = 0;
+    ClearGdsCode();
+    ClearGdsAbcd();
+    ClearBsnCode();
+    ClearBssNo();
+    ClearTrsPris();
+    ClearCstCode();
+    ClearTrsCode();
+    GetPosSetup();
+    const int taxSelt = GetRegInt(QStringLiteral("PosCardTaxSelt"), 0);
+    giPosCardTaxSelt = taxSelt < 0 || taxSelt > 2 ? 0 : taxSelt;
     SetScalePrefixes(GetRegChar(QStringLiteral("PosJulBarcode"), 0));
     giCurLine = 1;
     giEntryField = 1;
     giFieldFocus.fill(0);
+    OpenScannerPort();
+    GetToday();
+    GetNowTime();
+    UpdateWorkDate(giTodayYear, giTodayMon, giTodayDay);
+    UpdateWorkTime(giNowHour, giNowMin, giNowSec);
     Timer1->start();
+    if (giScanPortOpen == 1)
+        Timer2->start();
+    if (giSetDisp == 5 && platform::monitorCount() > 1)
+        callHook(gSdiStartHooks.showCustomerDisplay);
+    WriteStartLog();
+    PlayWaveSound(54);
+    if (ResumePendingSale())
+        return;
     SetFocusBtn->park();
     platform::ui::processPendingMessages();
     FocusGrid();
+    platform::ui::processPendingMessages();
 }
 
 void TSdiMainFrm::Timer1Timer()
 {
+    if (ProbeOnline())
+        ShowOnOffState();
+    const bool fieldOpen = giFieldFocus[1] == 1 || giFieldFocus[2] == 1 || giFieldFocus[3] == 1 || giFieldFocus[4] == 1;
+    QPalette pal = KibOnOffLbl->palette();
+    pal.setColor(QPalette::Window, fieldOpen           ? QColor(0xFF, 0xE0, 0xC0)
+                                   : giSetKibHome == 1 ? QColor(0xDC, 0xDC, 0xDC)
+                                                       : QColor(0xC0, 0xC0, 0xC0));
+    KibOnOffLbl->setPalette(pal);
+    GetToday();
+    GetNowTime();
+    KibClockLbl->setText(KoreanClockText(giNowHour, giNowMin, giNowSec));
+    if (UpdateWorkDate(giTodayYear, giTodayMon, giTodayDay)) {
+        KibDateTxt->setText(gsWorkDate10);
+        KibYoilTxt->setText(gsWorkYoil);
+        KibYoilTxt->setStyleSheet(gsWorkYoil == u"일"   ? QStringLiteral("color:#FF0000;")
+                                  : gsWorkYoil == u"토" ? QStringLiteral("color:#0000FF;")
+                                                        : QStringLiteral("color:#000000;"));
+    }
+    if (UpdateWorkTime(giNowHour, giNowMin, giNowSec))
+        KibTimeTxt->setText(gsWorkTime8.left(5));
+    if (giTimerTick == 0)
+        GetPrnPointSetup();
+    giTimerTick = giTimerTick + 1 > 300 ? 0 : giTimerTick + 1;
     giSdiStartStep = 2;
     RunQueuedEntries();
+    const bool reportOpen = giTerminateOpen != 0 || giTemWaitOpen != 0 || giPanListOpen != 0 || giPanChitOpen != 0 ||
+                            giPanGodsOpen != 0 || giCstGodsOpen != 0 || giPanTimeOpen != 0;
+    if (!reportOpen && giReportRefocus == 1) {
+        giReportRefocus = 0;
+        FocusGrid();
+    }
+}
+
+void TSdiMainFrm::Timer2Timer() { ReadScannerPort(); }
+
+void TSdiMainFrm::ShowOnOffState()
+{
+    const bool online = giDbOnLine == 1;
+    KibOnOffLbl->setText(online ? QStringLiteral("온라인") : QStringLiteral("오프라인"));
+    KibOnOffLbl->setStyleSheet(online ? QStringLiteral("color:#800080;") : QStringLiteral("color:#808080;"));
+}
+
+void TSdiMainFrm::ShowDeviceToggles()
+{
+    const std::pair<QPushButton*, DeviceToggle> buttons[] = {{KibPrintOnBtn, DeviceToggle::Print},
+                                                             {KibDrawOnBtn, DeviceToggle::Draw},
+                                                             {KibCoinOnBtn, DeviceToggle::Coin},
+                                                             {KibSignOnBtn, DeviceToggle::Sign}};
+    for (const auto& [button, device] : buttons) {
+        QFont f = button->font();
+        f.setBold(DeviceToggleValue(device) == 0);
+        button->setFont(f);
+    }
+}
+
+void TSdiMainFrm::mnuExitMenuItemClick()
+{
+    if (CountSaleLines() > 0) {
+        platform::ui::messageBox(ExitRefusedText, {}, platform::ui::MessageKind::Error, this);
+        FocusGrid();
+        return;
+    }
+    Timer1->stop();
+    Timer2->stop();
+    leaveField(openField_);
+    SetFocusBtn->park();
+    platform::ui::processPendingMessages();
+    ExitWorkDay();
+    platform::ui::waitUntil([] { return false; }, giExitWaitMs);
+    goMainConn.close();
+    goPosConn.close();
+    platform::processLauncher().stopStarted();
+    CloseScannerPort();
+    RequestAppEnd();
+}
+
+void TSdiMainFrm::mnuKeyHelpItemClick()
+{
+    platform::ui::messageBox(KeyHelpText(), {}, platform::ui::MessageKind::Information, this);
+    FocusGrid();
+}
+
+void TSdiMainFrm::mnuAboutItemClick()
+{
+    platform::ui::messageBox(AboutText(), {}, platform::ui::MessageKind::Information, this);
+    FocusGrid();
 }
 
 void TSdiMainFrm::closeEvent(QCloseEvent* event)

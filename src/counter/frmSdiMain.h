@@ -11,6 +11,7 @@
 
 #include <array>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -46,7 +47,23 @@ public:
     QLabel* KibGdsStockLbl;
     // F1 .. F12, PgUp, PgDn, Ins, Del, Home, End.
     std::array<QPushButton*, 18> KibKeyBtns{};
+    QLabel* KibOnOffLbl;
+    QLabel* KibPosNoTxt;
+    QLabel* KibDateTxt;
+    QLabel* KibYoilTxt;
+    QLabel* KibTimeTxt;
+    QLabel* KibClockLbl;
+    QLabel* KibLogIdTxt;
+    QLabel* KibLogNameTxt;
+    QPushButton* KibPrintOnBtn;
+    QPushButton* KibDrawOnBtn;
+    QPushButton* KibCoinOnBtn;
+    QPushButton* KibSignOnBtn;
+    QAction* mnuExitMenuItem;
+    QAction* mnuKeyHelpItem;
+    QAction* mnuAboutItem;
     QTimer* Timer1;
+    QTimer* Timer2;
     TGdsNewFrm* GdsNew;
     TGdsRepeateFrm* GdsRepeate;
 
@@ -55,6 +72,12 @@ public:
     void FormShow();
     void FormActivate();
     void Timer1Timer();
+    void Timer2Timer();
+    void ShowOnOffState();
+    void ShowDeviceToggles();
+    void mnuExitMenuItemClick();
+    void mnuKeyHelpItemClick();
+    void mnuAboutItemClick();
 
     // The grid got the focus: the panels close and the entry line takes the focus.
     void vaSpread1Enter();

@@ -57,8 +57,10 @@ protected:
     void SetUp() override
     {
         if (!openMain({u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s, u"KeyCode"_s,
-                       u"KeyCode2"_s, u"BarCode"_s, u"CstCode"_s, u"PosLogs"_s, u"KibRegistry"_s}))
+                       u"KeyCode2"_s, u"BarCode"_s, u"CstCode"_s, u"PosLogs"_s, u"KibRegistry"_s, u"ComCode"_s,
+                       u"PanChitCs"_s, u"PanGodsCs"_s, u"SleDate"_s, u"PsnCode"_s, u"TrsCode"_s}))
             return;
+        goPosConn.aliasOf(goMainConn);  // the journal tables in the same database
         ResetSaleState();
         gEntryKeyActions = EntryKeyActions{};
         giDbOnLine = 2;
@@ -72,6 +74,7 @@ protected:
         gsWorkDate = u"20260315"_s;
         gsWorkTime = u"101500"_s;
         giSdiStartStep = 0;
+        giSetHandScaner = 1;  // no serial scanner unless a test opens one
         SetRegChar(u"PosJulBarcode"_s, u"2800"_s, 0);
         screen = std::make_unique<TSdiMainFrm>();
         screen->ShowAfterLogOn();
@@ -86,6 +89,7 @@ protected:
     void TearDown() override
     {
         screen.reset();
+        goPosConn.close();
         ResetSaleState();
         gEntryKeyActions = EntryKeyActions{};
         giSdiStartStep = 0;
