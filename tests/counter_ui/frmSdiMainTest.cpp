@@ -16,9 +16,12 @@
 #include "counter/untSaleLines.h"
 #include "counter/untSaleTotals.h"
 #include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
+#include "foundation/frmWindows.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
+#include "journal/untDbPanme.h"
 #include "platform/grid/OutlineDelegate.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/Modal.h"
@@ -75,20 +78,47 @@ protected:
         gsWorkTime = u"101500"_s;
         giSdiStartStep = 0;
         giSetHandScaner = 1;  // no serial scanner unless a test opens one
+        giSetPrint = 4;       // a receipt printer: its toggle is enabled
+        giSetDraw = 0;        // no drawer: forced off
         SetRegChar(u"PosJulBarcode"_s, u"2800"_s, 0);
+        startScreen();
+        gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};
+        gSaleHooks.playSoundFile = [this](const QString& f) { soundFiles << f; };
+        gSaleHooks.playWaveSound = [this](int n) { sounds.push_back(n); };
+    }
+    void startScreen()
+    {
         screen = std::make_unique<TSdiMainFrm>();
         screen->ShowAfterLogOn();
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
         ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 2000));
         screen->Timer1->stop();
         screen->Timer1Timer();  // the first tick opens the entry
-        gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};
-        gSaleHooks.playSoundFile = [this](const QString& f) { soundFiles << f; };
-        gSaleHooks.playWaveSound = [this](int n) { sounds.push_back(n); };
+    }
+    struct LogRow {
+        int sel;
+        QString title, detail;
+    };
+    static std::vector<LogRow> logRows()
+    {
+        std::vector<LogRow> rows;
+        db::Recordset rs =
+            goMainConn.query(u"SELECT PlgSel, PlgText2, PlgText1 FROM PosLogs ORDER BY PlgDate, PlgTime, PlgSeq"_s);
+        while (!rs.Eof()) {
+            rows.push_back({db::fieldInt(rs.value(u"PlgSel"_s)), rs.value(u"PlgText2"_s).toString().trimmed(),
+                            rs.value(u"PlgText1"_s).toString().trimmed()});
+            rs.MoveNext();
+        }
+        return rows;
     }
     void TearDown() override
     {
         screen.reset();
+        gSdiStartHooks = SdiStartHooks{};
+        gfnAppQuit = nullptr;
+        gbAppEndRequested = false;
+        giSetPrint = giSetDraw = 0;
+        SelectPrintOnOff = SelectDrawOnOff = SelectCoinOnOff = SelectSignOnOff = 0;
         goPosConn.close();
         ResetSaleState();
         gEntryKeyActions = EntryKeyActions{};
@@ -337,6 +367,104 @@ TEST_P(SalesScreen, ClosingTheWindowIsRefused)
     screen->close();
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(script.messageTexts(), (QStringList{u"* 프로그램 종료는 [작업종료(끝내기)]로 하세요 !"_s}));
+}
+
+TEST_P(SalesScreen, StartJournalsOnceAndResumesAPendingSale)
+{
+    const auto start = logRows();
+    ASSERT_EQ(start.size(), 4u);
+    EXPECT_EQ(start[0].sel, 91);
+    EXPECT_EQ(start[0].title, u"시작Korvane(OffLine)"_s);
+    EXPECT_EQ(start[1].detail, u"영수증:On 돈통:Off 동전:Off 사인:On"_s);
+    EXPECT_EQ(start[2].detail, u"배달출력:%1 외상출력:%2"_s.arg(giBadalPrintSu).arg(giSetOiPrnSu));
+    EXPECT_EQ(start[3].detail, GetTrsPriceText());
+    EXPECT_FALSE(screen->KibDrawOnBtn->isEnabled());
+    EXPECT_TRUE(screen->KibPrintOnBtn->font().bold());
+    screen->FormActivate();  // a later activation runs nothing
+    EXPECT_EQ(logRows().size(), 4u);
+
+    // The next run finds the sale this one left pending: after the start log, its payment.
+    screen.reset();
+    giSdiStartStep = 0;
+    ClearPanChitCs();
+    PanChitCsBuf.GcPctHab = Currency::fromWhole(3000);
+    InsertPanChitCs(1);
+    QStringList order;
+    int resumeFlag = -1;
+    gSdiStartHooks.dataExchange = [&] { order << u"exchange"_s; };
+    gSdiStartHooks.resumeOpenSale = [&] {
+        order << u"resume"_s;
+        resumeFlag = giCashResume;
+        EXPECT_EQ(logRows().size(), 8u);
+    };
+    startScreen();
+    EXPECT_EQ(order, (QStringList{u"exchange"_s, u"resume"_s}));
+    EXPECT_EQ(resumeFlag, 1);
+    EXPECT_EQ(giCashResume, 0);  // a later payment dialog stays cancellable
+}
+
+TEST_P(SalesScreen, ExitIsRefusedWithLinesAndOtherwiseEndsTheDay)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    int purges = 0;
+    int ends = 0;
+    gSdiStartHooks.purgeOldCsChits = [&] { ++purges; };
+    gfnAppQuit = [&] { ++ends; };
+    giExitWaitMs = 0;
+    scan(u"8801234567893"_s);
+    {
+        ModalScript script;
+        screen->mnuExitMenuItem->trigger();
+        EXPECT_EQ(script.messageTexts(), (QStringList{ExitRefusedText}));
+    }
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(screen->Timer1->isActive() || giSdiStartStep == 2);
+
+    GdsLineClear(0);
+    SelectPrintOnOff = 1;
+    screen->mnuExitMenuItem->trigger();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(purges, 1);
+    EXPECT_FALSE(screen->Timer1->isActive());
+    EXPECT_FALSE(goMainConn.isOpen());
+    EXPECT_EQ(GetSetting(KibPanme, KibPosSet, u"SelectPrintOnOff"_s), u"1"_s);
+    giExitWaitMs = 2000;
+}
+
+TEST_P(SalesScreen, ExitBeforeTheFirstTickPurgesNothing)
+{
+    int purges = 0;
+    gSdiStartHooks.purgeOldCsChits = [&] { ++purges; };
+    gfnAppQuit = [] {};
+    giExitWaitMs = 0;
+    giSdiStartStep = 1;
+    screen->mnuExitMenuItem->trigger();
+    EXPECT_EQ(purges, 0);
+    giExitWaitMs = 2000;
+}
+
+TEST_P(SalesScreen, ToggleClickFlipsJournalsAndShowsBold)
+{
+    screen->KibPrintOnBtn->click();
+    EXPECT_EQ(SelectPrintOnOff, 1);
+    EXPECT_FALSE(screen->KibPrintOnBtn->font().bold());
+    screen->KibPrintOnBtn->click();
+    EXPECT_EQ(SelectPrintOnOff, 0);
+    QStringList details;
+    for (const LogRow& r : logRows())
+        if (r.sel == 902 && r.title == u"설정"_s)
+            details << r.detail;
+    details.sort();
+    EXPECT_EQ(details, (QStringList{u"영수증:Off"_s, u"영수증:On"_s}));
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
+{
+    ModalScript script;
+    screen->mnuKeyHelpItem->trigger();
+    screen->mnuAboutItem->trigger();
+    EXPECT_EQ(script.messageTexts(), (QStringList{KeyHelpText(), AboutText()}));
 }
 
 KORVANE_INSTANTIATE_ENGINES(SalesScreen);
