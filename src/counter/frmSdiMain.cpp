@@ -5,6 +5,7 @@
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/frmSdiMain_Grid.h"
 #include "counter/untCodeEntry.h"
+#include "counter/untCustomerSel.h"
 #include "counter/untEntryKeys.h"
 #include "counter/untPanme.h"
 #include "counter/untPriceLevels.h"
@@ -20,6 +21,7 @@
 #include "foundation/untGetSetup5.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
 #include "platform/ProcessLauncher.h"
@@ -128,6 +130,12 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     , KibClockLbl(nullptr)
     , KibLogIdTxt(nullptr)
     , KibLogNameTxt(nullptr)
+    , KibCstNoTxt(nullptr)
+    , KibCstNameTxt(nullptr)
+    , CstInfoDegreeLbl(nullptr)
+    , KibTrsNoTxt(nullptr)
+    , KibTrsNameTxt(nullptr)
+    , TrsInfoBigoLbl(nullptr)
     , KibPrintOnBtn(nullptr)
     , KibDrawOnBtn(nullptr)
     , KibCoinOnBtn(nullptr)
@@ -311,7 +319,26 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
                 }));
     }
 
+    // The customer and the partner of the sale.
+    KibCstNoTxt = makeLabel(central, QStringLiteral("KibCstNoTxt"), 12, true);
+    KibCstNameTxt = makeLabel(central, QStringLiteral("KibCstNameTxt"), 12);
+    CstInfoDegreeLbl = makeLabel(central, QStringLiteral("CstInfoDegreeLbl"), 12);
+    KibTrsNoTxt = makeLabel(central, QStringLiteral("KibTrsNoTxt"), 12, true);
+    KibTrsNameTxt = makeLabel(central, QStringLiteral("KibTrsNameTxt"), 12);
+    TrsInfoBigoLbl = makeLabel(central, QStringLiteral("TrsInfoBigoLbl"), 12);
+    auto* people = new QGridLayout;
+    people->addWidget(caption(u"고객"), 0, 0);
+    people->addWidget(KibCstNoTxt, 0, 1);
+    people->addWidget(KibCstNameTxt, 0, 2);
+    people->addWidget(CstInfoDegreeLbl, 0, 3);
+    people->addWidget(caption(u"거래처"), 1, 0);
+    people->addWidget(KibTrsNoTxt, 1, 1);
+    people->addWidget(KibTrsNameTxt, 1, 2);
+    people->addWidget(TrsInfoBigoLbl, 1, 3);
+    people->setColumnStretch(2, 1);
+
     auto* right = new QVBoxLayout;
+    right->addLayout(people);
     right->addLayout(totals);
     right->addLayout(toggles);
     right->addStretch(1);
@@ -393,6 +420,9 @@ void TSdiMainFrm::installHooks()
     gSaleHooks.showError = [this](const QString& text) {
         platform::ui::messageBox(text, {}, platform::ui::MessageKind::Error, this);
     };
+    gSaleHooks.selectCustomer = [](Currency key) { SelectCustomer(key, Currency()); };
+    gCustomerHooks.customerShown = [this] { ShowCustomerInfo(); };
+    gCustomerHooks.partnerShown = [this] { ShowPartnerLabels(); };
     gSaleHooks.lineShown = [this](int line) { model_->lineChanged(line); };
     gSaleHooks.totalsShown = [this] { ShowSaleTotalsLabels(); };
     gSaleHooks.showGoodsInfo = [this](const QString& text) { KibGdsNameLbl->setText(text); };
@@ -848,6 +878,23 @@ void TSdiMainFrm::ShowSaleTotalsLabels()
     KibTotSuLbl->setText(CurToMoneyStr(0, gcTotSu));
     KibRecvLbl->clear();
     KibSendLbl->clear();
+}
+
+void TSdiMainFrm::ShowCustomerInfo()
+{
+    const bool attached = !CstCodeBuf.GcCcdNo.isZero();
+    KibCstNoTxt->setText(attached ? CurToStrZ(0, 0, CstCodeBuf.GcCcdNo) : QString());
+    KibCstNameTxt->setText(CstCodeBuf.GsCcdName);
+    CstInfoDegreeLbl->setText(attached ? CstDegreeText(CstCodeBuf.GiCcdDegree) + u' ' + CustomerStateLine()
+                                       : QString());
+}
+
+void TSdiMainFrm::ShowPartnerLabels()
+{
+    const bool attached = TrsCodeBuf.GoTcdNo != 0;
+    KibTrsNoTxt->setText(attached ? QString::number(TrsCodeBuf.GoTcdNo) : QString());
+    KibTrsNameTxt->setText(TrsCodeBuf.GsTcdName);
+    TrsInfoBigoLbl->setText(PartnerStateLine());
 }
 
 void TSdiMainFrm::ShowBarcodeError(const QString& title, const QString& code, int count)

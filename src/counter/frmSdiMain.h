@@ -55,6 +55,12 @@ public:
     QLabel* KibClockLbl;
     QLabel* KibLogIdTxt;
     QLabel* KibLogNameTxt;
+    QLabel* KibCstNoTxt;
+    QLabel* KibCstNameTxt;
+    QLabel* CstInfoDegreeLbl;
+    QLabel* KibTrsNoTxt;
+    QLabel* KibTrsNameTxt;
+    QLabel* TrsInfoBigoLbl;
     QPushButton* KibPrintOnBtn;
     QPushButton* KibDrawOnBtn;
     QPushButton* KibCoinOnBtn;
@@ -103,6 +109,8 @@ public:
     // The merge prompt; 1 merges.
     int ShowGdsRepeateFrm(const QString& newCode, int line, const QString& name, const QString& kyg, Currency price);
     void ShowSaleTotalsLabels();
+    void ShowCustomerInfo();
+    void ShowPartnerLabels();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
