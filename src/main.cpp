@@ -2,6 +2,7 @@
 // makes it the main window), shows the logon window and runs the event loop, unless an end was
 // requested on the way (a second instance, a missing driver file).
 
+#include "counter/frmSdiMain.h"
 #include "foundation/frmLogOn.h"
 #include "foundation/frmWindows.h"
 #include "foundation/untDbConnect.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -22,6 +25,9 @@ int main(int argc, char** argv)
     platform::ui::addRollbackHook([] { DbRollbackAll(); });
     gfnShowMessage = [](const QString& text) { platform::ui::messageBox(text, {}, platform::ui::MessageKind::Error); };
     gfnRequestQuit = [] { RequestAppEnd(); };
+
+    // After logon the sales screen takes the main-window place.
+    gfnMakeSdiMain = [] { return std::make_unique<TSdiMainFrm>(); };
 
     TWindows windows;
     windows.createAll();

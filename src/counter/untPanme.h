@@ -4,6 +4,8 @@
 
 #include "foundation/untCommons.h"
 
+#include <array>
+
 // The sales screen's switches, kept as machine settings of the same names: 1 = switched off.
 // SelectPrintOnOff 1: the receipt of a sale is not printed (reprints print all the same).
 inline int SelectPrintOnOff = 0;
@@ -57,3 +59,31 @@ inline QString gsJulPrefix3;
 inline QString gsJulPrefix4;
 inline QString gsJulPrefix5;
 inline QString gsJulPrefix6;
+
+// Entry n is 1 while field n has the focus: 1 the entry line, 2 quantity, 3 unit price,
+// 4 amount, 5 the search panel's entry. The serial scanner routes its codes by them.
+inline std::array<int, 6> giFieldFocus{};
+
+// The work date and time as the sales screen's clock keeps them (with gsWorkDate, gsWorkTime,
+// giWorkYear .. giWorkDay of foundation/untCommons.h).
+inline QString gsWorkDate10;  // "YYYY-MM-DD"
+inline QString gsWorkYoil;    // weekday letter "일".."토"
+inline QString gsWorkTime8;   // "HH:MM:SS"
+inline int giWorkHour = 0;
+inline int giWorkMin = 0;
+inline int giWorkSec = 0;
+// Ticks of the sales screen's 1-second timer, 0..300: the shop settings reload on a tick that
+// finds 0.
+inline int giTimerTick = 0;
+// 1 after a report window was opened from the sales screen: the timer brings the focus back
+// once every report window is closed.
+inline int giReportRefocus = 0;
+// 1 while the data exchange window is shown from the sales screen.
+inline int giDataRecvBusy = 0;
+inline int giCodeRecvOnly = 0;
+// Read at the sales screen's start: the card tax setting (0 none, 1 100%, 2 50%) and the
+// multi-card split setting (online only).
+inline int giPosCardTaxSelt = 0;
+inline int PosMultiCardDanSelt = 0;
+// How long the exit waits before it closes the connections (tests shorten it).
+inline int giExitWaitMs = 2000;

@@ -30,6 +30,8 @@ enum class SaleFocus { Grid, Quantity, UnitPrice, Amount };
 
 struct SaleHooks {
     std::function<void(int)> playWaveSound;  // sound number 1..54
+    // A sound file by its path from the program folder ("eMedal.wav", "Wave/23_Notify.wav").
+    std::function<void(const QString&)> playSoundFile;
     std::function<void(SaleFocus)> focus;
     // The barcode notice: title, code as shown, count (above 1 offers the duplicates found by
     // the filter).
@@ -50,6 +52,9 @@ struct SaleHooks {
     std::function<void(const QString&)> showGoodsStock;                  // the goods stock box
     // Journals a line change (code, title, detail, number); empty: the event log (WritePosLog).
     std::function<void(int, const QString&, const QString&, int)> writeLineLog;
+    // The grid took the focus: the search panels, the sign-pad button and the partner boxes
+    // close (an open partner-price box applies its choice) before the entry line is focused.
+    std::function<void()> gridEntered;
 };
 
 inline SaleHooks gSaleHooks;
@@ -61,3 +66,35 @@ void callHook(const F& hook, A&&... args)
     if (hook)
         hook(std::forward<A>(args)...);
 }
+
+// The actions of the entry line's keys and of the screen's function buttons, and the Esc and
+// F6 of the line fields. An empty action does nothing; MoveLineDown is the sale's own.
+struct EntryKeyActions {
+    std::function<void()> LeaveEntryLine;     // Esc
+    std::function<void()> MoveLineUp;         // Up
+    std::function<void()> SearchGoods;        // F1
+    std::function<void()> SearchCustomer;     // F2
+    std::function<void()> SearchPartner;      // F3
+    std::function<void()> SaveDeliverySlip;   // F4
+    std::function<void()> AddReceiptPoints;   // F5
+    std::function<void()> EditLinePrice;      // F6
+    std::function<void()> SearchCashReceipt;  // F7
+    std::function<void()> OpenDrawerKey;      // F8
+    std::function<void()> DeleteCurrentLine;  // F9
+    std::function<void()> DeleteLineAbove;    // F10
+    std::function<void()> VerifyCheque;       // F11
+    std::function<void()> StartReturn;        // F12
+    std::function<void()> ReprintReceipt;     // PgUp
+    std::function<void()> HoldOrRecallSale;   // PgDn
+    std::function<void()> CreditSale;         // Ins
+    std::function<void()> CashDeposit;        // Del
+    std::function<void()> PrintScreenSlip;    // Home
+    std::function<void()> LoadSlip;           // End
+    std::function<void()> SpaceOnEntryLine;   // Space on an empty entry line
+    std::function<void()> CancelLineQty;      // Esc in the quantity field
+    std::function<void()> CancelLinePrice;    // Esc in the unit-price field
+    std::function<void()> CancelLineAmount;   // Esc in the amount field
+    std::function<void()> EditLineAmount;     // F6 in the unit-price field
+};
+
+inline EntryKeyActions gEntryKeyActions;

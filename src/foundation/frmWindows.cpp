@@ -87,8 +87,15 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
         later("TPassWordFrm"),
         slot<TPrintSuFrm>(QStringLiteral("TPrintSuFrm"), PrintSuFrm),
         slot<TPrtHelpFrm>(QStringLiteral("TPrtHelpFrm"), PrtHelpFrm),
-        // The sales screen's place; until it exists, its stand-in.
-        slot<TSdiMainStub>(QStringLiteral("TSdiMainFrm"), SdiMainStub),
+        // The sales screen's place: the window gfnMakeSdiMain makes, else the stand-in.
+        Slot{QStringLiteral("TSdiMainFrm"),
+             [] {
+                 std::unique_ptr<TSdiMainStub> window =
+                     gfnMakeSdiMain ? gfnMakeSdiMain() : std::make_unique<TSdiMainStub>();
+                 SdiMainStub = window.get();
+                 return std::unique_ptr<QWidget>(std::move(window));
+             },
+             [] { SdiMainStub = nullptr; }},
         later("TSetPrinterFrm"),
         slot<TSetupFrm>(QStringLiteral("TSetupFrm"), SetupFrm),
         later("TSupyoFrm"),

@@ -1,0 +1,221 @@
+// One scanned code on the sales screen, offscreen, on a catalogue of 200,000 goods: from the Enter
+// key on the entry line to the new line painted in the grid with the new totals, the event-log
+// row included.
+//
+//   SaleScanScreen<Engine>/scan   a sale with one line; the code is in the entry line, Enter is
+//                                 pressed, then the grid and the totals paint
+//
+// After Google Benchmark's table: the median of the single scans and the medians of the two
+// shares measured inside them: the goods look-up with its read (from Enter to the goods name
+// shown) and the event-log write (WritePosLog).
+// SQLite: a file in a temporary folder (WAL, synchronous=FULL). PostgreSQL: a throwaway database
+// on the cluster whose folder KORVANE_BENCH_PG_DIR names (tests/support/pgcluster.sh start DIR,
+// durable settings); skipped when it is not set.
+
+#include "counter/frmSdiMain.h"
+#include "counter/frmSdiMain_Entry.h"
+#include "counter/untEventLog.h"
+#include "counter/untPriceLevels.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSaleTotals.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
+#include "journal/untDbCreate.h"
+#include "journal/untShopMaker.h"
+#include "platform/db/Connection.h"
+#include "support/BenchSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kGoods = 200000;
+
+struct Shop {
+    db::Connection conn;
+    std::unique_ptr<benchsupport::TempDir> dir;
+};
+
+void makeShop(db::Connection& c)
+{
+    benchsupport::makeScanCatalogue(c, kGoods);
+    // What the screen's start reads besides the catalogue (the journal tables in the same database).
+    for (const char* t : {"TrsPris", "PosLogs", "KibRegistry", "ComCode", "SleDate", "PsnCode", "TrsCode", "CstCode",
+                          "PanChitCs", "PanGodsCs"})
+        CreateTable(c, *FindTableDef(QString::fromLatin1(t)));
+}
+
+Shop* sqliteShop()
+{
+    static std::unique_ptr<Shop> shop = [] {
+        auto s = std::make_unique<Shop>();
+        s->dir = std::make_unique<benchsupport::TempDir>();
+        benchsupport::openNewSqlite(s->conn, s->dir->filePath(QStringLiteral("main.db")));
+        makeShop(s->conn);
+        return s;
+    }();
+    return shop.get();
+}
+
+Shop* postgresShop()
+{
+    static std::unique_ptr<Shop> shop = []() -> std::unique_ptr<Shop> {
+        const QString text = benchsupport::freshPgDatabase(QStringLiteral("bench_sale_scan_screen"));
+        if (text.isEmpty())
+            return nullptr;
+        auto s = std::make_unique<Shop>();
+        s->conn.open(text);
+        makeShop(s->conn);
+        return s;
+    }();
+    return shop.get();
+}
+
+using Clock = std::chrono::steady_clock;
+double micros(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+double median(std::vector<double>& v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+std::map<std::string, std::vector<double>>& report()
+{
+    static std::map<std::string, std::vector<double>> r;
+    return r;
+}
+
+void run(benchmark::State& state, const char* engine, Shop* shop)
+{
+    if (!shop) {
+        state.SkipWithError("KORVANE_BENCH_PG_DIR not set: no PostgreSQL cluster");
+        return;
+    }
+    goMainConn.aliasOf(shop->conn);
+    goPosConn.aliasOf(shop->conn);
+    giSetHandScaner = 1;
+    giDbOnLine = 2;
+    giSetKibRbar = 0;
+    giWorkYear = 2026;
+    giWorkMon = 3;
+    giWorkDay = 15;
+    gsWorkDate = QStringLiteral("20260315");
+    gsWorkTime = QStringLiteral("101500");
+    giSdiStartStep = 0;
+    gSaleHooks = SaleHooks{};
+    auto screen = std::make_unique<TSdiMainFrm>();
+    screen->show();
+    QCoreApplication::processEvents();  // the first activation
+    screen->Timer1->stop();
+    screen->Timer1Timer();
+    screen->KibBarcodeTxt->setFocus();
+    QCoreApplication::processEvents();
+
+    std::vector<double> total, lookup, log;
+    Clock::time_point start;
+    double lookupNow = 0;
+    double logNow = 0;
+    const auto showGoods = gSaleHooks.showGoodsInfo;
+    gSaleHooks.showGoodsInfo = [&](const QString& text) {
+        lookupNow = micros(start, Clock::now());
+        showGoods(text);
+    };
+    gSaleHooks.writeLineLog = [&](int code, const QString& title, const QString& detail, int number) {
+        const auto a = Clock::now();
+        WritePosLog(code, title, detail, {}, 0, number);
+        logNow += micros(a, Clock::now());
+    };
+    gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};
+    TSaleLine first;
+    first.gcLineGdsKey = Currency(1);
+    first.gsLineBarcode = QStringLiteral("0000000001");
+    first.gcLineSu = Currency(1);
+    std::uint32_t seed = 12345;
+    std::int64_t misses = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GdsLineClear(0);
+        gSaleLines[1] = first;
+        for (TSaleRow& r : gSaleRows)
+            r = TSaleRow{};
+        giCurLine = 2;
+        seed = seed * 1664525u + 1013904223u;
+        const QString code = GeneratedGoodsBarcode(1 + static_cast<int>((seed >> 8) % kGoods), 0);
+        screen->KibBarcodeTxt->setText(code);
+        screen->vaSpread1->viewport()->repaint();
+        logNow = 0;
+        state.ResumeTiming();
+        start = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(screen->KibBarcodeTxt, &press);
+        screen->vaSpread1->viewport()->repaint();
+        screen->KibTotHabLbl->repaint();
+        const auto stop = Clock::now();
+        if (gSaleLines[2].gcLineGdsKey.isZero() || screen->KibTotHabLbl->text().isEmpty())
+            ++misses;
+        total.push_back(micros(start, stop));
+        lookup.push_back(lookupNow);
+        log.push_back(logNow);
+    }
+    if (misses != 0)
+        state.SkipWithError("a code did not become a line");
+    const std::string name = std::string("SaleScanScreen") + engine;
+    report()[name + " total"] = total;
+    report()[name + " look-up"] = lookup;
+    report()[name + " event log"] = log;
+    state.counters["median_us"] = median(total);
+    screen.reset();
+    gSaleHooks = SaleHooks{};
+    GdsLineClear(0);
+    goMainConn.close();
+    goPosConn.close();
+    giDbOnLine = 0;
+    giSdiStartStep = 0;
+}
+
+void SqliteScan(benchmark::State& s) { run(s, "SQLite", sqliteShop()); }
+void PostgresScan(benchmark::State& s) { run(s, "PostgreSQL", postgresShop()); }
+
+}  // namespace
+
+BENCHMARK(SqliteScan)->Name("SaleScanScreenSQLite/scan")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PostgresScan)->Name("SaleScanScreenPostgreSQL/scan")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallColumnWidths();
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    std::printf("\n%-36s %12s\n", "median of the single scans", "");
+    for (auto& [name, values] : report())
+        std::printf("%-36s %9.1f us\n", name.c_str(), median(values));
+    std::fflush(stdout);
+    return 0;
+}

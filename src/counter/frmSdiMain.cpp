@@ -1,0 +1,931 @@
+#include "counter/frmSdiMain.h"
+
+#include "counter/frmGdsNew.h"
+#include "counter/frmGdsRepeate.h"
+#include "counter/frmSdiMain_Entry.h"
+#include "counter/frmSdiMain_Grid.h"
+#include "counter/untCodeEntry.h"
+#include "counter/untCustomerSel.h"
+#include "counter/untEntryKeys.h"
+#include "counter/untPanme.h"
+#include "counter/untPriceLevels.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSaleTotals.h"
+#include "counter/untScanner.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
+#include "foundation/frmWindows.h"
+#include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untGetSetup5.h"
+#include "foundation/untRegistry.h"
+#include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
+#include "foundation/untValues.h"
+#include "platform/CaughtError.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/grid/OutlineDelegate.h"
+#include "platform/ui/EntryChain.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusSink.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/KeyHandlers.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Monitors.h"
+#include "platform/ui/SoundPlayer.h"
+#include "records/untCdeType_Company.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Goods.h"
+#include "records/untCdeType_Partner.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using platform::ui::guard;
+using platform::ui::guarded;
+namespace vk = platform::ui::vk;
+
+namespace {
+
+const QColor FieldOpen(0xFF, 0xFF, 0xC0);
+const QColor FieldIdle(0xC0, 0xC0, 0xC0);
+
+// The grid: its focus means "back to the entry line".
+class SaleGridView : public QTableView {
+public:
+    using QTableView::QTableView;
+    std::function<void()> entered;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTableView::focusInEvent(event);
+        if (entered && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+            guarded(window(), entered);
+    }
+};
+
+struct KeyButton {
+    const char16_t* name;
+    const char16_t* caption;
+    int vk;
+};
+const KeyButton KeyButtons[18] = {
+    {u"KibF01Btn", u"F1 상품", vk::F1},       {u"KibF02Btn", u"F2 고객", vk::F1 + 1},
+    {u"KibF03Btn", u"F3 거래", vk::F1 + 2},   {u"KibF04Btn", u"F4 배달", vk::F1 + 3},
+    {u"KibF05Btn", u"F5 점수", vk::F1 + 4},   {u"KibF06Btn", u"F6 단가", vk::F1 + 5},
+    {u"KibF07Btn", u"F7 현금", vk::F1 + 6},   {u"KibF08Btn", u"F8 돈통", vk::F1 + 7},
+    {u"KibF09Btn", u"F9 현삭", vk::F1 + 8},   {u"KibF10Btn", u"F10 위삭", vk::F1 + 9},
+    {u"KibF11Btn", u"F11 수표", vk::F1 + 10}, {u"KibF12Btn", u"F12 반품", vk::F1 + 11},
+    {u"KibPgUpBtn", u"Pu 영수", vk::Prior},   {u"KibPgDnBtn", u"Pd 대기", vk::Next},
+    {u"KibInsBtn", u"In 외상", vk::Insert},   {u"KibDelBtn", u"Del 입금", vk::Delete},
+    {u"KibHomeBtn", u"Ho 화면", vk::Home},    {u"KibEndBtn", u"Ed 전표", vk::End},
+};
+
+QLabel* makeLabel(QWidget* parent, const QString& name, int pointSize, bool bold = false)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setPointSize(pointSize);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
+}  // namespace
+
+TSdiMainFrm::TSdiMainFrm(QWidget* parent)
+    : TSdiMainStub(parent)
+    , vaSpread1(new SaleGridView)
+    , KibBarcodeTxt(new SaleFieldEdit)
+    , KibSuTxt(new SaleFieldEdit)
+    , KibDangaTxt(new SaleFieldEdit)
+    , KibHabTxt(new SaleFieldEdit)
+    , SetFocusBtn(nullptr)
+    , KibTotHabLbl(nullptr)
+    , KibTotSuLbl(nullptr)
+    , KibRecvLbl(nullptr)
+    , KibSendLbl(nullptr)
+    , KibGdsNameLbl(nullptr)
+    , KibGdsStockLbl(nullptr)
+    , KibOnOffLbl(nullptr)
+    , KibPosNoTxt(nullptr)
+    , KibDateTxt(nullptr)
+    , KibYoilTxt(nullptr)
+    , KibTimeTxt(nullptr)
+    , KibClockLbl(nullptr)
+    , KibLogIdTxt(nullptr)
+    , KibLogNameTxt(nullptr)
+    , KibCstNoTxt(nullptr)
+    , KibCstNameTxt(nullptr)
+    , CstInfoDegreeLbl(nullptr)
+    , KibTrsNoTxt(nullptr)
+    , KibTrsNameTxt(nullptr)
+    , TrsInfoBigoLbl(nullptr)
+    , KibPrintOnBtn(nullptr)
+    , KibDrawOnBtn(nullptr)
+    , KibCoinOnBtn(nullptr)
+    , KibSignOnBtn(nullptr)
+    , mnuExitMenuItem(nullptr)
+    , mnuKeyHelpItem(nullptr)
+    , mnuAboutItem(nullptr)
+    , Timer1(new QTimer(this))
+    , Timer2(new QTimer(this))
+    , GdsNew(new TGdsNewFrm(this))
+    , GdsRepeate(new TGdsRepeateFrm(this))
+    , model_(new SaleGridModel(this))
+{
+    setObjectName(QStringLiteral("SdiMainFrm"));
+    SdiMainFrm = this;
+    GdsNewFrm = GdsNew;
+    GdsRepeateFrm = GdsRepeate;
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    SetFocusBtn = new platform::ui::FocusSink(central);
+    platform::ui::onKeyDown(SetFocusBtn, [](int& Key, Qt::KeyboardModifiers) { Key = 0; });
+
+    // The grid: locked, the current row kept highlighted also while the entry line works.
+    vaSpread1->setParent(central);
+    vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
+    vaSpread1->setModel(model_);
+    vaSpread1->setItemDelegate(new platform::OutlineDelegate(vaSpread1));
+    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
+    vaSpread1->setTabKeyNavigation(false);
+    vaSpread1->verticalHeader()->setDefaultSectionSize(26);
+    vaSpread1->verticalHeader()->setFixedWidth(36);
+    QPalette gridPalette = vaSpread1->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        gridPalette.setColor(g, QPalette::Highlight, QColor(0xCC, 0xE8, 0xFF));
+        gridPalette.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    vaSpread1->setPalette(gridPalette);
+    QFont gridFont = vaSpread1->font();
+    gridFont.setPointSize(12);
+    vaSpread1->setFont(gridFont);
+    const int widths[SaleGridModel::ColCount] = {150, 300, 110, 70, 100, 120, 50, 50, 40};
+    for (int c = 0; c < SaleGridModel::ColCount; ++c)
+        vaSpread1->setColumnWidth(c, widths[c]);
+    vaSpread1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    static_cast<SaleGridView*>(vaSpread1)->entered = [this] { vaSpread1Enter(); };
+
+    // The entry line and the three line fields.
+    struct FieldSetup {
+        SaleFieldEdit* edit;
+        const char16_t* name;
+        int maxLength;
+    };
+    const FieldSetup fields[] = {{KibBarcodeTxt, u"KibBarcodeTxt", 32},
+                                 {KibSuTxt, u"KibSuTxt", QtyFieldMaxLength},
+                                 {KibDangaTxt, u"KibDangaTxt", MoneyFieldMaxLength},
+                                 {KibHabTxt, u"KibHabTxt", MoneyFieldMaxLength}};
+    QFont entryFont = KibBarcodeTxt->font();
+    entryFont.setPointSize(16);
+    entryFont.setBold(true);
+    for (int n = 1; n <= 4; ++n) {
+        SaleFieldEdit* e = fields[n - 1].edit;
+        e->setParent(central);
+        e->setObjectName(QString::fromUtf16(fields[n - 1].name));
+        e->setMaxLength(fields[n - 1].maxLength);
+        e->setFont(entryFont);
+        e->setAlignment(n == 1 ? Qt::AlignLeft : Qt::AlignRight);
+        platform::ui::setFieldColor(e, FieldIdle);
+        e->entered = [this, n] { enterField(n); };
+        e->left = [this, n] { leaveField(n); };
+        if (n == 1) {
+            e->keyDown = [this](int& Key) { KibBarcodeTxtKeyDown(Key); };
+            e->keyPress = [this](QChar c) { KibBarcodeTxtKeyPress(c); };
+            connect(e, &QLineEdit::textChanged, this, guard(this, &TSdiMainFrm::KibBarcodeTxtChange));
+        } else {
+            e->keyDown = [this, n](int& Key) { FieldKeyDown(n, Key); };
+            e->keyPress = [this, n](QChar c) { FieldKeyPress(n, c); };
+            connect(e, &QLineEdit::textChanged, this, guard(this, [this, n] { FieldChange(n); }));
+        }
+    }
+
+    // Totals and the goods box.
+    KibTotHabLbl = makeLabel(central, QStringLiteral("KibTotHabLbl"), 30, true);
+    KibTotSuLbl = makeLabel(central, QStringLiteral("KibTotSuLbl"), 18, true);
+    KibRecvLbl = makeLabel(central, QStringLiteral("KibRecvLbl"), 18, true);
+    KibSendLbl = makeLabel(central, QStringLiteral("KibSendLbl"), 18, true);
+    KibGdsNameLbl = makeLabel(central, QStringLiteral("KibGdsNameLbl"), 13, true);
+    KibGdsStockLbl = makeLabel(central, QStringLiteral("KibGdsStockLbl"), 12);
+    for (QLabel* l : {KibTotHabLbl, KibTotSuLbl, KibRecvLbl, KibSendLbl})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    KibTotHabLbl->setStyleSheet(QStringLiteral("color:#0000C0;background:#FFFFFF;border:1px solid #808080;"));
+
+    auto* entryRow = new QHBoxLayout;
+    const auto caption = [central](const char16_t* text) {
+        auto* l = new QLabel(QString::fromUtf16(text), central);
+        QFont f = l->font();
+        f.setPointSize(12);
+        l->setFont(f);
+        return l;
+    };
+    entryRow->addWidget(caption(u"입력"));
+    entryRow->addWidget(KibBarcodeTxt, 4);
+    entryRow->addWidget(caption(u"수량"));
+    entryRow->addWidget(KibSuTxt, 1);
+    entryRow->addWidget(caption(u"단가"));
+    entryRow->addWidget(KibDangaTxt, 2);
+    entryRow->addWidget(caption(u"금액"));
+    entryRow->addWidget(KibHabTxt, 2);
+
+    auto* totals = new QGridLayout;
+    totals->addWidget(caption(u"합계금액"), 0, 0);
+    totals->addWidget(KibTotHabLbl, 0, 1, 1, 3);
+    totals->addWidget(caption(u"수량"), 1, 0);
+    totals->addWidget(KibTotSuLbl, 1, 1);
+    totals->addWidget(caption(u"받은돈"), 2, 0);
+    totals->addWidget(KibRecvLbl, 2, 1);
+    totals->addWidget(caption(u"거스름"), 3, 0);
+    totals->addWidget(KibSendLbl, 3, 1);
+    totals->addWidget(KibGdsNameLbl, 4, 0, 1, 4);
+    totals->addWidget(KibGdsStockLbl, 5, 0, 1, 4);
+    totals->setColumnStretch(1, 1);
+
+    auto* keys = new QGridLayout;
+    for (int i = 0; i < 18; ++i) {
+        auto* b = new QPushButton(QString::fromUtf16(KeyButtons[i].caption), central);
+        b->setObjectName(QString::fromUtf16(KeyButtons[i].name));
+        b->setFocusPolicy(Qt::NoFocus);  // the keyboard stays on the entry line
+        b->setMinimumHeight(40);
+        keys->addWidget(b, i / 9, i % 9);
+        KibKeyBtns[static_cast<std::size_t>(i)] = b;
+        connect(b, &QPushButton::clicked, this, guard(this, [this, i] { runKeyButton(i); }));
+    }
+
+    // The status line: on/offline, POS number, cashier, date, weekday, time, clock.
+    KibOnOffLbl = makeLabel(central, QStringLiteral("KibOnOffLbl"), 12, true);
+    KibPosNoTxt = makeLabel(central, QStringLiteral("KibPosNoTxt"), 12, true);
+    KibLogIdTxt = makeLabel(central, QStringLiteral("KibLogIdTxt"), 12);
+    KibLogNameTxt = makeLabel(central, QStringLiteral("KibLogNameTxt"), 12);
+    KibDateTxt = makeLabel(central, QStringLiteral("KibDateTxt"), 12, true);
+    KibYoilTxt = makeLabel(central, QStringLiteral("KibYoilTxt"), 12, true);
+    KibTimeTxt = makeLabel(central, QStringLiteral("KibTimeTxt"), 12, true);
+    KibClockLbl = makeLabel(central, QStringLiteral("KibClockLbl"), 12);
+    KibOnOffLbl->setAutoFillBackground(true);
+    auto* status = new QHBoxLayout;
+    status->addWidget(KibOnOffLbl);
+    status->addWidget(caption(u"POS"));
+    status->addWidget(KibPosNoTxt);
+    status->addWidget(KibLogIdTxt);
+    status->addWidget(KibLogNameTxt);
+    status->addStretch(1);
+    status->addWidget(KibDateTxt);
+    status->addWidget(KibYoilTxt);
+    status->addWidget(KibTimeTxt);
+    status->addWidget(KibClockLbl);
+
+    // The device toggles: bold while the device is on.
+    auto* toggles = new QGridLayout;
+    const struct {
+        QPushButton** button;
+        const char16_t* name;
+        const char16_t* caption;
+        DeviceToggle device;
+    } toggleSetup[] = {{&KibPrintOnBtn, u"KibPrintOnBtn", u"영수증", DeviceToggle::Print},
+                       {&KibDrawOnBtn, u"KibDrawOnBtn", u"돈통", DeviceToggle::Draw},
+                       {&KibCoinOnBtn, u"KibCoinOnBtn", u"동전", DeviceToggle::Coin},
+                       {&KibSignOnBtn, u"KibSignOnBtn", u"사인", DeviceToggle::Sign}};
+    int t = 0;
+    for (const auto& ts : toggleSetup) {
+        auto* b = new QPushButton(QString::fromUtf16(ts.caption), central);
+        b->setObjectName(QString::fromUtf16(ts.name));
+        b->setFocusPolicy(Qt::NoFocus);
+        *ts.button = b;
+        toggles->addWidget(b, t / 2, t % 2);
+        ++t;
+        const DeviceToggle device = ts.device;
+        connect(b, &QPushButton::clicked, this, guard(this, [this, device] {
+                    FlipDeviceToggle(device);
+                    ShowDeviceToggles();
+                    FocusGrid();
+                }));
+    }
+
+    // The customer and the partner of the sale.
+    KibCstNoTxt = makeLabel(central, QStringLiteral("KibCstNoTxt"), 12, true);
+    KibCstNameTxt = makeLabel(central, QStringLiteral("KibCstNameTxt"), 12);
+    CstInfoDegreeLbl = makeLabel(central, QStringLiteral("CstInfoDegreeLbl"), 12);
+    KibTrsNoTxt = makeLabel(central, QStringLiteral("KibTrsNoTxt"), 12, true);
+    KibTrsNameTxt = makeLabel(central, QStringLiteral("KibTrsNameTxt"), 12);
+    TrsInfoBigoLbl = makeLabel(central, QStringLiteral("TrsInfoBigoLbl"), 12);
+    auto* people = new QGridLayout;
+    people->addWidget(caption(u"고객"), 0, 0);
+    people->addWidget(KibCstNoTxt, 0, 1);
+    people->addWidget(KibCstNameTxt, 0, 2);
+    people->addWidget(CstInfoDegreeLbl, 0, 3);
+    people->addWidget(caption(u"거래처"), 1, 0);
+    people->addWidget(KibTrsNoTxt, 1, 1);
+    people->addWidget(KibTrsNameTxt, 1, 2);
+    people->addWidget(TrsInfoBigoLbl, 1, 3);
+    people->setColumnStretch(2, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(people);
+    right->addLayout(totals);
+    right->addLayout(toggles);
+    right->addStretch(1);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(vaSpread1, 3);
+    middle->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(central);
+    layout->addLayout(status);
+    layout->addLayout(middle, 1);
+    layout->addLayout(entryRow);
+    layout->addLayout(keys);
+
+    // The menu: keys never open it (F10 and Alt stay with the entry line).
+    QMenu* file = menuBar()->addMenu(QStringLiteral("파일"));
+    mnuExitMenuItem = file->addAction(QStringLiteral("끝내기"));
+    mnuExitMenuItem->setObjectName(QStringLiteral("mnuExitMenuItem"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("도움말"));
+    mnuKeyHelpItem = help->addAction(QStringLiteral("단축 번호 설명서"));
+    mnuAboutItem = help->addAction(QStringLiteral("정보..."));
+    connect(mnuExitMenuItem, &QAction::triggered, this, guard(this, &TSdiMainFrm::mnuExitMenuItemClick));
+    connect(mnuKeyHelpItem, &QAction::triggered, this, guard(this, &TSdiMainFrm::mnuKeyHelpItemClick));
+    connect(mnuAboutItem, &QAction::triggered, this, guard(this, &TSdiMainFrm::mnuAboutItemClick));
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, guard(this, &TSdiMainFrm::Timer1Timer));
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(10);
+    connect(Timer2, &QTimer::timeout, this, guard(this, &TSdiMainFrm::Timer2Timer));
+    gScannerHooks.toEntryLine = [this](const QString& code) {
+        KibBarcodeTxt->setText(code);
+        ProcessBarcodeEntry(code);
+    };
+    installHooks();
+}
+
+TSdiMainFrm::~TSdiMainFrm()
+{
+    if (SdiMainFrm == this)
+        SdiMainFrm = nullptr;
+    if (GdsNewFrm == GdsNew)
+        GdsNewFrm = nullptr;
+    if (GdsRepeateFrm == GdsRepeate)
+        GdsRepeateFrm = nullptr;
+}
+
+void TSdiMainFrm::installHooks()
+{
+    gSaleHooks.playWaveSound = [](int n) { PlayWaveSound(n); };
+    gSaleHooks.playSoundFile = [](const QString& path) {
+        const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(path);
+        if (!platform::playSound(file))
+            qInfo("sound not played: %s", qUtf8Printable(file));
+    };
+    gSaleHooks.focus = [this](SaleFocus f) {
+        switch (f) {
+        case SaleFocus::Grid:
+            FocusGrid();
+            return;
+        case SaleFocus::Quantity:
+            focusField(2);
+            return;
+        case SaleFocus::UnitPrice:
+            focusField(3);
+            return;
+        case SaleFocus::Amount:
+            focusField(4);
+            return;
+        }
+    };
+    gSaleHooks.showBarcodeError = [this](const QString& title, const QString& code, int count,
+                                         const GoodsLookupFilter& filter) {
+        ShowBarcodeError(title, code, count);
+        if (count > 1)
+            callHook(gSdiLaunchers.showGdsHelp, filter);
+    };
+    gSaleHooks.askMergeRepeat = [this](const QString& code, int line, const QString& name, const QString& kyg,
+                                       Currency price) { return ShowGdsRepeateFrm(code, line, name, kyg, price); };
+    gSaleHooks.showError = [this](const QString& text) {
+        platform::ui::messageBox(text, {}, platform::ui::MessageKind::Error, this);
+    };
+    gSaleHooks.selectCustomer = [](Currency key) { SelectCustomer(key, Currency()); };
+    gCustomerHooks.customerShown = [this] { ShowCustomerInfo(); };
+    gCustomerHooks.partnerShown = [this] { ShowPartnerLabels(); };
+    gSaleHooks.lineShown = [this](int line) { model_->lineChanged(line); };
+    gSaleHooks.totalsShown = [this] { ShowSaleTotalsLabels(); };
+    gSaleHooks.showGoodsInfo = [this](const QString& text) { KibGdsNameLbl->setText(text); };
+    gSaleHooks.showGoodsStock = [this](const QString& text) { KibGdsStockLbl->setText(text); };
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TSdiMainFrm::ShowAfterLogOn()
+{
+    setWindowTitle(QStringLiteral("Korvane 판매관리") + SdiCaptionSuffix(giSetVan));
+    show();
+    raise();
+    activateWindow();
+}
+
+void TSdiMainFrm::showEvent(QShowEvent* event)
+{
+    TSdiMainStub::showEvent(event);
+    if (event->spontaneous())
+        return;
+    guarded(this, [this] { FormShow(); });
+    // The first activation runs once the window is on the screen.
+    QTimer::singleShot(0, this, guard(this, &TSdiMainFrm::FormActivate));
+}
+
+void TSdiMainFrm::FormShow()
+{
+    setWindowTitle(QStringLiteral("Korvane 판매관리") + SdiCaptionSuffix(giSetVan));
+    KibPosNoTxt->setText(QString::number(giSetPosNo));
+    KibDateTxt->setText(QStringLiteral("0000-00-00"));
+    KibClockLbl->setText(QStringLiteral("00:00:00"));
+    LoadDeviceToggles();
+    KibPrintOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Print));
+    KibDrawOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Draw));
+    KibCoinOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Coin));
+    KibSignOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Sign));
+    ShowDeviceToggles();
+    giSeekMode = 0;
+    gsPanHelpPrtDate.clear();
+    // The voice companion's mailbox starts empty.
+    for (const char* name : {"giSetWavStart", "giSetWavCard", "giSetWavAmt", "giSetWavEnd"})
+        SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(name), QStringLiteral("0"));
+    gcTotHab = Currency();
+    gcTotSu = Currency();
+    GdsLineClear(0);
+    DspLinesClear();
+    for (TSaleRow& r : gSaleRows)
+        r = TSaleRow{};
+    model_->refreshAll();
+    ShowSaleTotalsLabels();
+    KibTotHabLbl->clear();
+    KibTotSuLbl->clear();
+}
+
+void TSdiMainFrm::FormActivate()
+{
+    if (giSdiStartStep != 0)
+        return;
+    giSdiStartStep = 1;
+    const bool online = giDbOnLine == 1;
+    giKibMultiTable = online ? GetRegInt(QStringLiteral("KibMultiTable"), 0) : 0;
+    PosMultiCardDanSelt = online ? GetRegInt(QStringLiteral("PosMultiCardDanSelt"), 0) : 0;
+    ShowOnOffState();
+    if (giDataRecvBusy != 1) {
+        platform::ui::ReentryGuard busy(giDataRecvBusy);
+        giCodeRecvOnly = 0;
+        callHook(gSdiStartHooks.dataExchange);
+    }
+    ClearComCode();
+    ReadComCode(0);
+    KibLogIdTxt->setText(gsLogID);
+    KibLogNameTxt->setText(gsPcdName);
+    gsWorkDate10.clear();
+    gsWorkDate.clear();
+    gsWorkYoil.clear();
+    giWorkYear = giWorkMon = giWorkDay = 0;
+    gsWorkTime8.clear();
+    gsWorkTime.clear();
+    giWorkHour = giWorkMin = giWorkSec = 0;
+    ClearGdsCode();
+    ClearGdsAbcd();
+    ClearBsnCode();
+    ClearBssNo();
+    ClearTrsPris();
+    ClearCstCode();
+    ClearTrsCode();
+    GetPosSetup();
+    const int taxSelt = GetRegInt(QStringLiteral("PosCardTaxSelt"), 0);
+    giPosCardTaxSelt = taxSelt < 0 || taxSelt > 2 ? 0 : taxSelt;
+    SetScalePrefixes(GetRegChar(QStringLiteral("PosJulBarcode"), 0));
+    giCurLine = 1;
+    giEntryField = 1;
+    giFieldFocus.fill(0);
+    OpenScannerPort();
+    GetToday();
+    GetNowTime();
+    UpdateWorkDate(giTodayYear, giTodayMon, giTodayDay);
+    UpdateWorkTime(giNowHour, giNowMin, giNowSec);
+    Timer1->start();
+    if (giScanPortOpen == 1)
+        Timer2->start();
+    if (giSetDisp == 5 && platform::monitorCount() > 1)
+        callHook(gSdiStartHooks.showCustomerDisplay);
+    WriteStartLog();
+    PlayWaveSound(54);
+    if (ResumePendingSale())
+        return;
+    SetFocusBtn->park();
+    platform::ui::processPendingMessages();
+    FocusGrid();
+    platform::ui::processPendingMessages();
+}
+
+void TSdiMainFrm::Timer1Timer()
+{
+    if (ProbeOnline())
+        ShowOnOffState();
+    const bool fieldOpen = giFieldFocus[1] == 1 || giFieldFocus[2] == 1 || giFieldFocus[3] == 1 || giFieldFocus[4] == 1;
+    QPalette pal = KibOnOffLbl->palette();
+    pal.setColor(QPalette::Window, fieldOpen           ? QColor(0xFF, 0xE0, 0xC0)
+                                   : giSetKibHome == 1 ? QColor(0xDC, 0xDC, 0xDC)
+                                                       : QColor(0xC0, 0xC0, 0xC0));
+    KibOnOffLbl->setPalette(pal);
+    GetToday();
+    GetNowTime();
+    KibClockLbl->setText(KoreanClockText(giNowHour, giNowMin, giNowSec));
+    if (UpdateWorkDate(giTodayYear, giTodayMon, giTodayDay)) {
+        KibDateTxt->setText(gsWorkDate10);
+        KibYoilTxt->setText(gsWorkYoil);
+        KibYoilTxt->setStyleSheet(gsWorkYoil == u"일"   ? QStringLiteral("color:#FF0000;")
+                                  : gsWorkYoil == u"토" ? QStringLiteral("color:#0000FF;")
+                                                        : QStringLiteral("color:#000000;"));
+    }
+    if (UpdateWorkTime(giNowHour, giNowMin, giNowSec))
+        KibTimeTxt->setText(gsWorkTime8.left(5));
+    if (giTimerTick == 0)
+        GetPrnPointSetup();
+    giTimerTick = giTimerTick + 1 > 300 ? 0 : giTimerTick + 1;
+    giSdiStartStep = 2;
+    RunQueuedEntries();
+    const bool reportOpen = giTerminateOpen != 0 || giTemWaitOpen != 0 || giPanListOpen != 0 || giPanChitOpen != 0 ||
+                            giPanGodsOpen != 0 || giCstGodsOpen != 0 || giPanTimeOpen != 0;
+    if (!reportOpen && giReportRefocus == 1) {
+        giReportRefocus = 0;
+        FocusGrid();
+    }
+}
+
+void TSdiMainFrm::Timer2Timer() { ReadScannerPort(); }
+
+void TSdiMainFrm::ShowOnOffState()
+{
+    const bool online = giDbOnLine == 1;
+    KibOnOffLbl->setText(online ? QStringLiteral("온라인") : QStringLiteral("오프라인"));
+    KibOnOffLbl->setStyleSheet(online ? QStringLiteral("color:#800080;") : QStringLiteral("color:#808080;"));
+}
+
+void TSdiMainFrm::ShowDeviceToggles()
+{
+    const std::pair<QPushButton*, DeviceToggle> buttons[] = {{KibPrintOnBtn, DeviceToggle::Print},
+                                                             {KibDrawOnBtn, DeviceToggle::Draw},
+                                                             {KibCoinOnBtn, DeviceToggle::Coin},
+                                                             {KibSignOnBtn, DeviceToggle::Sign}};
+    for (const auto& [button, device] : buttons) {
+        QFont f = button->font();
+        f.setBold(DeviceToggleValue(device) == 0);
+        button->setFont(f);
+    }
+}
+
+void TSdiMainFrm::mnuExitMenuItemClick()
+{
+    if (CountSaleLines() > 0) {
+        platform::ui::messageBox(ExitRefusedText, {}, platform::ui::MessageKind::Error, this);
+        FocusGrid();
+        return;
+    }
+    Timer1->stop();
+    Timer2->stop();
+    leaveField(openField_);
+    SetFocusBtn->park();
+    platform::ui::processPendingMessages();
+    ExitWorkDay();
+    platform::ui::waitUntil([] { return false; }, giExitWaitMs);
+    goMainConn.close();
+    goPosConn.close();
+    platform::processLauncher().stopStarted();
+    CloseScannerPort();
+    RequestAppEnd();
+}
+
+void TSdiMainFrm::mnuKeyHelpItemClick()
+{
+    platform::ui::messageBox(KeyHelpText(), {}, platform::ui::MessageKind::Information, this);
+    FocusGrid();
+}
+
+void TSdiMainFrm::mnuAboutItemClick()
+{
+    platform::ui::messageBox(AboutText(), {}, platform::ui::MessageKind::Information, this);
+    FocusGrid();
+}
+
+void TSdiMainFrm::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    guarded(this, [this] {
+        platform::ui::messageBox(QStringLiteral("* 프로그램 종료는 [작업종료(끝내기)]로 하세요 !"), {},
+                                 platform::ui::MessageKind::Error, this);
+    });
+}
+
+// ---------------------------------------------------------------- focus
+
+SaleFieldEdit* TSdiMainFrm::field(int n) const
+{
+    switch (n) {
+    case 1:
+        return KibBarcodeTxt;
+    case 2:
+        return KibSuTxt;
+    case 3:
+        return KibDangaTxt;
+    case 4:
+        return KibHabTxt;
+    default:
+        return nullptr;
+    }
+}
+
+void TSdiMainFrm::enterField(int n)
+{
+    if (openField_ == n)
+        return;
+    if (openField_ != 0)
+        leaveField(openField_);
+    if (n == 1)
+        KibBarcodeTxtEnter();
+    else
+        FieldEnter(n);
+}
+
+void TSdiMainFrm::leaveField(int n)
+{
+    if (n == 0 || openField_ != n)
+        return;
+    openField_ = 0;
+    if (n == 1)
+        KibBarcodeTxtExit();
+    else
+        FieldExit(n);
+}
+
+void TSdiMainFrm::focusField(int n)
+{
+    enterField(n);
+    // An enter handler may have sent the focus elsewhere.
+    if (SaleFieldEdit* f = field(openField_))
+        f->setFocus(Qt::OtherFocusReason);
+}
+
+void TSdiMainFrm::FocusGrid() { vaSpread1Enter(); }
+
+void TSdiMainFrm::vaSpread1Enter()
+{
+    // The field left empties; the entry line comes back empty.
+    leaveField(openField_);
+    callHook(gSaleHooks.gridEntered);
+    focusField(1);
+}
+
+void TSdiMainFrm::setActiveCell(int line, int col)
+{
+    if (line < 1 || line > SaleGridModel::RowCount)
+        return;
+    const QModelIndex i = model_->index(line - 1, col - 1);
+    vaSpread1->setCurrentIndex(i);
+    vaSpread1->scrollTo(i);
+}
+
+void TSdiMainFrm::MarkEditCell(int on)
+{
+    const QModelIndex cur = vaSpread1->currentIndex();
+    const int line = cur.row() + 1;
+    if (!cur.isValid() || line < 1 || line > SaleLineMax)
+        return;
+    if (on == 1) {
+        model_->setCellFrame(line, cur.column() + 1, true);
+        return;
+    }
+    for (int col : {1, 4, 5, 6})
+        model_->setCellFrame(line, col, false);
+}
+
+// ---------------------------------------------------------------- entry line
+
+void TSdiMainFrm::KibBarcodeTxtEnter()
+{
+    openField_ = 1;
+    giEntryField = 1;
+    giFieldFocus[1] = 1;
+    platform::ui::setFieldColor(KibBarcodeTxt, FieldOpen);
+    setActiveCell(giCurLine, 1);
+    MarkEditCell(1);
+}
+
+void TSdiMainFrm::KibBarcodeTxtExit()
+{
+    platform::ui::setFieldColor(KibBarcodeTxt, FieldIdle);
+    MarkEditCell(0);
+    KibBarcodeTxt->clear();
+    giFieldFocus[1] = 0;
+}
+
+void TSdiMainFrm::KibBarcodeTxtChange() { model_->setTypedText(giCurLine, 1, KibBarcodeTxt->text()); }
+
+void TSdiMainFrm::KibBarcodeTxtKeyDown(int& Key)
+{
+    const bool f10 = Key == vk::F1 + 9;
+    platform::ui::ReentryGuard busy(fieldKeyBusy_[1]);
+    if (!busy || giScreenBusy != 0) {
+        if (f10)
+            Key = 0;  // never the window menu
+        return;
+    }
+    if (Key == vk::Return) {
+        Key = 0;
+        const QString text = KibBarcodeTxt->text();
+        ProcessBarcodeEntry(text);
+        return;
+    }
+    if (RunEntryLineKey(Key))
+        Key = 0;
+}
+
+void TSdiMainFrm::KibBarcodeTxtKeyPress(QChar Key)
+{
+    const QString text = KibBarcodeTxt->text();
+    const EntryKey k = EntryKeyPress(giSetKey, text, Key);
+    switch (k.kind) {
+    case EntryKey::Kind::Drop:
+        return;
+    case EntryKey::Kind::Insert:
+        KibBarcodeTxt->insert(k.text);
+        return;
+    case EntryKey::Kind::Replace:
+        KibBarcodeTxt->setText(k.text);
+        KibBarcodeTxt->end(false);
+        return;
+    case EntryKey::Kind::Shortcut:
+        RunShortcutKey(k.number);
+        return;
+    case EntryKey::Kind::Space:
+        if (giScreenBusy == 0)
+            callHook(gEntryKeyActions.SpaceOnEntryLine);
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- quantity, unit price, amount
+
+void TSdiMainFrm::FieldEnter(int n)
+{
+    if (gSaleLines[giCurLine].gcLineGdsKey.isZero()) {
+        FocusGrid();
+        return;
+    }
+    openField_ = n;
+    giEntryField = n;
+    giFieldFocus[static_cast<std::size_t>(n)] = 1;
+    platform::ui::setFieldColor(field(n), FieldOpen);
+    setActiveCell(giCurLine, n + 2);
+    MarkEditCell(1);
+}
+
+void TSdiMainFrm::FieldExit(int n)
+{
+    platform::ui::setFieldColor(field(n), FieldIdle);
+    MarkEditCell(0);
+    field(n)->clear();
+    giFieldFocus[static_cast<std::size_t>(n)] = 0;
+}
+
+void TSdiMainFrm::FieldChange(int n)
+{
+    if (openField_ != n)
+        return;
+    setActiveCell(giCurLine, n + 2);
+    model_->setTypedText(giCurLine, n + 2, field(n)->text());
+}
+
+void TSdiMainFrm::FieldKeyPress(int n, QChar Key)
+{
+    const auto text = ::FieldKeyPress(n, giSetKey, field(n)->text(), Key);
+    if (!text)
+        return;
+    field(n)->setText(*text);
+    field(n)->end(false);
+}
+
+void TSdiMainFrm::FieldKeyDown(int n, int& Key)
+{
+    const bool f10 = Key == vk::F1 + 9;
+    if (f10)
+        Key = 0;
+    platform::ui::ReentryGuard busy(fieldKeyBusy_[static_cast<std::size_t>(n)]);
+    if (!busy || f10)
+        return;
+    const QString text = field(n)->text();
+    const auto apply = [n, &text](int down) {
+        if (n == 2)
+            ApplyLineQty(down, text);
+        else if (n == 3)
+            ApplyLinePrice(down, text);
+        else
+            ApplyLineAmount(down, text);
+    };
+    switch (Key) {
+    case vk::Return:
+        Key = 0;
+        apply(0);
+        return;
+    case vk::Down:
+        Key = 0;
+        apply(1);
+        return;
+    case vk::Escape: {
+        Key = 0;
+        const auto cancel = n == 2   ? gEntryKeyActions.CancelLineQty
+                            : n == 3 ? gEntryKeyActions.CancelLinePrice
+                                     : gEntryKeyActions.CancelLineAmount;
+        callHook(cancel);
+        return;
+    }
+    default:
+        break;
+    }
+    if (Key == vk::F1 + 5 && n == 3) {
+        Key = 0;
+        callHook(gEntryKeyActions.EditLineAmount);
+        return;
+    }
+    if (Key == vk::Up || (Key >= vk::F1 && Key <= vk::F1 + 11))
+        Key = 0;  // nothing here
+}
+
+// ---------------------------------------------------------------- totals, dialogs, buttons
+
+void TSdiMainFrm::ShowSaleTotalsLabels()
+{
+    KibTotHabLbl->setText(CurToMoneyStr(0, gcTotHab));
+    KibTotSuLbl->setText(CurToMoneyStr(0, gcTotSu));
+    KibRecvLbl->clear();
+    KibSendLbl->clear();
+}
+
+void TSdiMainFrm::ShowCustomerInfo()
+{
+    const bool attached = !CstCodeBuf.GcCcdNo.isZero();
+    KibCstNoTxt->setText(attached ? CurToStrZ(0, 0, CstCodeBuf.GcCcdNo) : QString());
+    KibCstNameTxt->setText(CstCodeBuf.GsCcdName);
+    CstInfoDegreeLbl->setText(attached ? CstDegreeText(CstCodeBuf.GiCcdDegree) + u' ' + CustomerStateLine()
+                                       : QString());
+}
+
+void TSdiMainFrm::ShowPartnerLabels()
+{
+    const bool attached = TrsCodeBuf.GoTcdNo != 0;
+    KibTrsNoTxt->setText(attached ? QString::number(TrsCodeBuf.GoTcdNo) : QString());
+    KibTrsNameTxt->setText(TrsCodeBuf.GsTcdName);
+    TrsInfoBigoLbl->setText(PartnerStateLine());
+}
+
+void TSdiMainFrm::ShowBarcodeError(const QString& title, const QString& code, int count)
+{
+    leaveField(openField_);
+    SetFocusBtn->park();
+    gsGdsNewTitle = title;
+    gsGdsNewCode = code;
+    giGdsNewCount = count;
+    platform::ui::showModal(*GdsNew);
+    activateWindow();
+}
+
+int TSdiMainFrm::ShowGdsRepeateFrm(const QString& newCode, int line, const QString& name, const QString& kyg,
+                                   Currency price)
+{
+    leaveField(openField_);
+    SetFocusBtn->park();
+    gsGdsNewCode = newCode;
+    giGdsRepeatLine = line;
+    gsGdsRepeatText1 = name;
+    gsGdsRepeatText2 = kyg;
+    gcGdsRepeatDanga = price;
+    platform::ui::showModal(*GdsRepeate);
+    activateWindow();
+    return giGdsRepeatAnswer;
+}
+
+void TSdiMainFrm::runKeyButton(int index)
+{
+    if (giScreenBusy != 0)
+        return;
+    RunEntryLineKey(KeyButtons[index].vk);
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The sales screen: the sale grid, the entry line and the three line fields, the totals, the
+// function-key buttons. The rules of the sale live in the counter's units; this window shows
+// their state, feeds them the cashier's keys and installs the sale's hooks.
+
+#include "foundation/frmSdiMainStub.h"
+#include "platform/Currency.h"
+
+#include <QString>
+#include <Qt>
+
+#include <array>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTimer;
+class SaleFieldEdit;
+class SaleGridModel;
+class TGdsNewFrm;
+class TGdsRepeateFrm;
+namespace platform::ui {
+class FocusSink;
+}
+
+class TSdiMainFrm : public TSdiMainStub {
+    Q_OBJECT
+public:
+    explicit TSdiMainFrm(QWidget* parent = nullptr);
+    ~TSdiMainFrm() override;
+
+    void ShowAfterLogOn() override;
+
+    // Widgets, named as the screen names them.
+    QTableView* vaSpread1;
+    SaleFieldEdit* KibBarcodeTxt;
+    SaleFieldEdit* KibSuTxt;
+    SaleFieldEdit* KibDangaTxt;
+    SaleFieldEdit* KibHabTxt;
+    platform::ui::FocusSink* SetFocusBtn;
+    QLabel* KibTotHabLbl;
+    QLabel* KibTotSuLbl;
+    QLabel* KibRecvLbl;
+    QLabel* KibSendLbl;
+    QLabel* KibGdsNameLbl;
+    QLabel* KibGdsStockLbl;
+    // F1 .. F12, PgUp, PgDn, Ins, Del, Home, End.
+    std::array<QPushButton*, 18> KibKeyBtns{};
+    QLabel* KibOnOffLbl;
+    QLabel* KibPosNoTxt;
+    QLabel* KibDateTxt;
+    QLabel* KibYoilTxt;
+    QLabel* KibTimeTxt;
+    QLabel* KibClockLbl;
+    QLabel* KibLogIdTxt;
+    QLabel* KibLogNameTxt;
+    QLabel* KibCstNoTxt;
+    QLabel* KibCstNameTxt;
+    QLabel* CstInfoDegreeLbl;
+    QLabel* KibTrsNoTxt;
+    QLabel* KibTrsNameTxt;
+    QLabel* TrsInfoBigoLbl;
+    QPushButton* KibPrintOnBtn;
+    QPushButton* KibDrawOnBtn;
+    QPushButton* KibCoinOnBtn;
+    QPushButton* KibSignOnBtn;
+    QAction* mnuExitMenuItem;
+    QAction* mnuKeyHelpItem;
+    QAction* mnuAboutItem;
+    QTimer* Timer1;
+    QTimer* Timer2;
+    TGdsNewFrm* GdsNew;
+    TGdsRepeateFrm* GdsRepeate;
+
+    SaleGridModel* gridModel() const { return model_; }
+
+    void FormShow();
+    void FormActivate();
+    void Timer1Timer();
+    void Timer2Timer();
+    void ShowOnOffState();
+    void ShowDeviceToggles();
+    void mnuExitMenuItemClick();
+    void mnuKeyHelpItemClick();
+    void mnuAboutItemClick();
+
+    // The grid got the focus: the panels close and the entry line takes the focus.
+    void vaSpread1Enter();
+    // Leaves the open field and comes back to an empty entry line.
+    void FocusGrid();
+    // The current cell's edit frame on (1) or off (0).
+    void MarkEditCell(int on);
+
+    void KibBarcodeTxtEnter();
+    void KibBarcodeTxtKeyDown(int& Key);
+    void KibBarcodeTxtKeyPress(QChar Key);
+    void KibBarcodeTxtChange();
+    void KibBarcodeTxtExit();
+    // Field 2 quantity, 3 unit price, 4 amount.
+    void FieldEnter(int field);
+    void FieldKeyDown(int field, int& Key);
+    void FieldKeyPress(int field, QChar Key);
+    void FieldChange(int field);
+    void FieldExit(int field);
+
+    // The barcode notice; count above 1 then offers the duplicates in the goods look-up.
+    void ShowBarcodeError(const QString& title, const QString& code, int count);
+    // The merge prompt; 1 merges.
+    int ShowGdsRepeateFrm(const QString& newCode, int line, const QString& name, const QString& kyg, Currency price);
+    void ShowSaleTotalsLabels();
+    void ShowCustomerInfo();
+    void ShowPartnerLabels();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    SaleFieldEdit* field(int n) const;
+    // Moves the focus to field n (1 entry line .. 4 amount), running the handlers of the
+    // fields left and entered.
+    void focusField(int n);
+    void enterField(int n);
+    void leaveField(int n);
+    void setActiveCell(int line, int col);
+    void installHooks();
+    void runKeyButton(int index);
+
+    SaleGridModel* model_;
+    int openField_ = 0;  // the field whose enter handler ran and whose exit has not
+    std::array<int, 5> fieldKeyBusy_{};
+    bool activated_ = false;
+};
+
+inline TSdiMainFrm* SdiMainFrm = nullptr;

@@ -1,0 +1,129 @@
+#include "counter/frmSdiMain_Grid.h"
+
+#include "counter/untSaleTotals.h"
+#include "platform/grid/OutlineDelegate.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace {
+
+const QColor ScaleGreen(0x00, 0x80, 0x00);
+const QColor RepeatRed(0xFF, 0x00, 0x00);
+const QColor CaptionYellow(0xFF, 0xFF, 0x00);
+
+const char16_t* const Headers[SaleGridModel::ColCount] = {u"바코드", u"상품명", u"규격", u"수량", u"단가",
+                                                          u"금액",   u"할인",   u"비고", u"기타"};
+
+}  // namespace
+
+SaleGridModel::SaleGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int SaleGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount; }
+
+int SaleGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColCount; }
+
+QString SaleGridModel::cellText(int line, int col) const
+{
+    if (col < 1 || col > ColCount)
+        return {};
+    if (line == RowCount)
+        return col == 2 ? SaleTotalsCaption : QString();
+    if (line < 1 || line > SaleLineMax)
+        return {};
+    if (line == typedLine_ && col == typedCol_ && !typedText_.isEmpty())
+        return typedText_;
+    return gSaleRows[line].text[static_cast<std::size_t>(col - 1)];
+}
+
+QVariant SaleGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int line = index.row() + 1;
+    const int col = index.column() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(line, col);
+    case Qt::ForegroundRole:
+        if (line == RowCount)
+            return QBrush(RepeatRed);
+        if (col == 1 && gSaleRows[line].scaleCode)
+            return QBrush(ScaleGreen);
+        if ((col == 2 || col == 3) && gSaleRows[line].repeated)
+            return QBrush(RepeatRed);
+        return QBrush(Qt::black);
+    case Qt::BackgroundRole:
+        if (line == RowCount)
+            return QBrush(CaptionYellow);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (col >= 4 && col <= 6)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (col == 7 || col == 8)
+            return QVariant::fromValue(Qt::AlignCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case platform::OutlineDelegate::OutlineRole:
+        if (cellFramed(line, col))
+            return QColor(RepeatRed);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant SaleGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < ColCount ? QString::fromUtf16(Headers[section]) : QString();
+    return section + 1 < RowCount ? QString::number(section + 1) : QString();
+}
+
+Qt::ItemFlags SaleGridModel::flags(const QModelIndex& index) const
+{
+    // Locked: the cells are shown, never edited in place.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void SaleGridModel::cellChanged(int line, int col)
+{
+    if (line < 1 || line > RowCount || col < 1 || col > ColCount)
+        return;
+    const QModelIndex i = index(line - 1, col - 1);
+    Q_EMIT dataChanged(i, i);
+}
+
+void SaleGridModel::lineChanged(int line)
+{
+    if (line < 1 || line > SaleLineMax)
+        return;
+    Q_EMIT dataChanged(index(line - 1, 0), index(line - 1, ColCount - 1));
+}
+
+void SaleGridModel::refreshAll() { Q_EMIT dataChanged(index(0, 0), index(RowCount - 1, ColCount - 1)); }
+
+void SaleGridModel::setTypedText(int line, int col, const QString& text)
+{
+    const int oldLine = typedLine_;
+    const int oldCol = typedCol_;
+    typedLine_ = text.isEmpty() ? 0 : line;
+    typedCol_ = text.isEmpty() ? 0 : col;
+    typedText_ = text;
+    cellChanged(oldLine, oldCol);
+    cellChanged(line, col);
+}
+
+void SaleGridModel::setCellFrame(int line, int col, bool on)
+{
+    if (line < 1 || line > SaleLineMax || col < 1 || col > ColCount || cellFramed(line, col) == on)
+        return;
+    if (on)
+        framed_.insert(line * 16 + col);
+    else
+        framed_.remove(line * 16 + col);
+    cellChanged(line, col);
+}
+
+bool SaleGridModel::cellFramed(int line, int col) const { return framed_.contains(line * 16 + col); }

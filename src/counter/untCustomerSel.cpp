@@ -1,0 +1,75 @@
+#include "counter/untCustomerSel.h"
+
+#include "counter/untEventLog.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSdiMain.h"
+#include "foundation/untCommons.h"
+#include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Partner.h"
+
+#include <array>
+
+void SelectCustomer(Currency key, Currency no)
+{
+    ClearCstCode();
+    if (!key.isZero() || !no.isZero())
+        ReadCstCode(key, no);
+    callHook(gCustomerHooks.customerShown);
+    if (!CstCodeBuf.GcCcdNo.isZero())
+        WritePosLog(101, QStringLiteral("고객"), CurToStrZ(0, 0, CstCodeBuf.GcCcdNo) + u':' + CstCodeBuf.GsCcdName);
+    if (!CstCodeBuf.GcCcdTrsKey.isZero())
+        SelectTradePartner(0, CstCodeBuf.GcCcdTrsKey);
+}
+
+void SelectTradePartner(int no, Currency key)
+{
+    ClearTrsCode();
+    if (!key.isZero() || no != 0)
+        ReadTrsCode(key, no);
+    ShowPartnerInfo();
+    if (TrsCodeBuf.GoTcdNo != 0) {
+        WritePosLog(103, QStringLiteral("거래"), QString::number(TrsCodeBuf.GoTcdNo) + u':' + TrsCodeBuf.GsTcdName);
+        WritePosLog(902, QStringLiteral("설정자동"), GetTrsPriceText());
+    }
+}
+
+void ShowPartnerInfo()
+{
+    gcTmsCarry = Currency();
+    gcTmsNow = Currency();
+    if (TrsCodeBuf.GoTcdNo != 0)
+        GetTrsBalance(giWorkYear, giWorkMon, giWorkDay, TrsCodeBuf.GcTcdKey);
+    giTrsPrsNow = giSetTrsPrs;
+    if (giSetTrsSel == 2 && TrsCodeBuf.GiTcdSel2 >= 1 && TrsCodeBuf.GiTcdSel2 <= 7)
+        giTrsPrsNow = TrsCodeBuf.GiTcdSel2 - 1;
+    callHook(gCustomerHooks.partnerShown);
+}
+
+QString CstDegreeText(int degree)
+{
+    static const std::array<const char16_t*, 5> texts = {u"일반", u"우대", u"특별", u"우수", u"VIP"};
+    return degree >= 0 && degree <= 4 ? QString::fromUtf16(texts[static_cast<std::size_t>(degree)]) : QString();
+}
+
+QString CstStateText(int state)
+{
+    static const std::array<const char16_t*, 4> texts = {u"정상", u"삭제", u"중지", u"보류"};
+    return state >= 0 && state <= 3 ? QString::fromUtf16(texts[static_cast<std::size_t>(state)]) : QString();
+}
+
+QString CustomerStateLine()
+{
+    if (CstCodeBuf.GcCcdNo.isZero())
+        return {};
+    return CstStateText(CstCodeBuf.GiCcdSss5) +
+           (CstCodeBuf.GcCcdTrsKey.isZero() ? QString() : QStringLiteral(" 거래처연동"));
+}
+
+QString PartnerStateLine()
+{
+    if (TrsCodeBuf.GoTcdNo == 0)
+        return {};
+    return TrsDegreeText(TrsCodeBuf.GiTcdDegree) + TrsPriceLevelText(TrsCodeBuf.GiTcdSel2);
+}

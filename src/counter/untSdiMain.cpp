@@ -1,0 +1,382 @@
+#include "counter/untSdiMain.h"
+
+#include "counter/untEventLog.h"
+#include "counter/untPanme.h"
+#include "counter/untPriceLevels.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untGetSetup5.h"
+#include "foundation/untSetup.h"
+#include "journal/untDbPanme.h"
+#include "records/untCdeType_Partner.h"
+
+#include <QStringList>
+
+#include <array>
+
+QString WaveSoundName(int number)
+{
+    static const std::array<const char16_t*, 54> names = {
+        u"23_Chimes",
+        u"23_Chord",
+        u"23_Ding",
+        u"23_Notify",
+        u"23_Recycle",
+        u"23_Ringin",
+        u"23_Ringout",
+        u"23_Start",
+        u"23_Tada",
+        u"beep",
+        u"Black",
+        u"eGem",
+        u"eMedal",
+        u"eMix",
+        u"Explo1",
+        u"Explosion",
+        u"iAlert",
+        u"Stone",
+        u"TetrisBottom",
+        u"TetrisDead",
+        u"TetrisDrop",
+        u"TetrisLevel",
+        u"TetrisLineKill",
+        u"TetrisRow",
+        u"TetrisStart",
+        u"TetrisStop",
+        u"TetrisTick",
+        u"White",
+        u"xp_Balloon",
+        u"xp_BatteryCritical",
+        u"xp_BatteryLow",
+        u"xp_CriticalStop",
+        u"xp_Default",
+        u"xp_Ding",
+        u"xp_Error",
+        u"xp_Exclamation",
+        u"xp_HardwareFail",
+        u"xp_HardwareInsert",
+        u"xp_HardwareRemove",
+        u"xp_InformationBar",
+        u"xp_LogoffSound",
+        u"xp_LogonSound",
+        u"xp_MenuCommand",
+        u"xp_Minimize",
+        u"xp_Notify",
+        u"xp_PopupBlocked",
+        u"xp_PrintComplete",
+        u"xp_Recycle",
+        u"xp_Restore",
+        u"xp_Ringin",
+        u"xp_Ringout",
+        u"xp_Shutdown",
+        u"xp_Start",
+        u"xp_Startup",
+    };
+    if (number < 1 || number > static_cast<int>(names.size()))
+        return {};
+    return QString::fromUtf16(names[static_cast<std::size_t>(number - 1)]);
+}
+
+void PlayWaveSound(int number)
+{
+    const QString name = WaveSoundName(number);
+    if (!name.isEmpty())
+        callHook(gSaleHooks.playSoundFile, QStringLiteral("Wave/") + name + QStringLiteral(".wav"));
+}
+
+void SetScalePrefixes(const QString& setting)
+{
+    const QString text = setting.left(12).leftJustified(12, u' ');
+    std::array<QString*, 6> prefixes = {&gsJulPrefix1, &gsJulPrefix2, &gsJulPrefix3,
+                                        &gsJulPrefix4, &gsJulPrefix5, &gsJulPrefix6};
+    for (std::size_t i = 0; i < prefixes.size(); ++i) {
+        const QString pair = text.mid(static_cast<qsizetype>(i) * 2, 2);
+        *prefixes[i] = pair == u"00" ? QStringLiteral("XX") : pair;
+    }
+}
+
+// ---------------------------------------------------------------- start-up and exit
+
+QString SdiCaptionSuffix(int van)
+{
+    QString s = QStringLiteral(" - IC");
+    switch (van) {
+    case 1:
+        return s + QStringLiteral(" - KiCC");
+    case 4:
+        return s + QStringLiteral(" - FDK");
+    case 5:
+        return s + QStringLiteral(" - SMARTRO");
+    case 9:
+        return s + QStringLiteral(" - NiCE");
+    case 10:
+        return s + QStringLiteral(" - KiS");
+    default:
+        return s;
+    }
+}
+
+namespace {
+
+// Price level 0..7 of the partner settings: the partner's own levels 1..7 less one, and 7 the
+// designated price; empty otherwise.
+QString priceLevelName(int level)
+{
+    if (level == 7)
+        return QStringLiteral("지정가");
+    return TrsPriceLevelText(level + 1).trimmed();
+}
+
+}  // namespace
+
+QString GetTrsPriceText()
+{
+    const QString mode = giSetTrsSel == 1   ? QStringLiteral("설정")
+                         : giSetTrsSel == 2 ? QStringLiteral("자동")
+                                            : QStringLiteral("기본");
+    const QString preference = giSetTrsTps == 1 ? QStringLiteral("지정가우선(O)") : QStringLiteral("지정가우선(X)");
+    return QStringLiteral("거래처가격:[") + mode + QStringLiteral("][") + priceLevelName(giSetTrsPrs) +
+           QStringLiteral("][") + preference + QStringLiteral("]->[") + priceLevelName(giTrsPrsNow) +
+           QStringLiteral("]");
+}
+
+namespace {
+
+struct ToggleInfo {
+    DeviceToggle device;
+    const char16_t* settingName;
+    const char16_t* caption;
+};
+const ToggleInfo Toggles[4] = {{DeviceToggle::Print, u"SelectPrintOnOff", u"영수증"},
+                               {DeviceToggle::Draw, u"SelectDrawOnOff", u"돈통"},
+                               {DeviceToggle::Coin, u"SelectCoinOnOff", u"동전"},
+                               {DeviceToggle::Sign, u"SelectSignOnOff", u"사인"}};
+
+QString onOff(int value) { return value == 0 ? QStringLiteral("On") : QStringLiteral("Off"); }
+QString onlineText() { return giDbOnLine == 1 ? QStringLiteral("OnLine") : QStringLiteral("OffLine"); }
+
+}  // namespace
+
+int& DeviceToggleValue(DeviceToggle device)
+{
+    switch (device) {
+    case DeviceToggle::Print:
+        return SelectPrintOnOff;
+    case DeviceToggle::Draw:
+        return SelectDrawOnOff;
+    case DeviceToggle::Coin:
+        return SelectCoinOnOff;
+    case DeviceToggle::Sign:
+        break;
+    }
+    return SelectSignOnOff;
+}
+
+bool DeviceInstalled(DeviceToggle device)
+{
+    switch (device) {
+    case DeviceToggle::Print:
+        return giSetPrint != 0;
+    case DeviceToggle::Draw:
+        return giSetDraw != 0;
+    case DeviceToggle::Coin:
+        return giSetCoin != 0;
+    case DeviceToggle::Sign:
+        break;
+    }
+    return giSetVan != 3;
+}
+
+void LoadDeviceToggles()
+{
+    for (const ToggleInfo& t : Toggles) {
+        int& value = DeviceToggleValue(t.device);
+        value = 0;
+        if (giSetKibSave == 1)
+            value = GetSetting(KibPanme, KibPosSet, QString::fromUtf16(t.settingName)).trimmed().toInt();
+        if (!DeviceInstalled(t.device))
+            value = 1;
+    }
+}
+
+void SaveDeviceToggles()
+{
+    for (const ToggleInfo& t : Toggles)
+        SaveSetting(KibPanme, KibPosSet, QString::fromUtf16(t.settingName),
+                    QString::number(DeviceToggleValue(t.device)));
+}
+
+QString DeviceToggleText()
+{
+    QStringList parts;
+    for (const ToggleInfo& t : Toggles)
+        parts << QString::fromUtf16(t.caption) + u':' + onOff(DeviceToggleValue(t.device));
+    return parts.join(u' ');
+}
+
+void FlipDeviceToggle(DeviceToggle device)
+{
+    int& value = DeviceToggleValue(device);
+    value = value == 0 ? 1 : 0;
+    for (const ToggleInfo& t : Toggles)
+        if (t.device == device)
+            WritePosLog(902, QStringLiteral("설정"), QString::fromUtf16(t.caption) + u':' + onOff(value));
+}
+
+void WriteStartLog()
+{
+    WritePosLog(91, QStringLiteral("시작Korvane(") + onlineText() + u')', QStringLiteral("ID:") + gsLogID);
+    WritePosLog(901, QStringLiteral("상태"), DeviceToggleText());
+    WritePosLog(901, QStringLiteral("상태"),
+                QStringLiteral("배달출력:%1 외상출력:%2").arg(giBadalPrintSu).arg(giSetOiPrnSu));
+    WritePosLog(901, QStringLiteral("상태"), GetTrsPriceText());
+}
+
+bool ResumePendingSale()
+{
+    ClearPanChitCs();
+    ClearPanGodsCs();
+    ReadPanChitCs(0, 0, 0, 0);
+    ReadPanGodsCs(0, 0, 0, 0);
+    giCashResume = 0;
+    if (PanChitCsCount <= 0)
+        return false;
+    giCashResume = 1;
+    // 0 again however the payment ends: a later payment dialog must stay cancellable.
+    struct Reset {
+        ~Reset() { giCashResume = 0; }
+    } reset;
+    callHook(gSdiStartHooks.resumeOpenSale);
+    return true;
+}
+
+void ExitWorkDay()
+{
+    SaveDeviceToggles();
+    WritePosLog(92, QStringLiteral("종료(") + onlineText() + u')', QStringLiteral("ID:") + gsLogID);
+    PlayWaveSound(52);
+    if (CountSaleLines() > 0)
+        callHook(gSdiStartHooks.saveWatSlip, 0);
+    if (giSdiStartStep == 2)
+        callHook(gSdiStartHooks.purgeOldCsChits);
+}
+
+// ---------------------------------------------------------------- the clock
+
+QString KoreanClockText(int hour, int min, int sec)
+{
+    int h = hour == 24 ? 0 : hour;
+    const QString half = h < 12 ? QStringLiteral("오전") : QStringLiteral("오후");
+    if (h > 12)
+        h -= 12;
+    if (h == 0)
+        h = 12;
+    return half + u' ' + QStringLiteral("%1:%2:%3").arg(h).arg(min, 2, 10, QChar(u'0')).arg(sec, 2, 10, QChar(u'0'));
+}
+
+bool UpdateWorkDate(int year, int mon, int day)
+{
+    const QString today = YmdToStr10(year, mon, day);
+    if (gsWorkDate10 == today)
+        return false;
+    gsWorkDate10 = today;
+    giWorkYear = year;
+    giWorkMon = mon;
+    giWorkDay = day;
+    gsWorkDate = YmdToStr8(year, mon, day);
+    gsWorkYoil = WeekdayLetter(year, mon, day);
+    return true;
+}
+
+bool UpdateWorkTime(int hour, int min, int sec)
+{
+    const QString now = HmsToStr8(hour, min, sec);
+    if (gsWorkTime8 == now)
+        return false;
+    gsWorkTime8 = now;
+    giWorkHour = hour;
+    giWorkMin = min;
+    giWorkSec = sec;
+    gsWorkTime = HmsToStr6(hour, min, sec);
+    return true;
+}
+
+bool ProbeOnline()
+{
+    if (giDbOnLine != 1 || CheckMainOnline() != 1)
+        return false;
+    WritePosLog(91, QStringLiteral("전환(OffLine)"), {});
+    PlayWaveSound(17);
+    return true;
+}
+
+// ---------------------------------------------------------------- help texts
+
+QString KeyHelpText()
+{
+    const QStringList lines = {
+        QStringLiteral("[ 단축 번호 설명서 ]"),
+        QString(),
+        QStringLiteral("F1  -->상품 조회창 호출"),
+        QStringLiteral("F2  -->고객 조회/해제"),
+        QStringLiteral("F3  -->거래처 조회/해제"),
+        QStringLiteral("F4  -->배달전표 저장/불러오기, 배달전표 출력"),
+        QStringLiteral("F5  -->영수증 고객점수 추가 (온라인용)"),
+        QStringLiteral("F6  -->판매단가 수정, 단가에서 판매금액 수정"),
+        QStringLiteral("F7  -->현금 영수증 발행"),
+        QStringLiteral("F8  -->돈통 열기"),
+        QStringLiteral("F9  -->현재 삭제"),
+        QStringLiteral("F10 -->위 삭제"),
+        QStringLiteral("F11 -->수표 조회"),
+        QStringLiteral("F12 -->반품 | 메인전체전표[반품,전표불러오기(판매),영수증재발행(출력M)]"),
+        QString(),
+        QStringLiteral("PgUp-->영수증 재발행"),
+        QStringLiteral("PgDn-->대기 저장/불러오기, 배달전표 출력"),
+        QStringLiteral("Ins -->외상판매전표 등록/외상 입금"),
+        QStringLiteral("Del -->중간 입금"),
+        QStringLiteral("Home-->화면 출력"),
+        QStringLiteral("End -->전표번호로 불러오기 (젼표번호 또는 일자6-전표번호), 식별번호14자리가능(판매전표), "
+                       "식별번호13자리가능(대기/배달/화면전표)"),
+        QStringLiteral("Ent, Spc -->계산하기"),
+        QString(),
+        QStringLiteral("0???"
+                       "-->동전지급기 동전 꺼내기"),
+        QStringLiteral("1???"
+                       "-->단축키번호로 상품 호출, 1000:단축키 상품 조회"),
+        QStringLiteral("??? -->상품 수량 변경 [???] / -??? -->상품 수량 변경 [-???]"),
+        QStringLiteral("+, - -->상품 수량 [+],[-] 변경"),
+        QStringLiteral("++  -->상품 수량 전체 [+] 변경 ([+] 없을 경우)"),
+        QStringLiteral("--  -->상품 수량 전체 [-] 변경 ([-] 없을 경우)"),
+        QStringLiteral("+-  -->상품 수량 전체 [+],[-] 바꾸기"),
+        QStringLiteral("바코드는 13자리, 8자리 사용 - 12자리,7자리는 앞에 『0』 붙음, 14자리는 끝 잘림"),
+        QStringLiteral("수량,단가,금액 에서 『.』->000, 『=』->00"),
+        QString(),
+        QStringLiteral("비고-->(과세상품무표시),N:면세상품,Z:영세상품,M:묶음판매,X:고객점수제외"),
+        QStringLiteral("행사-->") + gsPromoPeriod + QStringLiteral(" : ") +
+            (giPromoActive == 1 ? QStringLiteral("설정") : QStringLiteral("해제")),
+        QString(),
+        QStringLiteral("[ 전자저울식별번호: ") +
+            QStringList{gsJulPrefix1, gsJulPrefix2, gsJulPrefix3, gsJulPrefix4, gsJulPrefix5, gsJulPrefix6}.join(u',') +
+            QStringLiteral(" / 고객바코드식별번호: 27 ]"),
+        QStringLiteral("저울바코드는 13자리 또는 7자리, 고객바코드는 13자리 또는 8자리"),
+        QStringLiteral("저울-->식별2자리-번호, 식별2자리-번호-금액"),
+        QStringLiteral("       바코드12자리는 자동완성(13자리)"),
+        QStringLiteral("       상품코드에 등록된 바코드 사용시는 바13+『0』 또는 바7 입력"),
+    };
+    return lines.join(u'\n');
+}
+
+QString AboutText()
+{
+    return QStringList{QStringLiteral("[ 프로그램 정보 ]"),
+                       QString(),
+                       QStringLiteral("프로그램명 : Korvane 판매관리"),
+                       QStringLiteral("* 개발툴 : C++20, Qt 6"),
+                       QStringLiteral("* 개  발 : Korvane 개발팀 (Korvane)"),
+                       QStringLiteral("* 자  문 : 매장 운영팀 (Korvane 마트)"),
+                       QStringLiteral("* 시  작 : 2021.02.05"),
+                       QStringLiteral(" ")}
+        .join(u'\n');
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The sales screen's own rules that need no window: its sounds, the scale prefixes of the shop
+// setting.
+
+#include <QString>
+
+#include <functional>
+
+// The name of sound 1..54 ("23_Chimes" .. "xp_Startup"); empty for any other number.
+QString WaveSoundName(int number);
+// Plays sound 1..54 from the program's Wave folder (through the sound-file hook); any other
+// number does nothing.
+void PlayWaveSound(int number);
+
+// The six scale prefixes of the setting PosJulBarcode: the text cut or padded with blanks to
+// 12 characters, in pairs; a pair "00" becomes "XX" (never matching).
+void SetScalePrefixes(const QString& setting);
+
+// ---------------------------------------------------------------- start-up and exit
+
+// The parts of other subsystems that the sales screen's start and exit call. Each is set by the
+// part that builds it; an empty one does nothing.
+struct SdiStartHooks {
+    std::function<void()> dataExchange;         // the data exchange window at the start
+    std::function<void()> resumeOpenSale;       // the payment of the sale the last run left open
+    std::function<void()> showCustomerDisplay;  // the customer display on the second monitor
+    std::function<void(int)> saveWatSlip;       // parks the sale's lines as a held slip
+    std::function<void()> purgeOldCsChits;      // the exit purge of old journal rows
+};
+inline SdiStartHooks gSdiStartHooks;
+
+// " - IC" and the card network's suffix of giSetVan.
+QString SdiCaptionSuffix(int van);
+// The partner-price status text: "거래처가격:[mode][level][preference]->[level in use]".
+QString GetTrsPriceText();
+
+enum class DeviceToggle { Print, Draw, Coin, Sign };
+// The toggle's value (0 on, 1 off).
+int& DeviceToggleValue(DeviceToggle device);
+// The device is part of this counter (giSetPrint, giSetDraw, giSetCoin not 0; giSetVan not 3).
+bool DeviceInstalled(DeviceToggle device);
+// The toggles at the screen's showing: 0, or the saved values when giSetKibSave is 1; a device
+// that is not installed is off.
+void LoadDeviceToggles();
+void SaveDeviceToggles();
+// "영수증:On 돈통:On 동전:On 사인:On".
+QString DeviceToggleText();
+// The cashier flips a toggle (any value not 0 becomes 0) and the change is journalled.
+void FlipDeviceToggle(DeviceToggle device);
+
+// The start log: event 91 and three 901 rows.
+void WriteStartLog();
+// Reads the sale the last run left pending; when there is one, its payment is resumed with
+// giCashResume 1, which is 0 again when the payment ends. True when there was one.
+bool ResumePendingSale();
+
+// The exit's refusal while the sale has lines.
+inline const QString ExitRefusedText = QStringLiteral("* 계산중에는 종료작업이 불가능합니다 !");
+// The exit's own work after the timers stopped: toggles saved, event 92, sound 52, late lines
+// parked, the purge once the first tick has run.
+void ExitWorkDay();
+
+// ---------------------------------------------------------------- the clock
+
+// "오전 h:MM:SS" / "오후 h:MM:SS" (12-hour, no leading zero on the hour; 24 counts as 0).
+QString KoreanClockText(int hour, int min, int sec);
+// Takes today's date and time into the work date and time; true for each that changed.
+bool UpdateWorkDate(int year, int mon, int day);
+bool UpdateWorkTime(int hour, int min, int sec);
+// The online probe of the timer: online and the probe failing, the screen is offline from now
+// on, journalled 91 "전환(OffLine)" with sound 17. True when it switched.
+bool ProbeOnline();
+
+// ---------------------------------------------------------------- help texts
+
+QString KeyHelpText();
+QString AboutText();

@@ -1,0 +1,470 @@
+// The sales screen by keys, as the cashier works it: codes typed into the entry line become grid
+// lines with new totals, letter shortcuts, the quantity field, the barcode notice and the merge
+// prompt, F10, and the start-up queue. Over a shop database on both engines.
+
+#include "counter/frmSdiMain.h"
+
+#include "counter/SaleTestState.h"
+#include "counter/frmGdsNew.h"
+#include "counter/frmGdsRepeate.h"
+#include "counter/frmSdiMain_Entry.h"
+#include "counter/frmSdiMain_Grid.h"
+#include "counter/untCodeEntry.h"
+#include "counter/untPanme.h"
+#include "counter/untPriceLevels.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSaleTotals.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
+#include "foundation/frmWindows.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untRegistry.h"
+#include "foundation/untSetup.h"
+#include "journal/untDbPanme.h"
+#include "platform/grid/OutlineDelegate.h"
+#include "platform/ui/EntryChain.h"
+#include "platform/ui/Modal.h"
+#include "records/untCdeType.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using platform::ui::ModalScript;
+
+namespace {
+
+void insertGoods(qint64 key, const QString& barcode, int price, const QString& name = u"상품"_s)
+{
+    TGdsCode g;
+    g.GcGcdKey = Currency::fromWhole(key);
+    g.GcGcdNo = Currency::fromWhole(key);
+    g.GsGcdBarcode = barcode;
+    g.GsGcdName = name;
+    g.GcGcdMech = Currency::fromWhole(price);
+    db::insertRecord(goMainConn, u"GdsCode"_s, g);
+}
+
+class SalesScreen : public MainDbTest {
+protected:
+    void SetUp() override
+    {
+        if (!openMain({u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s, u"KeyCode"_s,
+                       u"KeyCode2"_s, u"BarCode"_s, u"CstCode"_s, u"PosLogs"_s, u"KibRegistry"_s, u"ComCode"_s,
+                       u"PanChitCs"_s, u"PanGodsCs"_s, u"SleDate"_s, u"PsnCode"_s, u"TrsCode"_s}))
+            return;
+        goPosConn.aliasOf(goMainConn);  // the journal tables in the same database
+        ResetSaleState();
+        gEntryKeyActions = EntryKeyActions{};
+        giDbOnLine = 2;
+        giSetKey = 0;
+        giSetKibRbar = 0;
+        giKibMultiTable = 0;
+        giSetPosNo = 3;
+        giWorkYear = 2026;
+        giWorkMon = 3;
+        giWorkDay = 15;
+        gsWorkDate = u"20260315"_s;
+        gsWorkTime = u"101500"_s;
+        giSdiStartStep = 0;
+        giSetHandScaner = 1;  // no serial scanner unless a test opens one
+        giSetPrint = 4;       // a receipt printer: its toggle is enabled
+        giSetDraw = 0;        // no drawer: forced off
+        SetRegChar(u"PosJulBarcode"_s, u"2800"_s, 0);
+        startScreen();
+        gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};
+        gSaleHooks.playSoundFile = [this](const QString& f) { soundFiles << f; };
+        gSaleHooks.playWaveSound = [this](int n) { sounds.push_back(n); };
+    }
+    void startScreen()
+    {
+        screen = std::make_unique<TSdiMainFrm>();
+        screen->ShowAfterLogOn();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 2000));
+        screen->Timer1->stop();
+        screen->Timer1Timer();  // the first tick opens the entry
+    }
+    struct LogRow {
+        int sel;
+        QString title, detail;
+    };
+    static std::vector<LogRow> logRows()
+    {
+        std::vector<LogRow> rows;
+        db::Recordset rs =
+            goMainConn.query(u"SELECT PlgSel, PlgText2, PlgText1 FROM PosLogs ORDER BY PlgDate, PlgTime, PlgSeq"_s);
+        while (!rs.Eof()) {
+            rows.push_back({db::fieldInt(rs.value(u"PlgSel"_s)), rs.value(u"PlgText2"_s).toString().trimmed(),
+                            rs.value(u"PlgText1"_s).toString().trimmed()});
+            rs.MoveNext();
+        }
+        return rows;
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        gSdiStartHooks = SdiStartHooks{};
+        gfnAppQuit = nullptr;
+        gbAppEndRequested = false;
+        giSetPrint = giSetDraw = 0;
+        SelectPrintOnOff = SelectDrawOnOff = SelectCoinOnOff = SelectSignOnOff = 0;
+        goPosConn.close();
+        ResetSaleState();
+        gEntryKeyActions = EntryKeyActions{};
+        giSdiStartStep = 0;
+        giDbOnLine = 0;
+        giSetPosNo = 0;
+        giWorkYear = giWorkMon = giWorkDay = 0;
+        gsWorkDate.clear();
+        gsWorkTime.clear();
+        MainDbTest::TearDown();
+    }
+
+    // Keys go to the focused control, once the screen is active again after a dialog.
+    QWidget* focused()
+    {
+        if (!screen->isActiveWindow()) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        }
+        return QApplication::focusWidget();
+    }
+    void type(const QString& text) { QTest::keyClicks(focused(), text); }
+    void key(Qt::Key k) { QTest::keyClick(focused(), k); }
+    void scan(const QString& code)
+    {
+        type(code);
+        key(Qt::Key_Return);
+    }
+    QString cell(int line, int col) const { return screen->gridModel()->cellText(line, col); }
+
+    std::unique_ptr<TSdiMainFrm> screen;
+    QStringList soundFiles;
+    std::vector<int> sounds;
+};
+
+}  // namespace
+
+TEST_P(SalesScreen, StartsOnAnEmptyEntryLineWithTheShopsScalePrefixes)
+{
+    EXPECT_EQ(giSdiStartStep, 2);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    EXPECT_EQ(gsJulPrefix1, u"28"_s);
+    EXPECT_EQ(gsJulPrefix2, u"XX"_s);
+    EXPECT_EQ(gsJulPrefix3, u"  "_s);
+    EXPECT_EQ(screen->gridModel()->rowCount(), 211);
+    EXPECT_EQ(screen->gridModel()->columnCount(), 9);
+    EXPECT_EQ(cell(211, 2), SaleTotalsCaption);
+    // The entry line's cell is framed red while the entry line is open.
+    EXPECT_TRUE(screen->gridModel()->cellFramed(1, 1));
+    EXPECT_EQ(screen->gridModel()->index(0, 0).data(platform::OutlineDelegate::OutlineRole).value<QColor>(),
+              QColor(255, 0, 0));
+}
+
+TEST_P(SalesScreen, TypedBarcodeBecomesAGridLineWithNewTotals)
+{
+    insertGoods(11, u"8801234567893"_s, 1500, u"우유"_s);
+    insertGoods(12, u"2801234000000"_s, 9000, u"돼지고기"_s);
+    type(u"88012345"_s);
+    EXPECT_EQ(cell(1, 1), u"88012345"_s);  // the cell mirrors the typing
+    type(u"67893"_s);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(cell(1, 1), u"8801234567893"_s);
+    EXPECT_EQ(cell(1, 2), u"우유"_s);
+    EXPECT_EQ(cell(1, 6), u"1,500"_s);
+    EXPECT_EQ(screen->KibTotHabLbl->text(), u"1,500"_s);
+    EXPECT_EQ(screen->KibTotSuLbl->text(), u"1"_s);
+    EXPECT_EQ(screen->KibBarcodeTxt->text(), QString());
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    EXPECT_EQ(giCurLine, 2);
+
+    scan(u"3"_s);  // quantity of the line just added
+    EXPECT_EQ(cell(1, 4), u"3"_s);
+    EXPECT_EQ(screen->KibTotHabLbl->text(), u"4,500"_s);
+
+    scan(u"2801234056782"_s);  // a scale barcode: its price, its code in green
+    EXPECT_EQ(cell(2, 5), u"5,670"_s);
+    EXPECT_EQ(screen->gridModel()->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 128, 0));
+    EXPECT_EQ(screen->KibTotHabLbl->text(), u"10,170"_s);
+
+    // Letters and other characters never reach the text; digits, "+" and "-" do.
+    type(u"1a-+x"_s);
+    EXPECT_EQ(screen->KibBarcodeTxt->text(), u"1-+"_s);
+}
+
+TEST_P(SalesScreen, LetterShortcutsAddTheirGoodsOnBothLayouts)
+{
+    insertGoods(61, u"8806666666666"_s, 300);
+    insertGoods(62, u"8806666666667"_s, 400);
+    const QString sql = u"INSERT INTO KeyCode (KeySel, KeyNo, KeyValue, KeyGcdKey, GcdSss2) VALUES (0, ?, 0, ?, 0)"_s;
+    goMainConn.execute(sql, {18, 61});  // "q" on the ordinary keyboard
+    goMainConn.execute(sql, {25, 62});  // "A" on the POS keyboard
+    type(u"q"_s);
+    EXPECT_EQ(gSaleLines[1].gcLineGdsKey, Currency::fromWhole(61));
+    EXPECT_EQ(screen->KibBarcodeTxt->text(), QString());
+    giSetKey = 2;
+    type(u"A"_s);
+    EXPECT_EQ(gSaleLines[2].gcLineGdsKey, Currency::fromWhole(62));
+    type(u"5."_s);  // with text, "." appends "000"
+    EXPECT_EQ(screen->KibBarcodeTxt->text(), u"5000"_s);
+    giSetKey = 0;
+    key(Qt::Key_Escape);
+    giScreenBusy = 1;  // while a slip is moved the keys do nothing
+    screen->KibBarcodeTxt->clear();
+    type(u"q"_s);
+    EXPECT_EQ(CountSaleLines(), 2);
+    giScreenBusy = 0;
+}
+
+TEST_P(SalesScreen, QuantityFieldByKeys)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    gEntryKeyActions.MoveLineUp = [] {
+        giCurLine = std::max(1, giCurLine - 1);
+        callHook(gSaleHooks.focus, SaleFocus::Grid);
+    };
+    scan(u"8801234567893"_s);
+    key(Qt::Key_Up);
+    ASSERT_EQ(giCurLine, 1);
+    key(Qt::Key_Return);  // Enter on a line in use opens its quantity field
+    ASSERT_EQ(focused(), screen->KibSuTxt);
+    EXPECT_EQ(giEntryField, 2);
+    EXPECT_TRUE(screen->gridModel()->cellFramed(1, 4));
+    EXPECT_EQ(platform::ui::fieldColor(screen->KibSuTxt), QColor(0xFF, 0xFF, 0xC0));
+    type(u"1a2."_s);  // letters and "." are dropped on the ordinary keyboard
+    EXPECT_EQ(screen->KibSuTxt->text(), u"12"_s);
+    EXPECT_EQ(cell(1, 4), u"12"_s);
+    key(Qt::Key_F10);  // swallowed
+    EXPECT_EQ(focused(), screen->KibSuTxt);
+    key(Qt::Key_Return);
+    EXPECT_EQ(gSaleLines[1].gcLineSu, Currency::fromWhole(12));
+    EXPECT_EQ(screen->KibTotHabLbl->text(), u"18,000"_s);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    EXPECT_EQ(screen->KibSuTxt->text(), QString());
+    EXPECT_FALSE(screen->gridModel()->cellFramed(1, 4));
+    EXPECT_EQ(giCurLine, 2);
+
+    // A quantity beyond the field is refused: the field holds six characters.
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    type(u"-1234567"_s);
+    EXPECT_EQ(screen->KibSuTxt->text(), u"-12345"_s);
+}
+
+TEST_P(SalesScreen, NoticeByKeysShowsTitleCodeAndCount)
+{
+    insertGoods(31, u"8803333333333"_s, 100);
+    insertGoods(32, u"8803333333333"_s, 200);
+    struct Case {
+        QString code;
+        QString title;
+        QString count;
+    };
+    const Case cases[] = {
+        {u"8809999999999"_s, u"상품 바코드 미등록"_s, QString()},
+        {u"8803333333333"_s, u"상품 바코드 중복"_s, u"[2]"_s},
+    };
+    ModalScript script;
+    std::vector<GoodsLookupFilter> lookups;
+    gSdiLaunchers.showGdsHelp = [&](const GoodsLookupFilter& f) { lookups.push_back(f); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        QString title, code, count;
+        bool closedByEnter = false;
+        script.onNextDialog([&](QDialog& d) {
+            title = screen->GdsNew->GdsTitleLbl->text();
+            code = screen->GdsNew->GdsBarcodeLbl->text();
+            count = screen->GdsNew->GdsCountLbl->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            closedByEnter = !d.isVisible();
+        });
+        scan(c.code);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(count, c.count);
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    }
+    EXPECT_EQ(script.dialogs(), (QStringList{u"바코드 오류 확인"_s, u"바코드 오류 확인"_s}));
+    EXPECT_EQ(soundFiles, (QStringList{u"eMedal.wav"_s, u"eMedal.wav"_s}));
+    ASSERT_EQ(lookups.size(), 1u);  // only the duplicates go on to the look-up
+    EXPECT_EQ(lookups[0].kind, GoodsLookupFilter::Kind::Barcode);
+    EXPECT_EQ(lookups[0].text, u"8803333333333"_s);
+    EXPECT_EQ(CountSaleLines(), 0);
+    gSdiLaunchers = SdiLaunchers{};
+}
+
+TEST_P(SalesScreen, MergePromptEnterMergesEscKeeps)
+{
+    insertGoods(11, u"8801234567893"_s, 1500, u"우유"_s);
+    ModalScript script;
+    QString shownCode, shownLine, shownPrice;
+    script.onNextDialog([&](QDialog&) {
+        shownCode = screen->GdsRepeate->GdsBarcodeLbl->text();
+        shownLine = screen->GdsRepeate->GdsLineLbl->text();
+        shownPrice = screen->GdsRepeate->GdsPriceLbl->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    scan(u"8801234567893"_s);
+    scan(u"8801234567893"_s);
+    EXPECT_EQ(shownCode, u"2 : 8801234567893"_s);
+    EXPECT_EQ(shownLine, u"1"_s);
+    EXPECT_EQ(shownPrice, u"1,500"_s);
+    EXPECT_EQ(gSaleLines[1].gcLineSu, Currency::fromWhole(2));
+    EXPECT_FALSE(gSaleLines[2].inUse());
+    EXPECT_EQ(cell(1, 4), u"2"_s);
+    EXPECT_EQ(cell(2, 1), QString());
+    EXPECT_EQ(screen->KibTotHabLbl->text(), u"3,000"_s);
+
+    script.onNextDialog([&](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    scan(u"8801234567893"_s);
+    EXPECT_EQ(CountSaleLines(), 2);
+    EXPECT_EQ(cell(2, 2), u"우유"_s);
+    EXPECT_EQ(soundFiles, (QStringList{u"Wave/23_Notify.wav"_s, u"Wave/23_Notify.wav"_s}));
+    EXPECT_EQ(script.dialogs(), (QStringList{u"상품 중복 합치기"_s, u"상품 중복 합치기"_s}));
+}
+
+TEST_P(SalesScreen, FunctionKeysRouteToTheirActionsAndF10IsSwallowed)
+{
+    QStringList ran;
+    gEntryKeyActions.DeleteLineAbove = [&] { ran << u"F10"_s; };
+    gEntryKeyActions.SearchGoods = [&] { ran << u"F1"_s; };
+    gEntryKeyActions.LoadSlip = [&] { ran << u"End"_s; };
+    gEntryKeyActions.SpaceOnEntryLine = [&] { ran << u"Space"_s; };
+    key(Qt::Key_F10);
+    key(Qt::Key_F1);
+    key(Qt::Key_End);
+    type(u" "_s);
+    screen->KibKeyBtns[0]->click();  // the screen's "F1 상품" button
+    EXPECT_EQ(ran, (QStringList{u"F10"_s, u"F1"_s, u"End"_s, u"Space"_s, u"F1"_s}));
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    EXPECT_EQ(screen->KibKeyBtns[9]->text(), u"F10 위삭"_s);
+}
+
+TEST_P(SalesScreen, CodesBeforeTheFirstTickWaitTheirTurn)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    giSdiStartStep = 1;
+    scan(u"8801234567893"_s);
+    EXPECT_EQ(CountSaleLines(), 0);
+    screen->Timer1Timer();
+    EXPECT_EQ(CountSaleLines(), 1);
+}
+
+TEST_P(SalesScreen, ClosingTheWindowIsRefused)
+{
+    ModalScript script;
+    screen->close();
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(script.messageTexts(), (QStringList{u"* 프로그램 종료는 [작업종료(끝내기)]로 하세요 !"_s}));
+}
+
+TEST_P(SalesScreen, StartJournalsOnceAndResumesAPendingSale)
+{
+    const auto start = logRows();
+    ASSERT_EQ(start.size(), 4u);
+    EXPECT_EQ(start[0].sel, 91);
+    EXPECT_EQ(start[0].title, u"시작Korvane(OffLine)"_s);
+    EXPECT_EQ(start[1].detail, u"영수증:On 돈통:Off 동전:Off 사인:On"_s);
+    EXPECT_EQ(start[2].detail, u"배달출력:%1 외상출력:%2"_s.arg(giBadalPrintSu).arg(giSetOiPrnSu));
+    EXPECT_EQ(start[3].detail, GetTrsPriceText());
+    EXPECT_FALSE(screen->KibDrawOnBtn->isEnabled());
+    EXPECT_TRUE(screen->KibPrintOnBtn->font().bold());
+    screen->FormActivate();  // a later activation runs nothing
+    EXPECT_EQ(logRows().size(), 4u);
+
+    // The next run finds the sale this one left pending: after the start log, its payment.
+    screen.reset();
+    giSdiStartStep = 0;
+    ClearPanChitCs();
+    PanChitCsBuf.GcPctHab = Currency::fromWhole(3000);
+    InsertPanChitCs(1);
+    QStringList order;
+    int resumeFlag = -1;
+    gSdiStartHooks.dataExchange = [&] { order << u"exchange"_s; };
+    gSdiStartHooks.resumeOpenSale = [&] {
+        order << u"resume"_s;
+        resumeFlag = giCashResume;
+        EXPECT_EQ(logRows().size(), 8u);
+    };
+    startScreen();
+    EXPECT_EQ(order, (QStringList{u"exchange"_s, u"resume"_s}));
+    EXPECT_EQ(resumeFlag, 1);
+    EXPECT_EQ(giCashResume, 0);  // a later payment dialog stays cancellable
+}
+
+TEST_P(SalesScreen, ExitIsRefusedWithLinesAndOtherwiseEndsTheDay)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    int purges = 0;
+    int ends = 0;
+    gSdiStartHooks.purgeOldCsChits = [&] { ++purges; };
+    gfnAppQuit = [&] { ++ends; };
+    giExitWaitMs = 0;
+    scan(u"8801234567893"_s);
+    {
+        ModalScript script;
+        screen->mnuExitMenuItem->trigger();
+        EXPECT_EQ(script.messageTexts(), (QStringList{ExitRefusedText}));
+    }
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(screen->Timer1->isActive() || giSdiStartStep == 2);
+
+    GdsLineClear(0);
+    SelectPrintOnOff = 1;
+    screen->mnuExitMenuItem->trigger();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(purges, 1);
+    EXPECT_FALSE(screen->Timer1->isActive());
+    EXPECT_FALSE(goMainConn.isOpen());
+    EXPECT_EQ(GetSetting(KibPanme, KibPosSet, u"SelectPrintOnOff"_s), u"1"_s);
+    giExitWaitMs = 2000;
+}
+
+TEST_P(SalesScreen, ExitBeforeTheFirstTickPurgesNothing)
+{
+    int purges = 0;
+    gSdiStartHooks.purgeOldCsChits = [&] { ++purges; };
+    gfnAppQuit = [] {};
+    giExitWaitMs = 0;
+    giSdiStartStep = 1;
+    screen->mnuExitMenuItem->trigger();
+    EXPECT_EQ(purges, 0);
+    giExitWaitMs = 2000;
+}
+
+TEST_P(SalesScreen, ToggleClickFlipsJournalsAndShowsBold)
+{
+    screen->KibPrintOnBtn->click();
+    EXPECT_EQ(SelectPrintOnOff, 1);
+    EXPECT_FALSE(screen->KibPrintOnBtn->font().bold());
+    screen->KibPrintOnBtn->click();
+    EXPECT_EQ(SelectPrintOnOff, 0);
+    QStringList details;
+    for (const LogRow& r : logRows())
+        if (r.sel == 902 && r.title == u"설정"_s)
+            details << r.detail;
+    details.sort();
+    EXPECT_EQ(details, (QStringList{u"영수증:Off"_s, u"영수증:On"_s}));
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
+{
+    ModalScript script;
+    screen->mnuKeyHelpItem->trigger();
+    screen->mnuAboutItem->trigger();
+    EXPECT_EQ(script.messageTexts(), (QStringList{KeyHelpText(), AboutText()}));
+}
+
+KORVANE_INSTANTIATE_ENGINES(SalesScreen);
