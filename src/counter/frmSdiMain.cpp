@@ -529,7 +529,7 @@ void TSdiMainFrm::FormActivate()
         callHook(gSdiStartHooks.showCustomerDisplay);
     WriteStartLog();
     PlayWaveSound(54);
-    if (ResumePendingSale())
+    if (ResumeSaleAtStart())
         return;
     SetFocusBtn->park();
     platform::ui::processPendingMessages();

@@ -234,7 +234,7 @@ void WriteStartLog()
     WritePosLog(901, QStringLiteral("상태"), GetTrsPriceText());
 }
 
-bool ResumePendingSale()
+bool ResumeSaleAtStart()
 {
     ClearPanChitCs();
     ClearPanGodsCs();

@@ -52,7 +52,7 @@ void FlipDeviceToggle(DeviceToggle device);
 void WriteStartLog();
 // Reads the sale the last run left pending; when there is one, its payment is resumed with
 // giCashResume 1, which is 0 again when the payment ends. True when there was one.
-bool ResumePendingSale();
+bool ResumeSaleAtStart();
 
 // The exit's refusal while the sale has lines.
 inline const QString ExitRefusedText = QStringLiteral("* 계산중에는 종료작업이 불가능합니다 !");
