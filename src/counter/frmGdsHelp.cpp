@@ -180,6 +180,9 @@ void TGdsHelpFrm::ViewGdsHelp(const TGdsHelpCondition& cond)
             }
         }
         g->setUpdatesEnabled(true);
+        // The first row is the active one, also when the grid already had the focus.
+        if (g->MaxRows() > 0)
+            g->SetActiveRow(1, 1);
     }
     grid()->setFocus();
 }
