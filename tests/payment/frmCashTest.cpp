@@ -65,7 +65,7 @@ protected:
         CashFrm = nullptr;
         form_.reset();
         payment::makeCoinDispenser = [] {
-            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<payment::SerialCoinDispenser>());
+            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<payment::AgentCoinDispenser>());
         };
         PaymentState::TearDown();
     }
@@ -367,7 +367,7 @@ TEST_P(CashRun, CashSaleOpensTheDrawerPaysCoinsAndPrints)
     ASSERT_TRUE(dispenser.waitForReadyRead(5000));
     const QString port = QString::fromUtf8(dispenser.readLine()).trimmed();
     ASSERT_TRUE(port.startsWith(QStringLiteral("port ")));
-    SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM5"), port.mid(5));
+    SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN5"), port.mid(5));
     gPaymentHooks.askPrintOnOff = [this] {
         ++seen_.printAsked;
         showModal(*form_->PrintOnOff);
