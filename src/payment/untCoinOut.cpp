@@ -2,83 +2,49 @@
 
 #include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
-#include "foundation/untSerial.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
 #include "printing/untPrinter.h"
 
-#include <QElapsedTimer>
-#include <QJsonDocument>
 #include <QJsonObject>
-
-#include <poll.h>
+#include <QJsonValue>
 
 namespace payment {
 
-namespace {
-// Waits on the descriptor until done() or the time runs out.
-bool pollUntil(int fd, const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (done())
-            return true;
-        const qint64 left = timeoutMs - clock.elapsed();
-        if (left <= 0)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(qMin<qint64>(left, 50)));
-    }
-}
-}  // namespace
+QString coinAgentName(int portNo) { return QStringLiteral("COIN%1").arg(portNo); }
 
-void SerialCoinDispenser::open(int portNo)
+void AgentCoinDispenser::open(int portNo)
 {
     close();
-    handle_ = ComOpen(QStringLiteral("COM%1").arg(portNo));
-    if (handle_ == 0)
-        throw CoinDispenserError("coin dispenser port does not open");
+    try {
+        link_ = std::make_unique<platform::AgentLink>(waitForDevice);
+        link_->open(platform::agentPort(coinAgentName(portNo)), coinReplyTimeoutMs);
+    } catch (const platform::AgentError& e) {
+        link_.reset();
+        throw CoinDispenserError(e.what());
+    }
 }
 
-int SerialCoinDispenser::out(int amount)
+int AgentCoinDispenser::out(int amount)
 {
-    if (handle_ == 0)
-        throw CoinDispenserError("coin dispenser port not open");
-    const QByteArray request =
-        QJsonDocument(QJsonObject{{QStringLiteral("op"), QStringLiteral("out")}, {QStringLiteral("amount"), amount}})
-            .toJson(QJsonDocument::Compact) +
-        '\n';
-    if (ComWrite(handle_, request) != request.size())
-        throw CoinDispenserError("coin dispenser write failed");
-    // Takes what has arrived; true once a whole line is there.
-    const auto lineArrived = [this] {
-        char buffer[256];
-        for (int n = ComRead(handle_, buffer, sizeof buffer); n > 0; n = ComRead(handle_, buffer, sizeof buffer))
-            pending_.append(buffer, n);
-        return pending_.contains('\n');
-    };
-    const bool arrived = waitForDevice ? waitForDevice(lineArrived, coinReplyTimeoutMs)
-                                       : pollUntil(handle_, lineArrived, coinReplyTimeoutMs);
-    if (!arrived)
-        throw CoinDispenserError("coin dispenser does not answer");
-    const qsizetype eol = pending_.indexOf('\n');
-    const QByteArray line = pending_.left(eol).trimmed();
-    pending_.remove(0, eol + 1);
-    const QJsonObject reply = QJsonDocument::fromJson(line).object();
-    if (!reply.contains(QStringLiteral("result")))
+    if (!link_)
+        throw CoinDispenserError("coin dispenser not open");
+    QJsonObject reply;
+    try {
+        reply =
+            link_->call(QJsonObject{{QStringLiteral("op"), QStringLiteral("out")}, {QStringLiteral("amount"), amount}},
+                        coinReplyTimeoutMs);
+    } catch (const platform::AgentError& e) {
+        throw CoinDispenserError(e.what());
+    }
+    const QJsonValue result = reply.value(QStringLiteral("result"));
+    if (!result.isDouble())
         throw CoinDispenserError("coin dispenser answered garbage");
-    return reply.value(QStringLiteral("result")).toInt();
+    return result.toInt();
 }
 
-void SerialCoinDispenser::close()
-{
-    if (handle_ != 0)
-        ComClose(handle_);
-    handle_ = 0;
-    pending_.clear();
-}
+void AgentCoinDispenser::close() { link_.reset(); }
 
 }  // namespace payment
 

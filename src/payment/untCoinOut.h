@@ -2,15 +2,18 @@
 // The cash drawer and the coin dispenser, called by the payment's completion and by the sales
 // screen's drawer command and coin-payout entry.
 //
-// The coin dispenser sits on a serial port (giSetCoinPortNo, "COMn" mapped to a device through
-// the settings file). It speaks a line protocol of our own, one JSON object a line (LF), 9600
-// baud 8N1; every request is answered by one line:
+// The coin dispenser is driven by its agent, a program on this computer reached over a loopback
+// TCP port: the dispenser numbered giSetCoinPortNo is found at the port that group [Agents] of
+// the machine settings gives as "COIN<n>" (COIN2=47002). The agent speaks the agents' line
+// framing (platform/AgentLink.h); every request is answered by one line:
 //     {"op":"out","amount":660}   ->  {"result":0}    paid
 //                                     {"result":-1}   busy, ask again
 //                                     {"result":N}    N > 0: N won could not be paid (coins short)
-// A reply that does not come within coinReplyTimeoutMs, or does not parse, is a failure of the
-// device, handled like a port that does not open.
+// No port set, an agent that cannot be reached, a reply that does not come within
+// coinReplyTimeoutMs or does not parse: a failure of the device, handled like a port that does
+// not open.
 
+#include "platform/AgentLink.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -21,7 +24,7 @@
 
 namespace payment {
 
-// A failure of the coin dispenser: the port does not open, or the device does not answer.
+// A failure of the coin dispenser: its agent cannot be reached, or does not answer.
 class CoinDispenserError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -37,30 +40,31 @@ public:
     virtual void close() = 0;
 };
 
-// Longest wait for one answer of the dispenser (tests shorten it).
+// Longest wait for the connection and for each answer of the dispenser (tests shorten it).
 inline int coinReplyTimeoutMs = 3000;
 
 // How the payout waits for the dispenser: until done() is true, at most timeoutMs; false when the
 // time ran out. The window layer installs its bounded wait (a nested event loop: windows keep
-// painting meanwhile); while none is installed the wait polls the line.
-inline std::function<bool(const std::function<bool()>& done, int timeoutMs)> waitForDevice;
+// painting meanwhile); while none is installed the wait blocks on the connection.
+inline platform::AgentWait waitForDevice;
 
-// The dispenser on its serial port.
-class SerialCoinDispenser : public CoinDispenser {
+// The settings name of the agent of the dispenser numbered portNo ("COIN2").
+QString coinAgentName(int portNo);
+
+// The dispenser behind its agent.
+class AgentCoinDispenser : public CoinDispenser {
 public:
-    ~SerialCoinDispenser() override { close(); }
     void open(int portNo) override;
     int out(int amount) override;
     void close() override;
 
 private:
-    int handle_ = 0;
-    QByteArray pending_;
+    std::unique_ptr<platform::AgentLink> link_;
 };
 
 // Makes the dispenser that CoinOutExecute uses (tests install a recording one).
 inline std::function<std::unique_ptr<CoinDispenser>()> makeCoinDispenser = [] {
-    return std::unique_ptr<CoinDispenser>(std::make_unique<SerialCoinDispenser>());
+    return std::unique_ptr<CoinDispenser>(std::make_unique<AgentCoinDispenser>());
 };
 
 }  // namespace payment

@@ -3,12 +3,18 @@
 #include "payment/frmCash.h"
 
 #include "EscPosDecode.h"
+#include "counter/SaleTestState.h"
+#include "counter/SaleWriteFixture.h"
+#include "counter/untPanSlip.h"
+#include "counter/untPanSnapshot.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "payment/PaymentTestState.h"
 #include "payment/frmPrintOnOff.h"
 #include "payment/untCoinOut.h"
 #include "platform/SystemTestSupport.h"
+#include "platform/db/FaultPoint.h"
+#include "platform/db/Record.h"
 #include "platform/ui/Modal.h"
 #include "printing/untPrinter.h"
 #include "support/TestSupport.h"
@@ -25,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 using platform::ui::ModalScript;
@@ -65,7 +72,7 @@ protected:
         CashFrm = nullptr;
         form_.reset();
         payment::makeCoinDispenser = [] {
-            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<payment::SerialCoinDispenser>());
+            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<payment::AgentCoinDispenser>());
         };
         PaymentState::TearDown();
     }
@@ -308,9 +315,8 @@ TEST_F(CashDialog, ACreditDepositIsPaidLikeASale)
     EXPECT_EQ(seen_.writes, 1);
 }
 
-// The whole run as the counter makes it, on a main database of each engine: the drawer pulse
-// and the receipt in the printer's capture file, the coins asked of the simulated dispenser on
-// its serial line.
+// The dialog over a main database of each engine, with a recording sale writer: what it reads
+// from the database and hands to the writer.
 class CashRun : public EngineTest {
 protected:
     void SetUp() override
@@ -352,56 +358,6 @@ protected:
     QTemporaryDir dir_;
     QString capture_;
 };
-
-TEST_P(CashRun, CashSaleOpensTheDrawerPaysCoinsAndPrints)
-{
-    if (IsSkipped())
-        return;
-    giSetPrint = 4;
-    giSetDraw = 2;
-    giSetCoin = 2;
-    giSetCoinPortNo = 5;
-    GiSelectPrintOnOff = 1;  // the print question is asked
-    QProcess dispenser;
-    dispenser.start(platformtest::peerPath(QStringLiteral("coin_dispenser")), {QStringLiteral("pay")});
-    ASSERT_TRUE(dispenser.waitForReadyRead(5000));
-    const QString port = QString::fromUtf8(dispenser.readLine()).trimmed();
-    ASSERT_TRUE(port.startsWith(QStringLiteral("port ")));
-    SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM5"), port.mid(5));
-    gPaymentHooks.askPrintOnOff = [this] {
-        ++seen_.printAsked;
-        showModal(*form_->PrintOnOff);
-    };
-
-    paymenttest::fillSlip(Currency(12340));
-    ModalScript script;
-    script.onNextDialog([](QDialog&) {
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13000"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
-    script.keysForNextDialog({Qt::Key_PageUp});  // the print question: print
-    ShowCashFrm();
-    EXPECT_EQ(giCashMode, 1);
-    EXPECT_EQ(seen_.writes, 1);
-    EXPECT_EQ(script.dialogs(), (QStringList{QStringLiteral("계산하기"), QStringLiteral("영수증 출력 선택")}));
-    if (!dispenser.canReadLine())
-        dispenser.waitForReadyRead(2000);
-    EXPECT_EQ(QString::fromUtf8(dispenser.readLine()).trimmed(), QStringLiteral("out 660"));
-    dispenser.closeWriteChannel();
-    dispenser.waitForFinished(3000);
-
-    QFile f(capture_);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("1b70004050"))) << "the drawer opens first";
-    const escpos::Result printed = escpos::decode(bytes);
-    EXPECT_TRUE(printed.ok()) << printed.error.toStdString();
-    const QString text = escpos::lines(printed).join(u'\n');
-    EXPECT_TRUE(text.contains(QStringLiteral("12,340"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("13,000"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("660"))) << text.toStdString();
-}
 
 // A return whose sale had a cash receipt: the dialog finds the receipt in the journal and "기록"
 // cancels it with the returned sale's figures, negated.
@@ -514,6 +470,184 @@ TEST_P(CashRun, ACustomersPointsAndKeptChange)
 }
 
 KORVANE_INSTANTIATE_ENGINES(CashRun);
+
+// A sale paid through the dialog as the sales screen opens it, written by the counter's own sale
+// writer to a main database of each engine and the SQLite journal: the drawer pulse and the
+// receipt in the printer's capture file, the coins asked of the simulated dispenser.
+class CashSaleWritten : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        paymenttest::resetPayment(seen_);
+        gPaymentHooks = PaymentHooks{};  // the counter's own writer, pending sale and points
+        dbs_ = std::make_unique<salewrite::TwoDatabases>(GetParam());
+        form_ = std::make_unique<TCashFrm>();
+        CashFrm = form_.get();
+        ASSERT_TRUE(dir_.isValid());
+        capture_ = dir_.filePath(QStringLiteral("receipt.prn"));
+        QFile(capture_).open(QIODevice::WriteOnly);
+        SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("LPT1"), capture_);
+        PrnCodesInit();
+        gsSetPrnPort = QStringLiteral("LPT1");
+        giSetPrint = 4;
+        giSetDraw = 2;
+    }
+    void TearDown() override
+    {
+        db::fault::disarm();
+        CashFrm = nullptr;
+        form_.reset();
+        dbs_.reset();
+        gPaymentHooks = PaymentHooks{};
+        giSetPrint = giSetDraw = giSetCoin = 0;
+        GiSelectPrintOnOff = 0;
+    }
+
+    // Two lines on the sales screen (5,000 + 7,340 won) at this time, moved into the slip and
+    // opened for payment as a sale.
+    static void saleOnTheScreen(const QString& hhmmss)
+    {
+        ResetSaleState();
+        ResetJournal();
+        salewrite::setWorkClock(hhmmss);
+        SaleRecorder::putLine(1, 101, QStringLiteral("8801000000001"), 1, 5000);
+        SaleRecorder::putLine(2, 102, QStringLiteral("8801000000002"), 1, 7340);
+        gcTotHab = Currency(12340);
+        ScreenToPanChit();
+        giCashMode = 0;
+    }
+    // Sales written at this time: headers on the main database and in the journal, goods lines
+    // on the main database.
+    static std::array<int, 3> written(const QString& hhmmss)
+    {
+        using salewrite::countRows;
+        return {countRows(goMainConn, QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {hhmmss}),
+                countRows(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctWrtTime = ? AND PctYear <> 0"),
+                          {hhmmss}),
+                countRows(goMainConn, QStringLiteral("PanGods"),
+                          QStringLiteral("PcgChtNo IN (SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?)"), {hhmmss})};
+    }
+    QByteArray printed() const
+    {
+        QFile f(capture_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    paymenttest::Seen seen_;
+    std::unique_ptr<salewrite::TwoDatabases> dbs_;
+    std::unique_ptr<TCashFrm> form_;
+    QTemporaryDir dir_;
+    QString capture_;
+};
+
+TEST_P(CashSaleWritten, CashWithChangeIsWrittenOnceTheDrawerOpensCoinsArePaidAndTheReceiptPrints)
+{
+    if (IsSkipped())
+        return;
+    giSetCoin = 2;
+    giSetCoinPortNo = 5;
+    GiSelectPrintOnOff = 1;  // the print question is asked
+    QProcess dispenser;
+    dispenser.start(platformtest::peerPath(QStringLiteral("coin_dispenser")), {QStringLiteral("pay")});
+    ASSERT_TRUE(dispenser.waitForReadyRead(5000));
+    const QString port = QString::fromUtf8(dispenser.readLine()).trimmed();
+    ASSERT_TRUE(port.startsWith(QStringLiteral("port ")));
+    SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN5"), port.mid(5));
+
+    saleOnTheScreen(QStringLiteral("101500"));
+    ModalScript script;
+    script.onNextDialog([](QDialog&) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    script.keysForNextDialog({Qt::Key_PageUp});  // the print question: print
+    ShowCashFrm();
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(script.dialogs(), (QStringList{QStringLiteral("계산하기"), QStringLiteral("영수증 출력 선택")}));
+    EXPECT_EQ(written(QStringLiteral("101500")), (std::array<int, 3>{1, 1, 2}));
+    EXPECT_EQ(db::fieldInt(goMainConn.scalar(QStringLiteral("SELECT PctCGum FROM PanChit"))), 660);
+    EXPECT_EQ(PendingSaleCommit(), -1);  // no pending sale is left
+
+    if (!dispenser.canReadLine())
+        dispenser.waitForReadyRead(2000);
+    EXPECT_EQ(QString::fromUtf8(dispenser.readLine()).trimmed(), QStringLiteral("out 660"));
+    dispenser.closeWriteChannel();
+    dispenser.waitForFinished(3000);
+
+    const QByteArray bytes = printed();
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("1b70004050"))) << "the drawer opens first";
+    const escpos::Result receipt = escpos::decode(bytes);
+    EXPECT_TRUE(receipt.ok()) << receipt.error.toStdString();
+    const QString text = escpos::lines(receipt).join(u'\n');
+    for (const char* shown : {"12,340", "13,000", "660"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
+}
+
+// A database error at any point of the write leaves the dialog open and usable; the second press
+// of "기록" writes the sale once, whether or not the failed attempt reached the main database.
+TEST_P(CashSaleWritten, AFailedWriteIsWrittenOnceByTheSecondPress)
+{
+    if (IsSkipped())
+        return;
+    saleOnTheScreen(QStringLiteral("090000"));
+    {
+        ModalScript clean;
+        clean.keysForNextDialog({Qt::Key_Return, Qt::Key_Return});
+        ShowCashFrm();
+        ASSERT_EQ(giCashMode, 1);
+    }
+    const int steps = db::fault::stepsOf(QStringLiteral("sale-write"));
+    ASSERT_GT(steps, 4);
+
+    // The last step is the journal's commit: when it happened, its unknown outcome is no error.
+    const struct {
+        int step;
+        db::fault::Action action;
+        bool fails;
+    } faults[] = {{1, db::fault::Action::Fail, true},
+                  {steps / 2, db::fault::Action::Fail, true},
+                  {steps - 1, db::fault::Action::UnknownOutcome, true},
+                  {steps, db::fault::Action::Fail, true},
+                  {steps, db::fault::Action::UnknownOutcome, false}};
+    int minute = 0;
+    for (const auto& f : faults) {
+        const QString time = QStringLiteral("0910%1").arg(++minute, 2, 10, QChar(u'0'));
+        const std::string what = time.toStdString() + " step " + std::to_string(f.step);
+        saleOnTheScreen(time);
+        ModalScript script;
+        bool open = false, writeEnabled = false;
+        script.onNextDialog([&](QDialog& d) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
+            db::fault::arm(QStringLiteral("sale-write"), f.step, f.action);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
+            db::fault::disarm();
+            open = d.isVisible();
+            writeEnabled = form_->KibWriteBtn->isEnabled();
+            if (open) {
+                form_->KibWriteBtn->setFocus();
+                QTest::keyClick(form_->KibWriteBtn, Qt::Key_Return);  // "기록" again
+            }
+        });
+        ShowCashFrm();
+        EXPECT_EQ(open, f.fails) << what;
+        EXPECT_TRUE(writeEnabled) << what;
+        EXPECT_FALSE(QApplication::overrideCursor()) << what;
+        EXPECT_EQ(script.messages().size(), f.fails ? 1u : 0u) << what;
+        EXPECT_EQ(giCashMode, 1) << what;
+        EXPECT_EQ(written(time), (std::array<int, 3>{1, 1, 2})) << what;
+        EXPECT_EQ(goMainConn.transDepth(), 0) << what;
+        EXPECT_EQ(goPosConn.transDepth(), 0) << what;
+        EXPECT_EQ(PendingSaleCommit(), -1) << what;
+    }
+    EXPECT_EQ(salewrite::countRows(goMainConn, QStringLiteral("PanChit")), 1 + 5);
+}
+
+KORVANE_INSTANTIATE_ENGINES(CashSaleWritten);
 
 // ---------------------------------------------------------------- the print question
 

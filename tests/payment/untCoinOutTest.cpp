@@ -1,4 +1,4 @@
-// The coin payout against a simulated dispenser on a pseudo-terminal, and the drawer pulse
+// The coin payout against a simulated dispenser agent on a loopback port, and the drawer pulse
 // through the receipt printer.
 
 #include "payment/untCoinOut.h"
@@ -9,10 +9,13 @@
 #include "platform/SystemTestSupport.h"
 #include "printing/untPrinter.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,7 +24,7 @@ namespace {
 
 constexpr int kPort = 7;
 
-// The simulated dispenser as a started program, its port named COM7 in the settings.
+// The simulated dispenser as a started program, its port set for dispenser 7 in the settings.
 class Dispenser {
 public:
     explicit Dispenser(const QStringList& args)
@@ -31,7 +34,7 @@ public:
             return;
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         if (line.startsWith(QStringLiteral("port ")))
-            SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM%1").arg(kPort), line.mid(5));
+            SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN%1").arg(kPort), line.mid(5));
         ready_ = true;
     }
     ~Dispenser()
@@ -87,20 +90,23 @@ TEST_F(CoinOut, PaysTheChangeBelow1000)
     EXPECT_EQ(d.requests(), QStringList{QStringLiteral("out 660")});
     EXPECT_TRUE(messages_.isEmpty());
 
-    // Through the installed wait, which gets the dispenser's time limit.
+    // Through the installed wait (an event loop, as the window layer's): the connection and the
+    // answer each get the dispenser's time limit.
     std::vector<int> waits;
     payment::waitForDevice = [&waits](const std::function<bool()>& done, int timeoutMs) {
         waits.push_back(timeoutMs);
         QElapsedTimer clock;
         clock.start();
-        while (!done())
+        while (!done()) {
             if (clock.elapsed() > timeoutMs)
                 return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         return true;
     };
     EXPECT_EQ(CoinOutExecute(0, Currency(120)), 0);
     payment::waitForDevice = nullptr;
-    EXPECT_EQ(waits, std::vector<int>{500});
+    EXPECT_EQ(waits, (std::vector<int>{500, 500}));
     EXPECT_EQ(d.requests().last(), QStringLiteral("out 120"));
 }
 
@@ -126,19 +132,30 @@ TEST_F(CoinOut, ShortCoinsAndADeadDeviceAreToldAndBounded)
         EXPECT_EQ(CoinOutExecute(0, Currency(990)), 40);
         EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 인출금액 부족 !")});
     }
-    for (const char* mode : {"silent", "garbage"}) {
+    for (const char* mode : {"silent", "garbage", "drop"}) {
         messages_.clear();
         Dispenser d({QString::fromLatin1(mode)});
         ASSERT_TRUE(d.ready());
-        CoinOutExecute(0, Currency(500));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(CoinOutExecute(0, Currency(500)), -2) << mode;
+        EXPECT_LT(clock.elapsed(), 5000) << mode;  // bounded: one answer's wait, no endless retry
         EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")}) << mode;
     }
-    // No device at the port at all.
-    messages_.clear();
-    SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("COM%1").arg(kPort),
-                QStringLiteral("/nonexistent/tty"));
-    EXPECT_EQ(CoinOutExecute(0, Currency(500)), -2);
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")});
+    // No agent behind the port, and no port set at all.
+    quint16 unused = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        unused = probe.serverPort();
+    }
+    for (const QString& port : {QString::number(unused), QString()}) {
+        messages_.clear();
+        SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN%1").arg(kPort), port);
+        EXPECT_EQ(CoinOutExecute(0, Currency(500)), -2);
+        EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")})
+            << port.toStdString();
+    }
 }
 
 TEST_F(CoinOut, AmountsOutsideTheDispensersRangeAndSwitchedOff)

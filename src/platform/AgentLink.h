@@ -1,0 +1,57 @@
+#pragma once
+// The line to an agent on this computer: a program that drives a device or a payment network
+// for the counter (the coin dispenser, the card agents). One loopback TCP connection, one JSON
+// object a line (UTF-8, LF) each way; every request is answered by one line.
+//
+// Every wait is bounded. The wait itself can be supplied (the window layer's bounded wait keeps
+// windows painting); without one the link blocks on the socket for at most the time given.
+
+#include "platform/SettingsFile.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QTcpSocket;
+
+namespace platform {
+
+// The agent cannot be reached, does not answer in time, or answers something that is not a
+// JSON object line.
+class AgentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Waits until done() is true, at most timeoutMs; false when the time ran out.
+using AgentWait = std::function<bool(const std::function<bool()>& done, int timeoutMs)>;
+
+// The TCP port of the named agent, from group [Agents] of the machine settings ("COIN2=47002"):
+// 0 when none is set or the value is not a port.
+int agentPort(const QString& name);
+
+class AgentLink {
+public:
+    explicit AgentLink(AgentWait wait = {});
+    ~AgentLink();
+    AgentLink(const AgentLink&) = delete;
+    AgentLink& operator=(const AgentLink&) = delete;
+
+    // Connects to the agent listening on this loopback port.
+    void open(int port, int timeoutMs);
+    // Sends one request and returns the agent's answer to it.
+    QJsonObject call(const QJsonObject& request, int timeoutMs);
+    void close();
+    bool isOpen() const;
+
+private:
+    bool waitFor(const std::function<bool()>& done, int timeoutMs);
+
+    AgentWait wait_;
+    std::unique_ptr<QTcpSocket> socket_;
+};
+
+}  // namespace platform
