@@ -78,6 +78,26 @@ QVariant toDb(Currency value)
     return QVariant(value.toFixed4());
 }
 
+// ---------------------------------------------------------------- fault-injection point
+
+namespace {
+FaultHook& faultHook()
+{
+    static FaultHook hook;
+    return hook;
+}
+}  // namespace
+
+void setFaultHook(FaultHook hook) { faultHook() = std::move(hook); }
+
+namespace {
+void fault(const Connection& c, FaultStep step, const QString& sql)
+{
+    if (const FaultHook& hook = faultHook())
+        hook(c, step, sql);
+}
+}  // namespace
+
 // ---------------------------------------------------------------- Connection
 
 Connection::Connection() = default;
@@ -136,16 +156,19 @@ QString Connection::qtConnectionName() const { return session_ ? session_->name(
 
 int Connection::execute(const QString& sql, const QVariantList& values)
 {
+    fault(*this, FaultStep::Statement, sql);
     return requireSession().execute(sql, values);
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& values)
 {
+    fault(*this, FaultStep::Statement, sql);
     return requireSession().query(sql, values);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& values)
 {
+    fault(*this, FaultStep::Statement, sql);
     return requireSession().scalar(sql, values);
 }
 
@@ -170,6 +193,12 @@ int Connection::commitTrans()
                                          "of it was written"));
         }
         try {
+            fault(*this, FaultStep::Commit, QStringLiteral("COMMIT"));
+        } catch (...) {
+            s.rollbackOnClose();
+            throw;
+        }
+        try {
             s.commit();
         } catch (const DbError& e) {
             // A failed commit leaves nothing open. After a commit of unknown outcome the link
@@ -184,6 +213,7 @@ int Connection::commitTrans()
             throw;
         }
         s.transactionEnded();
+        fault(*this, FaultStep::Committed, QStringLiteral("COMMIT"));
         return 0;
     }
     return --s.depth_;
