@@ -603,10 +603,11 @@ TEST_F(frmLogOn, TheEntryCreatesTheWindowsInOrder)
         TWindows windows;
         windows.createAll();
         EXPECT_FALSE(gbAppEndRequested);
-        EXPECT_EQ(windows.created(), (QStringList{QStringLiteral("TLogOnFrm"), QStringLiteral("TPcAnyFrm"),
-                                                  QStringLiteral("TYesNoFrm"), QStringLiteral("TKeyPadFrm"),
-                                                  QStringLiteral("TPrintSuFrm"), QStringLiteral("TSdiMainFrm"),
-                                                  QStringLiteral("TSetupFrm"), QStringLiteral("TSetup2Frm")}));
+        EXPECT_EQ(
+            windows.created(),
+            (QStringList{QStringLiteral("TLogOnFrm"), QStringLiteral("TDataRecSendFrm"), QStringLiteral("TPcAnyFrm"),
+                         QStringLiteral("TYesNoFrm"), QStringLiteral("TKeyPadFrm"), QStringLiteral("TPrintSuFrm"),
+                         QStringLiteral("TSdiMainFrm"), QStringLiteral("TSetupFrm"), QStringLiteral("TSetup2Frm")}));
         EXPECT_EQ(windows.find(QStringLiteral("TLogOnFrm")), LogOnFrm);
         EXPECT_EQ(windows.find(QStringLiteral("TPcAnyFrm")), PcAnyFrm);
         EXPECT_NE(SdiMainStub, nullptr);
