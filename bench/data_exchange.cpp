@@ -2,8 +2,9 @@
 //
 //   SendQueue/send     2,000 sales queued offline (10 goods lines, a cash receipt and an
 //                      event-log row each) sent from the POS database to the main database
-//   SendQueue/raw      the durable-commit floor of the send: per sale one one-row commit on the
-//                      main database and one on the POS database
+//   SendQueue/raw      the durable-commit floor of the send: per row sent (a sale, its cash
+//                      receipt, its event-log row) one one-row commit on the main database and
+//                      one on the POS database
 //   SendQueue/online   the same 2,000 sales written online, straight to the main database
 //   Receive/recv       receiving the master tables: a generated catalogue (KORVANE_BENCH_GOODS
 //                      goods, 200,000 by default, with their analysis, quantity-rule and barcode
@@ -173,7 +174,8 @@ void sendQueue(benchmark::State& state, Side side)
             writeSales(0, 1);
             break;
         case Side::Floor:
-            for (int n = 0; n < kSales; ++n) {
+            // Three rows per sale: the sale, its cash receipt, its event-log row.
+            for (int n = 0; n < 3 * kSales; ++n) {
                 ++floor;
                 for (db::Connection* c : {&goMainConn, &goPosConn}) {
                     db::Transaction t(*c);

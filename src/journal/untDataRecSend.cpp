@@ -189,6 +189,28 @@ void settle(const Queue<R>& q, const R& row)
     posTx.commit();
 }
 
+// The removal of the row sent last from the POS database. It runs in the POS transaction that
+// marks the next row in flight, so that a row costs one commit on each side; the end of a table
+// (or a failure) runs it in a transaction of its own. A removal that never runs leaves its row
+// in flight, and the next send finds it on the main database and removes it then.
+std::function<void()> pendingDrop;
+
+std::function<void()> takePendingDrop()
+{
+    std::function<void()> drop = std::move(pendingDrop);
+    pendingDrop = nullptr;
+    return drop;
+}
+
+void flushPendingDrop()
+{
+    if (std::function<void()> drop = takePendingDrop()) {
+        db::Transaction posTx(goPosConn);
+        drop();
+        posTx.commit();
+    }
+}
+
 template <class R>
 void sendRow(const Queue<R>& q, const R& row)
 {
@@ -201,6 +223,8 @@ void sendRow(const Queue<R>& q, const R& row)
     const int landed = intOf(*q.wr, q.number);
     {
         db::Transaction posTx(goPosConn);
+        if (std::function<void()> drop = takePendingDrop())
+            drop();
         setFlag(q, row, 0, kInFlight, landed);
         posTx.commit();
     }
@@ -220,9 +244,7 @@ void sendRow(const Queue<R>& q, const R& row)
         }
         throw;
     }
-    db::Transaction posTx(goPosConn);
-    q.dropLocal(row, landed);
-    posTx.commit();
+    pendingDrop = [q, row, landed] { q.dropLocal(row, landed); };
 }
 
 template <class R>
@@ -234,8 +256,19 @@ void sendTable(const Queue<R>& q)
     if (rows.empty())
         return;
     setTable(q.table);
-    for (const R& row : rows)
-        sendRow(q, row);
+    try {
+        for (const R& row : rows)
+            sendRow(q, row);
+    } catch (...) {
+        try {
+            flushPendingDrop();
+        } catch (const std::exception&) {
+            platform::logCaughtError("removing a sent row from the POS database");
+        }
+        throw;
+    }
+    // Before the next table reads its rows (a sale's removal renumbers its cash receipts).
+    flushPendingDrop();
 }
 
 // ---------------------------------------------------------------- the five tables
@@ -345,6 +378,7 @@ void PanDataSend()
 {
     if (giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn))
         return;
+    pendingDrop = nullptr;
     sendTable(saleQueue());
 
     Queue<TPanMoney> money = plainQueue<TPanMoney>(

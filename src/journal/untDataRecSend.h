@@ -8,8 +8,9 @@
 //   2. a POS transaction marks the row in flight (its sent flag kInFlight, the number it took on
 //      the main database in its marker column) and commits;
 //   3. the main transaction commits;
-//   4. a POS transaction deletes the row (a sale with its lines, breakdown and cards; its queued
-//      cash receipts take the sale's new number) and commits.
+//   4. the POS database deletes the row (a sale with its lines, breakdown and cards; its queued
+//      cash receipts take the sale's new number), in the POS transaction that marks the next row
+//      (one commit per row on each side) or, for the last row of a table, in one of its own.
 // A row found in flight at the next send is looked up on the main database under the recorded
 // number by its identity (counter, cashier, write date and time, amounts): found, only step 4 is
 // redone; not found, the mark is cleared and the row is sent afresh. The normal filter (flag 0)
