@@ -82,7 +82,7 @@ struct Queue {
     QString flag;                      // the sent flag: 0 queued, kInFlight in flight
     QString marker;                    // the spare column that holds the main database's number in flight
     QString number;                    // the column the main database numbers afresh
-    QString queued;                    // the Part of the filter beside the flag
+    QString queued;                    // the rest of the filter beside the flag
     QString order;                     // the order of sending
     QStringList key;                   // the row's key (delete on the POS database, look-up on the main one)
     QStringList identity;              // columns that tell the row from another under the same key
@@ -438,9 +438,9 @@ void copyRows(const QString& table, const QString& suffix, const QString& where,
         select.push_back(zero ? QStringLiteral("0 AS ") + c : c);
         bool dec = false;
         if (def)
-            for (const auto& spec : def->columns)
-                if (spec.qname().compare(c, Qt::CaseInsensitive) == 0)
-                    dec = isDecimal(spec.type);
+            for (const auto& column : def->columns)
+                if (column.qname().compare(c, Qt::CaseInsensitive) == 0)
+                    dec = isDecimal(column.type);
         decimal.push_back(dec);
     }
     if (!missing.isEmpty())
