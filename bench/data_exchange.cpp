@@ -225,13 +225,19 @@ void bareCopy()
 {
     for (const QString& t : kCatalogue) {
         const QStringList columns = goPosConn.columns(t);
-        const db::Recordset rs = goMainConn.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                                                  QStringLiteral(" FROM ") + t);
+        db::Recordset rs = goMainConn.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" FROM ") + t);
         const QString insert = db::insertSql(t, columns);
+        const int n = static_cast<int>(columns.size());
         db::Transaction tx(goPosConn);
         goPosConn.execute(QStringLiteral("DELETE FROM ") + t);
-        for (const QVariantList& row : rs.rows())
-            goPosConn.execute(insert, row);
+        QVariantList values;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            values.clear();
+            for (int i = 0; i < n; ++i)
+                values.push_back(rs.valueRef(i));
+            goPosConn.execute(insert, values);
+        }
         tx.commit();
     }
 }
