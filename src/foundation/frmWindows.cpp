@@ -13,6 +13,7 @@
 #include "foundation/frmSetup.h"
 #include "foundation/frmSetup2.h"
 #include "foundation/frmYesNo.h"
+#include "journal/frmDataRecSend.h"
 #include "printing/frmPrintSu.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
     return {
         slot<TLogOnFrm>(QStringLiteral("TLogOnFrm"), LogOnFrm),
         slot<TBdlHelpFrm>(QStringLiteral("TBdlHelpFrm"), BdlHelpFrm),
-        later("TDataRecSendFrm"),
+        slot<TDataRecSendFrm>(QStringLiteral("TDataRecSendFrm"), DataRecSendFrm),
         later("TGdsSelectFrm"),
         slot<TPcAnyFrm>(QStringLiteral("TPcAnyFrm"), PcAnyFrm),
         later("TVanCardEdtFrm"),

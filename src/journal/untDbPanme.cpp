@@ -7,6 +7,9 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "platform/CaughtError.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untChtType.h"
 #include "records/untRecordCommon.h"
 
 #include <memory>
@@ -781,4 +784,142 @@ void MarkWatChitCsDelivered(const QString& srcDate8, int srcNo, const QString& d
 void MarkPrtChitCsDelivered(const QString& srcDate8, int srcNo, const QString& dlvDate8, int dlvNo)
 {
     markDelivered(QStringLiteral("PrtChitCs"), QStringLiteral("Prt"), srcDate8, srcNo, dlvDate8, dlvNo);
+}
+
+// ---------------------------------------------------------------- customer assignment
+
+void NextCstWnjgChtNo()
+{
+    TCstWnjg& r = CstWnjgBuf;
+    gsCsSql = QStringLiteral("SELECT MAX(CwjChtNo) FROM CstWnjg WHERE CwjKey = ? AND CwjYear = ? AND CwjMon = ? AND "
+                             "CwjDay = ?");
+    r.GoCwjChtNo =
+        db::fieldInt(goMainConn.scalar(gsCsSql, {db::toDb(r.GcCwjKey), r.GiCwjYear, r.GiCwjMon, r.GiCwjDay})) + 1;
+}
+
+bool AddCstToPanChit(const QString& date8, int chtNo, int amount, Currency cstKey, int points)
+{
+    const Ymd d = splitDate(date8);
+    // Offline the main connection is the POS database: nothing may change, and the caller
+    // reports the failure.
+    if (giDbOnLine != 1)
+        return false;
+    db::Transaction mainTx(goMainConn);
+    db::Transaction posTx(goPosConn);
+    const QVariant key = db::toDb(cstKey);
+    // Only a slip that exists and has no customer yet is credited: exactly one row.
+    gsCsSql = QStringLiteral("UPDATE PanChit") + MonthTableSuffix(0, d.year, d.mon) +
+              QStringLiteral(" SET PctCstKey = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ? "
+                             "AND COALESCE(PctCstKey, 0) = 0");
+    if (goMainConn.execute(gsCsSql, {key, d.year, d.mon, d.day, chtNo}) != 1)
+        return false;  // both guards roll back
+    // The local row may be gone after a purge: no count required.
+    gsCsSql = QStringLiteral("UPDATE PanChitCs SET PctCstKey = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                             "PctChtNo = ?");
+    goPosConn.execute(gsCsSql, {key, d.year, d.mon, d.day, chtNo});
+    gsCsSql =
+        QStringLiteral("UPDATE CstCode SET CcdTPanme = COALESCE(CcdTPanme, 0) + ?, CcdTJumsu = COALESCE(CcdTJumsu, "
+                       "0) + ?, CcdPanme = COALESCE(CcdPanme, 0) + ?, CcdJumsu = COALESCE(CcdJumsu, 0) + ? WHERE "
+                       "CcdKey = ?");
+    goMainConn.execute(gsCsSql, {amount, points, amount, points, key});
+    ReadCstPoints(cstKey);
+
+    TCstWnjg& w = CstWnjgBuf;
+    db::clearRecord(w);
+    w.GcCwjKey = cstKey;
+    w.GiCwjYear = d.year;
+    w.GiCwjMon = d.mon;
+    w.GiCwjDay = d.day;
+    w.GsCwjDate = date8;
+    NextCstWnjgChtNo();
+    w.GsCwjGods = StrLeftH(QStringLiteral("고객점수추가(영수증:") + QString::number(chtNo) + QStringLiteral(")"), 30);
+    w.GsCwjPsn = StrLeftH(StrLeftH(gsLogID, 10).trimmed() + QStringLiteral("(") + StrLeftH(gsPcdName, 10).trimmed() +
+                              QStringLiteral(")"),
+                          30);
+    const Currency added(amount);
+    const Currency addedPoints(points);
+    w.GcCwjNPanme = CstCodeBuf.GcCcdPanme;
+    w.GcCwjNJumsu = CstCodeBuf.GcCcdJumsu;
+    w.GcCwjYPanme = CstCodeBuf.GcCcdPanme - added;
+    w.GcCwjYJumsu = CstCodeBuf.GcCcdJumsu - addedPoints;
+    w.GcCwjPanme = added;
+    w.GcCwjJumsu = addedPoints;
+    w.GsCwjWrtDate = gsWorkDate;
+    w.GsCwjWrtTime = gsWorkTime;
+    w.GsCwjBigo = StrLeftH(QStringLiteral("Pos[") + QString::number(giSetPosNo) + QStringLiteral("]"), 30);
+    w.GiCwjSss1 = 1;
+    gsCsSql = db::insertSql(QStringLiteral("CstWnjg"), db::columnNamesOf<TCstWnjg>());
+    db::insertRecord(goMainConn, QStringLiteral("CstWnjg"), w);
+
+    mainTx.commit();
+    posTx.commit();
+    return true;
+}
+
+// ---------------------------------------------------------------- exit purge
+
+QString PurgeCutoffDate()
+{
+    int year = giWorkYear;
+    int mon = giWorkMon;
+    for (int i = 0; i < 3; ++i) {
+        if (--mon == 0) {
+            --year;
+            mon = 12;
+        }
+    }
+    return YmdToStr8(year, mon, 31);
+}
+
+bool PurgeOldCsChits()
+{
+    const QString cutoff = PurgeCutoffDate();
+    struct Purge {
+        const char* table;
+        const char* date;
+        const char* number;
+    };
+    static constexpr Purge kJournal[] = {
+        {"PanChitCs", "PctDate", "PctChtNo"}, {"PanGodsCs", "PcgDate", "PcgChtNo"},
+        {"PanMoneyCs", "PmoDate", "PmoNo"},   {"WatChitCs", "WctDate", "WctChtNo"},
+        {"WatGodsCs", "WcgDate", "WcgChtNo"}, {"BdlChitCs", "BctDate", "BctChtNo"},
+        {"BdlGodsCs", "BcgDate", "BcgChtNo"}, {"PrtChitCs", "PrtDate", "PrtChtNo"},
+        {"PrtGodsCs", "PrgDate", "PrgChtNo"},
+    };
+    static constexpr Purge kClosings[] = {{"TemDataCs", "TemDate", "TemChtNo"}, {"TemDepsCs", "TmdDate", "TmdChtNo"}};
+    static constexpr Purge kHeldCopies[] = {{"TemChit", "WctDate", "WctChtNo"}, {"TemGods", "WcgDate", "WcgChtNo"}};
+    auto purge = [&cutoff](db::Connection& c, const Purge& p) {
+        gsCsSql = QStringLiteral("DELETE FROM %1 WHERE %2 <= ? AND %3 > 0")
+                      .arg(QString::fromLatin1(p.table), QString::fromLatin1(p.date), QString::fromLatin1(p.number));
+        c.execute(gsCsSql, {cutoff});
+    };
+    const char* step = "purging old journal rows";
+    try {
+        {
+            db::Transaction tx(goPosConn);
+            for (const Purge& p : kJournal)
+                purge(goPosConn, p);
+            // Card approvals keep the date as the payment agent gave it: YYMMDD or YYYYMMDD.
+            gsCsSql = QStringLiteral("DELETE FROM KzbCardCs WHERE length(KzbDate) = 6 AND KzbDate <= ?");
+            goPosConn.execute(gsCsSql, {cutoff.right(6)});
+            gsCsSql = QStringLiteral("DELETE FROM KzbCardCs WHERE length(KzbDate) = 8 AND KzbDate <= ?");
+            goPosConn.execute(gsCsSql, {cutoff});
+            for (const Purge& p : kClosings)
+                purge(goPosConn, p);
+            tx.commit();
+        }
+        if (giDbOnLine == 1 && !goMainConn.isAliasOf(goPosConn)) {
+            step = "purging old held-slip copies on the main database";
+            db::Transaction tx(goMainConn);
+            for (const Purge& p : kHeldCopies)
+                purge(goMainConn, p);
+            tx.commit();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        platform::logCaughtError(step);
+        if (gfnShowMessage)
+            gfnShowMessage(QString::fromUtf8(e.what()));
+        return false;
+    }
 }

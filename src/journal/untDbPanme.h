@@ -323,3 +323,26 @@ void InsertTemDepsCs();
 void MarkPanChitCsDelivered(const QString& srcDate8, int srcNo, const QString& dlvDate8, int dlvNo);
 void MarkWatChitCsDelivered(const QString& srcDate8, int srcNo, const QString& dlvDate8, int dlvNo);
 void MarkPrtChitCsDelivered(const QString& srcDate8, int srcNo, const QString& dlvDate8, int dlvNo);
+
+// ---------------------------------------------------------------- customer assignment, exit purge
+
+// CstWnjgBuf.GoCwjChtNo := the highest CwjChtNo of CstWnjg (main connection) for the buffer's
+// customer key, year, month and day, plus 1 (1 for the first).
+void NextCstWnjgChtNo();
+// Credits a finished sale slip (date YYYYMMDD, chit number) to a customer afterwards: the
+// main database's slip (its month's table) and the local PanChitCs row take the customer key,
+// the customer's four running totals grow by the amount and points, and one ledger line
+// (CstWnjgBuf) records before, added and after. One transaction on each connection, committed
+// main then POS only while online. False, with nothing changed, when offline, when the main
+// database has no such slip, or when the slip already has a customer (a receipt is credited
+// once); a database error rolls both back and goes up to the caller.
+bool AddCstToPanChit(const QString& date8, int chtNo, int amount, Currency cstKey, int points);
+// The date text up to which PurgeOldCsChits deletes: day 31 of the third month before the work
+// month (giWorkYear, giWorkMon), YYYYMMDD.
+QString PurgeCutoffDate();
+// Deletes the journal rows (and KzbCardCs rows) dated up to PurgeCutoffDate, keeping the
+// zero-key rows, in one POS transaction; while online also the held-slip copies of every
+// counter on the main database (TemChit, TemGods) in one main transaction. An error rolls the
+// failing transaction back, is logged and shown (gfnShowMessage), and the call returns: the
+// exit goes on, and the purge runs again at the next exit. True when everything was purged.
+bool PurgeOldCsChits();

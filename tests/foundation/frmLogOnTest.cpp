@@ -605,11 +605,12 @@ TEST_F(frmLogOn, TheEntryCreatesTheWindowsInOrder)
         EXPECT_FALSE(gbAppEndRequested);
         EXPECT_EQ(
             windows.created(),
-            (QStringList{QStringLiteral("TLogOnFrm"), QStringLiteral("TBdlHelpFrm"), QStringLiteral("TPcAnyFrm"),
-                         QStringLiteral("TWatHelpFrm"), QStringLiteral("TYesNoFrm"), QStringLiteral("TDlvSeltFrm"),
-                         QStringLiteral("TGdsListFrm"), QStringLiteral("TKeyPadFrm"), QStringLiteral("TMnyHelpFrm"),
-                         QStringLiteral("TPanHelpFrm"), QStringLiteral("TPrintSuFrm"), QStringLiteral("TPrtHelpFrm"),
-                         QStringLiteral("TSdiMainFrm"), QStringLiteral("TSetupFrm"), QStringLiteral("TSetup2Frm")}));
+            (QStringList{QStringLiteral("TLogOnFrm"), QStringLiteral("TBdlHelpFrm"), QStringLiteral("TDataRecSendFrm"),
+                         QStringLiteral("TPcAnyFrm"), QStringLiteral("TWatHelpFrm"), QStringLiteral("TYesNoFrm"),
+                         QStringLiteral("TDlvSeltFrm"), QStringLiteral("TGdsListFrm"), QStringLiteral("TKeyPadFrm"),
+                         QStringLiteral("TMnyHelpFrm"), QStringLiteral("TPanHelpFrm"), QStringLiteral("TPrintSuFrm"),
+                         QStringLiteral("TPrtHelpFrm"), QStringLiteral("TSdiMainFrm"), QStringLiteral("TSetupFrm"),
+                         QStringLiteral("TSetup2Frm")}));
         EXPECT_EQ(windows.find(QStringLiteral("TLogOnFrm")), LogOnFrm);
         EXPECT_EQ(windows.find(QStringLiteral("TPcAnyFrm")), PcAnyFrm);
         EXPECT_NE(SdiMainStub, nullptr);

@@ -79,6 +79,26 @@ QVariant toDb(Currency value)
     return QVariant(value.toFixed4());
 }
 
+// ---------------------------------------------------------------- fault-injection point
+
+namespace {
+FaultHook& faultHook()
+{
+    static FaultHook hook;
+    return hook;
+}
+}  // namespace
+
+void setFaultHook(FaultHook hook) { faultHook() = std::move(hook); }
+
+namespace {
+void observeStep(const Connection& c, FaultStep step, const QString& sql)
+{
+    if (const FaultHook& hook = faultHook())
+        hook(c, step, sql);
+}
+}  // namespace
+
 // ---------------------------------------------------------------- Connection
 
 Connection::Connection() = default;
@@ -138,18 +158,21 @@ QString Connection::qtConnectionName() const { return session_ ? session_->name(
 int Connection::execute(const QString& sql, const QVariantList& values)
 {
     fault::step(false);
+    observeStep(*this, FaultStep::Statement, sql);
     return requireSession().execute(sql, values);
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& values)
 {
     fault::step(false);
+    observeStep(*this, FaultStep::Statement, sql);
     return requireSession().query(sql, values);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& values)
 {
     fault::step(false);
+    observeStep(*this, FaultStep::Statement, sql);
     return requireSession().scalar(sql, values);
 }
 
@@ -174,6 +197,12 @@ int Connection::commitTrans()
                                          "of it was written"));
         }
         try {
+            observeStep(*this, FaultStep::Commit, QStringLiteral("COMMIT"));
+        } catch (...) {
+            s.rollbackOnClose();
+            throw;
+        }
+        try {
             const fault::Action injected = fault::step(true);
             s.commit();
             if (injected == fault::Action::UnknownOutcome)
@@ -191,6 +220,7 @@ int Connection::commitTrans()
             throw;
         }
         s.transactionEnded();
+        observeStep(*this, FaultStep::Committed, QStringLiteral("COMMIT"));
         return 0;
     }
     return --s.depth_;

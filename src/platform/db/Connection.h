@@ -40,6 +40,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -179,6 +180,19 @@ private:
     Session& requireSession() const;
     Session& requireSessionForSavepoint() const { return requireSession(); }
 };
+
+// A raw observer for tests that need the connection and the statement text (the phase-armed
+// kill/fail/unknown-outcome point for units of work is db::fault, FaultPoint.h; both are
+// called at the same places). When set, called before every statement of every connection
+// (execute, query, scalar; `sql` is its text), before every outermost COMMIT and after every
+// outermost COMMIT that succeeded. Whatever it throws fails that step as a database failure
+// would: a statement does not run; a COMMIT does not run and the transaction is rolled back (a
+// DbError with isUnknownOutcome() included); after a COMMIT the work stays committed and the
+// caller gets the error (a commit whose answer was lost). A test may also end the process from
+// it (kill tests). Never set in the program.
+enum class FaultStep { Statement, Commit, Committed };
+using FaultHook = std::function<void(const Connection& connection, FaultStep step, const QString& sql)>;
+void setFaultHook(FaultHook hook);
 
 // Binds a money value: whole numbers as 64-bit integers, others as exact decimal text.
 QVariant toDb(Currency value);

@@ -1,0 +1,283 @@
+// The data exchange between the counter's SQLite database and a PostgreSQL main database.
+//
+//   SendQueue/send     2,000 sales queued offline (10 goods lines, a cash receipt and an
+//                      event-log row each) sent from the POS database to the main database
+//   SendQueue/raw      the durable-commit floor of the send: per row sent (a sale, its cash
+//                      receipt, its event-log row) one one-row commit on the main database and
+//                      one on the POS database
+//   SendQueue/online   the same 2,000 sales written online, straight to the main database
+//   Receive/recv       receiving the master tables: a generated catalogue (KORVANE_BENCH_GOODS
+//                      goods, 200,000 by default, with their analysis, quantity-rule and barcode
+//                      rows) and the other master tables, from PostgreSQL into SQLite
+//   Receive/raw        a bare copy of the same catalogue rows: one SELECT per table, one prepared
+//                      INSERT per row, one SQLite transaction per table
+//
+// Each iteration handles the whole queue or catalogue; items/s are sales or rows per second.
+// PostgreSQL: a throwaway database on the cluster whose folder KORVANE_BENCH_PG_DIR names
+// (tests/support/pgcluster.sh start DIR --durable); skipped when it is not set.
+
+#include "foundation/untDbConnect.h"
+#include "foundation/untValues.h"
+#include "journal/untDataRecSend.h"
+#include "journal/untDbCreate.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Record.h"
+#include "records/untChtType.h"
+#include "support/BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSales = 2000;
+const QString kDate = QStringLiteral("20250307");
+
+const QStringList kSlipTables{QStringLiteral("PanChit"), QStringLiteral("PanGods"),  QStringLiteral("PanList"),
+                              QStringLiteral("PanCard"), QStringLiteral("PanMoney"), QStringLiteral("DlvChit"),
+                              QStringLiteral("PosLogs"), QStringLiteral("TemData"),  QStringLiteral("CstCode")};
+const QStringList kCatalogue{QStringLiteral("GdsCode"), QStringLiteral("GdsAbcd"), QStringLiteral("BssCode"),
+                             QStringLiteral("BsnCode")};
+
+struct Sites {
+    std::unique_ptr<benchsupport::TempDir> dir;
+    QString posText;
+    QString mainText;
+};
+
+// The POS database (every POS table) and the main database with the slip tables, made once.
+Sites* sites()
+{
+    static std::unique_ptr<Sites> s = []() -> std::unique_ptr<Sites> {
+        const QString main = benchsupport::freshPgDatabase(QStringLiteral("bench_data_exchange"));
+        if (main.isEmpty())
+            return nullptr;
+        auto out = std::make_unique<Sites>();
+        out->dir = std::make_unique<benchsupport::TempDir>();
+        const QString file = out->dir->filePath(QStringLiteral("pos.db"));
+        db::Connection pos;
+        benchsupport::openNewSqlite(pos, file);
+        CheckDbTables(pos);
+        pos.execute(QStringLiteral("CREATE TABLE CommitFloor (No INTEGER NOT NULL, Val INTEGER, PRIMARY KEY (No))"));
+        pos.execute(QStringLiteral("INSERT INTO CommitFloor (No, Val) VALUES (1, 0)"));
+        out->posText = benchsupport::sqliteConnectionText(file);
+        out->mainText = main;
+        db::Connection m;
+        m.open(main);
+        for (const QString& t : kSlipTables)
+            CreateTable(m, *FindTableDef(t));
+        m.execute(QStringLiteral("CREATE TABLE CommitFloor (No INTEGER NOT NULL, Val INTEGER, PRIMARY KEY (No))"));
+        m.execute(QStringLiteral("INSERT INTO CommitFloor (No, Val) VALUES (1, 0)"));
+        return out;
+    }();
+    return s.get();
+}
+
+// The write buffers of one sale as the sale writer fills them; flag = the sent flag.
+void fillSale(int chtNo, int flag)
+{
+    ClearPanChitWr();
+    ClearPanGodsWr();
+    ClearPanListWr();
+    ClearPanCardWr();
+    TPanChit& h = PanChitWrBuf;
+    h.GiPctYear = 2025, h.GiPctMon = 3, h.GiPctDay = 7, h.GsPctDate = kDate, h.GoPctChtNo = chtNo;
+    h.GiPctPosNo = 1;
+    h.GcPctPsnKey = Currency(7);
+    h.GcPctHab = Currency(15800);
+    h.GcPctMoney = Currency(15800);
+    h.GsPctWrtDate = kDate;
+    h.GsPctWrtTime = QStringLiteral("14:25:36");
+    h.GiPctJunsong = flag;
+    TPanList& l = PanListWrBuf;
+    l.GiPclYear = 2025, l.GiPclMon = 3, l.GiPclDay = 7, l.GsPclDate = kDate, l.GoPclChtNo = chtNo;
+    l.GiPclPosNo = 1;
+    l.GcPclPsnKey = h.GcPctPsnKey;
+    for (int i = 0; i < 10; ++i) {
+        TPanGods& g = PanGodsWrBuf[static_cast<std::size_t>(i)];
+        g.GiPcgYear = 2025, g.GiPcgMon = 3, g.GiPcgDay = 7, g.GsPcgDate = kDate, g.GoPcgChtNo = chtNo;
+        g.GiPcgSeq = i + 1;
+        g.GcPcgGdsKey = Currency(1000 + i);
+        g.GcPcgSu = Currency(1);
+        g.GcPcgDanga = Currency(1580);
+        g.GcPcgGum = Currency(1580);
+        g.GiPcgJunsong = flag;
+    }
+    ClearPanMoneyWr();
+    TPanMoney& m = PanMoneyWrBuf;
+    m.GiPmoYear = 2025, m.GiPmoMon = 3, m.GiPmoDay = 7, m.GsPmoDate = kDate, m.GoPmoChtNo = chtNo;
+    m.GiPmoPosNo = 1;
+    m.GcPmoHab = Currency(15800);
+    m.GsPmoCmitNo = QStringLiteral("A%1").arg(chtNo);
+    m.GsPmoWrtDate = kDate;
+    m.GiPmoJunsong = flag;
+    ClearPosLogsWr();
+    TPosLogs& o = PosLogsWrBuf;
+    o.GiPlgYear = 2025, o.GiPlgMon = 3, o.GiPlgDay = 7, o.GsPlgDate = kDate, o.GoPlgChtNo = chtNo;
+    o.GsPlgTime = QStringLiteral("142536");
+    o.GoPlgNo = 9;
+    o.GiPlgPosNo = 1;
+    o.GiPlgSel = 9;
+    o.GsPlgText2 = QStringLiteral("계산완결");
+    o.GiPlgSss1 = flag;
+}
+
+// Writes the sales through the connection `conn` (0 main, 1 POS) in one transaction each.
+void writeSales(int conn, int flag)
+{
+    for (int n = 1; n <= kSales; ++n) {
+        fillSale(n, flag);
+        db::Transaction t(ConnOf(conn));
+        InsertPanMoney(conn);
+        InsertPanChit(conn);
+        InsertPanList(conn);
+        InsertPanCard(conn);
+        InsertPanGods(conn);
+        InsertPosLogs(conn);
+        t.commit();
+    }
+}
+
+void emptyTables(db::Connection& c, const QStringList& tables)
+{
+    for (const QString& t : tables)
+        c.execute(QStringLiteral("DELETE FROM ") + t);
+}
+
+enum class Side { Send, Floor, Online };
+
+void sendQueue(benchmark::State& state, Side side)
+{
+    Sites* s = sites();
+    if (!s) {
+        state.SkipWithError("KORVANE_BENCH_PG_DIR not set: no PostgreSQL cluster");
+        return;
+    }
+    goPosConn.open(s->posText);
+    goMainConn.open(s->mainText);
+    giDbOnLine = 1;
+    giKibMultiTable = 0;
+    int floor = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyTables(goMainConn, kSlipTables.mid(0, 8));
+        emptyTables(goPosConn, kSlipTables.mid(0, 8));
+        if (side == Side::Send)
+            writeSales(1, 0);
+        state.ResumeTiming();
+        switch (side) {
+        case Side::Send:
+            PanDataSend();
+            break;
+        case Side::Online:
+            writeSales(0, 1);
+            break;
+        case Side::Floor:
+            // Three rows per sale: the sale, its cash receipt, its event-log row.
+            for (int n = 0; n < 3 * kSales; ++n) {
+                ++floor;
+                for (db::Connection* c : {&goMainConn, &goPosConn}) {
+                    db::Transaction t(*c);
+                    c->execute(QStringLiteral("UPDATE CommitFloor SET Val = ? WHERE No = 1"), {floor});
+                    t.commit();
+                }
+            }
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSales);
+    goMainConn.close();
+    goPosConn.close();
+}
+
+// ---------------------------------------------------------------- receive
+
+bool catalogueReady = false;
+
+void prepareCatalogue(Sites& s)
+{
+    if (catalogueReady)
+        return;
+    db::Connection m;
+    m.open(s.mainText);
+    const int goods =
+        qEnvironmentVariableIsSet("KORVANE_BENCH_GOODS") ? qEnvironmentVariableIntValue("KORVANE_BENCH_GOODS") : 200000;
+    benchsupport::makeScanCatalogue(m, goods);
+    for (const char* t : {"ComCode", "KibKorea", "KibRegistry", "LogOn", "Manage", "PsnCode", "TrsCode", "ExtCode",
+                          "SleDate", "KeyCode", "KeyCode2", "TrsPris", "TrsMast"}) {
+        const QString name = QString::fromLatin1(t);
+        if (!m.tableExists(name))
+            CreateTable(m, *FindTableDef(name));
+    }
+    catalogueReady = true;
+}
+
+int catalogueRows()
+{
+    int rows = 0;
+    for (const QString& t : kCatalogue)
+        rows += db::fieldInt(goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t));
+    return rows;
+}
+
+void bareCopy()
+{
+    for (const QString& t : kCatalogue) {
+        const QStringList columns = goPosConn.columns(t);
+        db::Recordset rs = goMainConn.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" FROM ") + t);
+        const QString insert = db::insertSql(t, columns);
+        const int n = static_cast<int>(columns.size());
+        db::Transaction tx(goPosConn);
+        goPosConn.execute(QStringLiteral("DELETE FROM ") + t);
+        QVariantList values;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            values.clear();
+            for (int i = 0; i < n; ++i)
+                values.push_back(rs.valueRef(i));
+            goPosConn.execute(insert, values);
+        }
+        tx.commit();
+    }
+}
+
+void receive(benchmark::State& state, bool bare)
+{
+    Sites* s = sites();
+    if (!s) {
+        state.SkipWithError("KORVANE_BENCH_PG_DIR not set: no PostgreSQL cluster");
+        return;
+    }
+    prepareCatalogue(*s);
+    goPosConn.open(s->posText);
+    goMainConn.open(s->mainText);
+    giDbOnLine = 1;
+    giKibMultiTable = 0;
+    const int rows = catalogueRows();
+    for (auto _ : state) {
+        if (bare)
+            bareCopy();
+        else
+            CodeDataRecv();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    goMainConn.close();
+    goPosConn.close();
+}
+
+void Send(benchmark::State& s) { sendQueue(s, Side::Send); }
+void SendFloor(benchmark::State& s) { sendQueue(s, Side::Floor); }
+void SendOnline(benchmark::State& s) { sendQueue(s, Side::Online); }
+void Recv(benchmark::State& s) { receive(s, false); }
+void RecvBare(benchmark::State& s) { receive(s, true); }
+
+}  // namespace
+
+BENCHMARK(SendFloor)->Name("SendQueue/raw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(Send)->Name("SendQueue/send")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(SendOnline)->Name("SendQueue/online")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(RecvBare)->Name("Receive/raw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(Recv)->Name("Receive/recv")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv); }

@@ -1,0 +1,576 @@
+// Data exchange: sending the rows queued while offline, receiving the master tables, and the
+// steps of one data exchange run.
+
+#include "journal/untDataRecSend.h"
+
+#include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untKscCode.h"
+#include "foundation/untSetup.h"
+#include "foundation/untValues.h"
+#include "journal/untDbCreate.h"
+#include "platform/CaughtError.h"
+#include "platform/db/FaultPoint.h"
+#include "platform/db/Record.h"
+#include "records/untChtType.h"
+
+#include <QSet>
+
+#include <vector>
+
+namespace {
+
+void progress()
+{
+    if (gfnRecSendProgress)
+        gfnRecSendProgress();
+}
+
+void setTable(const QString& table)
+{
+    gsRecSendTable = table;
+    progress();
+}
+
+// ---------------------------------------------------------------- fields by column name
+
+template <class R>
+const db::FieldSpec<R>& fieldOf(const QString& column)
+{
+    for (const auto& f : R::fields())
+        if (f.column.qname().compare(column, Qt::CaseInsensitive) == 0)
+            return f;
+    throw std::logic_error("no such field: " + column.toStdString());
+}
+
+template <class R>
+QVariant valueOf(const R& r, const QString& column)
+{
+    return std::visit(
+        [&r](auto m) -> QVariant {
+            using T = std::remove_cvref_t<decltype(r.*m)>;
+            if constexpr (std::is_same_v<T, Currency>)
+                return db::toDb(r.*m);
+            else
+                return QVariant(r.*m);
+        },
+        fieldOf<R>(column).member);
+}
+
+template <class R>
+int& intOf(R& r, const QString& column)
+{
+    return r.*std::get<int R::*>(fieldOf<R>(column).member);
+}
+
+template <class R>
+int intValue(const R& r, const QString& column)
+{
+    return r.*std::get<int R::*>(fieldOf<R>(column).member);
+}
+
+QString whereOf(const QStringList& columns)
+{
+    return QStringLiteral(" WHERE ") + columns.join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?");
+}
+
+// ---------------------------------------------------------------- the queued tables
+
+// One table of rows queued on the POS database and how it is sent.
+template <class R>
+struct Queue {
+    QString table;
+    QString flag;                      // the sent flag: 0 queued, kInFlight in flight
+    QString marker;                    // the spare column that holds the main database's number in flight
+    QString number;                    // the column the main database numbers afresh
+    QString queued;                    // the rest of the filter beside the flag
+    QString order;                     // the order of sending
+    QStringList key;                   // the row's key (delete on the POS database, look-up on the main one)
+    QStringList identity;              // columns that tell the row from another under the same key
+    int sentFlag = 0;                  // the flag of the copy on the main database
+    QStringList cleared;               // further POS-only columns that the copy carries as 0
+    R* rd = nullptr;                   // read buffer
+    R* wr = nullptr;                   // write buffer
+    std::function<void()> load;        // after *rd is filled: its dependants
+    std::function<void()> insertMain;  // inserts *wr (and dependants) on main
+    std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
+};
+
+template <class R>
+std::vector<R> readRows(const Queue<R>& q, int flag)
+{
+    static const QString columns = db::selectList(db::columnsOf<R>());
+    const QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + q.table +
+                        QStringLiteral(" WHERE ") + q.queued + QStringLiteral(" AND ") + q.flag +
+                        QStringLiteral(" = ? ORDER BY ") + q.order;
+    db::Recordset rs = goPosConn.query(sql, {flag});
+    std::vector<R> rows;
+    rows.reserve(static_cast<std::size_t>(rs.RecordCount()));
+    const auto map = db::mapColumns<R>(rs);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        R r{};
+        db::fillRecord(r, rs, map);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+template <class R>
+QVariantList keyValues(const Queue<R>& q, const R& row)
+{
+    QVariantList values;
+    for (const QString& c : q.key)
+        values.push_back(valueOf(row, c));
+    return values;
+}
+
+template <class R>
+void deleteByKey(const Queue<R>& q, const R& row)
+{
+    goPosConn.execute(QStringLiteral("DELETE FROM ") + q.table + whereOf(q.key), keyValues(q, row));
+}
+
+// Sets the flag (and the marker) of the POS row with row's key whose flag is `from`; throws
+// when no row changed (the row is not as it was read).
+template <class R>
+void setFlag(const Queue<R>& q, const R& row, int from, int to, int marker)
+{
+    QVariantList values{to, marker};
+    values += keyValues(q, row);
+    values.push_back(from);
+    const int n = goPosConn.execute(QStringLiteral("UPDATE ") + q.table + QStringLiteral(" SET ") + q.flag +
+                                        QStringLiteral(" = ?, ") + q.marker + QStringLiteral(" = ?") + whereOf(q.key) +
+                                        QStringLiteral(" AND ") + q.flag + QStringLiteral(" = ?"),
+                                    values);
+    if (n != 1)
+        throw db::DbError(QStringLiteral("%1: the queued row changed while it was sent").arg(q.table));
+}
+
+// True when the main database holds the row under the number `landed`.
+template <class R>
+bool onMain(const Queue<R>& q, const R& row, int landed)
+{
+    R probe = row;
+    intOf(probe, q.number) = landed;
+    const int year = intOf(probe, q.key[0]);
+    const int mon = intOf(probe, q.key[1]);
+    QVariantList values = keyValues(q, probe);
+    QStringList columns = q.key;
+    for (const QString& c : q.identity) {
+        columns.push_back(c);
+        values.push_back(valueOf(probe, c));
+    }
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM ") + q.table + MonthTableSuffix(0, year, mon) + whereOf(columns);
+    return db::fieldInt(goMainConn.scalar(sql, values)) > 0;
+}
+
+template <class R>
+void copyForMain(const Queue<R>& q)
+{
+    *q.wr = *q.rd;
+    intOf(*q.wr, q.flag) = q.sentFlag;
+    intOf(*q.wr, q.marker) = 0;
+    for (const QString& c : q.cleared)
+        intOf(*q.wr, c) = 0;
+}
+
+// A row left in flight by an earlier send: on the main database already, only its local
+// removal is redone; otherwise it is queued again.
+template <class R>
+void settle(const Queue<R>& q, const R& row)
+{
+    const int landed = intValue(row, q.marker);
+    const bool there = onMain(q, row, landed);
+    db::Transaction posTx(goPosConn);
+    if (there)
+        q.dropLocal(row, landed);
+    else
+        setFlag(q, row, kInFlight, 0, 0);
+    posTx.commit();
+}
+
+// The removal of the row sent last from the POS database. It runs in the POS transaction that
+// marks the next row in flight, so that a row costs one commit on each side; the end of a table
+// (or a failure) runs it in a transaction of its own. A removal that never runs leaves its row
+// in flight, and the next send finds it on the main database and removes it then.
+std::function<void()> pendingDrop;
+
+std::function<void()> takePendingDrop()
+{
+    std::function<void()> drop = std::move(pendingDrop);
+    pendingDrop = nullptr;
+    return drop;
+}
+
+void flushPendingDrop()
+{
+    if (std::function<void()> drop = takePendingDrop()) {
+        db::Transaction posTx(goPosConn);
+        drop();
+        posTx.commit();
+    }
+}
+
+template <class R>
+void sendRow(const Queue<R>& q, const R& row)
+{
+    *q.rd = row;
+    if (q.load)
+        q.load();
+    db::Transaction mainTx(goMainConn);
+    copyForMain(q);
+    q.insertMain();
+    const int landed = intOf(*q.wr, q.number);
+    {
+        db::Transaction posTx(goPosConn);
+        if (std::function<void()> drop = takePendingDrop())
+            drop();
+        setFlag(q, row, 0, kInFlight, landed);
+        posTx.commit();
+    }
+    try {
+        mainTx.commit();
+    } catch (const db::DbError& e) {
+        // Not on the main database: queued again at once. An unknown outcome stays in flight
+        // and is settled by the next send, once the server answers.
+        if (!e.isUnknownOutcome()) {
+            try {
+                db::Transaction posTx(goPosConn);
+                setFlag(q, row, kInFlight, 0, 0);
+                posTx.commit();
+            } catch (const std::exception&) {
+                platform::logCaughtError("queueing a row again after its send failed");
+            }
+        }
+        throw;
+    }
+    pendingDrop = [q, row, landed] { q.dropLocal(row, landed); };
+}
+
+template <class R>
+void sendTable(const Queue<R>& q)
+{
+    for (const R& row : readRows(q, kInFlight))
+        settle(q, row);
+    const std::vector<R> rows = readRows(q, 0);
+    if (rows.empty())
+        return;
+    setTable(q.table);
+    try {
+        for (const R& row : rows)
+            sendRow(q, row);
+    } catch (...) {
+        try {
+            flushPendingDrop();
+        } catch (const std::exception&) {
+            platform::logCaughtError("removing a sent row from the POS database");
+        }
+        throw;
+    }
+    // Before the next table reads its rows (a sale's removal renumbers its cash receipts).
+    flushPendingDrop();
+}
+
+// ---------------------------------------------------------------- the five tables
+
+void loadSale()
+{
+    TPanChit& h = PanChitRdBuf;
+    ClearPanGodsRd();
+    ReadPanGods(1, h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
+    for (TPanGods& g : PanGodsRdBuf)
+        if (!g.GcPcgGdsKey.isZero())
+            g.GiPcgJunsong = 1;
+    ClearPanListRd();
+    ReadPanList(1, h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
+    ClearPanCardRd();
+    ReadPanCard(1, h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
+}
+
+void insertSale()
+{
+    PanGodsWrBuf = PanGodsRdBuf;
+    PanListWrBuf = PanListRdBuf;
+    PanCardWrBuf = PanCardRdBuf;
+    FindFreePanChitNo(0);
+    const int n = PanChitWrBuf.GoPctChtNo;
+    for (TPanGods& g : PanGodsWrBuf)
+        g.GoPcgChtNo = n;
+    PanListWrBuf.GoPclChtNo = n;
+    for (TPanCard& c : PanCardWrBuf)
+        c.GoPcdChtNo = n;
+    InsertPanChit(0);
+    InsertPanGods(0);
+    InsertPanList(0);
+    AddCstSaleTotals(0);
+    InsertPanCard(0);
+}
+
+void dropSale(const TPanChit& row, int landed)
+{
+    const QVariantList key{row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo};
+    for (const char* t : {"PanChit WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?",
+                          "PanGods WHERE PcgYear = ? AND PcgMon = ? AND PcgDay = ? AND PcgChtNo = ?",
+                          "PanList WHERE PclYear = ? AND PclMon = ? AND PclDay = ? AND PclChtNo = ?",
+                          "PanCard WHERE PcdYear = ? AND PcdMon = ? AND PcdDay = ? AND PcdChtNo = ?"})
+        goPosConn.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t), key);
+    // The sale's queued cash receipts follow its number on the main database; PmoSss3 marks a
+    // receipt that already did (another sale may take the old number of this one meanwhile).
+    goPosConn.execute(QStringLiteral("UPDATE PanMoney SET PmoChtNo = ?, PmoSss3 = 1 WHERE PmoYear = ? AND PmoMon = ? "
+                                     "AND PmoDay = ? AND PmoChtNo = ? AND PmoJunsong = 0 AND PmoSss3 = 0"),
+                      {landed, row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo});
+}
+
+Queue<TPanChit> saleQueue()
+{
+    Queue<TPanChit> q;
+    q.table = QStringLiteral("PanChit");
+    q.flag = QStringLiteral("PctJunsong");
+    q.marker = QStringLiteral("PctSss4");
+    q.number = QStringLiteral("PctChtNo");
+    q.queued = QStringLiteral("PctDay > 0 AND PctChtNo > 0");
+    q.order = QStringLiteral("PctYear, PctMon, PctDay, PctChtNo");
+    q.key = {QStringLiteral("PctYear"), QStringLiteral("PctMon"), QStringLiteral("PctDay"), QStringLiteral("PctChtNo")};
+    q.identity = {QStringLiteral("PctPosNo"), QStringLiteral("PctPsnKey"), QStringLiteral("PctWrtDate"),
+                  QStringLiteral("PctWrtTime"), QStringLiteral("PctHab")};
+    q.sentFlag = 1;
+    q.rd = &PanChitRdBuf;
+    q.wr = &PanChitWrBuf;
+    q.load = loadSale;
+    q.insertMain = insertSale;
+    q.dropLocal = dropSale;
+    return q;
+}
+
+template <class R>
+Queue<R> plainQueue(const char* table, const char* p, const char* flag, const char* number, const char* queued,
+                    const char* order, const QStringList& key, const QStringList& identity, R& rd, R& wr,
+                    std::function<void()> insert)
+{
+    const QString prefix = QString::fromLatin1(p);
+    Queue<R> q;
+    q.table = QString::fromLatin1(table);
+    q.flag = QString::fromLatin1(flag);
+    q.marker = prefix + QStringLiteral("Sss4");
+    q.number = QString::fromLatin1(number);
+    q.queued = QString::fromLatin1(queued);
+    q.order = QString::fromLatin1(order);
+    for (const QString& k : key)
+        q.key.push_back(prefix + k);
+    for (const QString& c : identity)
+        q.identity.push_back(prefix + c);
+    q.rd = &rd;
+    q.wr = &wr;
+    q.insertMain = std::move(insert);
+    q.dropLocal = [q](const R& row, int) { deleteByKey(q, row); };
+    return q;
+}
+
+const QStringList kDayNo{QStringLiteral("Year"), QStringLiteral("Mon"), QStringLiteral("Day"), QStringLiteral("No")};
+const QStringList kDayChtNo{QStringLiteral("Year"), QStringLiteral("Mon"), QStringLiteral("Day"),
+                            QStringLiteral("ChtNo")};
+const QStringList kWritten{QStringLiteral("PosNo"), QStringLiteral("PsnKey"), QStringLiteral("WrtDate"),
+                           QStringLiteral("WrtTime"), QStringLiteral("Hab")};
+
+}  // namespace
+
+void PanDataSend()
+{
+    if (giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn))
+        return;
+    db::fault::Phase phase(QStringLiteral("send"));
+    pendingDrop = nullptr;
+    sendTable(saleQueue());
+
+    Queue<TPanMoney> money = plainQueue<TPanMoney>(
+        "PanMoney", "Pmo", "PmoJunsong", "PmoNo", "PmoDay > 0 AND PmoNo > 0", "PmoYear, PmoMon, PmoDay, PmoNo", kDayNo,
+        kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] { InsertPanMoney(0); });
+    money.cleared = {QStringLiteral("PmoSss3")};
+    sendTable(money);
+
+    sendTable(plainQueue<TDlvChit>("DlvChit", "Dlv", "DlvJunsong", "DlvNo", "DlvDay > 0 AND DlvNo > 0",
+                                   "DlvYear, DlvMon, DlvDay, DlvNo", kDayNo, kWritten, DlvChitRdBuf, DlvChitWrBuf,
+                                   [] { InsertDlvChit(0); }));
+
+    sendTable(plainQueue<TPosLogs>(
+        "PosLogs", "Plg", "PlgSss1", "PlgSeq", "PlgDay > 0",
+        "PlgYear, PlgMon, PlgDay, PlgChtNo, PlgTime, PlgNo, PlgSeq",
+        {QStringLiteral("Year"), QStringLiteral("Mon"), QStringLiteral("Day"), QStringLiteral("ChtNo"),
+         QStringLiteral("Time"), QStringLiteral("No"), QStringLiteral("Seq")},
+        {QStringLiteral("PosNo"), QStringLiteral("PsnKey"), QStringLiteral("Sel"), QStringLiteral("SetDate")},
+        PosLogsRdBuf, PosLogsWrBuf, [] { InsertPosLogs(0); }));
+
+    sendTable(plainQueue<TTemDataCs>("TemData", "Tem", "TemSss1", "TemChtNo", "TemDay > 0 AND TemChtNo > 0",
+                                     "TemYear, TemMon, TemDay, TemChtNo", kDayChtNo, kWritten, TemDataRdBuf,
+                                     TemDataWrBuf, [] { InsertTemData(); }));
+}
+
+// ---------------------------------------------------------------- receiving master tables
+
+namespace {
+
+const QStringList kCstTotals{QStringLiteral("CcdTCnt"), QStringLiteral("CcdTPanme"), QStringLiteral("CcdTJumsu"),
+                             QStringLiteral("CcdCnt"),  QStringLiteral("CcdPanme"),  QStringLiteral("CcdJumsu")};
+
+// Money columns travel through Currency (PostgreSQL hands numeric over as text).
+bool isDecimal(db::ColumnType t) { return t == db::ColumnType::Money; }
+
+void copyRows(const QString& table, const QString& suffix, const QString& where, const QVariantList& whereValues,
+              const QStringList& zeroColumns)
+{
+    const QStringList columns = goPosConn.columns(table);
+    if (columns.isEmpty())
+        throw db::DbError(QStringLiteral("receive: the POS database has no table %1").arg(table));
+    const QString source = table + suffix;
+    const QStringList mainColumns = goMainConn.columns(source);
+    if (mainColumns.isEmpty())
+        throw db::DbError(QStringLiteral("receive: the main database has no table %1").arg(source));
+    QSet<QString> have;
+    for (const QString& c : mainColumns)
+        have.insert(c.toLower());
+    QStringList missing;
+    QStringList select;
+    std::vector<bool> decimal;
+    const TableDef* def = FindTableDef(table);
+    for (const QString& c : columns) {
+        const bool zero = zeroColumns.contains(c, Qt::CaseInsensitive);
+        if (!zero && !have.contains(c.toLower()))
+            missing.push_back(c);
+        select.push_back(zero ? QStringLiteral("0 AS ") + c : c);
+        bool dec = false;
+        if (def)
+            for (const auto& column : def->columns)
+                if (column.qname().compare(c, Qt::CaseInsensitive) == 0)
+                    dec = isDecimal(column.type);
+        decimal.push_back(dec);
+    }
+    if (!missing.isEmpty())
+        throw db::DbError(QStringLiteral("receive: %1 on the main database lacks the columns %2; the counter's copy "
+                                         "was kept")
+                              .arg(source, missing.join(QStringLiteral(", "))));
+    db::Recordset rs = goMainConn.query(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" FROM ") + source + where,
+                                        whereValues);
+    const QString insert = db::insertSql(table, columns);
+    const int n = static_cast<int>(columns.size());
+    db::Transaction tx(goPosConn);
+    goPosConn.execute(QStringLiteral("DELETE FROM ") + table);
+    QVariantList values;
+    int done = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        values.clear();
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = rs.valueRef(i);
+            if (decimal[static_cast<std::size_t>(i)] && !v.isNull())
+                values.push_back(db::toDb(db::fieldMoney(v)));
+            else
+                values.push_back(v);
+        }
+        goPosConn.execute(insert, values);
+        if (++done % 1000 == 0)
+            progress();
+    }
+    tx.commit();
+}
+
+}  // namespace
+
+void CopyTableFromMain(const QString& table, const QString& suffix, const QString& where,
+                       const QVariantList& whereValues)
+{
+    setTable(table);
+    copyRows(table, suffix, where, whereValues, {});
+}
+
+void CopyCstCodeFromMain()
+{
+    setTable(QStringLiteral("CstCode"));
+    copyRows(QStringLiteral("CstCode"), {}, {}, {}, kCstTotals);
+}
+
+void CodeDataRecv()
+{
+    if (giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn))
+        return;
+    static const char* const kWhole[] = {"ComCode",  "KibKorea", "KibRegistry", "LogOn",   "Manage",  "GdsCode",
+                                         "GdsAbcd",  "PsnCode",  "TrsCode",     "ExtCode", "SleDate", "KeyCode",
+                                         "KeyCode2", "BsnCode",  "BssCode",     "TrsPris"};
+    for (const char* t : kWhole)
+        CopyTableFromMain(QString::fromLatin1(t));
+    GetToday();
+    CopyTableFromMain(QStringLiteral("TrsMast"), MonthTableSuffix(0, giTodayYear, giTodayMon),
+                      QStringLiteral(" WHERE TmsYear = ? AND TmsMon = ?"), {giTodayYear, giTodayMon});
+    CopyCstCodeFromMain();
+}
+
+// ---------------------------------------------------------------- one run
+
+DataRecSendSteps DefaultDataRecSendSteps()
+{
+    DataRecSendSteps s;
+    s.checkTables = [] { return CheckDbTables().message(); };
+    s.send = PanDataSend;
+    s.receive = CodeDataRecv;
+    s.hangulTables = [] {
+        KscTableLoad();
+        JamoTableLoad();
+    };
+    s.today = TodayStr8;
+    return s;
+}
+
+QString ReadCodeDate()
+{
+    return GetSetting(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"), QStringLiteral("gsCodeDate"));
+}
+
+void SaveCodeDate(const QString& date8)
+{
+    SaveSetting(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"), QStringLiteral("gsCodeDate"), date8);
+}
+
+QString RunDataRecSend(const DataRecSendSteps& steps)
+{
+    QStringList messages;
+    auto status = [&steps](const char16_t* text) {
+        if (steps.status)
+            steps.status(QString::fromUtf16(text));
+    };
+    // A failing step is logged and its message kept; false ends the run's database work.
+    auto attempt = [&messages](const char* what, const std::function<void()>& step) {
+        try {
+            step();
+            return true;
+        } catch (const std::exception& e) {
+            platform::logCaughtError(what);
+            messages.push_back(QString::fromUtf8(e.what()));
+            return false;
+        }
+    };
+    auto receive = [&] {
+        const QString today = steps.today();
+        status(u"자료 수신 작업 !");
+        if (attempt("receiving the master tables", steps.receive))
+            SaveCodeDate(today);
+    };
+    if (giCodeRecvOnly == 0) {
+        status(u"테이블 생성 중 !");
+        const bool tablesOk = attempt("checking the tables", [&] {
+            const QString problems = steps.checkTables();
+            if (!problems.isEmpty())
+                messages.push_back(problems);
+        });
+        if (tablesOk && giDbOnLine == 1) {
+            status(u"자료 전송 작업 !");
+            if (attempt("sending the queued slips", steps.send) && giSetCcNot == 0 && steps.today() != ReadCodeDate())
+                receive();
+        }
+        // The keypad needs them whatever became of the database steps.
+        status(u"한글 코드 작업 !");
+        attempt("building the Hangul tables", steps.hangulTables);
+    } else if (giDbOnLine == 1) {
+        receive();
+    }
+    return messages.join(QStringLiteral("\n"));
+}

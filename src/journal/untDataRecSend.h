@@ -1,0 +1,84 @@
+#pragma once
+// Data exchange between the counter's POS database and the shop's main database: sending the
+// rows queued while offline (sales with their lines, breakdown and card rows, cash receipts,
+// deliveries, event-log rows, closings) and receiving the master tables.
+//
+// Sending is idempotent across crashes. For every queued row, in this order:
+//   1. the main transaction inserts the row (renumbered there) and stays open;
+//   2. a POS transaction marks the row in flight (its sent flag kInFlight, the number it took on
+//      the main database in its marker column) and commits;
+//   3. the main transaction commits;
+//   4. the POS database deletes the row (a sale with its lines, breakdown and cards; its queued
+//      cash receipts take the sale's new number), in the POS transaction that marks the next row
+//      (one commit per row on each side) or, for the last row of a table, in one of its own.
+// A row found in flight at the next send is looked up on the main database under the recorded
+// number by its identity (counter, cashier, write date and time, amounts): found, only step 4 is
+// redone; not found, the mark is cleared and the row is sent afresh. The normal filter (flag 0)
+// never picks up a row in flight. The marks live on the POS rows only: the copy on the main
+// database carries the sent flags the tables have always had (sale and its lines 1, the
+// others 0) and its marker column at 0.
+
+#include "platform/Currency.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+// The name of the table being sent or received (shown by the data exchange window).
+inline QString gsRecSendTable;
+// Set by the caller before it shows the data exchange window: 0 the start-up run, any other
+// value the code receive of the menu command.
+inline int giCodeRecvOnly = 0;
+// Called when gsRecSendTable changes and every few hundred rows of a receive, so that the
+// window can repaint; empty: nothing.
+inline std::function<void()> gfnRecSendProgress;
+
+// The sent-flag value of a queued row in flight (used by no writer: 0 queued, 1 sent, 2 and 10
+// states of the main database's sales).
+inline constexpr int kInFlight = 9;
+
+// Sends every queued row (online only; nothing when the main connection is the POS database).
+// Sales first, then cash receipts, deliveries, event-log rows and closings, each table whole
+// before the next. Any failing statement rolls back the row's transactions on both sides and
+// goes up as db::DbError: rows sent before it stay sent, the failing row and those after it
+// stay queued.
+void PanDataSend();
+
+// Replaces the POS database's copies of the master tables by the main database's rows: 16
+// tables whole, TrsMast of the current month (from its month table when the shop splits its
+// sales tables), CstCode with its six running totals 0. Each table is copied by column name in
+// one POS transaction: a failing table keeps its previous rows, and the error (db::DbError,
+// naming the table) ends the receive.
+void CodeDataRecv();
+// Copies one table: `suffix` is added to the table's name on the main database only, `where`
+// ("" or " WHERE ...") is the condition there with its values.
+void CopyTableFromMain(const QString& table, const QString& suffix = {}, const QString& where = {},
+                       const QVariantList& whereValues = {});
+// Copies CstCode with its six running totals 0.
+void CopyCstCodeFromMain();
+
+// The steps of a data exchange run, each replaceable for tests.
+struct DataRecSendSteps {
+    std::function<void(const QString&)> status;  // the step's caption ("테이블 생성 중 !" ...)
+    std::function<QString()> checkTables;        // the table check; returns a problem text ("" when fine)
+    std::function<void()> send;
+    std::function<void()> receive;
+    std::function<void()> hangulTables;
+    std::function<QString()> today;  // YYYYMMDD
+};
+// The program's steps: CheckDbTables, PanDataSend, CodeDataRecv, KscTableLoad + JamoTableLoad,
+// TodayStr8; no status.
+DataRecSendSteps DefaultDataRecSendSteps();
+
+// The registry value of the last completed receive (YYYYMMDD).
+QString ReadCodeDate();
+void SaveCodeDate(const QString& date8);
+
+// One run of the data exchange (giCodeRecvOnly picks which). Start-up run: table check; online,
+// the send, then, unless giSetCcNot or a receive already done today (gsCodeDate), the receive
+// and today's date stored; the Hangul tables always, even after a failed step. Code receive:
+// online only, the receive and today's date stored. A failing step is logged and ends the
+// database work of the run (gsCodeDate is stored only after a receive that completed). Returns
+// the messages to show the cashier ("" when none).
+QString RunDataRecSend(const DataRecSendSteps& steps);

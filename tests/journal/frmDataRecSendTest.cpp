@@ -1,0 +1,130 @@
+// The data exchange window "데이터 송수신": it runs its work once per showing and closes by
+// itself, also after an error, which it shows first; the cashier cannot close it mid-work.
+
+#include "journal/frmDataRecSend.h"
+
+#include "foundation/untSetup.h"
+#include "foundation/untValues.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/Modal.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using platform::ui::ModalScript;
+using platform::ui::showModal;
+
+namespace {
+
+class DataRecSend : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        giDbOnLine = 1;
+        giSetCcNot = 0;
+        giCodeRecvOnly = 0;
+        SaveCodeDate(QStringLiteral("20240101"));
+        form.Steps.checkTables = [this] {
+            ran << QStringLiteral("check");
+            return QString();
+        };
+        form.Steps.send = [this] {
+            ran << QStringLiteral("send");
+            gsRecSendTable = QStringLiteral("PanChit");
+            if (gfnRecSendProgress)
+                gfnRecSendProgress();
+            tableShown = form.TblNameLbl->text();
+            cursorBusy = platform::ui::busyCursorShown();
+        };
+        form.Steps.receive = [this] {
+            ran << QStringLiteral("receive");
+            // The cashier tries to close the window while it works.
+            platform::ui::pressKey(Qt::Key_Escape, &form);
+            form.close();
+            stillOpen = form.isVisible();
+            if (failReceive)
+                throw db::DbError(QStringLiteral("receive failed"));
+        };
+        form.Steps.hangulTables = [this] { ran << QStringLiteral("hangul"); };
+        form.Steps.today = [] { return QStringLiteral("20240315"); };
+    }
+    void TearDown() override
+    {
+        giDbOnLine = 0;
+        giCodeRecvOnly = 0;
+    }
+
+    // Shows the window modally and waits for it to close by itself.
+    int show()
+    {
+        ModalScript script;
+        script.onNextDialog([](QDialog& d) {
+            QElapsedTimer t;
+            t.start();
+            platform::ui::waitUntil([&d] { return !d.isVisible(); }, 5000);
+            closedWithin = t.elapsed();
+        });
+        const int result = showModal(form);
+        messages = script.messageTexts();
+        closedByScript = script.dialogsClosedByScript();
+        return result;
+    }
+
+    TDataRecSendFrm form;
+    QStringList ran;
+    QString tableShown;
+    bool cursorBusy = false;
+    bool stillOpen = false;
+    bool failReceive = false;
+    QStringList messages;
+    int closedByScript = -1;
+    static inline qint64 closedWithin = 0;
+};
+
+TEST_F(DataRecSend, StartUpRunWorksOnceAndClosesByItself)
+{
+    EXPECT_EQ(show(), QDialog::Accepted);
+    EXPECT_EQ(closedByScript, 0);
+    EXPECT_LE(closedWithin, 1500);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("check"), QStringLiteral("send"), QStringLiteral("receive"),
+                                QStringLiteral("hangul")}));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(tableShown, QStringLiteral("PanChit"));
+    EXPECT_TRUE(cursorBusy);
+    EXPECT_FALSE(platform::ui::busyCursorShown());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form.KibMessageLbl->text(), QStringLiteral("한글 코드 작업 !"));
+    EXPECT_EQ(ReadCodeDate(), QStringLiteral("20240315"));
+
+    // A second showing starts afresh and works again (today's receive is done).
+    ran.clear();
+    EXPECT_EQ(show(), QDialog::Accepted);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("check"), QStringLiteral("send"), QStringLiteral("hangul")}));
+}
+
+TEST_F(DataRecSend, FailingMenuReceiveShowsTheErrorAndStillCloses)
+{
+    giCodeRecvOnly = 1;
+    failReceive = true;
+    EXPECT_EQ(show(), QDialog::Accepted);
+    EXPECT_EQ(closedByScript, 0);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("receive")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("receive failed")});
+    EXPECT_FALSE(platform::ui::busyCursorShown());
+    EXPECT_EQ(ReadCodeDate(), QStringLiteral("20240101"));
+}
+
+TEST_F(DataRecSend, MenuReceiveOfflineDoesNothingAndCloses)
+{
+    giCodeRecvOnly = 1;
+    giDbOnLine = 2;
+    EXPECT_EQ(show(), QDialog::Accepted);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(form.KibMessageLbl->text(), QStringLiteral("준비작업"));
+}
+
+}  // namespace

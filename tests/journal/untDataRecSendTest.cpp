@@ -1,0 +1,866 @@
+#include "journal/untDataRecSend.h"
+
+#include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
+#include "foundation/untValues.h"
+#include "journal/untDbCreate.h"
+#include "records/untChtType.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int kYear = 2024, kMon = 3, kDay = 15;
+const QString kDate = QStringLiteral("20240315");
+const Currency kCustomer(55);
+
+using testsupport::addRow;
+using testsupport::setSlipDate;
+
+int count(db::Connection& c, const QString& sql, const QVariantList& values = {})
+{
+    return db::fieldInt(c.scalar(sql, values));
+}
+
+const QStringList kQueueTables{QStringLiteral("PanChit"), QStringLiteral("PanGods"),  QStringLiteral("PanList"),
+                               QStringLiteral("PanCard"), QStringLiteral("PanMoney"), QStringLiteral("DlvChit"),
+                               QStringLiteral("PosLogs"), QStringLiteral("TemData"),  QStringLiteral("CstCode")};
+
+// ---------------------------------------------------------------- the queue
+
+// A sale queued while offline: `lines` goods lines (the first with goods key 0), with or without
+// breakdown and card rows; its write time tells it apart.
+void queueSale(int chtNo, Currency cst, int lines, bool extras, const QString& time, int posNo = 1)
+{
+    ClearPanChitWr();
+    ClearPanGodsWr();
+    ClearPanListWr();
+    ClearPanCardWr();
+    TPanChit& h = PanChitWrBuf;
+    setSlipDate(h, kYear, kMon, kDay);
+    h.GoPctChtNo = chtNo;
+    h.GiPctPosNo = posNo;
+    h.GcPctPsnKey = Currency(7);
+    h.GcPctHab = Currency(1000 * lines);
+    h.GcPctCstKey = cst;
+    h.GsPctWrtDate = kDate;
+    h.GsPctWrtTime = time;
+    for (int i = 0; i < lines; ++i) {
+        TPanGods& g = PanGodsWrBuf[static_cast<std::size_t>(i)];
+        setSlipDate(g, kYear, kMon, kDay);
+        g.GoPcgChtNo = chtNo;
+        g.GiPcgSeq = i + 1;
+        g.GcPcgGdsKey = Currency(i == 0 ? 0 : 100 + i);
+        g.GcPcgGum = Currency(1000);
+    }
+    if (extras) {
+        setSlipDate(PanListWrBuf, kYear, kMon, kDay);
+        PanListWrBuf.GoPclChtNo = chtNo;
+        PanListWrBuf.GiPclPosNo = posNo;
+        PanListWrBuf.GcPclPsnKey = Currency(7);
+        PanListWrBuf.GcPclGum01 = Currency(1000 * lines);
+        PanListWrBuf.GcPclGum02 = Currency(lines);
+        setSlipDate(PanCardWrBuf[0], kYear, kMon, kDay);
+        PanCardWrBuf[0].GoPcdChtNo = chtNo;
+        PanCardWrBuf[0].GiPcdPosNo = posNo;
+        PanCardWrBuf[0].GcPcdCardGum = Currency(500);
+    }
+    InsertPanChit(1);
+    InsertPanGods(1);
+    InsertPanList(1);
+    InsertPanCard(1);
+}
+
+void queueMoney(int chtNo, const QString& approval, int posNo = 1)
+{
+    ClearPanMoneyWr();
+    TPanMoney& r = PanMoneyWrBuf;
+    setSlipDate(r, kYear, kMon, kDay);
+    r.GoPmoChtNo = chtNo;
+    r.GiPmoPosNo = posNo;
+    r.GcPmoPsnKey = Currency(7);
+    r.GcPmoHab = Currency(3000);
+    r.GsPmoCmitNo = approval;
+    r.GsPmoWrtDate = kDate;
+    r.GsPmoWrtTime = approval;
+    InsertPanMoney(1);
+}
+
+void queueDelivery(int chtNo, const QString& time)
+{
+    ClearDlvChitWr();
+    setSlipDate(DlvChitWrBuf, kYear, kMon, kDay);
+    DlvChitWrBuf.GoDlvChtNo = chtNo;
+    DlvChitWrBuf.GiDlvPosNo = 1;
+    DlvChitWrBuf.GsDlvWrtDate = kDate;
+    DlvChitWrBuf.GsDlvWrtTime = time;
+    InsertDlvChit(1);
+}
+
+void queueLog(int chtNo, const QString& time)
+{
+    ClearPosLogsWr();
+    setSlipDate(PosLogsWrBuf, kYear, kMon, kDay);
+    PosLogsWrBuf.GoPlgChtNo = chtNo;
+    PosLogsWrBuf.GsPlgTime = time;
+    PosLogsWrBuf.GoPlgNo = 9;
+    PosLogsWrBuf.GiPlgPosNo = 1;
+    PosLogsWrBuf.GcPlgPsnKey = Currency(7);
+    InsertPosLogs(1);
+}
+
+void queueClosing(const QString& time)
+{
+    ClearTemDataWr();
+    setSlipDate(TemDataWrBuf, kYear, kMon, kDay);
+    TemDataWrBuf.GoTemChtNo = 1;
+    TemDataWrBuf.GiTemPosNo = 1;
+    TemDataWrBuf.GcTemPsnKey = Currency(7);
+    TemDataWrBuf.GsTemWrtDate = kDate;
+    TemDataWrBuf.GsTemWrtTime = time;
+    db::insertRecord(goPosConn, QStringLiteral("TemData"), TemDataWrBuf);
+}
+
+void addCustomer(db::Connection& c)
+{
+    addRow(c, QStringLiteral("CstCode"),
+           {{QStringLiteral("CcdKey"), db::toDb(kCustomer)}, {QStringLiteral("CcdNo"), db::toDb(kCustomer)}});
+}
+
+// Where one queued row stands: its table, sent flag and identity on both databases.
+struct Item {
+    const char* table;
+    const char* flag;
+    const char* id;
+    QString value;
+};
+
+// The small queue of the failure and kill tests: three sales (two with a customer), each with a
+// cash receipt and an event-log row, and one closing.
+std::vector<Item> queueSmall()
+{
+    std::vector<Item> items;
+    for (int s = 1; s <= 3; ++s) {
+        const QString t = QStringLiteral("10:00:0%1").arg(s);
+        queueSale(s, s == 2 ? Currency(0) : kCustomer, 2, s != 3, t);
+        queueMoney(s, QStringLiteral("A%1").arg(s));
+        queueLog(s, QStringLiteral("10000%1").arg(s));
+        items.push_back({"PanChit", "PctJunsong", "PctWrtTime", t});
+        items.push_back({"PanMoney", "PmoJunsong", "PmoCmitNo", QStringLiteral("A%1").arg(s)});
+        items.push_back({"PosLogs", "PlgSss1", "PlgTime", QStringLiteral("10000%1").arg(s)});
+    }
+    queueClosing(QStringLiteral("11:00:00"));
+    items.push_back({"TemData", "TemSss1", "TemWrtTime", QStringLiteral("11:00:00")});
+    return items;
+}
+
+// Every queued row is on the main database at most once; a row gone from the POS database or
+// marked in flight is there, a row still queued is not (in flight may be either after a commit
+// of unknown outcome). `complete`: every row there once and none left on the POS database.
+void expectEachOnce(const std::vector<Item>& items, bool unknownOutcome, bool complete)
+{
+    for (const Item& it : items) {
+        SCOPED_TRACE(std::string(it.table) + " " + it.value.toStdString());
+        const QString table = QString::fromLatin1(it.table);
+        const QString where = QStringLiteral(" WHERE ") + QString::fromLatin1(it.id) + QStringLiteral(" = ?");
+        const int onMain = count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM ") + table + where, {it.value});
+        const db::Recordset pos = goPosConn.query(QStringLiteral("SELECT ") + QString::fromLatin1(it.flag) +
+                                                      QStringLiteral(" FROM ") + table + where,
+                                                  {it.value});
+        ASSERT_LE(onMain, 1);
+        if (complete) {
+            EXPECT_EQ(onMain, 1);
+            EXPECT_TRUE(pos.Eof());
+        } else if (pos.Eof()) {
+            EXPECT_EQ(onMain, 1);
+        } else {
+            const int flag = db::fieldInt(pos.value(0));
+            if (flag == 0) {
+                EXPECT_EQ(onMain, 0);
+            } else if (!unknownOutcome) {
+                EXPECT_EQ(onMain, 1);
+            }
+        }
+        if (table == QStringLiteral("PanChit") && onMain == 1) {
+            // The sale stands whole: its two lines under its number on the main database.
+            EXPECT_EQ(count(goMainConn,
+                            QStringLiteral("SELECT COUNT(*) FROM PanGods g JOIN PanChit h ON g.PcgChtNo = h.PctChtNo "
+                                           "WHERE h.PctWrtTime = ?"),
+                            {it.value}),
+                      2);
+        }
+    }
+    if (complete) {
+        // Two sales with the customer, each counted once.
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT CcdCnt FROM CstCode WHERE CcdKey = 55")), 2);
+        // Every cash receipt points at its own sale on the main database.
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney m JOIN PanChit h ON h.PctChtNo = "
+                                                   "m.PmoChtNo AND h.PctWrtTime = '10:00:0' || substr(m.PmoCmitNo, 2, "
+                                                   "1)")),
+                  3);
+    }
+}
+
+// ---------------------------------------------------------------- fixture
+
+// POS database (SQLite, every POS table) and main database of the test's engine, online.
+class Exchange : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        posDb_ = std::make_unique<testsupport::TempDatabase>(db::Engine::SQLite);
+        goPosConn = posDb_->connect();
+        CheckDbTables(goPosConn);
+        mainDb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
+        goMainConn = mainDb_->connect();
+        for (const QString& t : kQueueTables)
+            CreateTable(goMainConn, *FindTableDef(t));
+        giDbOnLine = 1;
+        giKibMultiTable = 0;
+        giSetPosNo = 1;
+        gsRecSendTable.clear();
+    }
+    void TearDown() override
+    {
+        db::setFaultHook({});
+        goMainConn.close();
+        goPosConn.close();
+        giDbOnLine = 0;
+    }
+
+    // Both databases empty again, the customer on the main database.
+    void reset()
+    {
+        for (const QString& t : kQueueTables) {
+            goPosConn.execute(QStringLiteral("DELETE FROM ") + t);
+            goMainConn.execute(QStringLiteral("DELETE FROM ") + t);
+        }
+        addCustomer(goMainConn);
+    }
+
+    std::unique_ptr<testsupport::TempDatabase> posDb_;
+    std::unique_ptr<testsupport::TempDatabase> mainDb_;
+};
+
+// ---------------------------------------------------------------- sending
+
+TEST_P(Exchange, QueueMovesOnceRenumberedWhereTakenWithItsDependants)
+{
+    const QVariantList day{kYear, kMon, kDay, kDate};
+    // Another counter's sale 1, cash receipt 1 and closing 1 of the day are on the main database.
+    addRow(goMainConn, QStringLiteral("PanChit"),
+           {{QStringLiteral("PctYear"), kYear},
+            {QStringLiteral("PctMon"), kMon},
+            {QStringLiteral("PctDay"), kDay},
+            {QStringLiteral("PctDate"), kDate},
+            {QStringLiteral("PctChtNo"), 1},
+            {QStringLiteral("PctPosNo"), 2}});
+    addRow(goMainConn, QStringLiteral("PanMoney"),
+           {{QStringLiteral("PmoYear"), kYear},
+            {QStringLiteral("PmoMon"), kMon},
+            {QStringLiteral("PmoDay"), kDay},
+            {QStringLiteral("PmoDate"), kDate},
+            {QStringLiteral("PmoNo"), 1}});
+    addRow(goMainConn, QStringLiteral("TemData"),
+           {{QStringLiteral("TemYear"), kYear},
+            {QStringLiteral("TemMon"), kMon},
+            {QStringLiteral("TemDay"), kDay},
+            {QStringLiteral("TemDate"), kDate},
+            {QStringLiteral("TemChtNo"), 1}});
+    addCustomer(goMainConn);
+    queueSale(1, kCustomer, 3, true, QStringLiteral("10:00:01"));
+    queueSale(3, Currency(0), 1, false, QStringLiteral("10:00:03"));
+    queueMoney(1, QStringLiteral("A1"));
+    queueDelivery(3, QStringLiteral("10:00:04"));
+    queueLog(1, QStringLiteral("100001"));
+    queueClosing(QStringLiteral("11:00:00"));
+    // Rows without a day or number never leave.
+    addRow(goPosConn, QStringLiteral("PanChit"),
+           {{QStringLiteral("PctYear"), kYear},
+            {QStringLiteral("PctMon"), kMon},
+            {QStringLiteral("PctDay"), 0},
+            {QStringLiteral("PctDate"), QStringLiteral("20240300")},
+            {QStringLiteral("PctChtNo"), 5}});
+    addRow(goPosConn, QStringLiteral("PanMoney"),
+           {{QStringLiteral("PmoYear"), kYear},
+            {QStringLiteral("PmoMon"), kMon},
+            {QStringLiteral("PmoDay"), kDay},
+            {QStringLiteral("PmoDate"), kDate},
+            {QStringLiteral("PmoNo"), 0}});
+
+    PanDataSend();
+
+    // Sale 1 took 2, the first free number; sale 3 kept its own; lines, breakdown and card
+    // followed; goods lines sent with flag 1 except the one without goods.
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = '10:00:01'")), 2);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = '10:00:03'")), 3);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctJunsong = 1 AND PctSss4 = 0")),
+              2);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanGods WHERE PcgChtNo = 2")), 3);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanGods WHERE PcgJunsong = 1")), 2);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanGods WHERE PcgGdsKey = 0 AND PcgJunsong = 0")),
+              2);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanList WHERE PclChtNo = 2")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanCard WHERE PcdChtNo = 2")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanList")), 1);
+    // The customer's totals raised once.
+    const db::Recordset cst =
+        goMainConn.query(QStringLiteral("SELECT CcdCnt, CcdTCnt, CcdPanme, CcdJumsu FROM CstCode WHERE CcdKey = 55"));
+    EXPECT_EQ(db::fieldInt(cst.value(u"CcdCnt")), 1);
+    EXPECT_EQ(db::fieldInt(cst.value(u"CcdTCnt")), 1);
+    EXPECT_EQ(db::fieldMoney(cst.value(u"CcdPanme")), Currency(3000));
+    EXPECT_EQ(db::fieldMoney(cst.value(u"CcdJumsu")), Currency(3));
+    // The cash receipt took the main database's next number and follows its sale's new number.
+    const db::Recordset money = goMainConn.query(
+        QStringLiteral("SELECT PmoNo, PmoChtNo, PmoJunsong, PmoSss3, PmoSss4 FROM PanMoney WHERE PmoCmitNo = 'A1'"));
+    ASSERT_FALSE(money.Eof());
+    EXPECT_EQ(db::fieldInt(money.value(u"PmoNo")), 2);
+    EXPECT_EQ(db::fieldInt(money.value(u"PmoChtNo")), 2);
+    EXPECT_EQ(db::fieldInt(money.value(u"PmoJunsong")) + db::fieldInt(money.value(u"PmoSss3")) +
+                  db::fieldInt(money.value(u"PmoSss4")),
+              0);
+    // Delivery, log and closing numbered by the main database, flags 0, chit numbers as sent.
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT DlvNo FROM DlvChit WHERE DlvChtNo = 3 AND DlvJunsong = 0")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PlgSeq FROM PosLogs WHERE PlgChtNo = 1 AND PlgSss1 = 0")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT TemChtNo FROM TemData WHERE TemWrtTime = '11:00:00' AND "
+                                               "TemSss1 = 0 AND TemSss4 = 0")),
+              2);
+    // The POS database keeps only the rows without day or number.
+    for (const QString& t : kQueueTables.mid(0, 8))
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM ") + t),
+                  t == QStringLiteral("PanChit") || t == QStringLiteral("PanMoney") ? 1 : 0)
+            << t.toStdString();
+    EXPECT_EQ(gsRecSendTable, QStringLiteral("TemData"));
+
+    // Nothing queued: nothing written, the label stays.
+    gsRecSendTable = QStringLiteral("x");
+    PanDataSend();
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 3);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney")), 2);
+    EXPECT_EQ(gsRecSendTable, QStringLiteral("x"));
+}
+
+// A failure at any statement or commit of the send, on either side, leaves every row on the main
+// database at most once and queued exactly when it is not there; the next send completes.
+TEST_P(Exchange, FailureAtEveryStepLeavesEachRowOnceAndTheNextSendCompletes)
+{
+    struct Mode {
+        const char* name;
+        bool commitsOnly;
+        db::DbError::Kind kind;
+    };
+    for (const Mode mode : {Mode{"plain failure", false, db::DbError::Kind::Plain},
+                            Mode{"commit of unknown outcome", true, db::DbError::Kind::UnknownOutcome}}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(mode.name) + " at point " + std::to_string(n));
+            reset();
+            const std::vector<Item> items = queueSmall();
+            int seen = 0;
+            bool fired = false;
+            db::setFaultHook([&](const db::Connection&, db::FaultStep step, const QString&) {
+                if (mode.commitsOnly ? step == db::FaultStep::Statement : step == db::FaultStep::Committed)
+                    return;
+                if (++seen == n) {
+                    fired = true;
+                    throw db::DbError(QStringLiteral("injected"), {}, mode.kind);
+                }
+            });
+            try {
+                PanDataSend();
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("injected"));
+            }
+            db::setFaultHook({});
+            EXPECT_EQ(goMainConn.transDepth(), 0);
+            EXPECT_EQ(goPosConn.transDepth(), 0);
+            expectEachOnce(items, mode.kind == db::DbError::Kind::UnknownOutcome, false);
+            PanDataSend();
+            expectEachOnce(items, false, true);
+            if (::testing::Test::HasFailure() || !fired) {
+                // Every statement and commit of the queue was a failure point once.
+                EXPECT_GT(n, mode.commitsOnly ? 20 : 80) << mode.name;
+                break;
+            }
+        }
+    }
+}
+
+// The shop server drops the link in the middle of the send (its session ends at the Nth
+// statement on the main connection): nothing is lost or doubled once the counter reconnects.
+TEST_P(Exchange, ServerDroppingMidBatchLosesAndDoublesNothing)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a dropped server link needs a server";
+    db::Connection admin = mainDb_->connect();
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("dropped at main statement " + std::to_string(n));
+        reset();
+        const std::vector<Item> items = queueSmall();
+        const int pid = db::fieldInt(goMainConn.scalar(QStringLiteral("SELECT pg_backend_pid()")));
+        int seen = 0;
+        bool fired = false;
+        db::setFaultHook([&](const db::Connection& c, db::FaultStep step, const QString&) {
+            if (step != db::FaultStep::Statement || !c.isAliasOf(goMainConn) || ++seen != n)
+                return;
+            fired = true;
+            admin.execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+            QElapsedTimer waited;
+            waited.start();
+            while (count(admin, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid}) > 0 &&
+                   waited.elapsed() < 10000)
+                QThread::msleep(5);
+        });
+        bool threw = false;
+        try {
+            PanDataSend();
+        } catch (const db::DbError&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, fired);
+        db::setFaultHook({});
+        goMainConn = mainDb_->connect();
+        expectEachOnce(items, true, false);
+        PanDataSend();
+        expectEachOnce(items, false, true);
+        if (::testing::Test::HasFailure() || !fired) {
+            EXPECT_GT(n, 20);
+            break;
+        }
+    }
+}
+
+// The child programs use this run's cluster rather than starting their own.
+void writeClusterEnv(const QTemporaryDir& dir)
+{
+    if (!testsupport::postgresAvailable())
+        return;
+    QFile env(dir.filePath(QStringLiteral("env")));
+    ASSERT_TRUE(env.open(QIODevice::WriteOnly));
+    env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n")
+                  .arg(testsupport::postgresHost())
+                  .arg(testsupport::postgresPort())
+                  .toUtf8());
+}
+
+// A child process that sends the POS database's queue to the main database; killed before its
+// step killAt (0: never).
+std::unique_ptr<QProcess> startSender(const QTemporaryDir& pgDir, const QString& pos, const QString& main, int killAt)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVANE_TEST_PG_DIR"), pgDir.path());
+    env.insert(QStringLiteral("KORVANE_TEST_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KORVANE_SEND_POS"), pos);
+    env.insert(QStringLiteral("KORVANE_SEND_MAIN"), main);
+    env.insert(QStringLiteral("KORVANE_SEND_KILL_AT"), QString::number(killAt));
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=DataSendWorker.DISABLED_SendUntilKilled")});
+    child->waitForStarted(10000);
+    return child;
+}
+
+// Run only as a child process (below): sends the queue and is killed before its Nth step.
+TEST(DataSendWorker, DISABLED_SendUntilKilled)
+{
+    const QString pos = qEnvironmentVariable("KORVANE_SEND_POS");
+    if (pos.isEmpty())
+        GTEST_SKIP() << "started by the kill test only";
+    const int killAt = qEnvironmentVariableIntValue("KORVANE_SEND_KILL_AT");
+    goPosConn.open(pos);
+    goMainConn.open(qEnvironmentVariable("KORVANE_SEND_MAIN"));
+    giDbOnLine = 1;
+    int seen = 0;
+    db::setFaultHook([&](const db::Connection&, db::FaultStep step, const QString&) {
+        if (killAt > 0 && step != db::FaultStep::Committed && ++seen == killAt)
+            ::kill(::getpid(), SIGKILL);
+    });
+    PanDataSend();
+    db::setFaultHook({});
+    goMainConn.close();
+    goPosConn.close();
+}
+
+TEST_P(Exchange, KilledMidSendThenRerunSendsEachRowOnce)
+{
+    QTemporaryDir pgDir;
+    ASSERT_TRUE(pgDir.isValid());
+    writeClusterEnv(pgDir);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("killed before step " + std::to_string(n));
+        reset();
+        const std::vector<Item> items = queueSmall();
+        const auto child = startSender(pgDir, posDb_->connectionText(), mainDb_->connectionText(), n);
+        ASSERT_TRUE(child->waitForFinished(60000));
+        const bool killed = child->exitStatus() == QProcess::CrashExit;
+        if (!killed) {
+            ASSERT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+            // The child got through: the queue is on the main database.
+            expectEachOnce(items, false, true);
+            EXPECT_GT(n, 80) << "killed before every step";
+            break;
+        }
+        expectEachOnce(items, true, false);
+        PanDataSend();
+        expectEachOnce(items, false, true);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+// Two counters send their queues (the same date and local numbers) to one main database at once:
+// both land whole, under numbers of their own, and neither fails.
+TEST_P(Exchange, TwoCountersSendingAtOnceBothLandWhole)
+{
+    constexpr int kSales = 20;
+    reset();
+    testsupport::TempDatabase otherPos(db::Engine::SQLite);
+    auto fill = [](int posNo) {
+        for (int s = 1; s <= kSales; ++s) {
+            queueSale(s, kCustomer, 2, true, QStringLiteral("%1:%2").arg(posNo).arg(s, 2, 10, QChar(u'0')), posNo);
+            queueMoney(s, QStringLiteral("P%1S%2").arg(posNo).arg(s), posNo);
+        }
+    };
+    fill(1);
+    goPosConn = otherPos.connect();
+    CheckDbTables(goPosConn);
+    fill(2);
+    goPosConn = posDb_->connect();
+    QTemporaryDir pgDir;
+    ASSERT_TRUE(pgDir.isValid());
+    writeClusterEnv(pgDir);
+    std::vector<std::unique_ptr<QProcess>> counters;
+    for (const QString& pos : {posDb_->connectionText(), otherPos.connectionText()})
+        counters.push_back(startSender(pgDir, pos, mainDb_->connectionText(), 0));
+    for (auto& p : counters) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString out = QString::fromUtf8(p->readAll());
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+    }
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 2 * kSales);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(DISTINCT PctChtNo) FROM PanChit")), 2 * kSales);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit h WHERE (SELECT COUNT(*) FROM PanGods g "
+                                               "WHERE g.PcgChtNo = h.PctChtNo) = 2 AND (SELECT COUNT(*) FROM PanList "
+                                               "l WHERE l.PclChtNo = h.PctChtNo AND l.PclPosNo = h.PctPosNo) = 1")),
+              2 * kSales);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(DISTINCT PmoNo) FROM PanMoney")), 2 * kSales);
+    // Each cash receipt points at its own counter's sale.
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney m JOIN PanChit h ON h.PctChtNo = "
+                                               "m.PmoChtNo AND h.PctPosNo = m.PmoPosNo")),
+              2 * kSales);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT CcdCnt FROM CstCode WHERE CcdKey = 55")), 2 * kSales);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 0);
+    db::Connection other = otherPos.connect();
+    EXPECT_EQ(count(other, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 0);
+}
+
+KORVANE_INSTANTIATE_ENGINES(Exchange);
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- receiving
+
+const QStringList kWholeTables{
+    QStringLiteral("ComCode"),  QStringLiteral("KibKorea"), QStringLiteral("KibRegistry"), QStringLiteral("LogOn"),
+    QStringLiteral("Manage"),   QStringLiteral("GdsCode"),  QStringLiteral("GdsAbcd"),     QStringLiteral("PsnCode"),
+    QStringLiteral("TrsCode"),  QStringLiteral("ExtCode"),  QStringLiteral("SleDate"),     QStringLiteral("KeyCode"),
+    QStringLiteral("KeyCode2"), QStringLiteral("BsnCode"),  QStringLiteral("BssCode"),     QStringLiteral("TrsPris")};
+
+// Row i of a catalogue table: every column a value of its type that differs per row (money with
+// four decimals, Korean texts), `given` columns as given.
+void addGenerated(db::Connection& c, const QString& table, int i, const std::map<QString, QVariant>& given = {},
+                  const QString& suffix = {})
+{
+    const TableDef* def = FindTableDef(table);
+    ASSERT_NE(def, nullptr);
+    QStringList cols;
+    QVariantList values;
+    for (const auto& col : def->columns) {
+        const QString name = col.qname();
+        cols << name;
+        if (auto it = given.find(name); it != given.end()) {
+            values << it->second;
+            continue;
+        }
+        switch (col.type) {
+        case db::ColumnType::Int:
+        case db::ColumnType::SmallDec:
+            values << i;
+            break;
+        case db::ColumnType::Bit:
+            values << i % 2;
+            break;
+        case db::ColumnType::BigInt:
+            values << 1000 + i;
+            break;
+        case db::ColumnType::Money:
+            values << db::toDb(Currency::fromRaw(i * 1000000 + 1234));
+            break;
+        default:
+            values << (QStringLiteral("한%1").arg(i)).left(col.length > 0 ? col.length : 20);
+        }
+    }
+    c.execute(db::insertSql(table + suffix, cols), values);
+}
+
+// The table's rows, each as one text of normalised values, sorted.
+QStringList dump(db::Connection& c, const QString& table, const QString& where = {})
+{
+    const TableDef* def = FindTableDef(table);
+    QStringList rows;
+    db::Recordset rs = c.query(QStringLiteral("SELECT * FROM ") + table + where);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (const auto& col : def->columns) {
+            const QVariant v = rs.value(col.qname());
+            if (v.isNull())
+                row << QStringLiteral("null");
+            else if (col.type == db::ColumnType::Int || col.type == db::ColumnType::Bit)
+                row << QString::number(db::fieldInt(v));
+            else if (col.type == db::ColumnType::Char || col.type == db::ColumnType::Text)
+                row << db::fieldText(v);
+            else
+                row << db::fieldMoney(v).toString();
+        }
+        rows << row.join(u'|');
+    }
+    rows.sort();
+    return rows;
+}
+
+class Receive : public Exchange {
+protected:
+    void SetUp() override
+    {
+        Exchange::SetUp();
+        if (IsSkipped())
+            return;
+        GetToday();
+        year_ = giTodayYear;
+        mon_ = giTodayMon;
+        for (const QString& t : kWholeTables + QStringList{QStringLiteral("TrsMast"), QStringLiteral("CstCode")}) {
+            if (!goMainConn.tableExists(t))
+                CreateTable(goMainConn, *FindTableDef(t));
+            addGenerated(goPosConn, t, 7);  // the counter's previous copy
+        }
+    }
+    std::map<QString, QVariant> month(int year, int mon)
+    {
+        return {{QStringLiteral("TmsYear"), year}, {QStringLiteral("TmsMon"), mon}};
+    }
+    int year_ = 0;
+    int mon_ = 0;
+};
+
+TEST_P(Receive, EveryTableArrivesWholeTrsMastOfTheMonthCustomersWithoutTotals)
+{
+    for (const QString& t : kWholeTables)
+        if (t != QStringLiteral("KeyCode2"))  // empty on the main database: ends empty
+            for (int i = 1; i <= 3; ++i)
+                addGenerated(goMainConn, t, i);
+    addGenerated(goMainConn, QStringLiteral("TrsMast"), 1, month(year_, mon_));
+    addGenerated(goMainConn, QStringLiteral("TrsMast"), 2, month(year_, mon_));
+    addGenerated(goMainConn, QStringLiteral("TrsMast"), 3, month(year_ - 1, mon_));
+    const QStringList totals{QStringLiteral("CcdTCnt"), QStringLiteral("CcdTPanme"), QStringLiteral("CcdTJumsu"),
+                             QStringLiteral("CcdCnt"),  QStringLiteral("CcdPanme"),  QStringLiteral("CcdJumsu")};
+    std::map<QString, QVariant> twelve;
+    for (const QString& c : totals)
+        twelve[c] = 12;
+    addGenerated(goMainConn, QStringLiteral("CstCode"), 1, twelve);
+    addGenerated(goMainConn, QStringLiteral("CstCode"), 2, twelve);
+    int progressCalls = 0;
+    gfnRecSendProgress = [&] { ++progressCalls; };
+
+    CodeDataRecv();
+    gfnRecSendProgress = {};
+
+    for (const QString& t : kWholeTables)
+        EXPECT_EQ(dump(goPosConn, t), dump(goMainConn, t)) << t.toStdString();
+    EXPECT_TRUE(dump(goPosConn, QStringLiteral("KeyCode2")).isEmpty());
+    const QString thisMonth = QStringLiteral(" WHERE TmsYear = %1 AND TmsMon = %2").arg(year_).arg(mon_);
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("TrsMast")), dump(goMainConn, QStringLiteral("TrsMast"), thisMonth));
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("TrsMast")).size(), 2);
+    // Customers: every column as on the main database but the six totals, which arrive as 0.
+    for (const QString& c : totals)
+        goMainConn.execute(QStringLiteral("UPDATE CstCode SET %1 = 0").arg(c));
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("CstCode")), dump(goMainConn, QStringLiteral("CstCode")));
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("CstCode")).size(), 2);
+    EXPECT_EQ(gsRecSendTable, QStringLiteral("CstCode"));
+    EXPECT_GE(progressCalls, 18);
+}
+
+TEST_P(Receive, SplitShopReadsTrsMastFromTheMonthTable)
+{
+    giKibMultiTable = 1;
+    CreateMonthlyTables(goMainConn, year_, mon_, year_, mon_);
+    const QString suffix = MonthTableSuffix(0, year_, mon_);
+    ASSERT_FALSE(suffix.isEmpty());
+    addGenerated(goMainConn, QStringLiteral("TrsMast"), 1, month(year_, mon_), suffix);
+    addGenerated(goMainConn, QStringLiteral("TrsMast"), 2, month(year_, mon_));  // the plain table is not read
+
+    CopyTableFromMain(QStringLiteral("TrsMast"), suffix, QStringLiteral(" WHERE TmsYear = ? AND TmsMon = ?"),
+                      {year_, mon_});
+
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("TrsMast")), dump(goMainConn, QStringLiteral("TrsMast") + suffix));
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("TrsMast")).size(), 1);
+}
+
+// A main table without a column the counter's copy has: that table keeps its previous rows,
+// the error names it and the missing column, the tables after it are not received.
+TEST_P(Receive, MainTableMissingAColumnKeepsThePreviousCopy)
+{
+    for (const QString& t : kWholeTables)
+        addGenerated(goMainConn, t, 1);
+    goMainConn.execute(QStringLiteral("DROP TABLE PsnCode"));
+    goMainConn.execute(QStringLiteral("CREATE TABLE PsnCode (PcdKey numeric(10,0) NOT NULL, PcdNo numeric(10,0))"));
+    goMainConn.execute(QStringLiteral("INSERT INTO PsnCode (PcdKey, PcdNo) VALUES (1, 1)"));
+    const QStringList before = dump(goPosConn, QStringLiteral("PsnCode"));
+    const QStringList trsBefore = dump(goPosConn, QStringLiteral("TrsCode"));
+
+    try {
+        CodeDataRecv();
+        FAIL() << "the receive went through";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("PsnCode"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("PcdName"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("PsnCode")), before);
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("GdsCode")), dump(goMainConn, QStringLiteral("GdsCode")));
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("TrsCode")), trsBefore);
+    EXPECT_EQ(goPosConn.transDepth(), 0);
+}
+
+// An insert failing in the middle of a table (the POS database refuses a row) rolls the whole
+// table back: the previous copy stays usable.
+TEST_P(Receive, InterruptedTableKeepsThePreviousCopy)
+{
+    for (int i = 1; i <= 5; ++i)
+        addGenerated(goMainConn, QStringLiteral("GdsCode"), i);
+    const QStringList before = dump(goPosConn, QStringLiteral("GdsCode"));
+    int inserts = 0;
+    db::setFaultHook([&](const db::Connection& c, db::FaultStep step, const QString& sql) {
+        if (step == db::FaultStep::Statement && c.isAliasOf(goPosConn) && sql.startsWith(QStringLiteral("INSERT")) &&
+            ++inserts == 3)
+            throw db::DbError(QStringLiteral("injected"));
+    });
+    EXPECT_THROW(CopyTableFromMain(QStringLiteral("GdsCode")), db::DbError);
+    db::setFaultHook({});
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("GdsCode")), before);
+    EXPECT_EQ(goPosConn.transDepth(), 0);
+}
+
+KORVANE_INSTANTIATE_ENGINES(Receive);
+
+// ---------------------------------------------------------------- one run
+
+TEST(DataRecSendRun, StepsOfEachRunAndWhenTheDateIsStored)
+{
+    const QString today = QStringLiteral("20240315");
+    struct Case {
+        const char* name;
+        int recvOnly;
+        int online;
+        int ccNot;
+        const char* stored;
+        const char* failing;  // the step that throws, or ""
+        const char* steps;    // the steps run
+        const char* after;    // gsCodeDate afterwards
+    };
+    const Case cases[] = {
+        {"offline start", 0, 2, 0, "20240101", "", "check hangul", "20240101"},
+        {"online, received today", 0, 1, 0, "20240315", "", "check send hangul", "20240315"},
+        {"online, old date", 0, 1, 0, "20240101", "", "check send receive hangul", "20240315"},
+        {"online, no date yet", 0, 1, 0, "", "", "check send receive hangul", "20240315"},
+        {"online, automatic receive off", 0, 1, 1, "20240101", "", "check send hangul", "20240101"},
+        {"failing receive", 0, 1, 0, "20240101", "receive", "check send receive hangul", "20240101"},
+        {"failing send", 0, 1, 0, "20240101", "send", "check send hangul", "20240101"},
+        {"failing table check", 0, 1, 0, "20240101", "check", "check hangul", "20240101"},
+        {"menu receive offline", 1, 2, 0, "20240101", "", "", "20240101"},
+        {"menu receive, automatic receive off", 1, 1, 1, "20240315", "", "receive", "20240315"},
+        {"menu receive, old date", 1, 1, 1, "20240101", "", "receive", "20240315"},
+        {"menu receive failing", 1, 1, 0, "20240101", "receive", "receive", "20240101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        giCodeRecvOnly = c.recvOnly;
+        giDbOnLine = c.online;
+        giSetCcNot = c.ccNot;
+        SaveCodeDate(QString::fromLatin1(c.stored));
+        QStringList ran;
+        QStringList shown;
+        auto step = [&](const char* name) {
+            return [&ran, &c, name] {
+                ran << QString::fromLatin1(name);
+                if (qstrcmp(c.failing, name) == 0)
+                    throw db::DbError(QStringLiteral("%1 failed").arg(QString::fromLatin1(name)));
+            };
+        };
+        DataRecSendSteps steps;
+        steps.status = [&shown](const QString& s) { shown << s; };
+        steps.checkTables = [f = step("check")] {
+            f();
+            return QString();
+        };
+        steps.send = step("send");
+        steps.receive = step("receive");
+        steps.hangulTables = step("hangul");
+        steps.today = [&today] { return today; };
+
+        const QString messages = RunDataRecSend(steps);
+
+        EXPECT_EQ(ran.join(u' '), QString::fromLatin1(c.steps));
+        EXPECT_EQ(ReadCodeDate(), QString::fromLatin1(c.after));
+        if (*c.failing) {
+            EXPECT_EQ(messages, QStringLiteral("%1 failed").arg(QString::fromLatin1(c.failing)));
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.toStdString();
+        }
+        if (QString::fromLatin1(c.name) == QStringLiteral("online, old date")) {
+            EXPECT_EQ(shown, (QStringList{QStringLiteral("테이블 생성 중 !"), QStringLiteral("자료 전송 작업 !"),
+                                          QStringLiteral("자료 수신 작업 !"), QStringLiteral("한글 코드 작업 !")}));
+        }
+    }
+    giCodeRecvOnly = 0;
+    giDbOnLine = 0;
+    giSetCcNot = 0;
+}
+
+// Table problems found by the check are shown; the run goes on.
+TEST(DataRecSendRun, TableProblemsAreShownAndTheRunGoesOn)
+{
+    giCodeRecvOnly = 0;
+    giDbOnLine = 1;
+    giSetCcNot = 1;
+    QStringList ran;
+    DataRecSendSteps steps;
+    steps.checkTables = [] { return QStringLiteral("* 테이블 컬럼 누락 : PanChit (PctSss1) !"); };
+    steps.send = [&ran] { ran << QStringLiteral("send"); };
+    steps.receive = [&ran] { ran << QStringLiteral("receive"); };
+    steps.hangulTables = [&ran] { ran << QStringLiteral("hangul"); };
+    steps.today = [] { return QStringLiteral("20240315"); };
+    EXPECT_EQ(RunDataRecSend(steps), QStringLiteral("* 테이블 컬럼 누락 : PanChit (PctSss1) !"));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("send"), QStringLiteral("hangul")}));
+    giDbOnLine = 0;
+    giSetCcNot = 0;
+}
+
+}  // namespace
