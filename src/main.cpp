@@ -2,11 +2,19 @@
 // makes it the main window), shows the logon window and runs the event loop, unless an end was
 // requested on the way (a second instance, a missing driver file).
 
+#include "counter/frmDisplayCst.h"
+#include "counter/frmGdsHelp.h"
+#include "counter/frmGdsLaunch.h"
 #include "counter/frmSdiMain.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
 #include "foundation/frmLogOn.h"
 #include "foundation/frmWindows.h"
 #include "foundation/untDbConnect.h"
+#include "journal/frmDataRecSend.h"
+#include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
+#include "journal/untDbPanme.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Modal.h"
 
@@ -26,8 +34,29 @@ int main(int argc, char** argv)
     gfnShowMessage = [](const QString& text) { platform::ui::messageBox(text, {}, platform::ui::MessageKind::Error); };
     gfnRequestQuit = [] { RequestAppEnd(); };
 
-    // After logon the sales screen takes the main-window place.
-    gfnMakeSdiMain = [] { return std::make_unique<TSdiMainFrm>(); };
+    // After logon the sales screen takes the main-window place, with the dialogs of the other
+    // parts of the counter wired to its launchers.
+    gfnMakeSdiMain = [] {
+        auto screen = std::make_unique<TSdiMainFrm>();
+        QWidget& parent = *screen;
+        InstallGoodsDialogs(parent);
+        gSdiLaunchers.showGdsHelp = [&parent](const GoodsLookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
+        gSdiStartHooks.dataExchange = [] {
+            if (DataRecSendFrm)
+                platform::ui::showModal(*DataRecSendFrm);
+        };
+        gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };
+        gSdiStartHooks.showCustomerDisplay = [&parent] {
+            if (!DisplayCstFrm) {
+                auto* display = new TDisplayCstFrm(&parent);
+                display->setWindowFlag(Qt::Window);
+                QObject::connect(display, &QObject::destroyed, [] { DisplayCstFrm = nullptr; });
+                DisplayCstFrm = display;
+            }
+            ShowCustomerDisplay(*DisplayCstFrm);
+        };
+        return screen;
+    };
 
     TWindows windows;
     windows.createAll();

@@ -23,6 +23,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "journal/untDataRecSend.h"
 #include "platform/CaughtError.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/grid/OutlineDelegate.h"

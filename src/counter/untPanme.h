@@ -80,7 +80,6 @@ inline int giTimerTick = 0;
 inline int giReportRefocus = 0;
 // 1 while the data exchange window is shown from the sales screen.
 inline int giDataRecvBusy = 0;
-inline int giCodeRecvOnly = 0;
 // Read at the sales screen's start: the card tax setting (0 none, 1 100%, 2 50%) and the
 // multi-card split setting (online only).
 inline int giPosCardTaxSelt = 0;
