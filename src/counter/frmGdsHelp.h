@@ -1,5 +1,5 @@
 #pragma once
-// The goods look-up "상품 코드 조회": three search boxes (name, spec, barcode) with keypad and
+// The goods look-up "상품 코드 조회": three search boxes (name, size, barcode) with keypad and
 // clear buttons, "조회", "확인", "닫기", and the grid of the goods found. The caller's filter
 // (gsGdsHelpWhere) is searched at the first activation; the chosen goods key goes to
 // gcGdsHelpKey (counter/untGdsHelp.h).

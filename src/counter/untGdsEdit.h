@@ -47,7 +47,7 @@ enum class GdsMove { Enter, Down, Up };
 GdsField GdsNextField(GdsField from, GdsMove move, bool edit);
 
 // Copies the goods the sales screen read last (GdsCodeBuf) into the edit buffer: key, number,
-// barcode, name, spec, box quantity, tax kind, purchase price, three prices, event setting and
+// barcode, name, size, box quantity, tax kind, purchase price, three prices, event setting and
 // period. Nothing else of the buffer changes.
 void GdsEditLoad();
 // Writes the edit (online only). 1 when written, 0 offline.

@@ -1,5 +1,5 @@
 #pragma once
-// The goods look-up's search: the condition from the three search texts (name, spec, barcode)
+// The goods look-up's search: the condition from the three search texts (name, size, barcode)
 // or from the caller's structured filter, always with bound values, and the rows it finds on
 // the main connection, as the look-up's grid shows them.
 
@@ -27,7 +27,7 @@ struct TGdsHelpCondition {
 enum class GdsHelpBox { None, Name, Kyg, Barcode };
 
 // The condition for the three box texts (each made quote-safe and trimmed first). A refusal
-// (all empty, a name or spec narrower than 2 display columns, a barcode narrower than 4) names
+// (all empty, a name or size narrower than 2 display columns, a barcode narrower than 4) names
 // the box to focus and leaves cond empty. Every blank-separated word must occur in its column
 // (blanks of the stored value ignored); the barcode in any of the four barcode columns.
 GdsHelpBox GdsHelpCondition(const QString& name, const QString& kyg, const QString& barcode, TGdsHelpCondition& cond);

@@ -12,13 +12,13 @@
 
 using namespace Qt::StringLiterals;
 
-QString FormatKeyName(const QString& name, const QString& spec)
+QString FormatKeyName(const QString& name, const QString& size)
 {
-    if (spec.isEmpty())
+    if (size.isEmpty())
         return StrTrim(StrLeftH(name, 30));
-    const QString cutSpec = StrTrim(StrLeftH(spec, 10));
-    const int w = StrLenH(cutSpec);
-    return StrTrim(StrTrim(StrLeftH(name, 29 - w)) + u' ' + cutSpec);
+    const QString cutSize = StrTrim(StrLeftH(size, 10));
+    const int w = StrLenH(cutSize);
+    return StrTrim(StrTrim(StrLeftH(name, 29 - w)) + u' ' + cutSize);
 }
 
 int KeySlotPrev(int pos) { return pos <= 1 ? KeySlotCount : pos - 1; }

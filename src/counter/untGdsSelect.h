@@ -16,9 +16,9 @@ inline int giGdsSelectPos = 1;   // the slot under the picker's cursor, 1..60
 inline Currency gcGdsSelectKey;  // the picker's result, 0 = nothing chosen
 inline Currency gcKeyListKey;    // the key list's result, 0 = nothing chosen
 
-// A slot's caption: at most 30 display columns, the spec (cut to 10) always visible after the
+// A slot's caption: at most 30 display columns, the size (cut to 10) always visible after the
 // name.
-QString FormatKeyName(const QString& name, const QString& spec);
+QString FormatKeyName(const QString& name, const QString& size);
 
 // Cursor moves, wrapping round: the slot before / after; the first slot of group 1..6; the
 // n-th slot (digit 1..9, 0 the tenth) of the cursor's group of ten.

@@ -20,10 +20,10 @@ TEST(KeySlots, FormatKeyNameKeepsTheSpecVisible)
     const QString forty(40, QChar(0xAC00));
     EXPECT_EQ(FormatKeyName(forty, u"ABCDE"_s), QString(12, QChar(0xAC00)) + u" ABCDE"_s);
     EXPECT_EQ(FormatKeyName(forty, QString()), QString(15, QChar(0xAC00)));
-    EXPECT_EQ(FormatKeyName(u"사과"_s, u"1.5kg 박스포장"_s), u"사과 1.5kg 박스"_s);  // spec cut to 10 columns
+    EXPECT_EQ(FormatKeyName(u"사과"_s, u"1.5kg 박스포장"_s), u"사과 1.5kg 박스"_s);  // size cut to 10 columns
     EXPECT_EQ(FormatKeyName(QString(), QString()), QString());
-    for (const QString& spec : {QString(), u"X"_s, u"가나다라마바"_s})
-        EXPECT_LE(StrLenH(FormatKeyName(forty + u"x"_s, spec)), 30);
+    for (const QString& size : {QString(), u"X"_s, u"가나다라마바"_s})
+        EXPECT_LE(StrLenH(FormatKeyName(forty + u"x"_s, size)), 30);
 }
 
 TEST(KeySlots, CursorMoves)
