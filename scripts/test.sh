@@ -2,21 +2,27 @@
 # Builds everything and runs every test (SQLite and a throwaway PostgreSQL cluster).
 #   scripts/test.sh                 normal build in build/
 #   scripts/test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/,
-#                                   without precompiled headers (proves every file includes what it uses)
+#                                   without precompiled headers (proves every file includes what it uses).
+#                                   The kill tests (a name with "Kill": a child process is ended with
+#                                   SIGKILL at every step of a write) run in the plain pass only: under
+#                                   the sanitizers they would add several minutes and test no other code
+#                                   than the failure-at-every-step tests that do run there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 build=build
+skip=()
 extra=(-DKORVANE_BENCH=ON -DKORVANE_SANITIZE=OFF -DKORVANE_PCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   extra=(-DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DKORVANE_PCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  skip=(-E Kill)
 fi
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
 ninja -C "$build" -j "$jobs"
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 1200
+ctest --output-on-failure -j "$jobs" --timeout 1200 "${skip[@]}"
