@@ -78,7 +78,8 @@ int sentFlag() { return giDbOnLine == 1 ? 1 : 0; }
 bool journalHolds(int year, int mon, int day, int chtNo)
 {
     const QVariant v = goPosConn.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
+        QStringLiteral(
+            "SELECT COUNT(*) FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
         {year, mon, day, chtNo});
     return db::fieldInt(v) > 0;
 }
@@ -228,7 +229,8 @@ const Intent kReceiptIntent{QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCom
 // The intent's marker, or -1 when there is none.
 int markerOf(const Intent& intent)
 {
-    const QVariant v = goPosConn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(intent.marker, intent.table, intent.key));
+    const QVariant v =
+        goPosConn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(intent.marker, intent.table, intent.key));
     return v.isValid() ? db::fieldInt(v) : -1;
 }
 
@@ -238,10 +240,7 @@ void deleteIntent(const Intent& intent)
 }
 
 // The marker of the next attempt: an unknown outcome stays marked until the write is done.
-int nextMarker(int before)
-{
-    return before >= kSaleOutcomeUnknown ? kSaleOutcomeUnknown : kSaleWriteBegun;
-}
+int nextMarker(int before) { return before >= kSaleOutcomeUnknown ? kSaleOutcomeUnknown : kSaleWriteBegun; }
 
 // Offline the look-up cannot reach the main database: a write the main database may hold
 // waits until it answers again.
@@ -274,8 +273,9 @@ int commitIntent()
 void markOutcomeUnknown(const Intent& intent) noexcept
 {
     try {
-        goPosConn.execute(QStringLiteral("UPDATE %1 SET %2 = ? + %2 % ? WHERE %3").arg(intent.table, intent.marker, intent.key),
-                          {kSaleOutcomeUnknown, kSaleWriteBegun});
+        goPosConn.execute(
+            QStringLiteral("UPDATE %1 SET %2 = ? + %2 % ? WHERE %3").arg(intent.table, intent.marker, intent.key),
+            {kSaleOutcomeUnknown, kSaleWriteBegun});
     } catch (...) {
         platform::logCaughtError("marking a write whose main commit has an unknown outcome");
     }
@@ -317,8 +317,9 @@ bool commitReceiptIntent()
     db::Transaction pos(goPosConn);
     const int before = markerOf(kReceiptIntent);
     const bool earlierOnline =
-        before >= 0 && db::fieldInt(goPosConn.scalar(QStringLiteral("SELECT PmoOnLineChk FROM PanMoneyCs WHERE %1")
-                                                         .arg(kReceiptIntent.key))) == 1;
+        before >= 0 &&
+        db::fieldInt(goPosConn.scalar(
+            QStringLiteral("SELECT PmoOnLineChk FROM PanMoneyCs WHERE %1").arg(kReceiptIntent.key))) == 1;
     deleteIntent(kReceiptIntent);
     TPanMoneyCs i = PanMoneyCsBuf;
     i.GsPmoMoneyBillDate = PanChitCsBuf.GsPctDate;
@@ -695,9 +696,8 @@ int ResumeCashReceiptForSlip()
     ClearPanChitCs();
     ReadPanChitCs(StrToLng(StrMid(date, 1, 4)), StrToLng(StrMid(date, 5, 2)), StrToLng(StrMid(date, 7, 2)), no);
     if (PanChitCsCount != 1) {
-        qWarning().noquote() << QStringLiteral("the slip %1-%2 of an unfinished cash receipt is not in the journal")
-                                    .arg(date)
-                                    .arg(no);
+        qWarning().noquote()
+            << QStringLiteral("the slip %1-%2 of an unfinished cash receipt is not in the journal").arg(date).arg(no);
         return 0;
     }
     m.GsPmoMoneyBillDate.clear();

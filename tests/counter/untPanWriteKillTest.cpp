@@ -55,15 +55,13 @@ void issueReceipt(const QString& time)
 {
     buildSale(time, 3);
     payCash();
-    while (WritePanSale() != 1) {
-    }
+    while (WritePanSale() != 1) {}
     ClearPanMoneyCs();
     PanMoneyCsBuf.GcPmoMoney = Currency(2000);
     PanMoneyCsBuf.GcPmoTax = Currency(2000);
     PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("01012345678");
     PanMoneyCsBuf.GsPmoCmitNo = time;
-    while (WriteCashReceiptForSlip() != 1) {
-    }
+    while (WriteCashReceiptForSlip() != 1) {}
     std::printf("STEPS=%d\n", db::fault::stepsOf(phaseOf(QStringLiteral("receipt"))));
 }
 
@@ -77,8 +75,7 @@ void pay(const QString& kind, const QString& time)
     if (kind == u"return") {  // the slip to be returned, written before the payment
         buildSale(QStringLiteral("08") + time.mid(2), 2);
         payCash();
-        while (WritePanSale() != 1) {
-        }
+        while (WritePanSale() != 1) {}
     }
     const TPanChitCs original = PanChitCsBuf;
     db::fault::Phase phase(QStringLiteral("payment"));
@@ -100,8 +97,7 @@ void pay(const QString& kind, const QString& time)
     } else {
         payCash();
     }
-    while (WritePanSale() != 1) {
-    }
+    while (WritePanSale() != 1) {}
     SavePendingSale(0, 0, 0);
     RemoveWatSlip(watDate, watNo);
     std::printf("STEPS=%d\n", db::fault::stepsOf(QStringLiteral("payment")));
@@ -112,8 +108,7 @@ void resume(const QString& time)
 {
     setWorkClock(time);
     if (ResumeCashReceiptForSlip() == 1) {
-        while (WriteCashReceiptForSlip() != 1) {
-        }
+        while (WriteCashReceiptForSlip() != 1) {}
     }
     if (ResumePendingSale() != 1)
         return;
@@ -124,8 +119,7 @@ void resume(const QString& time)
             if (!g.GcPcgGdsKey.isZero())
                 g.GoPcgChtNo = h.GoPctChtNo;
     }
-    while (WritePanSale() != 1) {
-    }
+    while (WritePanSale() != 1) {}
     SavePendingSale(0, 0, 0);
 }
 
@@ -222,8 +216,8 @@ protected:
         const int heldCopies = countRows(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2"));
         if (main == 1) {
             EXPECT_EQ(heldCopies, 0);  // never payable again
-            const int no = db::fieldInt(goMainConn.scalar(
-                QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?"), {time}));
+            const int no = db::fieldInt(
+                goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?"), {time}));
             EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanGods"), QStringLiteral("PcgChtNo = ?"), {no}), 3);
             EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanGodsCs"), QStringLiteral("PcgChtNo = ?"), {no}), 3);
             if (kind == u"cards") {
@@ -235,8 +229,8 @@ protected:
             if (kind == u"receipt") {  // the slip's flags follow its receipt on both sides
                 const int issued =
                     countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoWrtTime = ?"), {time});
-                EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanChit"), QStringLiteral("PctChtNo = ? AND PctSss5 = 1"),
-                                    {no}),
+                EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanChit"),
+                                    QStringLiteral("PctChtNo = ? AND PctSss5 = 1"), {no}),
                           issued);
                 EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChitCs"),
                                     QStringLiteral("PctChtNo = ? AND PctMoneyBillNo <> 0"), {no}),
@@ -263,7 +257,8 @@ TEST_P(SaleWriterKill, EverySaleEndsUpOnceInBothDatabasesOrInNeither)
     for (const QString& kind :
          {QStringLiteral("cash"), QStringLiteral("cards"), QStringLiteral("return"), QStringLiteral("receipt")}) {
         ++hour;
-        const Run full = child(QStringLiteral("pay"), kind, QStringLiteral("%1%2").arg(hour).arg(0, 4, 10, QChar(u'0')), 0);
+        const Run full =
+            child(QStringLiteral("pay"), kind, QStringLiteral("%1%2").arg(hour).arg(0, 4, 10, QChar(u'0')), 0);
         ASSERT_FALSE(full.killed) << full.out.toStdString();
         ASSERT_GT(full.steps, 5) << full.out.toStdString();
         expectOnceOrAbsent(kind, QStringLiteral("%1%2").arg(hour).arg(0, 4, 10, QChar(u'0')), 0);

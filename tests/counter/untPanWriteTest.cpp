@@ -191,8 +191,7 @@ TEST_P(SaleWriter, ReturnLinksBothSlipsAndWithdrawsItsReceipt)
     PanMoneyCsBuf.GcPmoTax = PanChitCsBuf.GcPctTax;
     ASSERT_EQ(WritePanSale(), 1);
 
-    EXPECT_EQ(posInt(QStringLiteral("SELECT PctSss6 FROM PanChitCs WHERE PctChtNo = ?"), {original.GoPctChtNo}),
-              91530);
+    EXPECT_EQ(posInt(QStringLiteral("SELECT PctSss6 FROM PanChitCs WHERE PctChtNo = ?"), {original.GoPctChtNo}), 91530);
     EXPECT_EQ(posInt(QStringLiteral("SELECT PctSss6 FROM PanChitCs WHERE PctChtNo = 91530")), original.GoPctChtNo);
     EXPECT_EQ(posInt(QStringLiteral("SELECT PctSss7 FROM PanChitCs WHERE PctChtNo = 91530")), 20261212);
     // A withdrawn receipt: no bill number on the slip, the row number in Sss8, PctSss5 1 on main.
@@ -297,8 +296,7 @@ TEST_P(SaleWriter, AFailureAtAnyStepLeavesNothingOpenAndTheRetryWritesOnce)
             EXPECT_EQ(onMain(time), 1);
             EXPECT_EQ(inJournal(time), 1);
             EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoWrtTime = ?"), {time}), 1);
-            EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoWrtTime = ?"), {time}),
-                      1);
+            EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoWrtTime = ?"), {time}), 1);
             EXPECT_EQ(PendingSaleCommit(), -1);
         }
     }
@@ -415,8 +413,8 @@ TEST_P(SaleWriter, ACashReceiptFailingAtAnyStepIsWrittenOnceByTheRetry)
                 ASSERT_EQ(WriteCashReceiptForSlip(), 1);  // the caller's retry
             }
             onceEach(approval);
-            const int journalNo = posInt(
-                QStringLiteral("SELECT PmoNo FROM PanMoneyCs WHERE PmoCmitNo = ? AND PmoYear <> 0"), {approval});
+            const int journalNo =
+                posInt(QStringLiteral("SELECT PmoNo FROM PanMoneyCs WHERE PmoCmitNo = ? AND PmoYear <> 0"), {approval});
             EXPECT_EQ(posInt(QStringLiteral("SELECT PctMoneyBillNo FROM PanChitCs WHERE PctChtNo = ? AND PctYear <> 0"),
                              {slip.GoPctChtNo}),
                       amount > 0 ? journalNo : 0);
