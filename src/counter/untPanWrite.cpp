@@ -13,6 +13,8 @@
 #include "records/untCdeType_Customer.h"
 #include "records/untChtType.h"
 
+#include <QDebug>
+
 namespace {
 
 const QString kTwoCards = QStringLiteral("*카드2건승인*");
@@ -76,7 +78,8 @@ int sentFlag() { return giDbOnLine == 1 ? 1 : 0; }
 bool journalHolds(int year, int mon, int day, int chtNo)
 {
     const QVariant v = goPosConn.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
+        QStringLiteral(
+            "SELECT COUNT(*) FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
         {year, mon, day, chtNo});
     return db::fieldInt(v) > 0;
 }
@@ -209,15 +212,54 @@ void writePanChitMain(int cashReceipt)
     InsertPanGods(0);
 }
 
+// An intent row on the POS database: its table, marker column and key. The sale's intent is
+// the pending row; a cash receipt issued for a stored slip has a zero-key PanMoneyCs row of its
+// own (number 1: number 0 is the pending sale's receipt).
+struct Intent {
+    QString table;
+    QString marker;
+    QString key;
+};
+const Intent kSaleIntent{QStringLiteral("PanChitCs"), QStringLiteral("PctCommit"),
+                         QStringLiteral("PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo = 0")};
+constexpr int kReceiptIntentNo = 1;
+const Intent kReceiptIntent{QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCommit"),
+                            QStringLiteral("PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0 AND PmoNo = 1")};
+
+// The intent's marker, or -1 when there is none.
+int markerOf(const Intent& intent)
+{
+    const QVariant v =
+        goPosConn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(intent.marker, intent.table, intent.key));
+    return v.isValid() ? db::fieldInt(v) : -1;
+}
+
+void deleteIntent(const Intent& intent)
+{
+    goPosConn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(intent.table, intent.key));
+}
+
+// The marker of the next attempt: an unknown outcome stays marked until the write is done.
+int nextMarker(int before) { return before >= kSaleOutcomeUnknown ? kSaleOutcomeUnknown : kSaleWriteBegun; }
+
+// Offline the look-up cannot reach the main database: a write the main database may hold
+// waits until it answers again.
+void refuseUnconfirmedOffline(bool unconfirmed, const QString& what)
+{
+    if (unconfirmed && giDbOnLine != 1)
+        throw db::DbError(QStringLiteral("the main database did not confirm an earlier write of this %1; it is "
+                                         "written once the main database answers again")
+                              .arg(what));
+}
+
 // The intent: the sale under the zero key with the write marker, and the payment's held copy
 // of the screen removed, in one POS commit. Returns the pending row's earlier commit value.
 int commitIntent()
 {
     db::Transaction pos(goPosConn);
-    const int before = PendingSaleCommit();
+    const int before = markerOf(kSaleIntent);
     const int cards = before < 0 ? 0 : before % kSaleWriteBegun;
-    const int marker = before >= kSaleOutcomeUnknown ? kSaleOutcomeUnknown : kSaleWriteBegun;
-    StorePendingSale(marker + cards, true);
+    StorePendingSale(nextMarker(before) + cards, true);
     goPosConn.execute(QStringLiteral("DELETE FROM WatGodsCs WHERE EXISTS (SELECT 1 FROM WatChitCs C WHERE C.WctSss9 = "
                                      "2 AND C.WctYear = WcgYear AND C.WctMon = WcgMon AND C.WctDay = WcgDay AND "
                                      "C.WctChtNo = WcgChtNo)"));
@@ -227,27 +269,89 @@ int commitIntent()
 }
 
 // After a main commit whose outcome stayed unknown: the intent says so, in a POS commit of
-// its own (best effort: the sale is looked up in any case while an intent exists).
-void markOutcomeUnknown() noexcept
+// its own (best effort: the write is looked up in any case while an intent exists).
+void markOutcomeUnknown(const Intent& intent) noexcept
 {
     try {
-        goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctCommit = ? + PctCommit % ? WHERE PctYear = 0 AND "
-                                         "PctMon = 0 AND PctDay = 0 AND PctChtNo = 0"),
-                          {kSaleOutcomeUnknown, kSaleWriteBegun});
+        goPosConn.execute(
+            QStringLiteral("UPDATE %1 SET %2 = ? + %2 % ? WHERE %3").arg(intent.table, intent.marker, intent.key),
+            {kSaleOutcomeUnknown, kSaleWriteBegun});
     } catch (...) {
-        platform::logCaughtError("marking a sale whose main commit has an unknown outcome");
+        platform::logCaughtError("marking a write whose main commit has an unknown outcome");
     }
 }
 
 // True only when the POS database answers that no intent is there.
-bool intentGone() noexcept
+bool intentGone(const Intent& intent) noexcept
 {
     try {
-        return PendingSaleCommit() < 0;
+        return markerOf(intent) < 0;
     } catch (...) {
-        platform::logCaughtError("looking for the sale's intent after a failed commit");
+        platform::logCaughtError("looking for the write's intent after a failed commit");
         return false;
     }
+}
+
+// Commits both transactions, whose POS side deletes the intent. A failed commit after which
+// the intent is gone happened after all (the POS commit is the last step); otherwise an
+// unknown outcome is marked in the intent and the error goes up.
+void commitAgainstIntent(BothTransactions& both, const Intent& intent)
+{
+    try {
+        both.commit();
+    } catch (const db::DbError& e) {
+        if (intentGone(intent))
+            return;
+        if (e.isUnknownOutcome())
+            markOutcomeUnknown(intent);
+        throw;
+    }
+}
+
+// The receipt's intent: the completed receipt under the zero key, the slip's date and number
+// kept in its bill fields (its slip fields stay empty, so no reader of the slip's receipts sees
+// it), in one POS commit. True when an earlier attempt that may have reached the main database
+// left one.
+bool commitReceiptIntent()
+{
+    db::Transaction pos(goPosConn);
+    const int before = markerOf(kReceiptIntent);
+    const bool earlierOnline =
+        before >= 0 &&
+        db::fieldInt(goPosConn.scalar(
+            QStringLiteral("SELECT PmoOnLineChk FROM PanMoneyCs WHERE %1").arg(kReceiptIntent.key))) == 1;
+    deleteIntent(kReceiptIntent);
+    TPanMoneyCs i = PanMoneyCsBuf;
+    i.GsPmoMoneyBillDate = PanChitCsBuf.GsPctDate;
+    i.GoPmoMoneyBillNo = PanChitCsBuf.GoPctChtNo;
+    i.GiPmoYear = 0;
+    i.GiPmoMon = 0;
+    i.GiPmoDay = 0;
+    i.GsPmoDate = QStringLiteral("00000000");
+    i.GoPmoNo = kReceiptIntentNo;
+    i.GsPmoChtDate.clear();
+    i.GoPmoChtNo = 0;
+    i.GiPmoCommit = nextMarker(before);
+    i.GiPmoOnLineChk = giDbOnLine == 1 || earlierOnline ? 1 : 0;
+    db::insertRecord(goPosConn, QStringLiteral("PanMoneyCs"), i);
+    pos.commit();
+    refuseUnconfirmedOffline(before >= kSaleOutcomeUnknown || earlierOnline, QStringLiteral("cash receipt"));
+    return before >= kSaleWriteBegun;
+}
+
+// The receipt in PanMoneyCsBuf already on the main database: same slip, counter, amount, card
+// and approval.
+bool receiptOnMain()
+{
+    const TPanMoneyCs& m = PanMoneyCsBuf;
+    const QVariant v = goMainConn.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM PanMoney%1 WHERE PmoYear = ? AND PmoMon = ? AND PmoDay = ? AND "
+                       "PmoChtNo = ? AND PmoPosNo = ? AND PmoHab = ? AND PmoCardNo = ? AND PmoCmitNo = ? AND "
+                       "PmoCmitDate = ?")
+            .arg(monthSuffix(m.GiPmoYear, m.GiPmoMon)),
+        {m.GiPmoYear, m.GiPmoMon, m.GiPmoDay, m.GoPmoChtNo, m.GiPmoPosNo, db::toDb(m.GcPmoMoney),
+         StrLeftH(m.GsPmoCardNo, 40), StrLeftH(m.GsPmoCmitNo, 10), StrLeftH(m.GsPmoCmitDate, 10)});
+    return db::fieldInt(v) > 0;
 }
 
 }  // namespace
@@ -463,9 +567,7 @@ int WritePanSale()
     db::fault::Phase phase(QStringLiteral("sale-write"));
     giWriteOnLine = giDbOnLine;
     const int before = commitIntent();
-    if (before >= kSaleOutcomeUnknown && giDbOnLine != 1)
-        throw db::DbError(QStringLiteral("the main database did not confirm an earlier write of this sale; it is "
-                                         "written once the main database answers again"));
+    refuseUnconfirmedOffline(before >= kSaleOutcomeUnknown, QStringLiteral("sale"));
     const bool lookUp = before >= kSaleWriteBegun;
 
     BothTransactions both;
@@ -530,17 +632,7 @@ int WritePanSale()
         both.rollback();
         return 0;
     }
-    try {
-        both.commit();
-    } catch (const db::DbError& e) {
-        // The POS commit removes the intent: when it is gone, the POS commit (the last step)
-        // happened whatever the error said.
-        if (intentGone())
-            return 1;
-        if (e.isUnknownOutcome())
-            markOutcomeUnknown();
-        throw;
-    }
+    commitAgainstIntent(both, kSaleIntent);
     return 1;
 }
 
@@ -548,16 +640,23 @@ int WriteCashReceiptForSlip()
 {
     db::fault::Phase phase(QStringLiteral("cash-receipt-write"));
     giWriteOnLine = giDbOnLine;
-    BothTransactions both;
     TPanChitCs& h = PanChitCsBuf;
     TPanMoneyCs& m = PanMoneyCsBuf;
     m.GiPmoOnLineChk = giDbOnLine;
-    int flag = 0;
-    if (!m.GcPmoMoney.isZero()) {
+    const bool receipt = !m.GcPmoMoney.isZero();
+    bool lookUp = false;
+    if (receipt) {
         completeMoneyRow();
         SplitMoneyBillTax();
+        lookUp = commitReceiptIntent();
+    }
+    BothTransactions both;
+    const bool onMain = lookUp && receiptOnMain();
+    int flag = 0;
+    if (receipt) {
         InsertPanMoneyCs();
-        writePanMoneyMain();
+        if (!onMain)
+            writePanMoneyMain();
         h.GsPctDanNo3 = m.GsPmoCardNo.left(15);
         if (m.GcPmoMoney > Currency(0)) {
             flag = 1;
@@ -569,14 +668,42 @@ int WriteCashReceiptForSlip()
             h.GsPctMoneyBillDate.clear();
             h.GoPctMoneyBillNo = 0;
         }
+        deleteIntent(kReceiptIntent);
     }
-    markPanChitMoneyBill(flag);
+    if (!onMain)
+        markPanChitMoneyBill(flag);
     callHook(gSaleWriteHooks.beforeCommit);
     if (giDbOnLine != giWriteOnLine) {
         both.rollback();
         return 0;
     }
-    both.commit();
+    if (receipt)
+        commitAgainstIntent(both, kReceiptIntent);
+    else
+        both.commit();
+    return 1;
+}
+
+int ResumeCashReceiptForSlip()
+{
+    ClearPanMoneyCs();
+    ReadPanMoneyCs(0, 0, 0, kReceiptIntentNo, 0);
+    if (PanMoneyCsCount != 1)
+        return 0;
+    TPanMoneyCs& m = PanMoneyCsBuf;
+    const QString date = m.GsPmoMoneyBillDate;
+    const int no = m.GoPmoMoneyBillNo;
+    ClearPanChitCs();
+    ReadPanChitCs(StrToLng(StrMid(date, 1, 4)), StrToLng(StrMid(date, 5, 2)), StrToLng(StrMid(date, 7, 2)), no);
+    if (PanChitCsCount != 1) {
+        qWarning().noquote()
+            << QStringLiteral("the slip %1-%2 of an unfinished cash receipt is not in the journal").arg(date).arg(no);
+        return 0;
+    }
+    m.GsPmoMoneyBillDate.clear();
+    m.GoPmoMoneyBillNo = 0;
+    m.GiPmoCommit = 0;
+    m.GiPmoOnLineChk = 0;
     return 1;
 }
 

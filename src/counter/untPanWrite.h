@@ -52,7 +52,15 @@ inline SaleWriteHooks gSaleWriteHooks;
 int WritePanSale();
 // A cash receipt issued (or the earlier one withdrawn: a negative amount) for the stored slip in
 // PanChitCsBuf, with the approved receipt in PanMoneyCsBuf. 1 written, 0 as WritePanSale.
+// Exactly once like the sale: the completed receipt is first committed as an intent of its own
+// on the POS database (a zero-key PanMoneyCs row, number 1); a write that finds one looks the
+// receipt up on the main database (slip, counter, amount, card and approval) and writes only
+// the missing side. An intent left by an attempt made online is finished only online.
 int WriteCashReceiptForSlip();
+// The cash receipt an earlier run left unfinished: its intent loaded into PanMoneyCsBuf and its
+// slip from the journal into PanChitCsBuf. 1 when loaded; the caller then writes it with
+// WriteCashReceiptForSlip (as the sales screen does at its start).
+int ResumeCashReceiptForSlip();
 // The delivery record of BdlChitCsBuf on the main connection, inside the caller's transaction.
 void WriteDlvChit();
 // The shop's copy of the closing in TemDataCsBuf, inside the caller's transaction.

@@ -1,5 +1,6 @@
 // The sale writer killed at every statement and commit of a payment: a cash sale with its
-// receipt, a two-card sale with its pending saves and a return. After each kill a fresh process
+// receipt, a two-card sale with its pending saves, a return, and a cash receipt issued later for
+// a stored slip (killed in its own writer). After each kill a fresh process
 // resumes as the sales screen does at its start; every sale is then in both databases exactly
 // once, or in neither and still recoverable, and never payable twice.
 
@@ -31,7 +32,7 @@ namespace {
 
 const char* const kEnvMain = "KORVANE_KILL_MAIN";
 const char* const kEnvPos = "KORVANE_KILL_POS";
-const char* const kEnvKind = "KORVANE_KILL_KIND";  // cash, cards, return
+const char* const kEnvKind = "KORVANE_KILL_KIND";  // cash, cards, return, receipt
 const char* const kEnvTime = "KORVANE_KILL_TIME";
 const char* const kEnvMode = "KORVANE_KILL_MODE";  // pay, resume
 
@@ -43,14 +44,38 @@ void openBoth()
     giKibMultiTable = 0;
 }
 
+// The phase a run of that kind is killed in.
+QString phaseOf(const QString& kind)
+{
+    return kind == u"receipt" ? QStringLiteral("cash-receipt-write") : QStringLiteral("payment");
+}
+
+// A cash sale stored without a receipt, then a receipt issued for it as a stored slip.
+void issueReceipt(const QString& time)
+{
+    buildSale(time, 3);
+    payCash();
+    while (WritePanSale() != 1) {}
+    ClearPanMoneyCs();
+    PanMoneyCsBuf.GcPmoMoney = Currency(2000);
+    PanMoneyCsBuf.GcPmoTax = Currency(2000);
+    PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("01012345678");
+    PanMoneyCsBuf.GsPmoCmitNo = time;
+    while (WriteCashReceiptForSlip() != 1) {}
+    std::printf("STEPS=%d\n", db::fault::stepsOf(phaseOf(QStringLiteral("receipt"))));
+}
+
 // The payment run of one sale, as the payment dialog drives the writers.
 void pay(const QString& kind, const QString& time)
 {
+    if (kind == u"receipt") {
+        issueReceipt(time);
+        return;
+    }
     if (kind == u"return") {  // the slip to be returned, written before the payment
         buildSale(QStringLiteral("08") + time.mid(2), 2);
         payCash();
-        while (WritePanSale() != 1) {
-        }
+        while (WritePanSale() != 1) {}
     }
     const TPanChitCs original = PanChitCsBuf;
     db::fault::Phase phase(QStringLiteral("payment"));
@@ -72,8 +97,7 @@ void pay(const QString& kind, const QString& time)
     } else {
         payCash();
     }
-    while (WritePanSale() != 1) {
-    }
+    while (WritePanSale() != 1) {}
     SavePendingSale(0, 0, 0);
     RemoveWatSlip(watDate, watNo);
     std::printf("STEPS=%d\n", db::fault::stepsOf(QStringLiteral("payment")));
@@ -83,6 +107,9 @@ void pay(const QString& kind, const QString& time)
 void resume(const QString& time)
 {
     setWorkClock(time);
+    if (ResumeCashReceiptForSlip() == 1) {
+        while (WriteCashReceiptForSlip() != 1) {}
+    }
     if (ResumePendingSale() != 1)
         return;
     if (giCashMode == -1) {  // a return takes its own number again (PanChitCsBuf3 keeps the returned key)
@@ -92,8 +119,7 @@ void resume(const QString& time)
             if (!g.GcPcgGdsKey.isZero())
                 g.GoPcgChtNo = h.GoPctChtNo;
     }
-    while (WritePanSale() != 1) {
-    }
+    while (WritePanSale() != 1) {}
     SavePendingSale(0, 0, 0);
 }
 
@@ -156,7 +182,7 @@ protected:
         env.insert(QString::fromLatin1(kEnvMode), mode);
         env.remove(QStringLiteral("KORVANE_FAULT"));
         if (killAt > 0)
-            env.insert(QStringLiteral("KORVANE_FAULT"), QStringLiteral("payment:%1").arg(killAt));
+            env.insert(QStringLiteral("KORVANE_FAULT"), QStringLiteral("%1:%2").arg(phaseOf(kind)).arg(killAt));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(),
@@ -186,11 +212,12 @@ protected:
         ASSERT_LE(main, 1);
         EXPECT_EQ(pos, main);
         EXPECT_EQ(PendingSaleCommit(), -1);  // the resume finished what it found
+        EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoYear = 0")), 0);
         const int heldCopies = countRows(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2"));
         if (main == 1) {
             EXPECT_EQ(heldCopies, 0);  // never payable again
-            const int no = db::fieldInt(goMainConn.scalar(
-                QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?"), {time}));
+            const int no = db::fieldInt(
+                goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?"), {time}));
             EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanGods"), QStringLiteral("PcgChtNo = ?"), {no}), 3);
             EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanGodsCs"), QStringLiteral("PcgChtNo = ?"), {no}), 3);
             if (kind == u"cards") {
@@ -198,6 +225,16 @@ protected:
             }
             if (kind == u"return") {
                 EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctSss6 = ?"), {no}), 1);
+            }
+            if (kind == u"receipt") {  // the slip's flags follow its receipt on both sides
+                const int issued =
+                    countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoWrtTime = ?"), {time});
+                EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanChit"),
+                                    QStringLiteral("PctChtNo = ? AND PctSss5 = 1"), {no}),
+                          issued);
+                EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChitCs"),
+                                    QStringLiteral("PctChtNo = ? AND PctMoneyBillNo <> 0"), {no}),
+                          issued);
             }
         }
         EXPECT_LE(countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoWrtTime = ?"), {time}), main);
@@ -217,11 +254,13 @@ protected:
 TEST_P(SaleWriterKill, EverySaleEndsUpOnceInBothDatabasesOrInNeither)
 {
     int hour = 9;
-    for (const QString& kind : {QStringLiteral("cash"), QStringLiteral("cards"), QStringLiteral("return")}) {
+    for (const QString& kind :
+         {QStringLiteral("cash"), QStringLiteral("cards"), QStringLiteral("return"), QStringLiteral("receipt")}) {
         ++hour;
-        const Run full = child(QStringLiteral("pay"), kind, QStringLiteral("%1%2").arg(hour).arg(0, 4, 10, QChar(u'0')), 0);
+        const Run full =
+            child(QStringLiteral("pay"), kind, QStringLiteral("%1%2").arg(hour).arg(0, 4, 10, QChar(u'0')), 0);
         ASSERT_FALSE(full.killed) << full.out.toStdString();
-        ASSERT_GT(full.steps, 10) << full.out.toStdString();
+        ASSERT_GT(full.steps, 5) << full.out.toStdString();
         expectOnceOrAbsent(kind, QStringLiteral("%1%2").arg(hour).arg(0, 4, 10, QChar(u'0')), 0);
         int kills = 0;
         for (int n = 1; n <= full.steps; ++n) {

@@ -191,8 +191,7 @@ TEST_P(SaleWriter, ReturnLinksBothSlipsAndWithdrawsItsReceipt)
     PanMoneyCsBuf.GcPmoTax = PanChitCsBuf.GcPctTax;
     ASSERT_EQ(WritePanSale(), 1);
 
-    EXPECT_EQ(posInt(QStringLiteral("SELECT PctSss6 FROM PanChitCs WHERE PctChtNo = ?"), {original.GoPctChtNo}),
-              91530);
+    EXPECT_EQ(posInt(QStringLiteral("SELECT PctSss6 FROM PanChitCs WHERE PctChtNo = ?"), {original.GoPctChtNo}), 91530);
     EXPECT_EQ(posInt(QStringLiteral("SELECT PctSss6 FROM PanChitCs WHERE PctChtNo = 91530")), original.GoPctChtNo);
     EXPECT_EQ(posInt(QStringLiteral("SELECT PctSss7 FROM PanChitCs WHERE PctChtNo = 91530")), 20261212);
     // A withdrawn receipt: no bill number on the slip, the row number in Sss8, PctSss5 1 on main.
@@ -297,8 +296,7 @@ TEST_P(SaleWriter, AFailureAtAnyStepLeavesNothingOpenAndTheRetryWritesOnce)
             EXPECT_EQ(onMain(time), 1);
             EXPECT_EQ(inJournal(time), 1);
             EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoWrtTime = ?"), {time}), 1);
-            EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoWrtTime = ?"), {time}),
-                      1);
+            EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoWrtTime = ?"), {time}), 1);
             EXPECT_EQ(PendingSaleCommit(), -1);
         }
     }
@@ -355,6 +353,75 @@ TEST_P(SaleWriter, CashReceiptIssuedAndWithdrawnForAStoredSlip)
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoChtNo = ?"), {no}), 2);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoChtNo = ?"), {no}), 2);
     EXPECT_EQ(mainInt(QStringLiteral("SELECT PctJunsong FROM PanChit WHERE PctChtNo = ?"), {no}), 1);
+}
+
+// A cash receipt for a stored slip failing at every statement and commit in turn, its main
+// commit also of unknown outcome; the caller's retry leaves it in both databases once. A receipt
+// an online attempt may have left on the main database is not queued offline.
+TEST_P(SaleWriter, ACashReceiptFailingAtAnyStepIsWrittenOnceByTheRetry)
+{
+    buildSale(QStringLiteral("100000"), 2);
+    payCash();
+    ASSERT_EQ(WritePanSale(), 1);
+    const TPanChitCs slip = PanChitCsBuf;
+    int issued = 0;
+    const auto issue = [&](int amount) {
+        PanChitCsBuf = slip;
+        ClearPanMoneyCs();
+        PanMoneyCsBuf.GcPmoMoney = Currency(amount);
+        PanMoneyCsBuf.GcPmoTax = Currency(amount);
+        PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("01012345678");
+        PanMoneyCsBuf.GsPmoCmitNo = QStringLiteral("A%1").arg(++issued, 6, 10, QChar(u'0'));
+        return PanMoneyCsBuf.GsPmoCmitNo;
+    };
+    const auto onceEach = [&](const QString& approval) {
+        EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = ?"), {approval}), 1);
+        EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = ? AND PmoYear <> 0"),
+                            {approval}),
+                  1);
+        EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoYear = 0")), 0);
+    };
+    issue(3000);
+    ASSERT_EQ(WriteCashReceiptForSlip(), 1);
+    const int steps = db::fault::stepsOf(QStringLiteral("cash-receipt-write"));
+    ASSERT_GT(steps, 5);
+    for (const auto action : {db::fault::Action::Fail, db::fault::Action::UnknownOutcome}) {
+        for (int n = 1; n <= steps; ++n) {
+            SCOPED_TRACE(testing::Message() << (action == db::fault::Action::Fail ? "fail" : "unknown") << " at " << n);
+            const int amount = n % 2 == 0 ? 3000 : -3000;
+            const QString approval = issue(amount);
+            db::fault::arm(QStringLiteral("cash-receipt-write"), n, action);
+            bool failed = false;
+            try {
+                failed = WriteCashReceiptForSlip() != 1;
+            } catch (const db::DbError&) {
+                failed = true;
+            }
+            db::fault::disarm();
+            EXPECT_EQ(goMainConn.transDepth(), 0);
+            EXPECT_EQ(goPosConn.transDepth(), 0);
+            const bool intentLeft =
+                countRows(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoYear = 0")) > 0;
+            if (failed && intentLeft) {
+                TwoDatabases::goOffline();
+                EXPECT_THROW(WriteCashReceiptForSlip(), db::DbError);
+                EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoney")), 0);
+                goMainConn.open(dbs_->mainText());
+                giDbOnLine = 1;
+            }
+            if (failed) {
+                ASSERT_EQ(WriteCashReceiptForSlip(), 1);  // the caller's retry
+            }
+            onceEach(approval);
+            const int journalNo =
+                posInt(QStringLiteral("SELECT PmoNo FROM PanMoneyCs WHERE PmoCmitNo = ? AND PmoYear <> 0"), {approval});
+            EXPECT_EQ(posInt(QStringLiteral("SELECT PctMoneyBillNo FROM PanChitCs WHERE PctChtNo = ? AND PctYear <> 0"),
+                             {slip.GoPctChtNo}),
+                      amount > 0 ? journalNo : 0);
+            EXPECT_EQ(mainInt(QStringLiteral("SELECT PctSss5 FROM PanChit WHERE PctChtNo = ?"), {slip.GoPctChtNo}),
+                      amount > 0 ? 1 : 0);
+        }
+    }
 }
 
 TEST_P(SaleWriter, DeliveryRecordOfACustomerWithoutAName)
