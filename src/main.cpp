@@ -2,7 +2,12 @@
 // makes it the main window), shows the logon window and runs the event loop, unless an end was
 // requested on the way (a second instance, a missing driver file).
 
+#include "backoffice/frmCoinCalc.h"
+#include "backoffice/frmDeposit.h"
+#include "backoffice/frmTemWait.h"
+#include "backoffice/frmTerminate.h"
 #include "counter/frmDisplayCst.h"
+#include "counter/frmGdsEdit.h"
 #include "counter/frmGdsHelp.h"
 #include "counter/frmGdsLaunch.h"
 #include "counter/frmSdiMain.h"
@@ -41,10 +46,18 @@ int main(int argc, char** argv)
         QWidget& parent = *screen;
         InstallGoodsDialogs(parent);
         gSdiLaunchers.showGdsHelp = [&parent](const GoodsLookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
-        gSdiStartHooks.dataExchange = [] {
+        const auto dataExchange = [] {
             if (DataRecSendFrm)
                 platform::ui::showModal(*DataRecSendFrm);
         };
+        gSdiStartHooks.dataExchange = dataExchange;
+        gSdiLaunchers.receiveCodes = dataExchange;
+        gSdiLaunchers.showTerminate = [&parent] { ShowTerminateFrm(&parent); };
+        gSdiLaunchers.showTemWait = [&parent] { ShowTemWaitFrm(&parent); };
+        gSdiLaunchers.showDeposit = [&parent] { ShowDepositFrm(&parent); };
+        gSdiLaunchers.showCoinCalc = [&parent] { ShowCalcCoinFrm(&parent); };
+        gSdiLaunchers.showGdsInst = [&parent] { ShowGdsInstFrm(parent); };
+        gSdiLaunchers.showGdsEdit = [&parent] { ShowGdsEditFrm(parent); };
         gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };
         gSdiStartHooks.showCustomerDisplay = [&parent] {
             if (!DisplayCstFrm) {

@@ -248,7 +248,10 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     entryRow->addWidget(KibHabTxt, 2);
 
     auto* totals = new QGridLayout;
-    totals->addWidget(caption(u"합계금액"), 0, 0);
+    KibTotHabTitLbl = caption(u"합계");
+    KibTotHabTitLbl->setObjectName(QStringLiteral("KibTotHabTitLbl"));
+    KibTotHabTitLbl->installEventFilter(this);
+    totals->addWidget(KibTotHabTitLbl, 0, 0);
     totals->addWidget(KibTotHabLbl, 0, 1, 1, 3);
     totals->addWidget(caption(u"수량"), 1, 0);
     totals->addWidget(KibTotSuLbl, 1, 1);
@@ -283,6 +286,10 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     KibOnOffLbl->setAutoFillBackground(true);
     auto* status = new QHBoxLayout;
     status->addWidget(KibOnOffLbl);
+    LogOnLbl = caption(u"로그인");
+    LogOnLbl->setObjectName(QStringLiteral("LogOnLbl"));
+    LogOnLbl->installEventFilter(this);
+    status->addWidget(LogOnLbl);
     status->addWidget(caption(u"POS"));
     status->addWidget(KibPosNoTxt);
     status->addWidget(KibLogIdTxt);
@@ -319,6 +326,25 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
                     FocusGrid();
                 }));
     }
+    // Registration and edit of customers and goods, under the toggles.
+    const struct {
+        QPushButton** button;
+        const char16_t* name;
+        const char16_t* caption;
+        void (TSdiMainFrm::*click)();
+    } registerSetup[] = {{&CstInsBtn, u"CstInsBtn", u"CI", &TSdiMainFrm::CstInsBtnClick},
+                         {&CstEdtBtn, u"CstEdtBtn", u"CE", &TSdiMainFrm::CstEdtBtnClick},
+                         {&GdsInsBtn, u"GdsInsBtn", u"GI", &TSdiMainFrm::GdsInsBtnClick},
+                         {&GdsEdtBtn, u"GdsEdtBtn", u"GE", &TSdiMainFrm::GdsEdtBtnClick}};
+    for (const auto& rs : registerSetup) {
+        auto* b = new QPushButton(QString::fromUtf16(rs.caption), central);
+        b->setObjectName(QString::fromUtf16(rs.name));
+        b->setFocusPolicy(Qt::NoFocus);
+        *rs.button = b;
+        toggles->addWidget(b, t / 2, t % 2);
+        ++t;
+        connect(b, &QPushButton::clicked, this, guard(this, rs.click));
+    }
 
     // The customer and the partner of the sale.
     KibCstNoTxt = makeLabel(central, QStringLiteral("KibCstNoTxt"), 12, true);
@@ -352,16 +378,7 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     layout->addLayout(entryRow);
     layout->addLayout(keys);
 
-    // The menu: keys never open it (F10 and Alt stay with the entry line).
-    QMenu* file = menuBar()->addMenu(QStringLiteral("파일"));
-    mnuExitMenuItem = file->addAction(QStringLiteral("끝내기"));
-    mnuExitMenuItem->setObjectName(QStringLiteral("mnuExitMenuItem"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("도움말"));
-    mnuKeyHelpItem = help->addAction(QStringLiteral("단축 번호 설명서"));
-    mnuAboutItem = help->addAction(QStringLiteral("정보..."));
-    connect(mnuExitMenuItem, &QAction::triggered, this, guard(this, &TSdiMainFrm::mnuExitMenuItemClick));
-    connect(mnuKeyHelpItem, &QAction::triggered, this, guard(this, &TSdiMainFrm::mnuKeyHelpItemClick));
-    connect(mnuAboutItem, &QAction::triggered, this, guard(this, &TSdiMainFrm::mnuAboutItemClick));
+    buildMenu();
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -410,6 +427,7 @@ void TSdiMainFrm::installHooks()
             return;
         }
     };
+    gEntryKeyActions.CashDeposit = [this] { runLauncher(Deposit, gSdiLaunchers.showDeposit); };
     gSaleHooks.showBarcodeError = [this](const QString& title, const QString& code, int count,
                                          const GoodsLookupFilter& filter) {
         ShowBarcodeError(title, code, count);
@@ -565,9 +583,7 @@ void TSdiMainFrm::Timer1Timer()
     giTimerTick = giTimerTick + 1 > 300 ? 0 : giTimerTick + 1;
     giSdiStartStep = 2;
     RunQueuedEntries();
-    const bool reportOpen = giTerminateOpen != 0 || giTemWaitOpen != 0 || giPanListOpen != 0 || giPanChitOpen != 0 ||
-                            giPanGodsOpen != 0 || giCstGodsOpen != 0 || giPanTimeOpen != 0;
-    if (!reportOpen && giReportRefocus == 1) {
+    if (!AnyReportOpen() && giReportRefocus == 1) {
         giReportRefocus = 0;
         FocusGrid();
     }
@@ -618,12 +634,14 @@ void TSdiMainFrm::mnuExitMenuItemClick()
 
 void TSdiMainFrm::mnuKeyHelpItemClick()
 {
+    parkFocus();
     platform::ui::messageBox(KeyHelpText(), {}, platform::ui::MessageKind::Information, this);
     FocusGrid();
 }
 
 void TSdiMainFrm::mnuAboutItemClick()
 {
+    parkFocus();
     platform::ui::messageBox(AboutText(), {}, platform::ui::MessageKind::Information, this);
     FocusGrid();
 }

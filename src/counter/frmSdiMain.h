@@ -10,6 +10,7 @@
 #include <Qt>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -68,6 +69,24 @@ public:
     QAction* mnuExitMenuItem;
     QAction* mnuKeyHelpItem;
     QAction* mnuAboutItem;
+    QAction* mnuCodeReceiveMenuItem{};
+    QAction* mnuTerminateMenuItem{};
+    QAction* mnuTemWaitMenuItem{};
+    QAction* mnuPanListMenuItem{};
+    QAction* mnuPanChitMenuItem{};
+    QAction* mnuPanGodsMenuItem{};
+    QAction* mnuCstGodsMenuItem{};
+    QAction* mnuPanTimeMenuItem{};
+    QAction* mnuCalculateMenuItem{};
+    QAction* mnuCoinCalcMenuItem{};
+    QAction* mnuCalendarMenuItem{};
+    QAction* mnuSetup2MenuItem{};
+    QPushButton* CstInsBtn{};
+    QPushButton* CstEdtBtn{};
+    QPushButton* GdsInsBtn{};
+    QPushButton* GdsEdtBtn{};
+    QLabel* LogOnLbl{};         // shows and hides the toggles and the registration buttons
+    QLabel* KibTotHabTitLbl{};  // starts the payment like Space on an empty entry line
     QTimer* Timer1;
     QTimer* Timer2;
     TGdsNewFrm* GdsNew;
@@ -84,6 +103,26 @@ public:
     void mnuExitMenuItemClick();
     void mnuKeyHelpItemClick();
     void mnuAboutItemClick();
+    void mnuCodeReceiveMenuItemClick();
+    // The closing and the reports: refused while the sale has lines.
+    void mnuTerminateMenuItemClick();
+    void mnuTemWaitMenuItemClick();
+    void mnuPanListMenuItemClick();
+    void mnuPanChitMenuItemClick();
+    void mnuPanGodsMenuItemClick();
+    void mnuCstGodsMenuItemClick();
+    void mnuPanTimeMenuItemClick();
+    void mnuCalculateMenuItemClick();
+    void mnuCoinCalcMenuItemClick();
+    void mnuCalendarMenuItemClick();
+    void mnuSetup2MenuItemClick();
+    // Registration and edit: online and with PosGdsUpdate 0 only; the edits need a current one.
+    void CstInsBtnClick();
+    void CstEdtBtnClick();
+    void GdsInsBtnClick();
+    void GdsEdtBtnClick();
+    void LogOnLblClick();
+    void KibTotHabTitLblClick();
 
     // The grid got the focus: the panels close and the entry line takes the focus.
     void vaSpread1Enter();
@@ -115,8 +154,20 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The busy flags of the launchers that keep their own.
+    enum Launcher { Calculate, CoinCalc, Calendar, Setup2, CstInst, CstEdit, GdsInst, GdsEdit, Deposit, LauncherCount };
+    void buildMenu();
+    // Leaves the open field and parks the focus, so the field's exit handler runs first.
+    void parkFocus();
+    // Shows a dialog through its launcher unless its busy flag is set; the focus then returns
+    // to the grid.
+    void runLauncher(Launcher which, const std::function<void()>& launcher);
+    // A report window: refused with the text while the sale has lines; skipped while its open
+    // flag is set.
+    void runReport(const int& openFlag, const std::function<void()>& launcher, const QString& refusal);
     SaleFieldEdit* field(int n) const;
     // Moves the focus to field n (1 entry line .. 4 amount), running the handlers of the
     // fields left and entered.
@@ -130,6 +181,7 @@ private:
     SaleGridModel* model_;
     int openField_ = 0;  // the field whose enter handler ran and whose exit has not
     std::array<int, 5> fieldKeyBusy_{};
+    std::array<int, LauncherCount> launcherBusy_{};
     bool activated_ = false;
 };
 

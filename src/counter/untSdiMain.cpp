@@ -380,3 +380,9 @@ QString AboutText()
                        QStringLiteral(" ")}
         .join(u'\n');
 }
+
+bool AnyReportOpen()
+{
+    return giTerminateOpen != 0 || giTemWaitOpen != 0 || giPanListOpen != 0 || giPanChitOpen != 0 ||
+           giPanGodsOpen != 0 || giCstGodsOpen != 0 || giPanTimeOpen != 0;
+}

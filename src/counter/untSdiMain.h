@@ -56,6 +56,12 @@ bool ResumeSaleAtStart();
 
 // The exit's refusal while the sale has lines.
 inline const QString ExitRefusedText = QStringLiteral("* 계산중에는 종료작업이 불가능합니다 !");
+// The closing and the reports are refused while the sale has lines.
+inline const QString TerminateRefusedText = QStringLiteral("* 계산중에는 정산작업이 불가능합니다 !");
+inline const QString ReportRefusedText = QStringLiteral("* 계산중에는 조회작업이 불가능합니다 !");
+inline const QString CodeReceiveQuestion = QStringLiteral("* 코드 데이터를 불러올까요 ?");
+// True while one of the report windows (the closing among them) is open.
+bool AnyReportOpen();
 // The exit's own work after the timers stopped: toggles saved, event 92, sound 52, late lines
 // parked, the purge once the first tick has run.
 void ExitWorkDay();

@@ -19,8 +19,10 @@
 #include "counter/untSdiMain.h"
 #include "foundation/frmWindows.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untGetSetup5.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
+#include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "platform/grid/OutlineDelegate.h"
 #include "platform/ui/EntryChain.h"
@@ -28,6 +30,7 @@
 #include "records/untCdeType.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -115,6 +118,10 @@ protected:
     {
         screen.reset();
         gSdiStartHooks = SdiStartHooks{};
+        gSdiLaunchers = SdiLaunchers{};
+        giReportRefocus = 0;
+        giCodeRecvOnly = 0;
+        PosGdsUpdate = 0;
         gfnAppQuit = nullptr;
         gbAppEndRequested = false;
         giSetPrint = giSetDraw = 0;
@@ -465,6 +472,160 @@ TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
     screen->mnuKeyHelpItem->trigger();
     screen->mnuAboutItem->trigger();
     EXPECT_EQ(script.messageTexts(), (QStringList{KeyHelpText(), AboutText()}));
+}
+
+TEST_P(SalesScreen, ClosingAndReportsAreRefusedWhileTheSaleHasLines)
+{
+    struct Report {
+        QAction* TSdiMainFrm::*item;
+        std::function<void()> SdiLaunchers::*launcher;
+        int* openFlag;
+        QString refusal;
+    };
+    const Report reports[] = {
+        {&TSdiMainFrm::mnuTerminateMenuItem, &SdiLaunchers::showTerminate, &giTerminateOpen, TerminateRefusedText},
+        {&TSdiMainFrm::mnuTemWaitMenuItem, &SdiLaunchers::showTemWait, &giTemWaitOpen, ReportRefusedText},
+        {&TSdiMainFrm::mnuPanListMenuItem, &SdiLaunchers::showPanList, &giPanListOpen, ReportRefusedText},
+        {&TSdiMainFrm::mnuPanChitMenuItem, &SdiLaunchers::showPanChit, &giPanChitOpen, ReportRefusedText},
+        {&TSdiMainFrm::mnuPanGodsMenuItem, &SdiLaunchers::showPanGods, &giPanGodsOpen, ReportRefusedText},
+        {&TSdiMainFrm::mnuCstGodsMenuItem, &SdiLaunchers::showCstGods, &giCstGodsOpen, ReportRefusedText},
+        {&TSdiMainFrm::mnuPanTimeMenuItem, &SdiLaunchers::showPanTime, &giPanTimeOpen, ReportRefusedText},
+    };
+    QStringList opened;
+    for (const Report& r : reports) {
+        const QString name = (screen.get()->*r.item)->objectName();
+        gSdiLaunchers.*r.launcher = [&opened, &r, name] {
+            opened << name;
+            EXPECT_EQ(giReportRefocus, 1) << name.toStdString();
+            *r.openFlag = 1;  // the window's own flag while it is shown
+            *r.openFlag = 0;
+        };
+    }
+    insertGoods(11, u"8801234567893"_s, 1500);
+    scan(u"8801234567893"_s);
+    for (const Report& r : reports) {
+        ModalScript script;
+        (screen.get()->*r.item)->trigger();
+        EXPECT_EQ(script.messageTexts(), QStringList{r.refusal});
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+
+    GdsLineClear(0);
+    QStringList expected;
+    for (const Report& r : reports) {
+        ModalScript script;
+        type(u"12"_s);  // a half-typed code is left behind
+        (screen.get()->*r.item)->trigger();
+        expected << (screen.get()->*r.item)->objectName();
+        EXPECT_TRUE(script.messageTexts().isEmpty());
+        EXPECT_EQ(giReportRefocus, 0);
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    }
+    EXPECT_EQ(opened, expected);
+
+    // A report window already open is not opened a second time.
+    giTemWaitOpen = 1;
+    screen->mnuTemWaitMenuItem->trigger();
+    giTemWaitOpen = 0;
+    EXPECT_EQ(opened.size(), expected.size());
+}
+
+TEST_P(SalesScreen, UtilityLaunchersRunOnceAtATime)
+{
+    QStringList calls;
+    gSdiLaunchers.showCoinCalc = [&] {
+        calls << u"coin"_s;
+        screen->mnuCoinCalcMenuItem->trigger();  // a second click while the window is open
+    };
+    gSdiLaunchers.showCalculate = [&] { calls << u"calc"_s; };
+    gSdiLaunchers.showCalendar = [&] { calls << u"calendar"_s; };
+    gSdiLaunchers.showSetup2 = [&] { calls << u"setup"_s; };
+    gSdiLaunchers.showDeposit = [&] {
+        calls << u"deposit"_s;
+        callHook(gEntryKeyActions.CashDeposit);
+    };
+    screen->mnuCoinCalcMenuItem->trigger();
+    screen->mnuCoinCalcMenuItem->trigger();
+    screen->mnuCalculateMenuItem->trigger();
+    screen->mnuCalendarMenuItem->trigger();
+    screen->mnuSetup2MenuItem->trigger();
+    key(Qt::Key_Delete);
+    EXPECT_EQ(calls, (QStringList{u"coin"_s, u"coin"_s, u"calc"_s, u"calendar"_s, u"setup"_s, u"deposit"_s}));
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+TEST_P(SalesScreen, CodeReceiveAsksOnlineOnlyAndReceivesOnOk)
+{
+    int received = 0;
+    gSdiLaunchers.receiveCodes = [&] {
+        ++received;
+        EXPECT_EQ(giCodeRecvOnly, 1);
+        EXPECT_EQ(giDataRecvBusy, 1);
+        EXPECT_FALSE(screen->Timer1->isActive());
+    };
+    {
+        ModalScript script;
+        screen->mnuCodeReceiveMenuItem->trigger();  // offline
+        EXPECT_TRUE(script.messageTexts().isEmpty());
+    }
+    giDbOnLine = 1;
+    {
+        ModalScript script;
+        script.answerNext(platform::ui::Answer::Cancel);
+        screen->mnuCodeReceiveMenuItem->trigger();
+        EXPECT_EQ(script.messageTexts(), QStringList{CodeReceiveQuestion});
+        EXPECT_TRUE(screen->Timer1->isActive());
+    }
+    EXPECT_EQ(received, 0);
+    {
+        ModalScript script;
+        script.answerNext(platform::ui::Answer::Ok);
+        screen->mnuCodeReceiveMenuItem->trigger();
+    }
+    screen->Timer1->stop();
+    giDbOnLine = 2;
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(giDataRecvBusy, 0);
+}
+
+TEST_P(SalesScreen, RegistrationButtonsNeedOnlineAndTheSettingAndACurrentItem)
+{
+    QStringList calls;
+    gSdiLaunchers.showGdsInst = [&] { calls << u"GI"_s; };
+    gSdiLaunchers.showGdsEdit = [&] { calls << u"GE"_s; };
+    gSdiLaunchers.showCstInst = [&] { calls << u"CI"_s; };
+    gSdiLaunchers.showCstEdit = [&] { calls << u"CE"_s; };
+    const auto clickAll = [&] {
+        for (QPushButton* b : {screen->GdsInsBtn, screen->GdsEdtBtn, screen->CstInsBtn, screen->CstEdtBtn})
+            b->click();
+    };
+    clickAll();  // offline
+    giDbOnLine = 1;
+    PosGdsUpdate = 1;
+    clickAll();
+    EXPECT_TRUE(calls.isEmpty());
+
+    PosGdsUpdate = 0;
+    clickAll();  // no goods and no customer current yet
+    EXPECT_EQ(calls, (QStringList{u"GI"_s, u"CI"_s}));
+
+    giDbOnLine = 2;
+}
+
+TEST_P(SalesScreen, LogOnLabelTogglesTheButtonsAndTheTotalCaptionStartsPayment)
+{
+    QTest::mouseClick(screen->LogOnLbl, Qt::LeftButton);
+    for (QPushButton* b : {screen->KibPrintOnBtn, screen->KibSignOnBtn, screen->CstInsBtn, screen->GdsEdtBtn})
+        EXPECT_FALSE(b->isVisible());
+    QTest::mouseClick(screen->LogOnLbl, Qt::LeftButton);
+    for (QPushButton* b : {screen->KibPrintOnBtn, screen->KibSignOnBtn, screen->CstInsBtn, screen->GdsEdtBtn})
+        EXPECT_TRUE(b->isVisible());
+
+    int payments = 0;
+    gEntryKeyActions.SpaceOnEntryLine = [&] { ++payments; };
+    QTest::mouseClick(screen->KibTotHabTitLbl, Qt::LeftButton);
+    EXPECT_EQ(payments, 1);
 }
 
 KORVANE_INSTANTIATE_ENGINES(SalesScreen);

@@ -1,0 +1,246 @@
+// The sales screen's window menu, the registration and edit buttons and the two clickable
+// labels. The dialogs themselves come through gSdiLaunchers.
+
+#include "counter/frmSdiMain.h"
+#include "counter/untCustomerSel.h"
+#include "counter/untPanme.h"
+#include "counter/untPriceLevels.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
+#include "foundation/untGetSetup5.h"
+#include "foundation/untValues.h"
+#include "journal/untDataRecSend.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusSink.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/Modal.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Goods.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+using platform::ui::guard;
+
+void TSdiMainFrm::buildMenu()
+{
+    // Keys never open the menu (F10 and Alt stay with the entry line). Items without a command
+    // are shown and do nothing.
+    const auto items = [](QMenu* menu, std::initializer_list<const char16_t*> captions) {
+        for (const char16_t* c : captions) {
+            if (c == nullptr)
+                menu->addSeparator();
+            else
+                menu->addAction(QString::fromUtf16(c));
+        }
+    };
+    const auto command = [this](QMenu* menu, const char16_t* caption, const char16_t* name,
+                                void (TSdiMainFrm::*click)()) {
+        QAction* a = menu->addAction(QString::fromUtf16(caption));
+        a->setObjectName(QString::fromUtf16(name));
+        connect(a, &QAction::triggered, this, guard(this, click));
+        return a;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("파일"));
+    items(file, {u"새로 만들기", u"열기", nullptr, u"저장", u"다른 이름으로 저장", nullptr, u"인쇄", u"인쇄 미리 보기",
+                 u"인쇄 설정", nullptr});
+    mnuExitMenuItem = command(file, u"끝내기", u"mnuExitMenuItem", &TSdiMainFrm::mnuExitMenuItemClick);
+    items(menuBar()->addMenu(QStringLiteral("편집")),
+          {u"실행 취소", u"다시 실행", nullptr, u"잘라내기", u"복사", u"붙여넣기", nullptr, u"모두 선택"});
+    items(menuBar()->addMenu(QStringLiteral("보기")), {u"도구 모음", u"상태 표시줄"});
+    items(menuBar()->addMenu(QStringLiteral("도구")), {u"옵션"});
+    items(menuBar()->addMenu(QStringLiteral("창")),
+          {u"새 창", u"계단식 배열", u"세로 바둑판식 배열", u"가로 바둑판식 배열", u"모두 닫기", u"아이콘 정렬"});
+
+    QMenu* work = menuBar()->addMenu(QStringLiteral("작업"));
+    mnuCodeReceiveMenuItem =
+        command(work, u"코드 불러 오기", u"mnuCodeReceiveMenuItem", &TSdiMainFrm::mnuCodeReceiveMenuItemClick);
+    work->addSeparator();
+    mnuTerminateMenuItem =
+        command(work, u"마감 정산 작업", u"mnuTerminateMenuItem", &TSdiMainFrm::mnuTerminateMenuItemClick);
+    mnuTemWaitMenuItem = command(work, u"마감 대기 조회", u"mnuTemWaitMenuItem", &TSdiMainFrm::mnuTemWaitMenuItemClick);
+    work->addSeparator();
+    mnuPanListMenuItem = command(work, u"판매 조회 작업", u"mnuPanListMenuItem", &TSdiMainFrm::mnuPanListMenuItemClick);
+    mnuPanChitMenuItem = command(work, u"판매 전표 조회", u"mnuPanChitMenuItem", &TSdiMainFrm::mnuPanChitMenuItemClick);
+    work->addSeparator();
+    mnuPanGodsMenuItem = command(work, u"판매 상세 조회", u"mnuPanGodsMenuItem", &TSdiMainFrm::mnuPanGodsMenuItemClick);
+    mnuCstGodsMenuItem = command(work, u"고객 상세 조회", u"mnuCstGodsMenuItem", &TSdiMainFrm::mnuCstGodsMenuItemClick);
+    work->addSeparator();
+    mnuPanTimeMenuItem = command(work, u"시간 판매 조회", u"mnuPanTimeMenuItem", &TSdiMainFrm::mnuPanTimeMenuItemClick);
+    items(work, {u"- ", u"- ", u"- "});
+
+    QMenu* util = menuBar()->addMenu(QStringLiteral("유틸"));
+    mnuKeyHelpItem = command(util, u"단축 번호 설명서", u"mnuKeyHelpMenuItem", &TSdiMainFrm::mnuKeyHelpItemClick);
+    util->addSeparator();
+    mnuCalculateMenuItem = command(util, u"계 산 기", u"mnuCalculateMenuItem", &TSdiMainFrm::mnuCalculateMenuItemClick);
+    mnuCoinCalcMenuItem = command(util, u"동전 계산기", u"mnuCoinCalcMenuItem", &TSdiMainFrm::mnuCoinCalcMenuItemClick);
+    mnuCalendarMenuItem = command(util, u"달    력", u"mnuCalendarMenuItem", &TSdiMainFrm::mnuCalendarMenuItemClick);
+    util->addSeparator();
+    items(util, {u"- ", u"- ", u"- ", u"- ", u"- "});
+    mnuSetup2MenuItem = command(util, u"환경 설정 작업", u"mnuSetup2MenuItem", &TSdiMainFrm::mnuSetup2MenuItemClick);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("도움말"));
+    items(help, {u"목차", u"색인", u"검색", nullptr});
+    mnuAboutItem = command(help, u"정보...", u"mnuAboutMenuItem", &TSdiMainFrm::mnuAboutItemClick);
+}
+
+void TSdiMainFrm::parkFocus()
+{
+    leaveField(openField_);
+    SetFocusBtn->park();
+}
+
+void TSdiMainFrm::runLauncher(Launcher which, const std::function<void()>& launcher)
+{
+    parkFocus();
+    {
+        platform::ui::ReentryGuard busy(launcherBusy_[which]);
+        if (busy)
+            callHook(launcher);
+    }
+    activateWindow();
+    FocusGrid();
+}
+
+void TSdiMainFrm::runReport(const int& openFlag, const std::function<void()>& launcher, const QString& refusal)
+{
+    if (CountSaleLines() > 0) {
+        platform::ui::messageBox(refusal, {}, platform::ui::MessageKind::Error, this);
+        FocusGrid();
+        return;
+    }
+    if (openFlag != 0)
+        return;
+    // The report windows are modal: once the launcher returns the grid takes the focus here,
+    // and the housekeeping tick finds nothing left to do.
+    giReportRefocus = 1;
+    parkFocus();
+    callHook(launcher);
+    if (AnyReportOpen())
+        return;
+    giReportRefocus = 0;
+    activateWindow();
+    FocusGrid();
+}
+
+void TSdiMainFrm::mnuCodeReceiveMenuItemClick()
+{
+    parkFocus();
+    if (giDbOnLine == 1) {
+        Timer1->stop();
+        const auto restart = qScopeGuard([this] { Timer1->start(); });
+        const platform::ui::Answer answer =
+            platform::ui::messageBox(CodeReceiveQuestion, {}, platform::ui::MessageKind::OkCancel, this);
+        if (answer == platform::ui::Answer::Ok) {
+            platform::ui::ReentryGuard busy(giDataRecvBusy);
+            if (busy) {
+                giCodeRecvOnly = 1;
+                callHook(gSdiLaunchers.receiveCodes);
+            }
+        }
+    }
+    activateWindow();
+    FocusGrid();
+}
+
+void TSdiMainFrm::mnuTerminateMenuItemClick()
+{
+    runReport(giTerminateOpen, gSdiLaunchers.showTerminate, TerminateRefusedText);
+}
+
+void TSdiMainFrm::mnuTemWaitMenuItemClick() { runReport(giTemWaitOpen, gSdiLaunchers.showTemWait, ReportRefusedText); }
+
+void TSdiMainFrm::mnuPanListMenuItemClick() { runReport(giPanListOpen, gSdiLaunchers.showPanList, ReportRefusedText); }
+
+void TSdiMainFrm::mnuPanChitMenuItemClick() { runReport(giPanChitOpen, gSdiLaunchers.showPanChit, ReportRefusedText); }
+
+void TSdiMainFrm::mnuPanGodsMenuItemClick() { runReport(giPanGodsOpen, gSdiLaunchers.showPanGods, ReportRefusedText); }
+
+void TSdiMainFrm::mnuCstGodsMenuItemClick() { runReport(giCstGodsOpen, gSdiLaunchers.showCstGods, ReportRefusedText); }
+
+void TSdiMainFrm::mnuPanTimeMenuItemClick() { runReport(giPanTimeOpen, gSdiLaunchers.showPanTime, ReportRefusedText); }
+
+void TSdiMainFrm::mnuCalculateMenuItemClick() { runLauncher(Calculate, gSdiLaunchers.showCalculate); }
+
+void TSdiMainFrm::mnuCoinCalcMenuItemClick() { runLauncher(CoinCalc, gSdiLaunchers.showCoinCalc); }
+
+void TSdiMainFrm::mnuCalendarMenuItemClick() { runLauncher(Calendar, gSdiLaunchers.showCalendar); }
+
+void TSdiMainFrm::mnuSetup2MenuItemClick() { runLauncher(Setup2, gSdiLaunchers.showSetup2); }
+
+namespace {
+
+bool registrationAllowed() { return giDbOnLine == 1 && PosGdsUpdate == 0; }
+
+}  // namespace
+
+void TSdiMainFrm::CstInsBtnClick()
+{
+    if (registrationAllowed())
+        runLauncher(CstInst, gSdiLaunchers.showCstInst);
+    else
+        FocusGrid();
+}
+
+void TSdiMainFrm::CstEdtBtnClick()
+{
+    if (registrationAllowed() && CstCodeBuf.GcCcdKey != Currency()) {
+        const Currency key = CstCodeBuf.GcCcdKey;
+        runLauncher(CstEdit, gSdiLaunchers.showCstEdit);
+        SelectCustomer(key, Currency());  // the edited customer, shown again
+    }
+    FocusGrid();
+}
+
+void TSdiMainFrm::GdsInsBtnClick()
+{
+    if (registrationAllowed())
+        runLauncher(GdsInst, gSdiLaunchers.showGdsInst);
+    else
+        FocusGrid();
+}
+
+void TSdiMainFrm::GdsEdtBtnClick()
+{
+    if (registrationAllowed() && GdsCodeBuf.GcGcdKey != Currency()) {
+        const Currency key = GdsCodeBuf.GcGcdKey;
+        runLauncher(GdsEdit, gSdiLaunchers.showGdsEdit);
+        AddGoodsLine(key);  // the edited goods and its price, read again; no line is added
+    }
+    FocusGrid();
+}
+
+void TSdiMainFrm::LogOnLblClick()
+{
+    const bool show = !KibPrintOnBtn->isVisible();
+    for (QPushButton* b :
+         {KibPrintOnBtn, KibDrawOnBtn, KibCoinOnBtn, KibSignOnBtn, CstInsBtn, CstEdtBtn, GdsInsBtn, GdsEdtBtn})
+        b->setVisible(show);
+}
+
+void TSdiMainFrm::KibTotHabTitLblClick() { callHook(gEntryKeyActions.SpaceOnEntryLine); }
+
+bool TSdiMainFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == LogOnLbl) {
+            platform::ui::guarded(this, [this] { LogOnLblClick(); });
+            return true;
+        }
+        if (watched == KibTotHabTitLbl) {
+            platform::ui::guarded(this, [this] { KibTotHabTitLblClick(); });
+            return true;
+        }
+    }
+    return TSdiMainStub::eventFilter(watched, event);
+}
