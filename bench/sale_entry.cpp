@@ -85,14 +85,6 @@ double micros(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
-double median(std::vector<double>& v)
-{
-    if (v.empty())
-        return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 std::map<std::string, std::vector<double>>& report()
 {
     static std::map<std::string, std::vector<double>> r;
@@ -159,7 +151,7 @@ void run(benchmark::State& state, const char* engine, Shop* shop)
     report()[name + " total"] = total;
     report()[name + " look-up"] = lookup;
     report()[name + " event log"] = log;
-    state.counters["median_us"] = median(total);
+    state.counters["median_us"] = benchsupport::median(total);
     gSaleHooks = SaleHooks{};
     GdsLineClear(0);
     goMainConn.close();
@@ -180,7 +172,7 @@ int main(int argc, char** argv)
     const int rc = benchsupport::runBenchmarks(argc, argv);
     std::printf("\n%-32s %12s\n", "median of the single scans", "");
     for (auto& [name, values] : report())
-        std::printf("%-32s %9.1f us\n", name.c_str(), median(values));
+        std::printf("%-32s %9.1f us\n", name.c_str(), benchsupport::median(values));
     std::fflush(stdout);
     return rc;
 }

@@ -1,15 +1,14 @@
 #include "support/BenchSupport.h"
 
-#include "journal/untDbCreate.h"
-#include "journal/untShopMaker.h"
-#include "platform/db/Connection.h"
-
 #include "counter/untPanSlip.h"
 #include "counter/untPanme.h"
 #include "counter/untSaleLines.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
+#include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "journal/untShopMaker.h"
+#include "platform/db/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,12 +17,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
 
 namespace benchsupport {
+
+double median(std::vector<double>& v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 namespace {
 
 // The console table, then the ratio of each side of a work to its "raw" side.

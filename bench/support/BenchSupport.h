@@ -7,7 +7,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace benchsupport {
+
+// The median of the samples (reorders them); 0 without any.
+double median(std::vector<double>& samples);
 
 // Runs the registered benchmarks inside a QCoreApplication (the Qt SQL drivers need one).
 // Use as the body of main(). Benchmarks named "<work>/<side>" are compared per work: after
