@@ -1,0 +1,33 @@
+#include "payment/untVanAdapter.h"
+
+#include <QHash>
+
+namespace {
+
+QHash<int, VanAdapterFactory>& factories()
+{
+    static QHash<int, VanAdapterFactory> table;
+    return table;
+}
+
+}  // namespace
+
+void RegisterVanAdapter(int van, VanAdapterFactory factory)
+{
+    if (factory)
+        factories().insert(van, std::move(factory));
+    else
+        factories().remove(van);
+}
+
+std::unique_ptr<IVanAdapter> MakeVanAdapter(int van)
+{
+    const auto it = factories().constFind(van);
+    if (it == factories().constEnd() || !*it)
+        return nullptr;
+    return (*it)();
+}
+
+QString VanOutcomeUnknownText() { return QStringLiteral("* 승인결과 확인불가"); }
+
+QString VanCheckTerminalText() { return QStringLiteral("단말기 확인후 재시도"); }
