@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         auto screen = std::make_unique<TSdiMainFrm>();
         QWidget& parent = *screen;
         InstallGoodsDialogs(parent);
-        gSdiLaunchers.showGdsHelp = [&parent](const GoodsLookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
+        gSdiLaunchers.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
         const auto dataExchange = [] {
             if (DataRecSendFrm)
                 platform::ui::showModal(*DataRecSendFrm);

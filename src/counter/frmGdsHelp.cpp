@@ -129,7 +129,7 @@ void TGdsHelpFrm::FormActivate()
     if (activated_)
         return;
     activated_ = true;
-    if (gsGdsHelpWhere.kind != GoodsLookupFilter::Kind::None)
+    if (gsGdsHelpWhere.kind != LookupFilter::Kind::None)
         ViewGdsHelp(GdsHelpFilterCondition(gsGdsHelpWhere));
     else
         grid()->setFocus();
@@ -249,7 +249,7 @@ void TGdsHelpFrm::boxKeyDown(int box, int& key)
     key = 0;
 }
 
-Currency ShowGdsHelpFrm(QWidget& parent, const GoodsLookupFilter& filter)
+Currency ShowGdsHelpFrm(QWidget& parent, const LookupFilter& filter)
 {
     if (GdsHelpFrm == nullptr) {
         auto* made = new TGdsHelpFrm(&parent);

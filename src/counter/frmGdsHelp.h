@@ -48,4 +48,4 @@ inline TGdsHelpFrm* GdsHelpFrm = nullptr;
 // The sales screen's launcher: shows the look-up with the filter (Kind::None: an empty search)
 // and returns the chosen goods key, 0 when nothing was chosen. The window is made on first use,
 // owned by parent, when the program has not made it.
-Currency ShowGdsHelpFrm(QWidget& parent, const GoodsLookupFilter& filter);
+Currency ShowGdsHelpFrm(QWidget& parent, const LookupFilter& filter);

@@ -429,7 +429,7 @@ void TSdiMainFrm::installHooks()
     };
     gEntryKeyActions.CashDeposit = [this] { runLauncher(Deposit, gSdiLaunchers.showDeposit); };
     gSaleHooks.showBarcodeError = [this](const QString& title, const QString& code, int count,
-                                         const GoodsLookupFilter& filter) {
+                                         const LookupFilter& filter) {
         ShowBarcodeError(title, code, count);
         if (count > 1)
             callHook(gSdiLaunchers.showGdsHelp, filter);

@@ -107,20 +107,20 @@ void fail()
     focusGrid();
 }
 
-void notice(const QString& title, const QString& code, int count, const GoodsLookupFilter& filter)
+void notice(const QString& title, const QString& code, int count, const LookupFilter& filter)
 {
     callHook(gSaleHooks.showBarcodeError, title, code, count, filter);
     focusGrid();
 }
 
-GoodsLookupFilter barcodeFilter(const QString& code) { return {GoodsLookupFilter::Kind::Barcode, code, {}}; }
-GoodsLookupFilter prefixFilter(const QString& code) { return {GoodsLookupFilter::Kind::ShortPrefix, code, {}}; }
+LookupFilter barcodeFilter(const QString& code) { return LookupFilter::of(LookupFilter::Kind::Barcode, code); }
+LookupFilter prefixFilter(const QString& code) { return LookupFilter::of(LookupFilter::Kind::ShortPrefix, code); }
 
 const QString NotRegistered = QStringLiteral("상품 바코드 미등록");
 const QString Duplicate = QStringLiteral("상품 바코드 중복");
 
 // One found: add it; several: the duplicates notice; none: false (the caller goes on).
-bool addFoundOrDuplicates(const QString& shown, const GoodsLookupFilter& filter)
+bool addFoundOrDuplicates(const QString& shown, const LookupFilter& filter)
 {
     if (giFoundCount == 1) {
         AddGoodsByKey(gcFoundKey);
@@ -415,7 +415,8 @@ void ExecuteEntry(const EntryAction& a)
         if (giFoundCount == 1)
             AddGoodsByKey(gcFoundKey);
         else
-            notice(QStringLiteral("상품 번호 미등록"), a.code, 0, {GoodsLookupFilter::Kind::GoodsNo, {}, a.value});
+            notice(QStringLiteral("상품 번호 미등록"), a.code, 0,
+                   LookupFilter::of(LookupFilter::Kind::GoodsNo, {}, a.value));
         return;
     case EntryKind::Barcode12:
         FindGdsKeyByBarcode(a.code, 0);

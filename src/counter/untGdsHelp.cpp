@@ -60,16 +60,16 @@ GdsHelpBox GdsHelpCondition(const QString& name0, const QString& kyg0, const QSt
     return GdsHelpBox::None;
 }
 
-TGdsHelpCondition GdsHelpFilterCondition(const GoodsLookupFilter& filter)
+TGdsHelpCondition GdsHelpFilterCondition(const LookupFilter& filter)
 {
     const db::Engine engine = goMainConn.isOpen() ? goMainConn.engine() : db::Engine::SQLite;
     const QString key = db::codeKeySql(engine, QStringLiteral("A.GcdBarcode"));
     switch (filter.kind) {
-    case GoodsLookupFilter::Kind::None:
+    case LookupFilter::Kind::None:
         return {};
-    case GoodsLookupFilter::Kind::Barcode:
+    case LookupFilter::Kind::Barcode:
         return {key + QStringLiteral(" = ?"), {db::codeKey(filter.text)}};
-    case GoodsLookupFilter::Kind::ShortPrefix: {
+    case LookupFilter::Kind::ShortPrefix: {
         // Letter case of the prefix does not count; its blanks do.
         QString prefix = db::codeKey(filter.text + u'.');
         prefix.chop(1);
@@ -77,8 +77,31 @@ TGdsHelpCondition GdsHelpFilterCondition(const GoodsLookupFilter& filter)
                     QStringLiteral(", 1, ?) = ?"),
                 {static_cast<int>(prefix.toUcs4().size()), prefix}};
     }
-    case GoodsLookupFilter::Kind::GoodsNo:
+    case LookupFilter::Kind::GoodsNo:
         return {QStringLiteral("A.GcdNo = ?"), {QVariant::fromValue<qlonglong>(filter.number.wholePart())}};
+    case LookupFilter::Kind::GoodsSearch: {
+        TGdsHelpCondition cond;
+        QStringList parts;
+        if (filter.number > Currency(0)) {
+            for (const char* column : {"A.GcdNo", "A.GcdMech", "A.GcdMech2", "A.GcdSalega"}) {
+                parts << QString::fromLatin1(column) + QStringLiteral(" = ?");
+                cond.values << QVariant::fromValue(filter.number);
+            }
+        }
+        if (!filter.text.isEmpty()) {
+            const QString pattern = u'%' + db::escapeLike(filter.text) + u'%';
+            for (const char* column : {"A.GcdBarcode", "A.GcdBoxBarcode", "A.GcdMBoxBarcode", "A.GcdBBoxBarcode"}) {
+                parts << QString::fromLatin1(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+                cond.values << pattern;
+            }
+        }
+        if (!parts.isEmpty())
+            cond.sql = u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+        return cond;
+    }
+    case LookupFilter::Kind::CustomerSearch:
+    case LookupFilter::Kind::PartnerSearch:
+        return {};  // not a goods condition
     }
     return {};
 }

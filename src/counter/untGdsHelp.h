@@ -12,9 +12,7 @@
 #include <array>
 #include <vector>
 
-// The caller's condition, set before the look-up opens (Kind::None: none); the look-up's result,
-// 0 when nothing was chosen.
-inline GoodsLookupFilter gsGdsHelpWhere;
+// The look-up's result, 0 when nothing was chosen (its condition: gsGdsHelpWhere).
 inline Currency gcGdsHelpKey;
 
 // A condition on the goods table (alias A) with its bound values; empty text: none.
@@ -33,7 +31,7 @@ enum class GdsHelpBox { None, Name, Kyg, Barcode };
 GdsHelpBox GdsHelpCondition(const QString& name, const QString& kyg, const QString& barcode, TGdsHelpCondition& cond);
 // The condition of a structured filter: the goods barcode equal to the code, an 8-character
 // goods barcode beginning with the prefix, or the goods number.
-TGdsHelpCondition GdsHelpFilterCondition(const GoodsLookupFilter& filter);
+TGdsHelpCondition GdsHelpFilterCondition(const LookupFilter& filter);
 
 // One row of the look-up's grid: texts of its 13 columns and their colours.
 struct TGdsHelpRow {

@@ -4,26 +4,12 @@
 // Every hook may be left empty: an empty hook does nothing and an empty question answers 0.
 // The sales screen installs its own; tests install recording ones.
 
+#include "counter/untLookupFilter.h"
 #include "platform/Currency.h"
 
 #include <QString>
 
 #include <functional>
-
-// The condition the barcode notice hands to the goods look-up: one structured filter, never a
-// statement text.
-struct GoodsLookupFilter {
-    enum class Kind {
-        None,         // nothing to offer
-        Barcode,      // goods whose barcode equals text
-        ShortPrefix,  // goods whose 8-character barcode begins with text (the short searches)
-        GoodsNo,      // goods number equal to number
-    };
-    Kind kind = Kind::None;
-    QString text;
-    Currency number;
-    friend bool operator==(const GoodsLookupFilter&, const GoodsLookupFilter&) = default;
-};
 
 // Where the focus goes after an action.
 enum class SaleFocus { Grid, Quantity, UnitPrice, Amount };
@@ -35,7 +21,7 @@ struct SaleHooks {
     std::function<void(SaleFocus)> focus;
     // The barcode notice: title, code as shown, count (above 1 offers the duplicates found by
     // the filter).
-    std::function<void(const QString&, const QString&, int, const GoodsLookupFilter&)> showBarcodeError;
+    std::function<void(const QString&, const QString&, int, const LookupFilter&)> showBarcodeError;
     std::function<void(Currency)> selectCustomer;  // attach the customer of this key
     std::function<void()> showKeyList;             // the shortcut-key list
     std::function<Currency()> showGdsSelect;       // second-level shortcut picker; 0 = none chosen

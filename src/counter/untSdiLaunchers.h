@@ -9,7 +9,7 @@
 
 struct SdiLaunchers {
     // The goods look-up over the goods the filter names (the notice's duplicates).
-    std::function<void(const GoodsLookupFilter&)> showGdsHelp;
+    std::function<void(const LookupFilter&)> showGdsHelp;
 
     // The report windows of the work menu; each keeps its own open flag.
     std::function<void()> showTerminate;  // the end-of-day closing

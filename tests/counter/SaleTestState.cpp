@@ -46,7 +46,7 @@ SaleRecorder::SaleRecorder()
     h.writeLineLog = [this](int code, const QString& title, const QString& detail, int number) {
         log.push_back({code, title, detail, number});
     };
-    h.showBarcodeError = [this](const QString& title, const QString& code, int count, const GoodsLookupFilter& f) {
+    h.showBarcodeError = [this](const QString& title, const QString& code, int count, const LookupFilter& f) {
         notices.push_back({title, code, count, f});
     };
     h.focus = [this](SaleFocus f) { focus.push_back(f); };

@@ -24,7 +24,7 @@ struct Notice {
     QString title;
     QString code;
     int count = 0;
-    GoodsLookupFilter filter;
+    LookupFilter filter;
 };
 
 // Installs recording hooks on construction; clears the sale, the hooks and the settings the

@@ -86,16 +86,27 @@ TEST_P(GdsHelp, RowsShowTheirColumnsAndLeaveOutNumbersEndingIn0000)
 
 TEST_P(GdsHelp, StructuredFilters)
 {
-    const auto find = [](GoodsLookupFilter::Kind kind, const QString& text, int no = 0) {
-        return numbers(ReadGdsHelp(GdsHelpFilterCondition({kind, text, Currency(no)})));
+    const auto find = [](LookupFilter::Kind kind, const QString& text, int no = 0) {
+        return numbers(ReadGdsHelp(GdsHelpFilterCondition(LookupFilter::of(kind, text, Currency(no)))));
     };
-    using K = GoodsLookupFilter::Kind;
+    using K = LookupFilter::Kind;
     EXPECT_EQ(find(K::Barcode, u"8802222222222"_s), QStringList{u"0010010002"_s});
     EXPECT_EQ(find(K::Barcode, u"ABC56789"_s), QStringList{u"0010010005"_s});
     EXPECT_EQ(find(K::ShortPrefix, u"8803"_s), QStringList{u"0010010003"_s});
     EXPECT_TRUE(find(K::ShortPrefix, u"8801"_s).isEmpty());  // 13 characters: not a short code
     EXPECT_EQ(find(K::GoodsNo, {}, 10010004), QStringList{u"0010010004"_s});
     EXPECT_EQ(find(K::None, {}).size(), 5);
+
+    // The search panel: a number matches the goods or maker number or the price; a text any
+    // barcode column, its LIKE wildcards and quote marks taken as plain characters.
+    EXPECT_EQ(find(K::GoodsSearch, {}, 10010002), QStringList{u"0010010002"_s});
+    EXPECT_EQ(find(K::GoodsSearch, {}, 1500).size(), 5);                          // every maker number is 1500
+    EXPECT_EQ(find(K::GoodsSearch, u"1234567"_s), QStringList{u"0010010002"_s});  // the box barcode
+    EXPECT_EQ(find(K::GoodsSearch, u"3333"_s, 10010004), (QStringList{u"0010010003"_s, u"0010010004"_s}));
+    EXPECT_TRUE(find(K::GoodsSearch, u"8%1"_s).isEmpty());
+    EXPECT_TRUE(find(K::GoodsSearch, u"880_"_s).isEmpty());
+    EXPECT_TRUE(find(K::GoodsSearch, u"『%』 OR 1=1"_s).isEmpty());
+    EXPECT_TRUE(find(K::CustomerSearch, u"8801"_s).size() == 5);  // not a goods condition: no narrowing
 }
 
 KORVANE_INSTANTIATE_ENGINES(GdsHelp);

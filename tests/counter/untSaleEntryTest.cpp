@@ -172,10 +172,10 @@ TEST_P(SaleEntry, UnknownDuplicateAndShortCodesGiveNotices)
     EXPECT_EQ(n[0].count, 0);
     EXPECT_EQ(n[1].title, u"상품 바코드 중복"_s);
     EXPECT_EQ(n[1].count, 2);
-    EXPECT_EQ(n[1].filter, (GoodsLookupFilter{GoodsLookupFilter::Kind::Barcode, u"8800000000017"_s, {}}));
+    EXPECT_EQ(n[1].filter, LookupFilter::of(LookupFilter::Kind::Barcode, u"8800000000017"_s));
     EXPECT_EQ(n[2].code, u"0123456?"_s);
     EXPECT_EQ(n[2].count, 2);
-    EXPECT_EQ(n[2].filter.kind, GoodsLookupFilter::Kind::ShortPrefix);
+    EXPECT_EQ(n[2].filter.kind, LookupFilter::Kind::ShortPrefix);
     EXPECT_EQ(n[3].title, u"상품 번호 미등록"_s);
     EXPECT_EQ(rec().sounds, std::vector<int>{12});
     EXPECT_EQ(CountSaleLines(), 0);

@@ -108,7 +108,7 @@ TEST_P(GoodsDialogs, RegisterByKeysAndFindByBarcode)
     FindGdsKeyByBarcode(u"8801234567893"_s, 0);
     ASSERT_EQ(giFoundCount, 1);
     const std::vector<TGdsHelpRow> rows =
-        ReadGdsHelp(GdsHelpFilterCondition({GoodsLookupFilter::Kind::Barcode, u"8801234567893"_s, {}}));
+        ReadGdsHelp(GdsHelpFilterCondition(LookupFilter::of(LookupFilter::Kind::Barcode, u"8801234567893"_s)));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text[0], u"0010010001"_s);
     EXPECT_EQ(rows[0].text[2], u"초코 `우유`"_s);

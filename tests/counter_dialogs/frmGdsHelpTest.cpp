@@ -65,7 +65,7 @@ TEST_P(GoodsLookup, CallersFilterIsSearchedAtOnceAndEnterChooses)
         key(Qt::Key_Return);
     });
     const Currency chosen =
-        ShowGdsHelpFrm(parent_, {GoodsLookupFilter::Kind::Barcode, u"8800000000002"_s, {}});  // "…0000" left out
+        ShowGdsHelpFrm(parent_, LookupFilter::of(LookupFilter::Kind::Barcode, u"8800000000002"_s));  // "…0000" left out
     EXPECT_EQ(rows, 1);
     EXPECT_TRUE(box.isEmpty());
     EXPECT_EQ(chosen, Currency(502));

@@ -282,8 +282,8 @@ TEST_P(SalesScreen, NoticeByKeysShowsTitleCodeAndCount)
         {u"8803333333333"_s, u"상품 바코드 중복"_s, u"[2]"_s},
     };
     ModalScript script;
-    std::vector<GoodsLookupFilter> lookups;
-    gSdiLaunchers.showGdsHelp = [&](const GoodsLookupFilter& f) { lookups.push_back(f); };
+    std::vector<LookupFilter> lookups;
+    gSdiLaunchers.showGdsHelp = [&](const LookupFilter& f) { lookups.push_back(f); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code.toStdString());
         QString title, code, count;
@@ -305,7 +305,7 @@ TEST_P(SalesScreen, NoticeByKeysShowsTitleCodeAndCount)
     EXPECT_EQ(script.dialogs(), (QStringList{u"바코드 오류 확인"_s, u"바코드 오류 확인"_s}));
     EXPECT_EQ(soundFiles, (QStringList{u"eMedal.wav"_s, u"eMedal.wav"_s}));
     ASSERT_EQ(lookups.size(), 1u);  // only the duplicates go on to the look-up
-    EXPECT_EQ(lookups[0].kind, GoodsLookupFilter::Kind::Barcode);
+    EXPECT_EQ(lookups[0].kind, LookupFilter::Kind::Barcode);
     EXPECT_EQ(lookups[0].text, u"8803333333333"_s);
     EXPECT_EQ(CountSaleLines(), 0);
     gSdiLaunchers = SdiLaunchers{};
