@@ -239,8 +239,43 @@ void deleteIntent(const Intent& intent)
     goPosConn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(intent.table, intent.key));
 }
 
-// The marker of the next attempt: an unknown outcome stays marked until the write is done.
-int nextMarker(int before) { return before >= kSaleOutcomeUnknown ? kSaleOutcomeUnknown : kSaleWriteBegun; }
+// The marker of the next attempt: an unknown outcome stays marked until the write is done. An
+// attempt made online may reach the main database's commit, and a process that dies after that
+// commit leaves only this marker behind: it is marked unknown from the start, so that a restart
+// offline never queues the sale a second time. A failure before the main commit takes the mark
+// back (IntentDowngrade).
+int nextMarker(int before)
+{
+    return before >= kSaleOutcomeUnknown || giDbOnLine == 1 ? kSaleOutcomeUnknown : kSaleWriteBegun;
+}
+
+// While armed, the write has not reached the main database's commit and the main database holds
+// nothing of this attempt: leaving (an error, a rollback) sets the intent's marker back to
+// "begun", so that the retry may be made offline. Disarmed just before the commit. Best effort:
+// a marker left unknown only makes the retry wait until the main database answers.
+class IntentDowngrade {
+public:
+    IntentDowngrade(const Intent& intent, bool armed) : intent_(intent), armed_(armed) {}
+    ~IntentDowngrade()
+    {
+        if (!armed_)
+            return;
+        try {
+            goPosConn.execute(QStringLiteral("UPDATE %1 SET %2 = ? + %2 % ? WHERE %3")
+                                  .arg(intent_.table, intent_.marker, intent_.key),
+                              {kSaleWriteBegun, kSaleWriteBegun});
+        } catch (...) {
+            platform::logCaughtError("taking back the mark of a write that never reached the main database");
+        }
+    }
+    IntentDowngrade(const IntentDowngrade&) = delete;
+    IntentDowngrade& operator=(const IntentDowngrade&) = delete;
+    void disarm() { armed_ = false; }
+
+private:
+    const Intent& intent_;
+    bool armed_;
+};
 
 // Offline the look-up cannot reach the main database: a write the main database may hold
 // waits until it answers again.
@@ -569,6 +604,8 @@ int WritePanSale()
     const int before = commitIntent();
     refuseUnconfirmedOffline(before >= kSaleOutcomeUnknown, QStringLiteral("sale"));
     const bool lookUp = before >= kSaleWriteBegun;
+    // Declared before the transactions: it acts after they are rolled back.
+    IntentDowngrade downgrade(kSaleIntent, giDbOnLine == 1 && before < kSaleOutcomeUnknown);
 
     BothTransactions both;
     TPanChitCs& h = PanChitCsBuf;
@@ -580,6 +617,8 @@ int WritePanSale()
     h.GsPctMoneyBillDate.clear();
     h.GoPctMoneyBillNo = 0;
     const int onMain = lookUp ? FindSaleOnMain() : 0;
+    if (onMain != 0)
+        downgrade.disarm();  // the main database holds the sale already
     if (!m.GcPmoMoney.isZero()) {
         cashReceipt = 1;
         completeMoneyRow();
@@ -632,6 +671,7 @@ int WritePanSale()
         both.rollback();
         return 0;
     }
+    downgrade.disarm();
     commitAgainstIntent(both, kSaleIntent);
     return 1;
 }

@@ -302,6 +302,63 @@ TEST_P(SaleWriter, AFailureAtAnyStepLeavesNothingOpenAndTheRetryWritesOnce)
     }
 }
 
+// The main commit landed and the counter's own commit did not (as when the process dies between
+// the two): a retry made offline must not queue the sale a second time.
+TEST_P(SaleWriter, ASaleThatReachedTheMainDatabaseIsNeverQueuedAgainOffline)
+{
+    buildSale(QStringLiteral("150000"), 2);
+    payCash(Currency(2003));
+    const TPanChitCs sale = PanChitCsBuf;
+    const TPanMoneyCs receipt = PanMoneyCsBuf;
+    ASSERT_EQ(WritePanSale(), 1);
+    const int steps = db::fault::stepsOf(QStringLiteral("sale-write"));  // the last: the POS commit
+
+    PanChitCsBuf = sale;
+    PanChitCsBuf.GsPctWrtTime = QStringLiteral("150100");
+    PanMoneyCsBuf = receipt;
+    db::fault::arm(QStringLiteral("sale-write"), steps, db::fault::Action::Fail);
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    db::fault::disarm();
+    ASSERT_EQ(onMain(QStringLiteral("150100")), 1);
+    EXPECT_EQ(inJournal(QStringLiteral("150100")), 0);
+
+    TwoDatabases::goOffline();
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit")), 0);  // nothing queued for sending
+    EXPECT_EQ(inJournal(QStringLiteral("150100")), 0);
+
+    goMainConn.open(dbs_->mainText());
+    giDbOnLine = 1;
+    ASSERT_EQ(WritePanSale(), 1);
+    EXPECT_EQ(onMain(QStringLiteral("150100")), 1);
+    EXPECT_EQ(inJournal(QStringLiteral("150100")), 1);
+    EXPECT_EQ(PendingSaleCommit(), -1);
+}
+
+// A write that failed before the main commit left nothing there: its retry may be made offline.
+TEST_P(SaleWriter, AWriteThatFailedBeforeTheMainCommitMayBeRetriedOffline)
+{
+    buildSale(QStringLiteral("140000"), 2);
+    payCash(Currency(2003));
+    const TPanChitCs sale = PanChitCsBuf;
+    const TPanMoneyCs receipt = PanMoneyCsBuf;
+    ASSERT_EQ(WritePanSale(), 1);
+    const int steps = db::fault::stepsOf(QStringLiteral("sale-write"));
+
+    PanChitCsBuf = sale;
+    PanChitCsBuf.GsPctWrtTime = QStringLiteral("140100");
+    PanMoneyCsBuf = receipt;
+    db::fault::arm(QStringLiteral("sale-write"), steps / 2, db::fault::Action::Fail);  // a statement on main
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    db::fault::disarm();
+    EXPECT_EQ(PendingSaleCommit(), kSaleWriteBegun);
+
+    TwoDatabases::goOffline();
+    ASSERT_EQ(WritePanSale(), 1);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit")), 1);
+    EXPECT_EQ(inJournal(QStringLiteral("140100")), 1);
+}
+
 TEST_P(SaleWriter, AfterAnUnknownMainCommitTheSaleWaitsForTheMainDatabase)
 {
     buildSale(QStringLiteral("160000"), 2);
