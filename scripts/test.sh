@@ -6,23 +6,26 @@
 #                                   The kill tests (a name with "Kill": a child process is ended with
 #                                   SIGKILL at every step of a write) run in the plain pass only: under
 #                                   the sanitizers they would add several minutes and test no other code
-#                                   than the failure-at-every-step tests that do run there.
+#                                   than the failure-at-every-step tests that do run there. Each test
+#                                   program runs as three CTest entries (a share of its tests each, in
+#                                   one process): a sanitized program takes about a second to start,
+#                                   more than most tests take; a failure is reported with its test's
+#                                   name in the entry's output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 build=build
-skip=()
-extra=(-DKORVANE_BENCH=ON -DKORVANE_SANITIZE=OFF -DKORVANE_PCH=ON)
+extra=(-DKORVANE_BENCH=ON -DKORVANE_SANITIZE=OFF -DKORVANE_PCH=ON -DKORVANE_TEST_SHARDS=0)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
-  extra=(-DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DKORVANE_PCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  extra=(-DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DKORVANE_PCH=OFF -DCMAKE_BUILD_TYPE=Debug
+         -DKORVANE_TEST_SHARDS=3 "-DKORVANE_TEST_FILTER=-*Kill*")
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  skip=(-E Kill)
 fi
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
 ninja -C "$build" -j "$jobs"
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 1200 "${skip[@]}"
+ctest --output-on-failure -j "$jobs" --timeout 1200
