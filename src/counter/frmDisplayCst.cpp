@@ -256,6 +256,12 @@ void TDisplayCstFrm::FormCreate()
           CstInfoTele2Lbl, CstInfoJusoLbl, CstInfoBigoLbl, CstInfoPanmeLbl, CstInfoJumsuLbl, CstInfoLpDateLbl})
         setBack(l, QColor(0xE0, 0xE0, 0xE0));
     setBack(KibOnOffLbl, QColor(0xDC, 0xDC, 0xDC));
+    vaSpread1->SetShadowColor(QColor(0xC0, 0xC0, 0xFF));
+    for (QLineEdit* e : {KibLogIdTxt, KibLogNameTxt}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+        e->setPalette(p);
+    }
 }
 
 void TDisplayCstFrm::showEvent(QShowEvent* event)

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -205,4 +206,19 @@ TEST(DisplayPlacement, OnTheSecondMonitor)
     EXPECT_EQ(display.pos(), QPoint(1280, 0));
     EXPECT_EQ(display.size(), QSize(1008, 730));
     giSetDisp = 0;
+}
+
+TEST(DisplayTheme, TheLighterSchemeOnlyWithItsSetting)
+{
+    const auto base = [](const QWidget* w) { return w->palette().color(w->backgroundRole()); };
+    for (const int home : {0, 1}) {
+        SCOPED_TRACE(home);
+        giSetKibHome = home;
+        const TDisplayCstFrm display;
+        giSetKibHome = 0;
+        const bool light = home == 1;
+        EXPECT_EQ(base(&display) == QColor(0xB0, 0xC4, 0xDE), light);
+        EXPECT_EQ(display.KibLogIdTxt->palette().color(QPalette::Base) == QColor(0xE0, 0xE0, 0xE0), light);
+        EXPECT_EQ(display.vaSpread1->horizontalHeader()->styleSheet().contains(u"#c0c0ff"_s), light);
+    }
 }

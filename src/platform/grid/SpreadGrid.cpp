@@ -448,6 +448,12 @@ void SpreadGrid::SetCellForeColor(int col, int row, const QColor& color)
 QColor SpreadGrid::BackColor(int col, int row) const { return model_->backColor(col, row); }
 QColor SpreadGrid::ForeColor(int col, int row) const { return model_->foreColor(col, row); }
 
+void SpreadGrid::SetShadowColor(const QColor& color)
+{
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color.name()));
+}
+
 void SpreadGrid::SetSelBackColor(const QColor& color)
 {
     QPalette p = palette();

@@ -60,6 +60,8 @@ public:
     QColor ForeColor(int col, int row) const;
     // Background of the active (selected) row.
     void SetSelBackColor(const QColor& color);
+    // Background of the column headers.
+    void SetShadowColor(const QColor& color);
     QColor SelBackColor() const;
 
     // Lock: every cell read-only (the default). A locked row is read-only also while the
