@@ -19,6 +19,23 @@ namespace testsupport {
 void initRun(const QString& dir, bool startOwnCluster);
 void finishRun();
 
+namespace {
+
+// A run given a share of the tests (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX) has chosen its share
+// when the environments are set up: the child test processes that tests start must not inherit
+// the share, or they would run none or the wrong tests.
+class ForgetShareForChildren : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+        qunsetenv("GTEST_SHARD_STATUS_FILE");
+    }
+};
+
+}  // namespace
+
 int runTestMain(int& argc, char** argv, const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& makeApp)
 {
     // Windows are made on the offscreen platform whatever the shell says (also when ctest lists
@@ -41,6 +58,7 @@ int runTestMain(int& argc, char** argv, const std::function<std::unique_ptr<QCor
     // As the program: the catalogue's column widths hold on every write.
     InstallColumnWidths();
     ::testing::InitGoogleMock(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ForgetShareForChildren);  // owned by googletest
 
     // Listing the tests (CTest's discovery when it starts) needs no cluster, and a child test
     // process started by a test uses the cluster it is given, never one of its own.
