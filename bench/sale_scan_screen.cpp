@@ -46,10 +46,7 @@ namespace {
 
 constexpr int kGoods = 200000;
 
-struct Shop {
-    db::Connection conn;
-    std::unique_ptr<benchsupport::TempDir> dir;
-};
+using Shop = benchsupport::BenchDb;
 
 void makeShop(db::Connection& c)
 {
@@ -62,28 +59,15 @@ void makeShop(db::Connection& c)
 
 Shop* sqliteShop()
 {
-    static std::unique_ptr<Shop> shop = [] {
-        auto s = std::make_unique<Shop>();
-        s->dir = std::make_unique<benchsupport::TempDir>();
-        benchsupport::openNewSqlite(s->conn, s->dir->filePath(QStringLiteral("main.db")));
-        makeShop(s->conn);
-        return s;
-    }();
-    return shop.get();
+    static const std::unique_ptr<Shop> kept = benchsupport::sqliteBenchDb(makeShop);
+    return kept.get();
 }
 
 Shop* postgresShop()
 {
-    static std::unique_ptr<Shop> shop = []() -> std::unique_ptr<Shop> {
-        const QString text = benchsupport::freshPgDatabase(QStringLiteral("bench_sale_scan_screen"));
-        if (text.isEmpty())
-            return nullptr;
-        auto s = std::make_unique<Shop>();
-        s->conn.open(text);
-        makeShop(s->conn);
-        return s;
-    }();
-    return shop.get();
+    static const std::unique_ptr<Shop> kept =
+        benchsupport::postgresBenchDb(QStringLiteral("bench_sale_scan_screen"), makeShop);
+    return kept.get();
 }
 
 using Clock = std::chrono::steady_clock;

@@ -42,38 +42,21 @@ namespace {
 
 constexpr int kGoods = 200000;
 
-struct Shop {
-    db::Connection conn;
-    std::unique_ptr<benchsupport::TempDir> dir;
-};
+using Shop = benchsupport::BenchDb;
 
 void makeCatalogue(db::Connection& c) { benchsupport::makeScanCatalogue(c, kGoods); }
 
 Shop* sqliteShop()
 {
-    static std::unique_ptr<Shop> shop = [] {
-        auto s = std::make_unique<Shop>();
-        s->dir = std::make_unique<benchsupport::TempDir>();
-        benchsupport::openNewSqlite(s->conn, s->dir->filePath(QStringLiteral("main.db")));
-        makeCatalogue(s->conn);
-        return s;
-    }();
-    return shop.get();
+    static const std::unique_ptr<Shop> kept = benchsupport::sqliteBenchDb(makeCatalogue);
+    return kept.get();
 }
 
 Shop* postgresShop()
 {
-    static std::unique_ptr<Shop> shop = []() -> std::unique_ptr<Shop> {
-        const QString name = QStringLiteral("bench_scan_lookup");
-        const QString text = benchsupport::freshPgDatabase(name);
-        if (text.isEmpty())
-            return nullptr;
-        auto s = std::make_unique<Shop>();
-        s->conn.open(text);
-        makeCatalogue(s->conn);
-        return s;
-    }();
-    return shop.get();
+    static const std::unique_ptr<Shop> kept =
+        benchsupport::postgresBenchDb(QStringLiteral("bench_scan_lookup"), makeCatalogue);
+    return kept.get();
 }
 
 // The goods' own barcodes in a fixed pseudo-random order.

@@ -89,35 +89,19 @@ void fillDay(db::Connection& c)
     t.commit();
 }
 
-struct Day {
-    db::Connection conn;
-    std::unique_ptr<benchsupport::TempDir> dir;
-};
+using Day = benchsupport::BenchDb;
 
 Day* sqliteDay()
 {
-    static std::unique_ptr<Day> day = [] {
-        auto d = std::make_unique<Day>();
-        d->dir = std::make_unique<benchsupport::TempDir>();
-        benchsupport::openNewSqlite(d->conn, d->dir->filePath(QStringLiteral("pos.db")));
-        fillDay(d->conn);
-        return d;
-    }();
-    return day.get();
+    static const std::unique_ptr<Day> kept = benchsupport::sqliteBenchDb(fillDay);
+    return kept.get();
 }
 
 Day* postgresDay()
 {
-    static std::unique_ptr<Day> day = []() -> std::unique_ptr<Day> {
-        const QString text = benchsupport::freshPgDatabase(QStringLiteral("bench_slip_picker"));
-        if (text.isEmpty())
-            return nullptr;
-        auto d = std::make_unique<Day>();
-        d->conn.open(text);
-        fillDay(d->conn);
-        return d;
-    }();
-    return day.get();
+    static const std::unique_ptr<Day> kept =
+        benchsupport::postgresBenchDb(QStringLiteral("bench_slip_picker"), fillDay);
+    return kept.get();
 }
 
 void useDay(Day& day)

@@ -172,6 +172,26 @@ QString freshPgDatabase(const QString& name)
     return pgConnectionText(name);
 }
 
+std::unique_ptr<BenchDb> sqliteBenchDb(const std::function<void(db::Connection&)>& fill)
+{
+    auto b = std::make_unique<BenchDb>();
+    b->dir = std::make_unique<TempDir>();
+    openNewSqlite(b->conn, b->dir->filePath(QStringLiteral("bench.db")));
+    fill(b->conn);
+    return b;
+}
+
+std::unique_ptr<BenchDb> postgresBenchDb(const QString& name, const std::function<void(db::Connection&)>& fill)
+{
+    const QString text = freshPgDatabase(name);
+    if (text.isEmpty())
+        return nullptr;
+    auto b = std::make_unique<BenchDb>();
+    b->conn.open(text);
+    fill(b->conn);
+    return b;
+}
+
 void makeScanCatalogue(db::Connection& c, int goods)
 {
     for (const char16_t* t : {u"GdsCode", u"GdsAbcd", u"BssCode", u"BsnCode", u"BarCode"})

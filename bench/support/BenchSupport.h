@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace benchsupport {
@@ -47,6 +49,17 @@ QString pgConnectionText(const QString& database);
 // A new, empty database of that name on the named cluster (an older one of the name is
 // dropped first); returns its connection text, empty when no cluster is named.
 QString freshPgDatabase(const QString& name);
+
+// A database a benchmark program fills once and keeps while it runs: a SQLite file in a
+// temporary folder, or a fresh database on the named PostgreSQL cluster.
+struct BenchDb {
+    db::Connection conn;
+    std::unique_ptr<TempDir> dir;  // SQLite only
+};
+// The SQLite database, filled by fill.
+std::unique_ptr<BenchDb> sqliteBenchDb(const std::function<void(db::Connection&)>& fill);
+// The PostgreSQL database of that name, filled by fill; null when no cluster is named.
+std::unique_ptr<BenchDb> postgresBenchDb(const QString& name, const std::function<void(db::Connection&)>& fill);
 
 // The catalogue of a scan: `goods` generated goods (untShopMaker's generator, one BarCode row
 // per barcode), an analysis row for every goods and a quantity-rule link for every 100th, with
