@@ -4,6 +4,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "journal/untDbPanme.h"
 #include "platform/CaughtError.h"
 
 #include <exception>
@@ -96,6 +97,8 @@ int CallVanWindow(const std::function<int()>& hook) { return hook ? hook() : 0; 
 
 int CardCmitExecute(const VanJobEvents& events)
 {
+    gcVanCardAbsHab = CurAbs(giSetVanCardHab);
+    gcVanCardChtNo = Currency(PanChitCsBuf.GoPctChtNo);
     VanTaxOptionScope tax(giSetVanCardBuga, giSetVanCardHab, giSetVanCardTaxSelt);
     giVanCardRet = runAdapter(VanJob::Card, [&](IVanAdapter& a) { return a.card(events); });
     return giVanCardRet;

@@ -45,6 +45,11 @@ inline VanWindowHooks gVanWindowHooks;
 int CallVanWindow(const std::function<int()>& hook);
 
 // ---- The dispatchers of the approval windows ----
+// Taken by the card dispatcher for the signature request of the pad: the job's amount without
+// its sign and the number of the slip being paid.
+inline Currency gcVanCardAbsHab;
+inline Currency gcVanCardChtNo;
+
 // Each runs one job through the adapter of giSetVan and returns the result code it also
 // leaves in giVanCardRet, giVanMoneyRet or giVanSupyoRet. The card and cash-receipt jobs send
 // the VAT of the tax option (VanTaxOptionScope); the block's own VAT is back afterwards on
