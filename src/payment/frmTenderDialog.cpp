@@ -102,8 +102,10 @@ bool TenderDialog::mayLeave()
 {
     if (!waiting_)
         return true;
-    if (AskYesNo(this, VanJobPendingQuestion()) != 1)
+    if (AskYesNo(this, VanJobPendingQuestion()) != 1) {
+        RegainFocus(*this);
         return false;
+    }
     AbandonVanJob(job_);
     waiting_ = false;
     return true;
