@@ -43,24 +43,10 @@ namespace {
 // payment panel, which may never come.
 constexpr int kSignPanelWaitMs = 2000;
 
-void setTextColor(QWidget* w, const char* color)
-{
-    w->setStyleSheet(color ? QStringLiteral("color: %1;").arg(QString::fromLatin1(color)) : QString());
-}
-
-template <class Window>
-void showOwnOrLocal(Window* program, QWidget* parent)
-{
-    std::optional<Window> local;
-    if (!program)
-        program = &local.emplace(parent);
-    platform::ui::showModal(*program);
-}
-
 }  // namespace
 
-void ShowCardFrm(QWidget* parent) { showOwnOrLocal(CardFrm, parent); }
-void ShowKzScanFrm(QWidget* parent) { showOwnOrLocal(KzScanFrm, parent); }
+void ShowCardFrm(QWidget* parent) { ShowOwnOrLocal(CardFrm, parent); }
+void ShowKzScanFrm(QWidget* parent) { ShowOwnOrLocal(KzScanFrm, parent); }
 
 // ---------------------------------------------------------------- TCardFrm
 
@@ -109,21 +95,14 @@ TCardFrm::TCardFrm(QWidget* parent) : TenderDialog(VanJob::Card, parent)
     for (QPushButton* b : {KibEnterBtn, KibExitBtn})
         b->setAutoDefault(false);
 
-    auto* grid = new QGridLayout;
-    int row = 0;
-    auto addRow = [&](QWidget* caption, QWidget* value) {
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(value, row, 1);
-        ++row;
-    };
-    addRow(new QLabel(QStringLiteral("할부개월"), this), CardGbnTxt);
-    addRow(new QLabel(QStringLiteral("카드번호"), this), CardNoTxt);
-    addRow(CardGumLbl, CardGumTxt);
-    addRow(new QLabel(QStringLiteral("승인번호"), this), CardCmitNoTxt);
-    addRow(new QLabel(QStringLiteral("승인일자"), this), CardCmitDateTxt);
-    addRow(new QLabel(QStringLiteral("응답코드"), this), CardCheckCodeLbl);
-    addRow(new QLabel(QStringLiteral("응답내용"), this), CardCheckMsg1Lbl);
-    addRow(new QLabel(this), CardCheckMsg2Lbl);
+    QGridLayout* grid = CaptionGrid({{new QLabel(QStringLiteral("할부개월"), this), CardGbnTxt},
+                                     {new QLabel(QStringLiteral("카드번호"), this), CardNoTxt},
+                                     {CardGumLbl, CardGumTxt},
+                                     {new QLabel(QStringLiteral("승인번호"), this), CardCmitNoTxt},
+                                     {new QLabel(QStringLiteral("승인일자"), this), CardCmitDateTxt},
+                                     {new QLabel(QStringLiteral("응답코드"), this), CardCheckCodeLbl},
+                                     {new QLabel(QStringLiteral("응답내용"), this), CardCheckMsg1Lbl},
+                                     {new QLabel(this), CardCheckMsg2Lbl}});
     auto* kz = new QHBoxLayout;
     kz->addWidget(KzTitleLbl);
     kz->addWidget(KzMsgLbl);
@@ -157,14 +136,14 @@ void TCardFrm::FormShow()
     for (QLabel* l : {CardCheckCodeLbl, CardCheckMsg1Lbl, CardCheckMsg2Lbl, KzTitleLbl})
         l->clear();
     CardSignNotChk->setChecked(false);
-    setTextColor(CardSignNotChk, nullptr);
+    SetTextColor(CardSignNotChk, nullptr);
     KzMsgLbl->hide();
     const CardOpenView v = CardTenderOpen();
     cancel_ = v.cancel;
     CardGumTxt->setText(CurToMoneyStr(0, giSetVanCardHab));
     setWindowTitle(windowTitle() + (cancel_ ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
     CardGumLbl->setText(cancel_ ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
-    setTextColor(CardGumLbl, cancel_ ? "red" : nullptr);
+    SetTextColor(CardGumLbl, cancel_ ? "red" : nullptr);
     CardGbnTxt->setReadOnly(cancel_);
     if (cancel_) {
         CardGbnTxt->setText(v.halbu);
@@ -207,7 +186,7 @@ void TCardFrm::setKind(int kind)
 void TCardFrm::toggleSignNot()
 {
     CardSignNotChk->setChecked(!CardSignNotChk->isChecked());
-    setTextColor(CardSignNotChk, CardSignNotChk->isChecked() ? "blue" : nullptr);
+    SetTextColor(CardSignNotChk, CardSignNotChk->isChecked() ? "blue" : nullptr);
 }
 
 void TCardFrm::fieldKey(int& key)

@@ -37,21 +37,9 @@ namespace vk = platform::ui::vk;
 using platform::ui::guard;
 using platform::ui::ReentryGuard;
 
-namespace {
+namespace {}  // namespace
 
-void setTextColor(QWidget* w, const char* color)
-{
-    w->setStyleSheet(color ? QStringLiteral("color: %1;").arg(QString::fromLatin1(color)) : QString());
-}
-
-}  // namespace
-
-void ShowMoneyFrm(QWidget* parent)
-{
-    std::optional<TMoneyFrm> local;
-    TMoneyFrm* window = MoneyFrm ? MoneyFrm : &local.emplace(parent);
-    platform::ui::showModal(*window);
-}
+void ShowMoneyFrm(QWidget* parent) { ShowOwnOrLocal(MoneyFrm, parent); }
 
 TMoneyFrm::TMoneyFrm(QWidget* parent) : TenderDialog(VanJob::Money, parent)
 {
@@ -115,24 +103,17 @@ TMoneyFrm::TMoneyFrm(QWidget* parent) : TenderDialog(VanJob::Money, parent)
     KibExitBtn = button("KibExitBtn", QStringLiteral("취소"));
     MnySignBtn = button("MnySignBtn", QStringLiteral("사인패드 입력"));
 
-    auto* grid = new QGridLayout;
-    const std::pair<QWidget*, QWidget*> rows[] = {{new QLabel(QStringLiteral("입력번호"), this), MnyNoTxt},
-                                                  {new QLabel(QStringLiteral("기존번호F5"), this), MnyNoOrgLbl},
-                                                  {MnyGumLbl, MnyGumTxt},
-                                                  {new QLabel(QStringLiteral("승인번호"), this), MnyCmitNoTxt},
-                                                  {new QLabel(QStringLiteral("승인일자"), this), MnyCmitDateTxt},
-                                                  {new QLabel(QStringLiteral("구분F2"), this), MnySaupChk},
-                                                  {CstNoLbl, CstNameLbl},
-                                                  {new QLabel(this), CstBankLbl},
-                                                  {new QLabel(QStringLiteral("응답코드"), this), MnyCheckCodeLbl},
-                                                  {new QLabel(QStringLiteral("응답내용"), this), MnyCheckMsg1Lbl},
-                                                  {new QLabel(this), MnyCheckMsg2Lbl}};
-    int r = 0;
-    for (const auto& [caption, value] : rows) {
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(value, r, 1);
-        ++r;
-    }
+    QGridLayout* grid = CaptionGrid({{new QLabel(QStringLiteral("입력번호"), this), MnyNoTxt},
+                                     {new QLabel(QStringLiteral("기존번호F5"), this), MnyNoOrgLbl},
+                                     {MnyGumLbl, MnyGumTxt},
+                                     {new QLabel(QStringLiteral("승인번호"), this), MnyCmitNoTxt},
+                                     {new QLabel(QStringLiteral("승인일자"), this), MnyCmitDateTxt},
+                                     {new QLabel(QStringLiteral("구분F2"), this), MnySaupChk},
+                                     {CstNoLbl, CstNameLbl},
+                                     {new QLabel(this), CstBankLbl},
+                                     {new QLabel(QStringLiteral("응답코드"), this), MnyCheckCodeLbl},
+                                     {new QLabel(QStringLiteral("응답내용"), this), MnyCheckMsg1Lbl},
+                                     {new QLabel(this), MnyCheckMsg2Lbl}});
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(KibEnterBtn);
     buttons->addWidget(KibExitBtn);
@@ -165,12 +146,12 @@ void TMoneyFrm::FormShow()
         l->clear();
     MnySelt1Opt->setChecked(true);
     MnySaupChk->setChecked(false);
-    setTextColor(MnySaupChk, nullptr);
+    SetTextColor(MnySaupChk, nullptr);
     const MoneyOpenView v = MoneyTenderOpen();
     MnyGumTxt->setText(CurToMoneyStr(0, giSetVanMoneyHab));
     setWindowTitle(windowTitle() + (v.cancel ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
     MnyGumLbl->setText(v.cancel ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
-    setTextColor(MnyGumLbl, v.cancel ? "red" : nullptr);
+    SetTextColor(MnyGumLbl, v.cancel ? "red" : nullptr);
     MnySaupChk->setEnabled(!v.cancel);
     for (QRadioButton* o : {MnySelt1Opt, MnySelt2Opt, MnySelt3Opt})
         o->setEnabled(v.cancel);
@@ -179,7 +160,7 @@ void TMoneyFrm::FormShow()
         MnyCmitDateTxt->setText(v.cmitDate);
         setReason(v.reason);
         MnySaupChk->setChecked(v.business);
-        setTextColor(MnySaupChk, v.business ? "red" : nullptr);
+        SetTextColor(MnySaupChk, v.business ? "red" : nullptr);
     }
     if (v.customer) {
         CstNoLbl->setText(v.cstNo);
@@ -227,7 +208,7 @@ void TMoneyFrm::setSaup(bool business)
         return;
     MnySaupChk->setChecked(business);
     giSetVanMoneySaupChk = business ? 1 : 0;
-    setTextColor(MnySaupChk, business ? "red" : nullptr);
+    SetTextColor(MnySaupChk, business ? "red" : nullptr);
 }
 
 void TMoneyFrm::setReason(int reason)

@@ -33,21 +33,9 @@ using platform::ui::guard;
 using platform::ui::guarded;
 using platform::ui::ReentryGuard;
 
-namespace {
+namespace {}  // namespace
 
-void setTextColor(QWidget* w, const char* color)
-{
-    w->setStyleSheet(color ? QStringLiteral("color: %1;").arg(QString::fromLatin1(color)) : QString());
-}
-
-}  // namespace
-
-void ShowSupyoFrm(QWidget* parent)
-{
-    std::optional<TSupyoFrm> local;
-    TSupyoFrm* window = SupyoFrm ? SupyoFrm : &local.emplace(parent);
-    platform::ui::showModal(*window);
-}
+void ShowSupyoFrm(QWidget* parent) { ShowOwnOrLocal(SupyoFrm, parent); }
 
 TSupyoFrm::TSupyoFrm(QWidget* parent) : TenderDialog(VanJob::Supyo, parent)
 {
@@ -151,11 +139,11 @@ void TSupyoFrm::FormShow()
     SuSelt1Opt->setChecked(true);
     for (QLineEdit* f : {SuNoTxt, SuDateTxt, SuAccNoTxt, SuGumTxt, SuJumin1Txt, SuJumin2Txt}) {
         f->clear();
-        setTextColor(f, nullptr);
+        SetTextColor(f, nullptr);
     }
     for (QLabel* l : {SuCheckRetLbl, SuCheckCodeLbl, SuCheckMsg1Lbl, SuCheckMsg2Lbl})
         l->clear();
-    setTextColor(SuCheckRetLbl, nullptr);
+    SetTextColor(SuCheckRetLbl, nullptr);
     giSupyoOk = 0;
 }
 
@@ -207,10 +195,10 @@ void TSupyoFrm::fieldLeft(QLineEdit* f)
     f->setText(SupyoDigits(f->text(), length));
     if (f == SuJumin1Txt || f == SuJumin2Txt) {
         const bool ok = SupyoJuminOk(SuJumin1Txt->text(), SuJumin2Txt->text());
-        setTextColor(SuJumin1Txt, ok ? nullptr : "red");
-        setTextColor(SuJumin2Txt, ok ? nullptr : "red");
+        SetTextColor(SuJumin1Txt, ok ? nullptr : "red");
+        SetTextColor(SuJumin2Txt, ok ? nullptr : "red");
     } else {
-        setTextColor(f, SupyoLengthOk(f->text(), length) ? nullptr : "red");
+        SetTextColor(f, SupyoLengthOk(f->text(), length) ? nullptr : "red");
     }
 }
 
@@ -271,23 +259,11 @@ void TSupyoFrm::KibEnterBtnClick()
     e.gum = SuGumTxt->text();
     e.jumin1 = SuJumin1Txt->text();
     e.jumin2 = SuJumin2Txt->text();
-    switch (SupyoFillBlock(e)) {
-    case SupyoMissing::None:
-        break;
-    case SupyoMissing::No:
-        SuNoTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case SupyoMissing::Date:
-        SuDateTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case SupyoMissing::AccNo:
-        SuAccNoTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case SupyoMissing::Gum:
-        SuGumTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case SupyoMissing::Jumin:
-        SuJumin1Txt->setFocus(Qt::OtherFocusReason);
+    // The field of each missing value, in the order of SupyoMissing.
+    QWidget* const focus[] = {nullptr, SuNoTxt, SuDateTxt, SuAccNoTxt, SuGumTxt, SuJumin1Txt};
+    const auto missing = SupyoFillBlock(e);
+    if (missing != SupyoMissing::None) {
+        focus[static_cast<int>(missing)]->setFocus(Qt::OtherFocusReason);
         return;
     }
     SupyoVanExecute();
@@ -301,7 +277,7 @@ void TSupyoFrm::SupyoVanExecute()
         return;
     for (QLabel* l : {SuCheckRetLbl, SuCheckCodeLbl, SuCheckMsg1Lbl, SuCheckMsg2Lbl})
         l->setText(QStringLiteral("?"));
-    setTextColor(SuCheckRetLbl, nullptr);
+    SetTextColor(SuCheckRetLbl, nullptr);
     platform::ui::BusyCursor busy;
     platform::ui::PendingMessages pending;
     giVanSupyoRet = 0;
@@ -326,7 +302,7 @@ void TSupyoFrm::showVerdict(int result)
     SuCheckMsg1Lbl->setText(giSetVanSupyoMsg2);
     SuCheckMsg2Lbl->setText(giSetVanSupyoMsg3);
     SuCheckRetLbl->setText(result == 1 ? QStringLiteral("정상") : QStringLiteral("오류"));
-    setTextColor(SuCheckRetLbl, result == 1 ? "blue" : "red");
+    SetTextColor(SuCheckRetLbl, result == 1 ? "blue" : "red");
 }
 
 void TSupyoFrm::Timer1Timer()

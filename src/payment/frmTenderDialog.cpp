@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QShowEvent>
 #include <QTimer>
@@ -88,6 +89,23 @@ void TenderDialog::answered()
 {
     waiting_ = false;
     VanWaitPnl->hide();
+}
+
+void SetTextColor(QWidget* control, const char* color)
+{
+    control->setStyleSheet(color ? QStringLiteral("color: %1;").arg(QString::fromLatin1(color)) : QString());
+}
+
+QGridLayout* CaptionGrid(std::initializer_list<std::pair<QWidget*, QWidget*>> rows)
+{
+    auto* grid = new QGridLayout;
+    int r = 0;
+    for (const auto& [caption, value] : rows) {
+        grid->addWidget(caption, r, 0);
+        grid->addWidget(value, r, 1);
+        ++r;
+    }
+    return grid;
 }
 
 void RegainFocus(QWidget& window)

@@ -5,10 +5,16 @@
 // cashier does leave: the program may still charge the card).
 
 #include "payment/untVanCommons.h"
+#include "platform/ui/Modal.h"
 
 #include <QDialog>
 
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
 class QCloseEvent;
+class QGridLayout;
 class QEvent;
 class QLabel;
 class QShowEvent;
@@ -17,6 +23,21 @@ class QTimer;
 namespace platform::ui {
 class FocusSink;
 }
+
+// Shows the program's window of that type, or one made for the call under parent, modally.
+template <class Window>
+void ShowOwnOrLocal(Window* program, QWidget* parent)
+{
+    std::optional<Window> local;
+    if (!program)
+        program = &local.emplace(parent);
+    platform::ui::showModal(*program);
+}
+
+// The text colour of a control by name ("red", "blue"); null: the control's own.
+void SetTextColor(QWidget* control, const char* color);
+// A two-column grid of caption and value rows.
+QGridLayout* CaptionGrid(std::initializer_list<std::pair<QWidget*, QWidget*>> rows);
 
 // After a nested window closed: the window takes the focus back (no window manager hands it
 // back on every platform). Waits a moment at most.

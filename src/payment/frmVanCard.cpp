@@ -2,6 +2,7 @@
 
 #include "counter/untPanme.h"
 #include "foundation/untSetup.h"
+#include "payment/frmTenderDialog.h"
 #include "payment/untCardTender.h"
 #include "payment/untVanDispatch.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -26,16 +27,6 @@ namespace {
 
 // The networks with an agent of their own; any other code shows "취소".
 bool namesAnAgent(int van) { return van == 10 || van == 1 || van == 5 || van == 9 || van == 4; }
-
-template <class Window>
-int showOwnOrLocal(Window* program, QWidget* parent, const int& result)
-{
-    std::optional<Window> local;
-    if (!program)
-        program = &local.emplace(parent);
-    platform::ui::showModal(*program);
-    return result;
-}
 
 }  // namespace
 
@@ -210,6 +201,20 @@ void TVanJobFrm::reject()
         guarded(this, [this] { KibExitBtnClick(); });
 }
 
-int ShowVanCardFrm(QWidget* parent) { return showOwnOrLocal(VanCardFrm, parent, giVanCardRet); }
-int ShowVanMoneyFrm(QWidget* parent) { return showOwnOrLocal(VanMoneyFrm, parent, giVanMoneyRet); }
-int ShowVanSupyoFrm(QWidget* parent) { return showOwnOrLocal(VanSupyoFrm, parent, giVanSupyoRet); }
+int ShowVanCardFrm(QWidget* parent)
+{
+    ShowOwnOrLocal(VanCardFrm, parent);
+    return giVanCardRet;
+}
+
+int ShowVanMoneyFrm(QWidget* parent)
+{
+    ShowOwnOrLocal(VanMoneyFrm, parent);
+    return giVanMoneyRet;
+}
+
+int ShowVanSupyoFrm(QWidget* parent)
+{
+    ShowOwnOrLocal(VanSupyoFrm, parent);
+    return giVanSupyoRet;
+}

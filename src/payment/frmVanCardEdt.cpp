@@ -35,20 +35,6 @@ using platform::ui::ReentryGuard;
 
 namespace {
 
-template <class Window>
-void showOwnOrLocal(Window* program, QWidget* parent)
-{
-    std::optional<Window> local;
-    if (!program)
-        program = &local.emplace(parent);
-    platform::ui::showModal(*program);
-}
-
-void setTextColor(QWidget* w, const char* color)
-{
-    w->setStyleSheet(color ? QStringLiteral("color: %1;").arg(QString::fromLatin1(color)) : QString());
-}
-
 QLineEdit* makeField(QWidget* parent, const char* name, bool input = true)
 {
     auto* f = new QLineEdit(parent);
@@ -82,9 +68,9 @@ void escapeCloses(QDialog* window, QPushButton* button)
 
 }  // namespace
 
-void ShowVanCardEdtFrm(QWidget* parent) { showOwnOrLocal(VanCardEdtFrm, parent); }
-void ShowVanMoneyEdtFrm(QWidget* parent) { showOwnOrLocal(VanMoneyEdtFrm, parent); }
-void ShowExtHelpFrm(QWidget* parent) { showOwnOrLocal(ExtHelpFrm, parent); }
+void ShowVanCardEdtFrm(QWidget* parent) { ShowOwnOrLocal(VanCardEdtFrm, parent); }
+void ShowVanMoneyEdtFrm(QWidget* parent) { ShowOwnOrLocal(VanMoneyEdtFrm, parent); }
+void ShowExtHelpFrm(QWidget* parent) { ShowOwnOrLocal(ExtHelpFrm, parent); }
 
 // ---------------------------------------------------------------- TVanCardEdtFrm
 
@@ -110,20 +96,13 @@ TVanCardEdtFrm::TVanCardEdtFrm(QWidget* parent)
     CardGbnTxt->setToolTip(QStringLiteral("공백(00)은 일시불"));
     CardComHelpBtn->setFocusPolicy(Qt::NoFocus);
 
-    auto* grid = new QGridLayout;
-    const std::pair<QWidget*, QWidget*> rows[] = {{new QLabel(QStringLiteral("카드번호"), this), CardNoTxt},
-                                                  {CardGumLbl, CardGumTxt},
-                                                  {new QLabel(QStringLiteral("할부개월"), this), CardGbnTxt},
-                                                  {new QLabel(QStringLiteral("승인번호"), this), CardCmitNoTxt},
-                                                  {new QLabel(QStringLiteral("승인일자"), this), CardCmitDateTxt},
-                                                  {CardComHelpBtn, CardComNoTxt},
-                                                  {new QLabel(this), CardComNameTxt}};
-    int r = 0;
-    for (const auto& [caption, value] : rows) {
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(value, r, 1);
-        ++r;
-    }
+    QGridLayout* grid = CaptionGrid({{new QLabel(QStringLiteral("카드번호"), this), CardNoTxt},
+                                     {CardGumLbl, CardGumTxt},
+                                     {new QLabel(QStringLiteral("할부개월"), this), CardGbnTxt},
+                                     {new QLabel(QStringLiteral("승인번호"), this), CardCmitNoTxt},
+                                     {new QLabel(QStringLiteral("승인일자"), this), CardCmitDateTxt},
+                                     {CardComHelpBtn, CardComNoTxt},
+                                     {new QLabel(this), CardComNameTxt}});
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(KibEnterBtn);
     buttons->addWidget(KibExitBtn);
@@ -196,7 +175,7 @@ void TVanCardEdtFrm::FormShow()
     CardGumTxt->setText(CurToMoneyStr(0, giSetVanCardHab));
     setWindowTitle(QStringLiteral("수기-카드승인") + (cancel_ ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
     CardGumLbl->setText(cancel_ ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
-    setTextColor(CardGumLbl, cancel_ ? "red" : nullptr);
+    SetTextColor(CardGumLbl, cancel_ ? "red" : nullptr);
     if (cancel_)
         CardGbnTxt->setText(IntToStr2(giSetVanCardHalbu, 0));
 }
@@ -230,23 +209,13 @@ void TVanCardEdtFrm::KibEnterBtnClick()
     e.cmitDate = CardCmitDateTxt->text();
     e.comNo = CardComNoTxt->text();
     e.comName = CardComNameTxt->text();
-    switch (CardKeyInWrite(e)) {
-    case CardKeyInMissing::None:
+    // The field of each missing value, in the order of CardKeyInMissing.
+    QWidget* const focus[] = {nullptr, CardNoTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
+    const auto missing = CardKeyInWrite(e);
+    if (missing == CardKeyInMissing::None)
         close();
-        return;
-    case CardKeyInMissing::CardNo:
-        CardNoTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case CardKeyInMissing::CmitNo:
-        CardCmitNoTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case CardKeyInMissing::CmitDate:
-        CardCmitDateTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case CardKeyInMissing::ComName:
-        CardComNoTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    else
+        focus[static_cast<int>(missing)]->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- TVanMoneyEdtFrm
@@ -271,18 +240,11 @@ TVanMoneyEdtFrm::TVanMoneyEdtFrm(QWidget* parent)
     MnySaupChk->setFocusPolicy(Qt::NoFocus);
     MnySaupChk->setToolTip(QStringLiteral("F2 : 사업자 선택, F7 : 취소"));
 
-    auto* grid = new QGridLayout;
-    const std::pair<QWidget*, QWidget*> rows[] = {{new QLabel(QStringLiteral("입력번호"), this), MnyNoTxt},
-                                                  {MnyGumLbl, MnyGumTxt},
-                                                  {new QLabel(QStringLiteral("승인번호"), this), MnyCmitNoTxt},
-                                                  {new QLabel(QStringLiteral("승인일자"), this), MnyCmitDateTxt},
-                                                  {new QLabel(QStringLiteral("구분F2"), this), MnySaupChk}};
-    int r = 0;
-    for (const auto& [caption, value] : rows) {
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(value, r, 1);
-        ++r;
-    }
+    QGridLayout* grid = CaptionGrid({{new QLabel(QStringLiteral("입력번호"), this), MnyNoTxt},
+                                     {MnyGumLbl, MnyGumTxt},
+                                     {new QLabel(QStringLiteral("승인번호"), this), MnyCmitNoTxt},
+                                     {new QLabel(QStringLiteral("승인일자"), this), MnyCmitDateTxt},
+                                     {new QLabel(QStringLiteral("구분F2"), this), MnySaupChk}});
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(KibEnterBtn);
     buttons->addWidget(KibExitBtn);
@@ -319,7 +281,7 @@ TVanMoneyEdtFrm::TVanMoneyEdtFrm(QWidget* parent)
     escapeCloses(this, KibExitBtn);
     connect(KibEnterBtn, &QPushButton::clicked, this, guard(this, &TVanMoneyEdtFrm::KibEnterBtnClick));
     connect(KibExitBtn, &QPushButton::clicked, this, [this] { close(); });
-    connect(MnySaupChk, &QCheckBox::toggled, this, [this](bool on) { setTextColor(MnySaupChk, on ? "red" : nullptr); });
+    connect(MnySaupChk, &QCheckBox::toggled, this, [this](bool on) { SetTextColor(MnySaupChk, on ? "red" : nullptr); });
 }
 
 void TVanMoneyEdtFrm::showEvent(QShowEvent* event)
@@ -358,7 +320,7 @@ void TVanMoneyEdtFrm::FormShow()
     setWindowTitle(QStringLiteral("수기-현금영수승인") +
                    (cancel ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
     MnyGumLbl->setText(cancel ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
-    setTextColor(MnyGumLbl, cancel ? "red" : nullptr);
+    SetTextColor(MnyGumLbl, cancel ? "red" : nullptr);
     if (cancel) {
         MnySaupChk->setChecked(giSetVanMoneySaupChk == 1);
         MnySaupChk->setEnabled(false);
@@ -375,20 +337,12 @@ void TVanMoneyEdtFrm::KibEnterBtnClick()
     e.saupChk = MnySaupChk->isChecked() ? 1 : 0;
     e.cmitNo = MnyCmitNoTxt->text();
     e.cmitDate = MnyCmitDateTxt->text();
-    switch (MoneyKeyInWrite(e)) {
-    case MoneyKeyInMissing::None:
+    QWidget* const focus[] = {nullptr, MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt};
+    const auto missing = MoneyKeyInWrite(e);
+    if (missing == MoneyKeyInMissing::None)
         close();
-        return;
-    case MoneyKeyInMissing::No:
-        MnyNoTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case MoneyKeyInMissing::CmitNo:
-        MnyCmitNoTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case MoneyKeyInMissing::CmitDate:
-        MnyCmitDateTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    else
+        focus[static_cast<int>(missing)]->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- TExtHelpFrm
