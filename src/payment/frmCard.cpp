@@ -120,9 +120,9 @@ TCardFrm::TCardFrm(QWidget* parent) : TenderDialog(VanJob::Card, parent)
 
     connect(KibEnterBtn, &QPushButton::clicked, this, guard(this, &TCardFrm::KibEnterBtnClick));
     connect(KibExitBtn, &QPushButton::clicked, this, [this] { close(); });
-    platform::ui::onKeyDown(CardGbnTxt, [this](int& Key, Qt::KeyboardModifiers) { fieldKey(Key); });
+    platform::ui::onKeyDown(CardGbnTxt, [this](int& Key, Qt::KeyboardModifiers) { keys(true, Key); });
     for (QPushButton* b : {KibEnterBtn, KibExitBtn}) {
-        platform::ui::onKeyDown(b, [this](int& Key, Qt::KeyboardModifiers) { buttonKey(Key); });
+        platform::ui::onKeyDown(b, [this](int& Key, Qt::KeyboardModifiers) { keys(false, Key); });
         platform::ui::clickOnEnter(b);
     }
 }
@@ -189,43 +189,34 @@ void TCardFrm::toggleSignNot()
     SetTextColor(CardSignNotChk, CardSignNotChk->isChecked() ? "blue" : nullptr);
 }
 
-void TCardFrm::fieldKey(int& key)
+// The keys of the instalment field (field true) and of the two buttons.
+void TCardFrm::keys(bool field, int& key)
 {
     switch (key) {
     case vk::F1 + 3:
     case vk::F1 + 4:
     case vk::F1 + 5:
+        if (!field)
+            return;
         setKind(key - (vk::F1 + 3));
         break;
     case vk::Return:
+        if (!field)
+            return;  // the buttons click
         enterPressed();
         break;
-    case vk::Escape:
-        close();
-        break;
     case vk::Down:
+        if (!field)
+            return;
         KibEnterBtn->setFocus(Qt::OtherFocusReason);
         break;
-    case vk::F1 + 11:
-        toggleSignNot();
+    case vk::F1:
+        if (field)
+            return;
+        CardGbnTxt->setFocus(Qt::OtherFocusReason);
         break;
-    case vk::Insert:
-        handEntry();
-        break;
-    default:
-        return;
-    }
-    key = 0;
-}
-
-void TCardFrm::buttonKey(int& key)
-{
-    switch (key) {
     case vk::Escape:
         close();
-        break;
-    case vk::F1:
-        CardGbnTxt->setFocus(Qt::OtherFocusReason);
         break;
     case vk::F1 + 11:
         toggleSignNot();

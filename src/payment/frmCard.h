@@ -44,8 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fieldKey(int& key);
-    void buttonKey(int& key);
+    void keys(bool field, int& key);
     void enterPressed();
     void showAnswer(int result);
     void acceptCard();
