@@ -125,6 +125,20 @@ TEST_F(TenderDialogs, ACardApprovalThroughTheApprovalWindowParksThePendingSale)
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("KzbCardCs")), 0);
 }
 
+// A display that never shows its signature panel does not hold the job up for good.
+TEST_F(TenderDialogs, TheWaitForTheSignaturePanelEnds)
+{
+    giDspShown = 1;
+    giDspSignShown = 0;
+    cardSlot(60000);
+    ModalScript script;
+    script.keysForNextDialog({Qt::Key_Return});
+    waitsForItsJob(script);
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_EQ(van_.jobs, 1);
+    giDspShown = 0;
+}
+
 TEST_F(TenderDialogs, ARefusedOrLostApprovalStopsThePayment)
 {
     const struct {
