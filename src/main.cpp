@@ -20,6 +20,7 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "payment/frmTenderLaunch.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Modal.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         auto screen = std::make_unique<TSdiMainFrm>();
         QWidget& parent = *screen;
         InstallGoodsDialogs(parent);
+        InstallTenderDialogs(&parent);
         gSdiLaunchers.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
         const auto dataExchange = [] {
             if (DataRecSendFrm)

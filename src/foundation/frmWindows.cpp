@@ -14,6 +14,11 @@
 #include "foundation/frmSetup2.h"
 #include "foundation/frmYesNo.h"
 #include "journal/frmDataRecSend.h"
+#include "payment/frmCard.h"
+#include "payment/frmMoney.h"
+#include "payment/frmSupyo.h"
+#include "payment/frmVanCard.h"
+#include "payment/frmVanCardEdt.h"
 #include "printing/frmPrintSu.h"
 
 #include <QCoreApplication>
@@ -51,15 +56,15 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
         slot<TDataRecSendFrm>(QStringLiteral("TDataRecSendFrm"), DataRecSendFrm),
         later("TGdsSelectFrm"),
         slot<TPcAnyFrm>(QStringLiteral("TPcAnyFrm"), PcAnyFrm),
-        later("TVanCardEdtFrm"),
+        slot<TVanCardEdtFrm>(QStringLiteral("TVanCardEdtFrm"), VanCardEdtFrm),
         later("TVanSignFrm"),
-        later("TVanSupyoFrm"),
+        slot<TVanSupyoFrm>(QStringLiteral("TVanSupyoFrm"), VanSupyoFrm),
         slot<TWatHelpFrm>(QStringLiteral("TWatHelpFrm"), WatHelpFrm),
         slot<TYesNoFrm>(QStringLiteral("TYesNoFrm"), YesNoFrm),
         later("TCalcCoinFrm"),
         later("TCalculateFrm"),
         later("TCalendarFrm"),
-        later("TCardFrm"),
+        slot<TCardFrm>(QStringLiteral("TCardFrm"), CardFrm),
         later("TCashFrm"),
         later("TCstEditFrm"),
         later("TCstGodsFrm"),
@@ -69,7 +74,7 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
         later("TDepositFrm"),
         later("TDisplayCstFrm"),
         slot<TDlvSeltFrm>(QStringLiteral("TDlvSeltFrm"), DlvSeltFrm),
-        later("TExtHelpFrm"),
+        slot<TExtHelpFrm>(QStringLiteral("TExtHelpFrm"), ExtHelpFrm),
         later("TGdsEditFrm"),
         later("TGdsHelpFrm"),
         later("TGdsInstFrm"),
@@ -79,7 +84,7 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
         later("TKeyListFrm"),
         slot<TKeyPadFrm>(QStringLiteral("TKeyPadFrm"), KeyPadFrm),
         slot<TMnyHelpFrm>(QStringLiteral("TMnyHelpFrm"), MnyHelpFrm),
-        later("TMoneyFrm"),
+        slot<TMoneyFrm>(QStringLiteral("TMoneyFrm"), MoneyFrm),
         later("TPanChitFrm"),
         later("TPanGodsFrm"),
         slot<TPanHelpFrm>(QStringLiteral("TPanHelpFrm"), PanHelpFrm),
@@ -99,14 +104,14 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
              [] { SdiMainStub = nullptr; }},
         later("TSetPrinterFrm"),
         slot<TSetupFrm>(QStringLiteral("TSetupFrm"), SetupFrm),
-        later("TSupyoFrm"),
+        slot<TSupyoFrm>(QStringLiteral("TSupyoFrm"), SupyoFrm),
         later("TTemWaitFrm"),
         later("TTerminateFrm"),
         later("TTrsHelpFrm"),
-        later("TVanCardFrm"),
-        later("TVanMoneyFrm"),
-        later("TVanMoneyEdtFrm"),
-        later("TKzScanFrm"),
+        slot<TVanCardFrm>(QStringLiteral("TVanCardFrm"), VanCardFrm),
+        slot<TVanMoneyFrm>(QStringLiteral("TVanMoneyFrm"), VanMoneyFrm),
+        slot<TVanMoneyEdtFrm>(QStringLiteral("TVanMoneyEdtFrm"), VanMoneyEdtFrm),
+        slot<TKzScanFrm>(QStringLiteral("TKzScanFrm"), KzScanFrm),
         slot<TSetup2Frm>(QStringLiteral("TSetup2Frm"), Setup2Frm),
         later("TPrintOnOffFrm"),
         later("TVanCardNiceFrm"),

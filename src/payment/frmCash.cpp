@@ -6,6 +6,7 @@
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "payment/frmPrintOnOff.h"
+#include "payment/frmTenderDialog.h"
 #include "payment/untCash.h"
 #include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
@@ -39,11 +40,6 @@ using platform::ui::ReentryGuard;
 namespace {
 
 QString money(Currency v) { return CurToMoneyStr(1, v); }
-
-void setTextColor(QWidget* w, const char* color)
-{
-    w->setStyleSheet(color ? QStringLiteral("color: %1;").arg(QString::fromLatin1(color)) : QString());
-}
 
 }  // namespace
 
@@ -262,10 +258,10 @@ void TCashFrm::FormShow()
 
     KibMoneyChk->setChecked(c.moneyChkChecked);
     KibMoneyChk->setEnabled(c.moneyChkEnabled);
-    setTextColor(KibMoneyChk, c.moneyChkChecked ? "red" : nullptr);
+    SetTextColor(KibMoneyChk, c.moneyChkChecked ? "red" : nullptr);
     KibPrintNotChk->setChecked(c.printNotChecked);
     KibPrintNotChk->setEnabled(c.printNotEnabled);
-    setTextColor(KibPrintNotChk, c.printNotChecked ? "blue" : nullptr);
+    SetTextColor(KibPrintNotChk, c.printNotChecked ? "blue" : nullptr);
     KibWriteBtn->setEnabled(true);
     KibExitBtn->setEnabled(true);
 
@@ -299,14 +295,14 @@ void TCashFrm::CashDispMoney()
         {KibCoinTxt, c.gcCashCoinToMoney}};
     for (const auto& [field, value] : shown)
         field->setText(money(value));
-    setTextColor(KibSendBtn, c.gcCashCGum < Currency() ? "yellow" : nullptr);
+    SetTextColor(KibSendBtn, c.gcCashCGum < Currency() ? "yellow" : nullptr);
 }
 
 void TCashFrm::CashDispTitles()
 {
-    setTextColor(CardTitle1Lbl, gCash.giCashCard1Ok == 1 ? "blue" : nullptr);
-    setTextColor(CardTitle2Lbl, gCash.giCashCard2Ok == 1 ? "blue" : nullptr);
-    setTextColor(MnyTitleLbl, gCash.giCashMnyOk == 1 ? "blue" : nullptr);
+    SetTextColor(CardTitle1Lbl, gCash.giCashCard1Ok == 1 ? "blue" : nullptr);
+    SetTextColor(CardTitle2Lbl, gCash.giCashCard2Ok == 1 ? "blue" : nullptr);
+    SetTextColor(MnyTitleLbl, gCash.giCashMnyOk == 1 ? "blue" : nullptr);
 }
 
 void TCashFrm::CashDispStatus()
@@ -321,7 +317,7 @@ void TCashFrm::CashDispStatus()
             if (!labels[i][r])
                 continue;
             labels[i][r]->setText(texts[r]);
-            setTextColor(labels[i][r], s.shade == CashStatusColumn::Shade::Grey ? "grey" : nullptr);
+            SetTextColor(labels[i][r], s.shade == CashStatusColumn::Shade::Grey ? "grey" : nullptr);
         }
     }
 }
@@ -516,7 +512,7 @@ void TCashFrm::toggleCheck(QCheckBox* box, const char* checkedColor)
     if (!box->isEnabled())
         return;
     box->setChecked(!box->isChecked());
-    setTextColor(box, box->isChecked() ? checkedColor : nullptr);
+    SetTextColor(box, box->isChecked() ? checkedColor : nullptr);
 }
 
 // The keys of the write and exit buttons, the received amount and the tender fields.

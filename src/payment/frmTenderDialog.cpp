@@ -1,0 +1,152 @@
+#include "payment/frmTenderDialog.h"
+
+#include "backoffice/frmPickerSupport.h"
+#include "foundation/untLogOn.h"
+#include "payment/untVanDispatch.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusSink.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/Modal.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QTimer>
+
+using platform::ui::guarded;
+
+TenderDialog::TenderDialog(VanJob job, QWidget* parent)
+    : QDialog(parent)
+    , VanWaitPnl(new QLabel(QStringLiteral("승인 요청 중 ~"), this))
+    , Timer1(new QTimer(this))
+    , SetFocusBtn(new platform::ui::FocusSink(this))
+    , job_(job)
+{
+    setModal(true);
+    VanWaitPnl->setObjectName(QStringLiteral("VanWaitPnl"));
+    VanWaitPnl->setAlignment(Qt::AlignCenter);
+    VanWaitPnl->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid black; padding: 12px;"));
+    VanWaitPnl->hide();
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded(this, [this] { Timer1Timer(); }); });
+}
+
+void TenderDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, [this] {
+            activated_ = false;
+            waiting_ = false;
+            FormShow();
+        });
+}
+
+void TenderDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        guarded(this, [this] { FormActivate(); });
+}
+
+void TenderDialog::openJob()
+{
+    Timer1->stop();
+    VanWaitPnl->hide();
+    const QString late = OpenVanJob(job_);
+    if (!late.isEmpty())
+        platform::ui::messageBox(late, windowTitle(), platform::ui::MessageKind::Warning, this);
+}
+
+bool TenderDialog::firstActivation()
+{
+    if (activated_)
+        return false;
+    activated_ = true;
+    if (giTicStarted == 1)
+        Timer1->start();
+    return true;
+}
+
+bool TenderDialog::sendToMailbox(bool (*writer)())
+{
+    SetFocusBtn->park();
+    VanWaitPnl->show();
+    VanWaitPnl->raise();
+    if (writer()) {
+        waiting_ = true;
+        return true;
+    }
+    VanWaitPnl->hide();
+    platform::ui::messageBox(QStringLiteral("* 승인 요청을 보내지 못했습니다 !"), windowTitle(),
+                             platform::ui::MessageKind::Error, this);
+    return false;
+}
+
+void TenderDialog::answered()
+{
+    waiting_ = false;
+    VanWaitPnl->hide();
+}
+
+void SetTextColor(QWidget* control, const char* color)
+{
+    control->setStyleSheet(color ? QStringLiteral("color: %1;").arg(QString::fromLatin1(color)) : QString());
+}
+
+QGridLayout* CaptionGrid(std::initializer_list<std::pair<QWidget*, QWidget*>> rows)
+{
+    auto* grid = new QGridLayout;
+    int r = 0;
+    for (const auto& [caption, value] : rows) {
+        grid->addWidget(caption, r, 0);
+        grid->addWidget(value, r, 1);
+        ++r;
+    }
+    return grid;
+}
+
+void RegainFocus(QWidget& window)
+{
+    if (!window.isVisible() || window.isActiveWindow())
+        return;
+    window.activateWindow();
+    platform::ui::waitUntil([&window] { return window.isActiveWindow() || !window.isVisible(); }, 500);
+}
+
+bool TenderDialog::mayLeave()
+{
+    if (!waiting_)
+        return true;
+    if (AskYesNo(this, VanJobPendingQuestion()) != 1) {
+        RegainFocus(*this);
+        return false;
+    }
+    AbandonVanJob(job_);
+    waiting_ = false;
+    return true;
+}
+
+void TenderDialog::closeEvent(QCloseEvent* event)
+{
+    bool leave = true;
+    guarded(this, [&] { leave = mayLeave(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
+    Timer1->stop();
+    QDialog::closeEvent(event);
+}
+
+void TenderDialog::reject()
+{
+    bool leave = true;
+    guarded(this, [&] { leave = mayLeave(); });
+    if (!leave)
+        return;
+    Timer1->stop();
+    QDialog::reject();
+}

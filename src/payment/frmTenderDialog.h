@@ -1,0 +1,96 @@
+#pragma once
+// What the card, cash-receipt and cheque dialogs share: the waiting panel "승인 요청 중 ~" and the
+// 300 ms timer of a job sent to the IC program's mailbox, the focus sink, and the rule that a
+// dialog whose job still waits asks before it lets the cashier leave (and journals it when the
+// cashier does leave: the program may still charge the card).
+
+#include "payment/untVanCommons.h"
+#include "platform/ui/Modal.h"
+
+#include <QDialog>
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+class QCloseEvent;
+class QGridLayout;
+class QEvent;
+class QLabel;
+class QShowEvent;
+class QTimer;
+
+namespace platform::ui {
+class FocusSink;
+}
+
+// Shows the program's window of that type, or one made for the call under parent, modally.
+template <class Window>
+void ShowOwnOrLocal(Window* program, QWidget* parent)
+{
+    std::optional<Window> local;
+    if (!program)
+        program = &local.emplace(parent);
+    platform::ui::showModal(*program);
+}
+
+// The text colour of a control by name ("red", "blue"); null: the control's own.
+void SetTextColor(QWidget* control, const char* color);
+// A two-column grid of caption and value rows.
+QGridLayout* CaptionGrid(std::initializer_list<std::pair<QWidget*, QWidget*>> rows);
+
+// After a nested window closed: the window takes the focus back (no window manager hands it
+// back on every platform). Waits a moment at most.
+void RegainFocus(QWidget& window);
+
+class TenderDialog : public QDialog {
+    Q_OBJECT
+public:
+    QLabel* VanWaitPnl;                    // "승인 요청 중 ~"
+    QTimer* Timer1;                        // 300 ms: the mailbox's answer
+    platform::ui::FocusSink* SetFocusBtn;  // parks the focus while a job runs
+
+    // A job sent to the mailbox waits for its answer.
+    bool waiting() const { return waiting_; }
+
+protected:
+    TenderDialog(VanJob job, QWidget* parent);
+
+    virtual void FormShow() = 0;
+    virtual void FormActivate() = 0;
+    virtual void Timer1Timer() = 0;
+
+    // Opening: the timer stopped, the panel hidden, the job's flag idle; a late approval found
+    // there is told to the cashier.
+    void openJob();
+    // The first activation after a show (true once per show); the timer starts when the IC
+    // program runs.
+    bool firstActivation();
+    // Sends the job through its writer: the focus parked, the panel shown. False (and a
+    // message) when the mailbox could not be written.
+    bool sendToMailbox(bool (*writer)());
+    // An answer arrived: the panel goes.
+    void answered();
+    // Runs a window of the job (approval, hand entry, scan) and takes the focus back after it.
+    template <class Show>
+    auto nested(Show&& show)
+    {
+        struct Back {
+            TenderDialog* d;
+            ~Back() { RegainFocus(*d); }
+        } back{this};
+        return show();
+    }
+
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    // True when the dialog may close: nothing waits, or the cashier chose to leave it.
+    bool mayLeave();
+    VanJob job_;
+    bool waiting_ = false;
+    bool activated_ = false;
+};

@@ -1,0 +1,17 @@
+#include "payment/frmTenderLaunch.h"
+
+#include "payment/frmCard.h"
+#include "payment/frmMoney.h"
+#include "payment/frmSupyo.h"
+#include "payment/untCash.h"
+
+#include <QPointer>
+#include <QWidget>
+
+void InstallTenderDialogs(QWidget* parent)
+{
+    const QPointer<QWidget> owner(parent);
+    gPaymentHooks.showCardFrm = [owner] { ShowCardFrm(owner.data()); };
+    gPaymentHooks.showMoneyFrm = [owner] { ShowMoneyFrm(owner.data()); };
+    gPaymentHooks.showSupyoFrm = [owner] { ShowSupyoFrm(owner.data()); };
+}

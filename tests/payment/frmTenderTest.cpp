@@ -1,0 +1,483 @@
+// The card, cash-receipt and cheque dialogs and the approval windows, driven by keys as the
+// cashier drives them, over fake network agents and the simulated IC program.
+
+#include "counter/SaleWriteFixture.h"
+#include "counter/untDisplayCst.h"
+#include "counter/untKzbCard.h"
+#include "foundation/frmYesNo.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untLogOn.h"
+#include "foundation/untSetup.h"
+#include "payment/FakeVanAdapter.h"
+#include "payment/PaymentTestState.h"
+#include "payment/frmCard.h"
+#include "payment/frmMoney.h"
+#include "payment/frmSupyo.h"
+#include "payment/frmVanCard.h"
+#include "payment/frmVanCardEdt.h"
+#include "payment/untCardTender.h"
+#include "payment/untVanDispatch.h"
+#include "platform/SystemTestSupport.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/Modal.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using paymenttest::FakeVan;
+using paymenttest::FakeVanScope;
+using platform::ui::ModalScript;
+using salewrite::countRows;
+
+namespace {
+
+constexpr int kVan = 10;
+
+void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+// The approval window closes by itself once its job has run.
+void waitsForItsJob(ModalScript& script, bool* closedByItself = nullptr)
+{
+    script.onNextDialog([closedByItself](QDialog& d) {
+        const bool closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, 3000);
+        if (closedByItself)
+            *closedByItself = closed;
+    });
+}
+
+int vanLogRows(const QString& title)
+{
+    return countRows(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = ? AND PlgText2 = ?"),
+                     {kVanLogCode, title});
+}
+
+class TenderDialogs : public paymenttest::PaymentState {
+protected:
+    void SetUp() override
+    {
+        PaymentState::SetUp();
+        dbs_ = std::make_unique<salewrite::TwoDatabases>(db::Engine::SQLite);
+        giSetVan = kVan;
+        giTicStarted = 0;
+        giSetVanCardTaxSelt = 0;
+        giDspShown = 0;
+        gVanWindowHooks = VanWindowHooks{};
+        gPaymentHooks.showCardFrm = [] { ShowCardFrm(nullptr); };
+        WriteVanJobFlag(VanJob::Card, -1);
+        WriteVanJobFlag(VanJob::Money, -1);
+    }
+    void TearDown() override
+    {
+        giTicStarted = 0;
+        dbs_.reset();
+        PaymentState::TearDown();
+    }
+    // A sale of this total opened for payment, its first card slot to be charged in full.
+    static void cardSlot(int total)
+    {
+        openSlip(Currency(total));
+        gcCashCard1 = gCash.gcCashCardHab1 = Currency(total);
+    }
+
+    FakeVan van_;
+    FakeVanScope scope_{kVan, van_};
+    std::unique_ptr<salewrite::TwoDatabases> dbs_;
+};
+
+TEST_F(TenderDialogs, ACardApprovalThroughTheApprovalWindowParksThePendingSale)
+{
+    cardSlot(12000);
+    giSetVanCardTaxSelt = 1;
+    ModalScript script;
+    QString focusAtStart;
+    bool closedByItself = false;
+    script.onNextDialog([&](QDialog&) {
+        focusAtStart = focused();
+        type(QStringLiteral("3x"));  // instalment: a letter is dropped
+        press(Qt::Key_Return);
+    });
+    waitsForItsJob(script, &closedByItself);
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_EQ(focusAtStart, QStringLiteral("CardGbnTxt"));
+    EXPECT_TRUE(closedByItself);
+    EXPECT_EQ(script.dialogs(), (QStringList{QStringLiteral("카드승인"), QStringLiteral("카드승인 (IC)")}));
+    EXPECT_EQ(giCardOk, 1);
+    EXPECT_EQ(giSetVanCardHalbu, 3);
+    EXPECT_EQ(van_.jobs, 1);
+    EXPECT_EQ(van_.sentVat, Currency(1091));      // the tax option's VAT went out
+    EXPECT_EQ(giSetVanCardBuga, Currency(1091));  // the slip's own, derived from the amount
+    EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("A1"));
+    ASSERT_EQ(seen_.pendings.size(), 1u);
+    EXPECT_EQ(seen_.pendings.front(), (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("KzbCardCs")), 0);
+}
+
+// A display that never shows its signature panel does not hold the job up for good.
+TEST_F(TenderDialogs, TheWaitForTheSignaturePanelEnds)
+{
+    giDspShown = 1;
+    giDspSignShown = 0;
+    cardSlot(60000);
+    ModalScript script;
+    script.keysForNextDialog({Qt::Key_Return});
+    waitsForItsJob(script);
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_EQ(van_.jobs, 1);
+    giDspShown = 0;
+}
+
+TEST_F(TenderDialogs, ARefusedOrLostApprovalStopsThePayment)
+{
+    const struct {
+        int result;
+        bool fail;
+        QString code, message;
+    } cases[] = {{2, false, QStringLiteral("8000"), QStringLiteral("정상승인")},
+                 {1, true, QStringLiteral("Err"), VanOutcomeUnknownText()}};
+    for (const auto& k : cases) {
+        van_.result = k.result;
+        van_.fail = k.fail;
+        van_.message2 = QStringLiteral("정상승인");
+        van_.message1 = k.code;
+        cardSlot(12000);
+        ModalScript script;
+        QString code, message, focusAfter;
+        bool openAfter = false;
+        script.onNextDialog([&](QDialog& d) {
+            press(Qt::Key_Return);
+            openAfter = d.isVisible();
+            code = d.findChild<QLabel*>(QStringLiteral("CardCheckCodeLbl"))->text();
+            message = d.findChild<QLabel*>(QStringLiteral("CardCheckMsg1Lbl"))->text();
+            focusAfter = focused();
+            press(Qt::Key_Escape);
+        });
+        waitsForItsJob(script);
+        EXPECT_FALSE(CashCardExecute(0));
+        EXPECT_TRUE(openAfter);
+        EXPECT_EQ(code, k.code);
+        EXPECT_EQ(message, k.message);
+        EXPECT_EQ(focusAfter, QStringLiteral("CardGbnTxt"));
+        EXPECT_EQ(giCardOk, 0);
+        EXPECT_EQ(giVanCardRet, 2);
+        EXPECT_TRUE(seen_.pendings.empty());
+        EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    }
+    EXPECT_EQ(vanLogRows(QStringLiteral("승인결과불명")), 1);
+}
+
+TEST_F(TenderDialogs, AKakaoPayApprovalKeepsTheScannedBarcode)
+{
+    cardSlot(30000);
+    ModalScript script;
+    QString title, cardNo;
+    script.onNextDialog([&](QDialog& d) {
+        press(Qt::Key_F5);
+        title = d.findChild<QLabel*>(QStringLiteral("KzTitleLbl"))->text();
+        press(Qt::Key_Return);
+    });
+    script.onNextDialog([&](QDialog&) {
+        type(QStringLiteral(" 2812'3456 "));
+        press(Qt::Key_Return);
+    });
+    waitsForItsJob(script);
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_EQ(title, QStringLiteral("카카오페이"));
+    EXPECT_EQ(script.dialogs().value(1), QStringLiteral("QR바코드스캔"));
+    EXPECT_EQ(giSetVanKaKaoZero, 1);
+    EXPECT_EQ(giSetVanKakaoZeroBar, QStringLiteral("2812`3456"));
+    EXPECT_EQ(giSetVanKakaoZeroHab, Currency(30000));
+    EXPECT_EQ(ReadKzbBars(1, QStringLiteral("20261212"), QStringLiteral("A1")), QStringLiteral("2812`3456"));
+}
+
+TEST_F(TenderDialogs, AnEmptyScanStartsNoJob)
+{
+    cardSlot(30000);
+    ModalScript script;
+    bool openAfter = false;
+    script.onNextDialog([&](QDialog& d) {
+        press(Qt::Key_F6);
+        press(Qt::Key_Return);
+        openAfter = d.isVisible();
+        press(Qt::Key_Escape);
+    });
+    script.keysForNextDialog({Qt::Key_Escape});  // the scan window left without a barcode
+    EXPECT_FALSE(CashCardExecute(0));
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 바코드스캔이 잘못되었습니다 !")});
+    EXPECT_EQ(van_.jobs, 0);
+    EXPECT_EQ(giCardOk, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TenderDialogs, TheIcProgramApprovesThroughTheMailbox)
+{
+    QProcess ic;
+    ic.start(platformtest::peerPath(QStringLiteral("ic_program")), {QStringLiteral("approve")});
+    ASSERT_TRUE(ic.waitForReadyRead(5000));
+    giTicStarted = 1;
+    cardSlot(12000);
+    ModalScript script;
+    bool panelShown = false, answered = false;
+    script.onNextDialog([&](QDialog& d) {
+        press(Qt::Key_Return);
+        panelShown = d.findChild<QLabel*>(QStringLiteral("VanWaitPnl"))->isVisible();
+        answered = platform::ui::waitUntil([&] { return !d.isVisible(); }, 5000);
+    });
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_TRUE(panelShown);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(script.dialogs().size(), 1);  // no approval window
+    EXPECT_EQ(van_.jobs, 0);
+    EXPECT_EQ(giCardOk, 1);
+    EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("IC12000"));
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
+    EXPECT_EQ(seen_.pendings.size(), 1u);
+    ic.closeWriteChannel();
+    ic.waitForFinished(3000);
+}
+
+TEST_F(TenderDialogs, LeavingAWaitingJobAsksAndALateApprovalIsTold)
+{
+    giTicStarted = 1;  // no IC program answers
+    cardSlot(12000);
+    bool openAfterNo = false, openAfterYes = true;
+    {
+        ModalScript script;
+        script.onNextDialog([&](QDialog& d) {
+            press(Qt::Key_Return);
+            script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibExitBtn->click(); });
+            d.close();
+            openAfterNo = d.isVisible();
+            press(Qt::Key_Escape);  // the focus rests on the sink: nothing
+            script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
+            d.close();
+            openAfterYes = d.isVisible();
+        });
+        EXPECT_FALSE(CashCardExecute(0));
+        EXPECT_TRUE(openAfterNo);
+        EXPECT_FALSE(openAfterYes);
+        EXPECT_EQ(gsYesNoText, VanJobPendingQuestion());
+        EXPECT_EQ(vanLogRows(QStringLiteral("승인대기중단")), 1);
+        EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 0);  // the job still waits in the mailbox
+    }
+    // The program approves after all; the next opening tells the cashier.
+    ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 1));
+    ModalScript next;
+    next.keysForNextDialog({Qt::Key_Escape});
+    ShowCardFrm(nullptr);
+    ASSERT_EQ(next.messages().size(), 1u);
+    EXPECT_TRUE(next.messages().front().text.contains(QStringLiteral("승인되었습니다")));
+    EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
+}
+
+TEST_F(TenderDialogs, ACashReceiptKeepsTheCustomersNumberOfMoreThanNineDigits)
+{
+    testsupport::addRow(goMainConn, QStringLiteral("CstCode"),
+                        {{QStringLiteral("CcdKey"), 21},
+                         {QStringLiteral("CcdNo"), 21},
+                         {QStringLiteral("CcdName"), QStringLiteral("홍길동")},
+                         {QStringLiteral("CcdBank"), QStringLiteral("01011112222")}});
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"021234567", "01011112222"}, {"0212345678", "0212345678"}};
+    for (const auto& k : cases) {
+        giSetVanMoneyHab = Currency(5000);
+        gcVanMoneyCstKey = Currency(21);
+        giSetVanMoneyNo.clear();
+        ModalScript script;
+        QString offered, title;
+        script.onNextDialog([&](QDialog& d) {
+            title = d.windowTitle();
+            offered = d.findChild<QLabel*>(QStringLiteral("MnyNoOrgLbl"))->text();
+            type(QString::fromLatin1(k.typed));
+            press(Qt::Key_Return);
+        });
+        waitsForItsJob(script);
+        ShowMoneyFrm(nullptr);
+        EXPECT_EQ(title, QStringLiteral("현금영수증승인 (승인)"));
+        EXPECT_EQ(offered, QStringLiteral("01011112222"));
+        EXPECT_EQ(giMoneyOk, 1);
+        EXPECT_EQ(giSetVanMoneyNo, QString::fromLatin1(k.typed));
+        EXPECT_EQ(giDspSignPlz, 0);
+        EXPECT_EQ(
+            goMainConn.scalar(QStringLiteral("SELECT CcdBank FROM CstCode WHERE CcdKey = 21")).toString().trimmed(),
+            QString::fromLatin1(k.kept));
+    }
+}
+
+TEST_F(TenderDialogs, ACashReceiptCancelOpensWithItsReason)
+{
+    giSetVanMoneyHab = Currency(-5000);
+    giSetVanMoneyCancelChk = 1;
+    giSetVanMoneySaupChk = 1;
+    giSetVanMoneyOrgCmitNo = QStringLiteral("M1");
+    gcVanMoneyCstKey = Currency();
+    ModalScript script;
+    bool reason2 = false, reason3 = false, saupLocked = false, saupChecked = false;
+    QString cmitNo;
+    script.onNextDialog([&](QDialog& d) {
+        auto& f = static_cast<TMoneyFrm&>(d);
+        reason2 = f.MnySelt2Opt->isChecked();
+        cmitNo = f.MnyCmitNoTxt->text();
+        press(Qt::Key_F8);
+        reason3 = f.MnySelt3Opt->isChecked();
+        press(Qt::Key_F7);  // the kind of a cancel follows the original
+        saupLocked = !f.MnySaupChk->isEnabled();
+        saupChecked = f.MnySaupChk->isChecked();
+        press(Qt::Key_Escape);
+    });
+    ShowMoneyFrm(nullptr);
+    EXPECT_TRUE(reason2);
+    EXPECT_TRUE(reason3);
+    EXPECT_EQ(giSetVanMoneyCancelChk, 2);
+    EXPECT_TRUE(saupLocked);
+    EXPECT_TRUE(saupChecked);
+    EXPECT_EQ(cmitNo, QStringLiteral("M1"));
+    EXPECT_EQ(giMoneyOk, 0);
+    EXPECT_EQ(van_.jobs, 0);
+}
+
+TEST_F(TenderDialogs, TheChequeInquiryChecksItsFieldsAndShowsTheVerdict)
+{
+    ModalScript script;
+    QString no, verdict1, verdict2;
+    std::vector<QString> focusAfterConfirm;
+    std::vector<int> jobs;
+    script.onNextDialog([&](QDialog& d) {
+        auto& f = static_cast<TSupyoFrm&>(d);
+        const auto confirm = [&] {
+            f.KibEnterBtn->setFocus();
+            press(Qt::Key_Return);
+            focusAfterConfirm.push_back(focused());
+            jobs.push_back(van_.jobs);
+        };
+        press(Qt::Key_F1);  // a personal cheque
+        type(QStringLiteral("123456789012345"));
+        press(Qt::Key_Return);
+        no = f.SuNoTxt->text();
+        type(QStringLiteral("261201"));
+        confirm();  // the account is missing
+        type(QStringLiteral("123456"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1000000"));
+        press(Qt::Key_Return);
+        confirm();  // the resident number is missing
+        type(QStringLiteral("800101"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1234560"));
+        press(Qt::Key_Return);  // on to "확인"
+        press(Qt::Key_Return);
+        verdict1 = f.SuCheckRetLbl->text();
+        van_.result = 2;
+        confirm();
+        verdict2 = f.SuCheckRetLbl->text();
+        press(Qt::Key_Escape);
+    });
+    waitsForItsJob(script);
+    waitsForItsJob(script);
+    ShowSupyoFrm(nullptr);
+    EXPECT_EQ(no, QStringLiteral("12345678901234"));
+    EXPECT_EQ(focusAfterConfirm, (std::vector<QString>{QStringLiteral("SuAccNoTxt"), QStringLiteral("SuJumin1Txt"),
+                                                       QStringLiteral("KibExitBtn")}));
+    EXPECT_EQ(jobs, (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(verdict1, QStringLiteral("정상"));
+    EXPECT_EQ(verdict2, QStringLiteral("오류"));
+    EXPECT_EQ(giSetVanSupyoGbn, 2);
+    EXPECT_EQ(giSetVanSupyoHab, Currency(1000000));
+    EXPECT_EQ(giSetVanSupyoJumin, QStringLiteral("8001011234560"));
+    EXPECT_EQ(giSupyoOk, 0);
+}
+
+TEST_F(TenderDialogs, AHandEnteredCardTakesItsCompanyFromTheList)
+{
+    for (const auto& [no, name] : {std::pair{7, "비씨카드"}, std::pair{12, "국민카드"}})
+        testsupport::addRow(goMainConn, QStringLiteral("ExtCode"),
+                            {{QStringLiteral("EcdIO"), 401},
+                             {QStringLiteral("EcdKey"), no},
+                             {QStringLiteral("EcdNo"), no},
+                             {QStringLiteral("EcdName"), QString::fromUtf8(name)}});
+    cardSlot(12000);
+    ModalScript script;
+    QString company, companyName, focusAfterList;
+    script.onNextDialog([&](QDialog&) { press(Qt::Key_Insert); });
+    script.onNextDialog([&](QDialog& d) {
+        auto& f = static_cast<TVanCardEdtFrm&>(d);
+        type(QStringLiteral("94106112"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);  // lump sum
+        type(QStringLiteral("30001"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("20261212"));
+        press(Qt::Key_Return);
+        press(Qt::Key_F1);
+        company = f.CardComNoTxt->text();
+        companyName = f.CardComNameTxt->text();
+        focusAfterList = focused();
+        press(Qt::Key_Return);
+    });
+    script.onNextDialog([&](QDialog&) { press(Qt::Key_Return); });  // the first company
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_EQ(company, QStringLiteral("0007"));
+    EXPECT_EQ(companyName, QStringLiteral("비씨카드"));
+    EXPECT_EQ(focusAfterList, QStringLiteral("KibEnterBtn"));
+    EXPECT_EQ(van_.jobs, 0);
+    EXPECT_EQ(giCardOk, 1);
+    EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("30001"));
+    EXPECT_EQ(PanChitCsBuf.GsPctGamyNo1, QStringLiteral("KeyIn"));
+    EXPECT_EQ(PanChitCsBuf.GiPctCdComNo1, 7);
+    EXPECT_EQ(PanChitCsBuf.GsPctCdComName1, QStringLiteral("비씨카드"));
+}
+
+TEST_F(TenderDialogs, TheApprovalWindowClosesByItselfWithOrWithoutAnAgent)
+{
+    van_.message2 = QStringLiteral("가나다라마바사아자차카타");  // 24 columns
+    const struct {
+        int van;
+        int result;
+        bool exitShown;
+    } cases[] = {{kVan, 1, false}, {3, 0, true}};
+    for (const auto& k : cases) {
+        giSetVan = k.van;
+        giSetVanCardHab = Currency(60000);
+        ModalScript script;
+        bool exitShown = false, signShown = false, closed = false;
+        script.onNextDialog([&](QDialog& d) {
+            auto& w = static_cast<TVanJobFrm&>(d);
+            exitShown = w.KibExitBtn->isVisible();
+            signShown = w.MtSignLbl->isVisible();
+            closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, 3000);
+        });
+        EXPECT_EQ(ShowVanCardFrm(nullptr), k.result) << k.van;
+        EXPECT_EQ(giVanCardRet, k.result);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(exitShown, k.exitShown);
+        EXPECT_TRUE(signShown);
+        EXPECT_EQ(giDspSignPlz, 0);
+    }
+    EXPECT_EQ(giSetVanCardMsg2, QString());  // no agent: the messages were emptied
+    giSetVan = kVan;
+    ModalScript script;
+    waitsForItsJob(script);
+    ShowVanCardFrm(nullptr);
+    EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("가나다라마바사아자차"));
+}
+
+}  // namespace

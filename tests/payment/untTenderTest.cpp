@@ -1,0 +1,474 @@
+// The tender steps under the dialogs: routing, the approval windows' dispatch, the card's
+// mobile payments and signature, the cash receipt's customer number, the cheque's fields and
+// the hand-entered approvals.
+
+#include "counter/SaleWriteFixture.h"
+#include "counter/untKzbCard.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untLogOn.h"
+#include "foundation/untSetup.h"
+#include "payment/FakeVanAdapter.h"
+#include "payment/untCardTender.h"
+#include "payment/untMoneyTender.h"
+#include "payment/untSupyoTender.h"
+#include "payment/untVanDispatch.h"
+#include "records/untCdeType_Customer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace salewrite;
+using paymenttest::FakeVan;
+using paymenttest::FakeVanScope;
+
+namespace {
+
+constexpr int kVan = 10;
+
+void clearBlocks()
+{
+    ClearVanCardBlock();
+    giSetVanCardExecute = giSetVanKaKaoZero = 0;
+    giSetVanKakaoZeroBar.clear();
+    giSetVanKakaoZeroSelt.clear();
+    giSetVanMoneyHab = giSetVanMoneyBuga = gcVanMoneyCstKey = Currency();
+    giSetVanMoneyNo.clear();
+    giSetVanCardTaxSelt = 0;
+    giVanCardRet = giVanMoneyRet = giVanSupyoRet = giVanCardEdtOk = giVanMoneyEdtOk = 0;
+    giCardOk = giMoneyOk = 0;
+    giTicStarted = 0;
+    giSetVan = kVan;
+}
+
+int vanLogRows(const QString& title)
+{
+    return countRows(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = ? AND PlgText2 = ?"),
+                     {kVanLogCode, title});
+}
+
+TEST(VanRouting, OneRuleForEveryJob)
+{
+    const struct {
+        int tic, van;
+        VanRoute route;
+    } cases[] = {{1, 9, VanRoute::Mailbox},         {1, 10, VanRoute::Mailbox},       {0, 9, VanRoute::NiceWindow},
+                 {0, 10, VanRoute::ApprovalWindow}, {0, 3, VanRoute::ApprovalWindow}, {0, 4, VanRoute::ApprovalWindow}};
+    for (const auto& k : cases) {
+        giTicStarted = k.tic;
+        giSetVan = k.van;
+        EXPECT_EQ(VanJobRoute(), k.route) << k.tic << " " << k.van;
+    }
+    giTicStarted = 0;
+    EXPECT_EQ(CallVanWindow({}), 0);  // a window nobody installed did nothing
+}
+
+TEST(VanDispatch, TheAdapterGetsTheTaxOptionsVatAndTheBlockKeepsItsOwn)
+{
+    clearBlocks();
+    FakeVan van;
+    FakeVanScope scope(kVan, van);
+    const struct {
+        int option, sent;
+    } cases[] = {{0, 0}, {1, 909}, {2, 454}};
+    for (const auto& k : cases) {
+        giSetVanCardTaxSelt = k.option;
+        giSetVanCardHab = giSetVanMoneyHab = Currency(10000);
+        giSetVanCardBuga = giSetVanMoneyBuga = Currency(555);
+        EXPECT_EQ(CardCmitExecute(), 1);
+        EXPECT_EQ(van.sentVat, Currency(k.sent)) << k.option;
+        EXPECT_EQ(giSetVanCardBuga, Currency(555));
+        EXPECT_EQ(MoneyCmitExecute(), 1);
+        EXPECT_EQ(van.sentVat, Currency(k.sent)) << k.option;
+        EXPECT_EQ(giSetVanMoneyBuga, Currency(555));
+    }
+    EXPECT_EQ(giVanCardRet, 1);
+    EXPECT_EQ(giVanMoneyRet, 1);
+    van.result = 2;
+    EXPECT_EQ(SupyoCmitExecute(), 2);
+    EXPECT_EQ(giVanSupyoRet, 2);
+}
+
+TEST(VanDispatch, ANetworkWithoutAnAgentDoesNothing)
+{
+    clearBlocks();
+    giSetVan = 3;
+    giVanCardRet = 7;
+    giSetVanCardBuga = Currency(555);
+    giSetVanCardTaxSelt = 1;
+    giSetVanCardHab = Currency(10000);
+    EXPECT_EQ(CardCmitExecute(), 0);
+    EXPECT_EQ(giVanCardRet, 0);
+    EXPECT_EQ(giSetVanCardBuga, Currency(555));
+    EXPECT_EQ(MoneyCmitExecute(), 0);
+    EXPECT_EQ(SupyoCmitExecute(), 0);
+}
+
+TEST(VanDispatch, MessagesAreCutToTwentyColumnsExceptTheCheques)
+{
+    const QString wide = QStringLiteral("가나다라마바사아자차카타");  // 24 columns
+    const QString half = QStringLiteral("123456789012345678가나");    // 22 columns
+    giSetVanCardMsg1 = giSetVanMoneyMsg1 = giSetVanSupyoMsg1 = wide;
+    giSetVanCardMsg3 = giSetVanMoneyMsg3 = giSetVanSupyoMsg3 = half;
+    for (VanJob job : {VanJob::Card, VanJob::Money, VanJob::Supyo})
+        CutVanMessages(job);
+    for (const QString* m : {&giSetVanCardMsg1, &giSetVanMoneyMsg1})
+        EXPECT_EQ(*m, QStringLiteral("가나다라마바사아자차"));
+    for (const QString* m : {&giSetVanCardMsg3, &giSetVanMoneyMsg3})
+        EXPECT_EQ(*m, QStringLiteral("123456789012345678가"));
+    EXPECT_EQ(giSetVanSupyoMsg1, wide);
+    EXPECT_EQ(giSetVanSupyoMsg3, half);
+}
+
+TEST(CardTender, SignatureThresholdAndInstalment)
+{
+    const struct {
+        int amount;
+        bool sign;
+    } signs[] = {{50000, false}, {50001, true}, {-50001, true}, {-50000, false}, {0, false}};
+    for (const auto& k : signs)
+        EXPECT_EQ(VanSignNeeded(Currency(k.amount)), k.sign) << k.amount;
+    const struct {
+        const char* typed;
+        const char* halbu;
+    } halbus[] = {{"", "00"}, {"0", "00"}, {"3", "03"}, {"12", "12"}, {"003", "03"}};
+    for (const auto& k : halbus)
+        EXPECT_EQ(CardHalbuText(QString::fromLatin1(k.typed)), QString::fromLatin1(k.halbu)) << k.typed;
+    EXPECT_EQ(KzbScannedBarcode(QStringLiteral("  28'1234 "), 10), QStringLiteral("28`1234"));
+    EXPECT_EQ(KzbScannedBarcode(QStringLiteral("  "), 10), QString());
+    EXPECT_EQ(KzbScannedBarcode(QString(), 9), QStringLiteral("#"));
+}
+
+TEST(CardTender, AnApprovalDerivesTheSupplyValueOnlyWhenNoneWasGiven)
+{
+    clearBlocks();
+    giSetVanCardHab = Currency(11000);
+    giSetVanKakaoZeroSelt = QStringLiteral("A");
+    giCardOk = 1;
+    CardOpenView v = CardTenderOpen();
+    EXPECT_FALSE(v.cancel);
+    EXPECT_TRUE(v.kzKeys);
+    EXPECT_EQ(giCardOk, 0);
+    EXPECT_EQ(giSetVanCardExecute, 0);
+    EXPECT_EQ(giSetVanCardGum, Currency(10000));
+    EXPECT_EQ(giSetVanCardBuga, Currency(1000));
+    EXPECT_EQ(giSetVanKakaoZeroSelt, QString());
+
+    giSetVanCardGum = Currency(11000);
+    giSetVanCardBuga = Currency();  // a tax-free sale keeps its 0 VAT
+    giSetVan = 1;
+    v = CardTenderOpen();
+    EXPECT_FALSE(v.kzKeys);
+    EXPECT_EQ(giSetVanCardGum, Currency(11000));
+    EXPECT_EQ(giSetVanCardBuga, Currency());
+}
+
+class CardTenderDb : public TwoDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        TwoDatabaseTest::SetUp();
+        clearBlocks();
+    }
+};
+
+TEST_P(CardTenderDb, ACancelTellsTheMobilePaymentOfTheStoredCardNumber)
+{
+    InsertKzbCard(1, QStringLiteral("20261201"), QStringLiteral("K100"), QStringLiteral("2812345678901234"));
+    InsertKzbCard(2, QStringLiteral("20261201"), QStringLiteral("Z100"), QStringLiteral("ZP999"));
+    const struct {
+        int van;
+        const char* cardNo;
+        const char* cmitNo;
+        int kind;
+        const char* bar;
+        const char* selt;
+        const char* title;
+    } cases[] = {
+        {10, "KA777", "K100", 1, "2812345678901234", "A", "카카오페이"},  // the scanned barcode kept
+        {10, "KA777", "K999", 1, "777", "A", "카카오페이"},               // none kept: the digits
+        {4, "KA777", "K100", 1, "2812345678901234", "?", "카카오페이"},   // FDK writes no method letter
+        {5, "ZB555", "Z100", 2, "ZP999", "?", "제로페이"},
+        {9, "ZB555", "Z999", 2, "B555", "?", "제로페이"},  // NiCE's second letter stays
+        {1, "KA777", "K100", 0, "", "?", ""},              // KICC knows no mobile payments
+        {10, "4518421234", "C1", 0, "4518421234", "?", ""},
+    };
+    for (const auto& k : cases) {
+        giSetVan = k.van;
+        giSetVanCardHab = Currency(-5000);
+        giSetVanCardHalbu = 3;
+        giSetVanCardNo = QString::fromLatin1(k.cardNo);
+        giSetVanCardOrgCmitNo = QString::fromLatin1(k.cmitNo);
+        giSetVanCardOrgCmitDate = QStringLiteral("20261201");
+        const CardOpenView v = CardTenderOpen();
+        const std::string at = std::to_string(k.van) + " " + k.cardNo + " " + k.cmitNo;
+        EXPECT_TRUE(v.cancel) << at;
+        EXPECT_EQ(giSetVanCardExecute, 1) << at;
+        EXPECT_EQ(v.halbu, QStringLiteral("03")) << at;
+        EXPECT_EQ(v.cardNo, QString::fromLatin1(k.cardNo)) << at;
+        EXPECT_EQ(giSetVanKaKaoZero, k.kind) << at;
+        EXPECT_EQ(giSetVanKakaoZeroBar, QString::fromLatin1(k.bar)) << at;
+        EXPECT_EQ(giSetVanKakaoZeroSelt, QString::fromLatin1(k.selt)) << at;
+        EXPECT_EQ(v.kzTitle, QString::fromUtf8(k.title)) << at;
+    }
+}
+
+TEST_P(CardTenderDb, AnApprovedMobilePaymentKeepsItsBarcodeForTheCancel)
+{
+    giSetVanCardExecute = 0;
+    giSetVanKaKaoZero = 1;
+    giSetVanKakaoZeroBar = QStringLiteral("2800001111");
+    giSetVanCardCmitNo = QStringLiteral("A1");
+    giSetVanCardCmitDate = QStringLiteral("20261212");
+    CardTenderAccept();
+    EXPECT_EQ(giCardOk, 1);
+    EXPECT_EQ(ReadKzbBars(1, QStringLiteral("20261212"), QStringLiteral("A1")), QStringLiteral("2800001111"));
+    CardTenderAccept();  // the same approval again: still one row, and accepted
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("KzbCardCs")), 1);
+
+    giSetVanKaKaoZero = 0;  // a card keeps no barcode
+    giSetVanCardCmitNo = QStringLiteral("A2");
+    CardTenderAccept();
+    giSetVanCardExecute = 1;  // nor does a cancel
+    giSetVanKaKaoZero = 2;
+    CardTenderAccept();
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("KzbCardCs")), 1);
+    EXPECT_EQ(giCardOk, 1);
+}
+
+TEST_P(CardTenderDb, HandEnteredCardNeedsItsFieldsAndAKnownCompany)
+{
+    testsupport::addRow(goMainConn, QStringLiteral("ExtCode"),
+                        {{QStringLiteral("EcdIO"), 401},
+                         {QStringLiteral("EcdKey"), 7},
+                         {QStringLiteral("EcdNo"), 7},
+                         {QStringLiteral("EcdName"), QStringLiteral("비씨카드")}});
+    testsupport::addRow(goMainConn, QStringLiteral("ExtCode"),
+                        {{QStringLiteral("EcdIO"), 401},
+                         {QStringLiteral("EcdKey"), 3},
+                         {QStringLiteral("EcdNo"), 3},
+                         {QStringLiteral("EcdName"), QStringLiteral("국민카드")}});
+    testsupport::addRow(goMainConn, QStringLiteral("ExtCode"),
+                        {{QStringLiteral("EcdIO"), 402},
+                         {QStringLiteral("EcdKey"), 8},
+                         {QStringLiteral("EcdNo"), 8},
+                         {QStringLiteral("EcdName"), QStringLiteral("다른목록")}});
+    EXPECT_EQ(CardComCode(QStringLiteral("7")), QStringLiteral("0007"));
+    EXPECT_EQ(CardComCode(QStringLiteral("000712")), QStringLiteral("0007"));
+    EXPECT_EQ(CardComName(QStringLiteral("0007")), QStringLiteral("비씨카드"));
+    EXPECT_EQ(CardComName(QStringLiteral("0008")), QString());  // another list
+    EXPECT_EQ(CardComName(QStringLiteral("0000")), QString());
+
+    const std::vector<ExtHelpRow> rows = ReadExtHelpRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells, (QStringList{QStringLiteral("3"), QStringLiteral("국민카드")}));
+    EXPECT_EQ(rows[1].no, 7);
+
+    giSetVanCardDanID = QStringLiteral("T1");
+    const CardKeyIn full{QStringLiteral("94106112"), 3,
+                         QStringLiteral("30001"),    QStringLiteral("20261212"),
+                         QStringLiteral("0007"),     QStringLiteral("비씨카드")};
+    const struct {
+        QString CardKeyIn::*field;
+        CardKeyInMissing missing;
+    } gaps[] = {{&CardKeyIn::cardNo, CardKeyInMissing::CardNo},
+                {&CardKeyIn::cmitNo, CardKeyInMissing::CmitNo},
+                {&CardKeyIn::cmitDate, CardKeyInMissing::CmitDate},
+                {&CardKeyIn::comName, CardKeyInMissing::ComName}};
+    for (const auto& g : gaps) {
+        CardKeyIn e = full;
+        (e.*g.field).clear();
+        EXPECT_EQ(CardKeyInWrite(e), g.missing);
+        EXPECT_EQ(giVanCardEdtOk, 0);
+        EXPECT_EQ(giSetVanCardNo, QString());
+    }
+    EXPECT_EQ(CardKeyInWrite(full), CardKeyInMissing::None);
+    EXPECT_EQ(giVanCardEdtOk, 1);
+    EXPECT_EQ(giSetVanCardNo, QStringLiteral("94106112"));
+    EXPECT_EQ(giSetVanCardHalbu, 3);
+    EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("30001"));
+    EXPECT_EQ(giSetVanCardCmitDate, QStringLiteral("20261212"));
+    EXPECT_EQ(giSetVanCardComNo, QStringLiteral("0007"));
+    EXPECT_EQ(giSetVanCardComName, QStringLiteral("비씨카드"));
+    for (const QString* keyIn : {&giSetVanCardGamyNo, &giSetVanCardMsg1, &giSetVanCardMsg2})
+        EXPECT_EQ(*keyIn, QStringLiteral("KeyIn"));
+    EXPECT_EQ(giSetVanCardMsg3, QString());
+    EXPECT_EQ(giSetVanCardDanID, QStringLiteral("T1"));  // the terminal is not touched
+}
+
+TEST_P(CardTenderDb, AThrowingAgentIsAnUnknownOutcomeThatIsJournalled)
+{
+    FakeVan van;
+    van.fail = true;
+    FakeVanScope scope(kVan, van);
+    giSetVanCardHab = giSetVanMoneyHab = Currency(12000);
+    giSetVanCardBuga = giSetVanMoneyBuga = Currency(1091);
+    giSetVanCardTaxSelt = 1;
+    EXPECT_EQ(CardCmitExecute(), 2);
+    EXPECT_EQ(giVanCardRet, 2);
+    EXPECT_EQ(giSetVanCardBuga, Currency(1091));
+    EXPECT_EQ(giSetVanCardMsg2, VanOutcomeUnknownText());
+    EXPECT_EQ(giSetVanCardMsg3, VanCheckTerminalText());
+    EXPECT_EQ(MoneyCmitExecute(), 2);
+    EXPECT_EQ(giSetVanMoneyMsg2, VanOutcomeUnknownText());
+    EXPECT_EQ(SupyoCmitExecute(), 2);
+    EXPECT_EQ(vanLogRows(QStringLiteral("승인결과불명")), 3);
+
+    goMainConn.close();  // a journal that fails too never stops the job's answer
+    EXPECT_EQ(CardCmitExecute(), 2);
+    EXPECT_EQ(giSetVanCardBuga, Currency(1091));
+}
+
+TEST_P(CardTenderDb, ALateApprovalFoundAtOpeningIsToldAndJournalled)
+{
+    ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 1));
+    const QString told = OpenVanJob(VanJob::Card);
+    EXPECT_TRUE(told.contains(QStringLiteral("카드"))) << told.toStdString();
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
+    EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
+    for (int flag : {0, 2, -1}) {  // a refusal or a job never answered: nothing to tell
+        ASSERT_TRUE(WriteVanJobFlag(VanJob::Money, flag));
+        EXPECT_EQ(OpenVanJob(VanJob::Money), QString()) << flag;
+        EXPECT_EQ(ReadVanJobFlag(VanJob::Money), -1);
+    }
+    giSetVanMoneyHab = Currency(3000);
+    AbandonVanJob(VanJob::Money);
+    EXPECT_EQ(vanLogRows(QStringLiteral("승인대기중단")), 1);
+    EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
+}
+
+TEST_P(CardTenderDb, TheCustomersNumberIsKeptAfterAWindowsIssueOfMoreThanNineDigits)
+{
+    testsupport::addRow(goMainConn, QStringLiteral("CstCode"),
+                        {{QStringLiteral("CcdKey"), 21},
+                         {QStringLiteral("CcdNo"), 21},
+                         {QStringLiteral("CcdName"), QStringLiteral("홍길동")},
+                         {QStringLiteral("CcdBank"), QStringLiteral("01011112222")}});
+    const auto stored = [] {
+        return goMainConn.scalar(QStringLiteral("SELECT CcdBank FROM CstCode WHERE CcdKey = 21")).toString().trimmed();
+    };
+    gcVanMoneyCstKey = Currency(21);
+    giSetVanMoneyHab = Currency(5000);
+    const MoneyOpenView v = MoneyTenderOpen();
+    EXPECT_FALSE(v.cancel);
+    EXPECT_EQ(v.cstName, QStringLiteral("홍길동"));
+    EXPECT_EQ(v.cstBank, QStringLiteral("01011112222"));
+    const struct {
+        const char* no;
+        bool viaWindow;
+        const char* kept;
+    } cases[] = {{"123456789", true, "01011112222"},
+                 {"0212345678", false, "01011112222"},  // the mailbox path leaves it
+                 {"0212345678", true, "0212345678"}};
+    for (const auto& k : cases) {
+        giMoneyOk = 0;
+        giSetVanMoneyNo = QString::fromLatin1(k.no);
+        MoneyTenderAccept(k.viaWindow);
+        EXPECT_EQ(giMoneyOk, 1);
+        EXPECT_EQ(stored(), QString::fromLatin1(k.kept)) << k.no << " " << k.viaWindow;
+    }
+}
+
+KORVANE_INSTANTIATE_ENGINES(CardTenderDb);
+
+TEST(MoneyTender, CancelReasonsPreviousNumberAndHandEntry)
+{
+    clearBlocks();
+    giSetVanMoneyHab = Currency(-5000);
+    giSetVanMoneyCancelChk = 1;
+    giSetVanMoneySaupChk = 1;
+    giSetVanMoneyOrgCmitNo = QStringLiteral("M1");
+    const MoneyOpenView v = MoneyTenderOpen();
+    EXPECT_TRUE(v.cancel);
+    EXPECT_EQ(giSetVanMoneyExecute, 1);
+    EXPECT_EQ(v.reason, 1);
+    EXPECT_TRUE(v.business);
+    EXPECT_EQ(v.cmitNo, QStringLiteral("M1"));
+    EXPECT_FALSE(v.customer);
+    EXPECT_EQ(NextCancelReason(0), 1);
+    EXPECT_EQ(NextCancelReason(1), 2);
+    EXPECT_EQ(NextCancelReason(2), 0);
+
+    EXPECT_EQ(MoneyPrevNumber(QStringLiteral(" 01012345678 ")), QStringLiteral("01012345678"));
+    EXPECT_EQ(MoneyPrevNumber(QStringLiteral("010-1234-5678")), QString());
+    EXPECT_EQ(MoneyPrevNumber(QStringLiteral("  ")), QString());
+    EXPECT_EQ(MoneyNumberText(QStringLiteral(" 0101234567890123 ")), QStringLiteral("0101234567890"));
+
+    const MoneyKeyIn full{QStringLiteral("01012345678"), 1, QStringLiteral("M9"), QStringLiteral("20261212")};
+    for (QString MoneyKeyIn::*f : {&MoneyKeyIn::no, &MoneyKeyIn::cmitNo, &MoneyKeyIn::cmitDate}) {
+        MoneyKeyIn e = full;
+        (e.*f).clear();
+        EXPECT_NE(MoneyKeyInWrite(e), MoneyKeyInMissing::None);
+        EXPECT_EQ(giVanMoneyEdtOk, 0);
+    }
+    MoneyKeyIn noDate = full;
+    noDate.cmitDate.clear();
+    EXPECT_EQ(MoneyKeyInWrite(noDate), MoneyKeyInMissing::CmitDate);
+    EXPECT_EQ(MoneyKeyInWrite(full), MoneyKeyInMissing::None);
+    EXPECT_EQ(giVanMoneyEdtOk, 1);
+    EXPECT_EQ(giSetVanMoneyNo, QStringLiteral("01012345678"));
+    EXPECT_EQ(giSetVanMoneySaupChk, 1);
+    EXPECT_EQ(giSetVanMoneyCmitNo, QStringLiteral("M9"));
+    for (const QString* keyIn : {&giSetVanMoneyDanID, &giSetVanMoneyMsg1, &giSetVanMoneyMsg2})
+        EXPECT_EQ(*keyIn, QStringLiteral("KeyIn"));
+    EXPECT_EQ(giSetVanMoneyMsg3, QString());
+}
+
+TEST(SupyoTender, FieldsAreCutAndTheInquiryNeedsItsFields)
+{
+    EXPECT_EQ(SupyoDigits(QStringLiteral("123456789012345"), 14), QStringLiteral("12345678901234"));
+    EXPECT_EQ(SupyoDigits(QStringLiteral("26-12-01"), 6), QStringLiteral("261201"));
+    EXPECT_TRUE(SupyoLengthOk(QString(), 6));
+    EXPECT_TRUE(SupyoLengthOk(QStringLiteral("261201"), 6));
+    EXPECT_FALSE(SupyoLengthOk(QStringLiteral("2612"), 6));
+    EXPECT_TRUE(SupyoJuminOk(QStringLiteral("800101"), QStringLiteral("1234560")));
+    EXPECT_FALSE(SupyoJuminOk(QStringLiteral("800101"), QStringLiteral("1234567")));
+    EXPECT_FALSE(SupyoJuminOk(QStringLiteral("80010"), QStringLiteral("11234560")));
+
+    // A cashier's cheque needs its number and date only; the rest goes out empty.
+    SupyoEntry cashiers;
+    cashiers.kwn = 3;
+    cashiers.no = QStringLiteral("12345678011234");
+    cashiers.date = QStringLiteral("261201");
+    giSetVanSupyoMsg1 = QStringLiteral("old");
+    EXPECT_EQ(SupyoFillBlock(cashiers), SupyoMissing::None);
+    EXPECT_EQ(giSetVanSupyoGbn, 1);
+    EXPECT_EQ(giSetVanSupyoKwn, 3);
+    EXPECT_EQ(giSetVanSupyoNo, QStringLiteral("12345678011234"));
+    EXPECT_EQ(giSetVanSupyoHab, Currency());
+    EXPECT_EQ(giSetVanSupyoJumin, QString());
+    EXPECT_EQ(giSetVanSupyoMsg1, QString());
+
+    const SupyoEntry personal{2,
+                              1,
+                              QStringLiteral("12345678011234"),
+                              QStringLiteral("261201"),
+                              QStringLiteral("123456"),
+                              QStringLiteral("1,000,000"),
+                              QStringLiteral("800101"),
+                              QStringLiteral("1234560")};
+    const struct {
+        QString SupyoEntry::*field;
+        SupyoMissing missing;
+    } gaps[] = {{&SupyoEntry::no, SupyoMissing::No},       {&SupyoEntry::date, SupyoMissing::Date},
+                {&SupyoEntry::accNo, SupyoMissing::AccNo}, {&SupyoEntry::gum, SupyoMissing::Gum},
+                {&SupyoEntry::jumin1, SupyoMissing::None}, {&SupyoEntry::jumin2, SupyoMissing::None}};
+    for (const auto& g : gaps) {
+        SupyoEntry e = personal;
+        (e.*g.field).clear();
+        EXPECT_EQ(SupyoFillBlock(e), g.missing);
+    }
+    SupyoEntry noJumin = personal;
+    noJumin.jumin1.clear();
+    noJumin.jumin2.clear();
+    EXPECT_EQ(SupyoFillBlock(noJumin), SupyoMissing::Jumin);
+    EXPECT_EQ(SupyoFillBlock(personal), SupyoMissing::None);
+    EXPECT_EQ(giSetVanSupyoHab, Currency(1000000));
+    EXPECT_EQ(giSetVanSupyoJumin, QStringLiteral("8001011234560"));
+    EXPECT_EQ(giSetVanSupyoKyeja, QStringLiteral("123456"));
+    SupyoClearBlock();
+    EXPECT_EQ(giSetVanSupyoGbn, 0);
+    EXPECT_EQ(giSetVanSupyoNo, QString());
+    EXPECT_EQ(giSetVanSupyoHab, Currency());
+}
+
+}  // namespace
