@@ -68,6 +68,12 @@ void AgentLink::open(int port, int timeoutMs)
 
 QJsonObject AgentLink::call(const QJsonObject& request, int timeoutMs)
 {
+    send(request);
+    return receive(timeoutMs);
+}
+
+void AgentLink::send(const QJsonObject& request)
+{
     if (!isOpen())
         throw AgentError("agent line not open");
     QTcpSocket& s = *socket_;
@@ -77,6 +83,13 @@ QJsonObject AgentLink::call(const QJsonObject& request, int timeoutMs)
     if (s.write(line) != line.size())
         throw AgentError("agent line write failed");
     s.flush();
+}
+
+QJsonObject AgentLink::receive(int timeoutMs)
+{
+    if (!socket_)
+        throw AgentError("agent line not open");
+    QTcpSocket& s = *socket_;
     const bool arrived = waitFor(
         [&s] {
             return s.canReadLine() || s.bytesAvailable() > kMaxLine || s.state() != QAbstractSocket::ConnectedState;
@@ -88,7 +101,30 @@ QJsonObject AgentLink::call(const QJsonObject& request, int timeoutMs)
         throw AgentError(!arrived ? "agent does not answer in time"
                                   : (dropped ? "agent dropped the line" : "agent answer too long"));
     }
-    const QByteArray answer = s.readLine(kMaxLine + 1).trimmed();
+    return takeLine();
+}
+
+std::optional<QJsonObject> AgentLink::poll()
+{
+    if (!socket_)
+        throw AgentError("agent line not open");
+    QTcpSocket& s = *socket_;
+    if (s.canReadLine())
+        return takeLine();
+    if (s.bytesAvailable() > kMaxLine) {
+        close();
+        throw AgentError("agent answer too long");
+    }
+    if (s.state() != QAbstractSocket::ConnectedState) {
+        close();
+        throw AgentError("agent dropped the line");
+    }
+    return std::nullopt;
+}
+
+QJsonObject AgentLink::takeLine()
+{
+    const QByteArray answer = socket_->readLine(kMaxLine + 1).trimmed();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())

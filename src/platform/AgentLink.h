@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QTcpSocket;
@@ -44,11 +45,19 @@ public:
     void open(int port, int timeoutMs);
     // Sends one request and returns the agent's answer to it.
     QJsonObject call(const QJsonObject& request, int timeoutMs);
+    // The two halves of call, for agents that answer a request with several lines (progress
+    // events, then the answer): send writes the request, receive waits for the next line.
+    void send(const QJsonObject& request);
+    QJsonObject receive(int timeoutMs);
+    // Without waiting: the next line when a whole one has arrived (the caller's event loop reads
+    // the socket), else nothing. Throws AgentError when the line dropped or the answer is garbage.
+    std::optional<QJsonObject> poll();
     void close();
     bool isOpen() const;
 
 private:
     bool waitFor(const std::function<bool()>& done, int timeoutMs);
+    QJsonObject takeLine();
 
     AgentWait wait_;
     std::unique_ptr<QTcpSocket> socket_;

@@ -1,0 +1,349 @@
+// A simulated card-network agent or signature pad, for the VAN adapter tests.
+//
+//   peer_van_agent <kind> <mode> [arg]
+//       listens on a free loopback TCP port, prints "port <number>" and serves requests until
+//       stdin closes, one connection at a time. Every request is reported on stdout as
+//       "req <request>" (the JSON line, or for kicc the request text after "REQ="). Kinds:
+//         kis      the KIS POS agent (docs/agents/kis.md)
+//         kicc     the KICC HTTP agent (docs/agents/kicc.md)
+//         smartro  the SMARTRO VCAT agent (docs/agents/smartro.md)
+//         pad      the signature pad (docs/agents/signpad.md)
+//       Modes (every kind):
+//         approve      approves; arg picks a variant: kis ZRP (ZeroPay answer to "EP", else
+//                      KakaoPay), kicc bare (no JSONP wrapper) or cp949 (body in code page
+//                      949), smartro M (KakaoPay method letter M, else C), pad the number keyed
+//         refuse       refuses (kicc: SUC 00, RS04 8035; kicc arg fail: SUC 99)
+//         delay <ms>   approves after ms
+//         silent       never answers
+//         garbage      answers something that is not the protocol's
+//         drop         closes the connection instead of answering
+//         half         sends half of the answer, then closes
+//       Kind-specific modes:
+//         kis 77fb          answers "77FB" to the request and arg (default 0000) to its "RI" repeat
+//         kis rtn           answers outRtn -5
+//         kicc empty        an HTTP answer with an empty body
+//         smartro exit <n>  ends every request abnormally with code n
+//         smartro nocode    completes without a reply code
+//         smartro nokey     approves, but the working-key answer has no key
+//         smartro noenc     approves, but the signature encryption fails
+//         pad error         the pad reports an error for every request
+
+#include "platform/Cp949.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string kind, mode, arg;
+int client = -1;
+
+void say(const QByteArray& text)
+{
+    std::fputs((text + "\n").constData(), stdout);
+    std::fflush(stdout);
+}
+
+void sendRaw(const QByteArray& bytes)
+{
+    (void)!::send(client, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+}
+
+void closeClient()
+{
+    ::close(client);
+    client = -1;
+}
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+// Sends an answer the way the mode says. False when the connection is gone.
+bool answer(const QByteArray& bytes)
+{
+    if (mode == "silent")
+        return true;
+    if (mode == "drop") {
+        closeClient();
+        return false;
+    }
+    if (mode == "garbage") {
+        sendRaw(kind == "kicc" ? QByteArray("?!garbage") : QByteArray("?!garbage\n"));
+        if (kind == "kicc")
+            closeClient();
+        return client >= 0;
+    }
+    if (mode == "half") {
+        sendRaw(bytes.left(bytes.size() / 2));
+        closeClient();
+        return false;
+    }
+    if (mode == "delay")
+        ::usleep(static_cast<useconds_t>(std::atoi(arg.c_str())) * 1000);
+    sendRaw(bytes);
+    return true;
+}
+
+bool answerLine(const QJsonObject& o) { return answer(json(o) + '\n'); }
+
+// ---- KIS ----
+
+bool serveKis(const QJsonObject& request)
+{
+    const QString tranCode = request.value(QStringLiteral("inTranCode")).toString();
+    QJsonObject out{{QStringLiteral("outRtn"), 0},
+                    {QStringLiteral("outReplyCode"), QStringLiteral("0000")},
+                    {QStringLiteral("outReplyMsg1"), QStringLiteral(" 정상승인 ")},
+                    {QStringLiteral("outReplyMsg2"), QStringLiteral("감사합니다")},
+                    {QStringLiteral("outCatId"), QStringLiteral("1234567890")},
+                    {QStringLiteral("outCardNo"), QStringLiteral("94101234****5678")},
+                    {QStringLiteral("outAuthNo"), QStringLiteral("30012345")},
+                    {QStringLiteral("outReplyDate"), QStringLiteral("20261212103045")},
+                    {QStringLiteral("outAccepterCode"), QStringLiteral("0101")},
+                    {QStringLiteral("outAccepterName"), QStringLiteral("신한카드")},
+                    {QStringLiteral("outIssuerName"), QStringLiteral("신한")},
+                    {QStringLiteral("outMerchantRegNo"), QStringLiteral("998877")}};
+    if (tranCode == QStringLiteral("CC") || tranCode == QStringLiteral("CR"))
+        out.insert(QStringLiteral("outCardNo"), QStringLiteral("01012345678"));
+    if (tranCode == QStringLiteral("EP")) {
+        const bool zero = arg == "ZRP";
+        out.insert(QStringLiteral("event"), QStringLiteral("OnApprovalEnd"));
+        out.insert(QStringLiteral("outPayType"), zero ? QStringLiteral("ZRP") : QStringLiteral("KKO"));
+        out.insert(QStringLiteral("outAccepterName"), zero ? QStringLiteral("제로페이") : QStringLiteral("카카오페이"));
+        out.insert(QStringLiteral("outPayMethod"), QStringLiteral("C1"));
+        out.insert(QStringLiteral("outAddedPoint"), QStringLiteral("500"));
+    }
+    if (mode == "refuse") {
+        out.insert(QStringLiteral("outReplyCode"), QStringLiteral("8035"));
+        out.insert(QStringLiteral("outReplyMsg1"), QStringLiteral("한도초과"));
+    } else if (mode == "rtn") {
+        out.insert(QStringLiteral("outRtn"), -5);
+    } else if (mode == "77fb") {
+        const bool repeat = tranCode == QStringLiteral("RI");
+        out.insert(QStringLiteral("outReplyCode"),
+                   repeat ? QString::fromStdString(arg.empty() ? "0000" : arg) : QStringLiteral("77FB"));
+        out.insert(QStringLiteral("outReplyMsg1"),
+                   repeat ? QStringLiteral("재조회응답") : QStringLiteral("재조회요망"));
+    }
+    return answerLine(out);
+}
+
+// ---- SMARTRO ----
+
+QJsonObject completion(const QJsonObject& request)
+{
+    const QJsonObject fields = request.value(QStringLiteral("fields")).toObject();
+    const QString code = fields.value(QStringLiteral("1")).toString();
+    if (code == QStringLiteral("5201")) {
+        const QString key = mode == "nokey" ? QString() : QStringLiteral("ABCDEF0123456789") + QStringLiteral("07");
+        return {{QStringLiteral("event"), QStringLiteral("OnTermComplete")},
+                {QStringLiteral("fields"), QJsonObject{{QStringLiteral("17"), QStringLiteral("00")},
+                                                       {QStringLiteral("25"), QString(42, u'0') + key}}}};
+    }
+    QString field20 = QStringLiteral("추가메시지");
+    if (fields.value(QStringLiteral("10")).toString().startsWith(QStringLiteral("84023KAKAOREQ001"))) {
+        // The first KakaoPay step: method letter at 12, the discount at 13..24, then the data.
+        field20 = QStringLiteral("KAKAOPAY001") + QString::fromStdString(arg == "M" ? "M" : "C") +
+                  QStringLiteral("000000000500") + QString(37, u'D') + QString(16, u'E');
+    }
+    const QString reply = mode == "refuse" ? QStringLiteral("05") : mode == "nocode" ? QString() : QStringLiteral("00");
+    return {{QStringLiteral("event"), QStringLiteral("OnTermComplete")},
+            {QStringLiteral("fields"),
+             QJsonObject{{QStringLiteral("17"), reply},
+                         {QStringLiteral("18"), mode == "refuse" ? QStringLiteral("거절") : QStringLiteral("정상승인")},
+                         {QStringLiteral("3"), QStringLiteral("94101234****5678")},
+                         {QStringLiteral("8"), QStringLiteral(" 12345678 ")},
+                         {QStringLiteral("9"), QStringLiteral("261212")},
+                         {QStringLiteral("12"), QStringLiteral("M123")},
+                         {QStringLiteral("13"), QStringLiteral("T987")},
+                         {QStringLiteral("14"), QStringLiteral("0000신한카드")},
+                         {QStringLiteral("15"), QStringLiteral("0101카카오페이")},
+                         {QStringLiteral("20"), field20}}}};
+}
+
+bool serveSmartro(const QJsonObject& request)
+{
+    const QString op = request.value(QStringLiteral("op")).toString();
+    if (op == QStringLiteral("BmpToEncSign")) {
+        const bool ok =
+            mode != "noenc" &&
+            QByteArray::fromBase64(request.value(QStringLiteral("bmp")).toString().toLatin1()).startsWith("BM");
+        return answerLine(
+            {{QStringLiteral("count"), ok ? 16 : 0},
+             {QStringLiteral("encData"), QStringLiteral("ENC-") + request.value(QStringLiteral("workKey")).toString()},
+             {QStringLiteral("hash"), QStringLiteral("HASH-") + request.value(QStringLiteral("index")).toString()}});
+    }
+    if (op == QStringLiteral("PosToVCATSndRcv"))
+        return answerLine(completion(request));
+    if (mode == "exit")
+        return answerLine({{QStringLiteral("event"), QStringLiteral("OnTermExit")},
+                           {QStringLiteral("code"), std::atoi(arg.c_str())}});
+    if (mode == "approve" || mode == "refuse" || mode == "nocode" || mode == "nokey" || mode == "noenc" ||
+        mode == "delay") {
+        sendRaw(json({{QStringLiteral("event"), QStringLiteral("OnRcvState")},
+                      {QStringLiteral("type"), QStringLiteral("1M")}}) +
+                '\n');
+        sendRaw(json({{QStringLiteral("event"), QStringLiteral("OnRcvState")},
+                      {QStringLiteral("type"), QStringLiteral("1S")}}) +
+                '\n');
+    }
+    return answerLine(completion(request));
+}
+
+// ---- The signature pad ----
+
+QByteArray tinyBmp()
+{
+    // A 1x1 white picture, 24 bits.
+    QByteArray bmp("BM", 2);
+    const auto le32 = [&bmp](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.append(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    const auto le16 = [&bmp](quint16 v) {
+        bmp.append(static_cast<char>(v & 0xff));
+        bmp.append(static_cast<char>(v >> 8));
+    };
+    le32(58), le32(0), le32(54), le32(40), le32(1), le32(1);
+    le16(1), le16(24), le32(0), le32(4), le32(2835), le32(2835), le32(0), le32(0);
+    bmp.append("\xff\xff\xff\x00", 4);
+    return bmp;
+}
+
+bool servePad(const QJsonObject& request)
+{
+    const QString op = request.value(QStringLiteral("op")).toString();
+    if (op == QStringLiteral("open"))
+        return answerLine({{QStringLiteral("result"), 0}});
+    if (mode == "error")
+        return answerLine({{QStringLiteral("event"), QStringLiteral("OnPadError")}});
+    if (op == QStringLiteral("elecSign"))
+        return answerLine({{QStringLiteral("event"), QStringLiteral("OnSignEnd")}});
+    if (op == QStringLiteral("getSignBmp"))
+        return answerLine(
+            {{QStringLiteral("result"), 0}, {QStringLiteral("bmp"), QString::fromLatin1(tinyBmp().toBase64())}});
+    if (op == QStringLiteral("getCustInfo"))
+        return answerLine({{QStringLiteral("event"), QStringLiteral("OnCustInfoEnd")},
+                           {QStringLiteral("strCustInfoData"), QString::fromStdString(arg)}});
+    return answerLine({{QStringLiteral("result"), -1}});
+}
+
+// ---- KICC ----
+
+void serveKicc(const QByteArray& head)
+{
+    const QByteArray line = head.left(head.indexOf("\r\n"));
+    const qsizetype at = line.indexOf("REQ=");
+    say("req " + line.mid(at + 4, line.lastIndexOf(' ') - at - 4));
+    QByteArray body;
+    if (mode == "empty") {
+        body.clear();
+    } else if (mode == "refuse" && arg == "fail") {
+        body = "jsonp12345678983543344({SUC:'99',MSG:'오류'})";
+    } else {
+        const QString code = mode == "refuse" ? QStringLiteral("8035") : QStringLiteral("0000");
+        const QString fields = QStringLiteral("SUC:'00',MSG:'정상승인',RQ02:'T1234',RQ04:'01012345678',RS04:'") + code +
+                               QStringLiteral("',RS05:'026',RS07:'2612121030',RS09:'123456789',RS12:'신한카드',RS13:"
+                                              "'99887766',RS14:'신한',RS17:'감사합니다'");
+        const QString text =
+            arg == "bare" ? fields : QStringLiteral("jsonp12345678983543344({") + fields + QStringLiteral("})");
+        if (arg == "cp949") {
+            platform::Cp949Codec codec;
+            for (const QChar c : text) {
+                const unsigned code949 = c.unicode() < 128 ? 0 : codec.encodeUnit(c.unicode());
+                if (code949 == 0) {
+                    body.append(static_cast<char>(c.unicode()));
+                } else {
+                    body.append(static_cast<char>(code949 >> 8));
+                    body.append(static_cast<char>(code949 & 0xff));
+                }
+            }
+        } else {
+            body = text.toUtf8();
+        }
+    }
+    const QByteArray reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\n\r\n" + body;
+    if (answer(reply) && mode != "silent")
+        closeClient();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    kind = argv[1];
+    mode = argv[2];
+    arg = argc > 3 ? argv[3] : "";
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return 3;
+    say("port " + QByteArray::number(ntohs(address.sin_port)));
+
+    QByteArray pending;
+    for (;;) {
+        pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {client >= 0 ? client : listener, POLLIN, 0}};
+        if (::poll(p, 2, 1000) < 0)
+            return 4;
+        if (p[0].revents != 0) {
+            char buffer[64];
+            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                return 0;
+        }
+        if (p[1].revents == 0)
+            continue;
+        if (client < 0) {
+            client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            pending.clear();
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            closeClient();
+            continue;
+        }
+        pending.append(buffer, got);
+        if (kind == "kicc") {
+            const qsizetype end = pending.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                serveKicc(pending.left(end + 4));
+                pending.clear();
+            }
+            continue;
+        }
+        for (qsizetype eol = pending.indexOf('\n'); client >= 0 && eol >= 0; eol = pending.indexOf('\n')) {
+            const QByteArray line = pending.left(eol);
+            pending.remove(0, eol + 1);
+            say("req " + line);
+            const QJsonObject request = QJsonDocument::fromJson(line).object();
+            if (kind == "kis")
+                serveKis(request);
+            else if (kind == "smartro")
+                serveSmartro(request);
+            else
+                servePad(request);
+        }
+    }
+}
