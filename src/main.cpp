@@ -21,6 +21,7 @@
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "payment/frmTenderLaunch.h"
+#include "payment/untVanAgents.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Modal.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         QWidget& parent = *screen;
         InstallGoodsDialogs(parent);
         InstallTenderDialogs(&parent);
+        RegisterKisKiccSmartroAdapters();
         gSdiLaunchers.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
         const auto dataExchange = [] {
             if (DataRecSendFrm)

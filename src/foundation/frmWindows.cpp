@@ -19,6 +19,7 @@
 #include "payment/frmSupyo.h"
 #include "payment/frmVanCard.h"
 #include "payment/frmVanCardEdt.h"
+#include "payment/frmVanSign.h"
 #include "printing/frmPrintSu.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ std::vector<TWindows::Slot> TWindows::creationOrder()
         later("TGdsSelectFrm"),
         slot<TPcAnyFrm>(QStringLiteral("TPcAnyFrm"), PcAnyFrm),
         slot<TVanCardEdtFrm>(QStringLiteral("TVanCardEdtFrm"), VanCardEdtFrm),
-        later("TVanSignFrm"),
+        slot<TVanSignFrm>(QStringLiteral("TVanSignFrm"), VanSignFrm),
         slot<TVanSupyoFrm>(QStringLiteral("TVanSupyoFrm"), VanSupyoFrm),
         slot<TWatHelpFrm>(QStringLiteral("TWatHelpFrm"), WatHelpFrm),
         slot<TYesNoFrm>(QStringLiteral("TYesNoFrm"), YesNoFrm),

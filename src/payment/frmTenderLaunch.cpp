@@ -3,7 +3,12 @@
 #include "payment/frmCard.h"
 #include "payment/frmMoney.h"
 #include "payment/frmSupyo.h"
+#include "payment/frmTenderDialog.h"
+#include "payment/frmVanSign.h"
 #include "payment/untCash.h"
+#include "payment/untVanAgents.h"
+#include "payment/untVanDispatch.h"
+#include "platform/ui/Guards.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,4 +19,13 @@ void InstallTenderDialogs(QWidget* parent)
     gPaymentHooks.showCardFrm = [owner] { ShowCardFrm(owner.data()); };
     gPaymentHooks.showMoneyFrm = [owner] { ShowMoneyFrm(owner.data()); };
     gPaymentHooks.showSupyoFrm = [owner] { ShowSupyoFrm(owner.data()); };
+    gVanWindowHooks.showVanSignFrm = [owner] {
+        giVanSignRet = 0;
+        ShowOwnOrLocal(VanSignFrm, owner.data());
+        return giVanSignRet;
+    };
+    // The agents wait for their answers with the windows painting.
+    gVanAgentHooks.wait = [](const std::function<bool()>& done, int timeoutMs) {
+        return platform::ui::waitUntil(done, timeoutMs);
+    };
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Installs the tender dialogs into the payment's seams (gPaymentHooks.showCardFrm,
-// showMoneyFrm, showSupyoFrm): the program's windows when they exist, else ones made for the
-// call under `parent`.
+// showMoneyFrm, showSupyoFrm, gVanWindowHooks.showVanSignFrm): the program's windows when they
+// exist, else ones made for the call under `parent`; and the window layer's bounded wait into
+// the agents (gVanAgentHooks.wait).
 
 class QWidget;
 

@@ -5,6 +5,7 @@
 #include "payment/frmTenderDialog.h"
 #include "payment/untCardTender.h"
 #include "payment/untVanDispatch.h"
+#include "payment/untVanSmartro.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
@@ -122,6 +123,9 @@ void TVanJobFrm::FormShow()
         giSetVanCardMsg1.clear();
         giSetVanCardMsg2.clear();
         giSetVanCardMsg3.clear();
+        // A signature is encrypted with the working key the agent gives for this job only.
+        gsVcatWorkKey.clear();
+        gsVcatKeyIndex.clear();
         MtSignDispLbl->setText(QStringLiteral("Sign"));
         giDspSignPlz = VanSignNeeded(giSetVanCardHab) ? 1 : 0;
         MtSignLbl->setVisible(giDspSignPlz == 1);

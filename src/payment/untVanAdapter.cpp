@@ -1,6 +1,11 @@
 #include "payment/untVanAdapter.h"
 
+#include "counter/untEventLog.h"
+#include "platform/CaughtError.h"
+
 #include <QHash>
+
+#include <exception>
 
 namespace {
 
@@ -31,3 +36,12 @@ std::unique_ptr<IVanAdapter> MakeVanAdapter(int van)
 QString VanOutcomeUnknownText() { return QStringLiteral("* 승인결과 확인불가"); }
 
 QString VanCheckTerminalText() { return QStringLiteral("단말기 확인후 재시도"); }
+
+void JournalVanEvent(const QString& title, const QString& detail)
+{
+    try {
+        WritePosLog(kVanLogCode, title, detail);
+    } catch (const std::exception&) {
+        platform::logCaughtError("journalling a VAN event");
+    }
+}

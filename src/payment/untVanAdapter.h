@@ -49,3 +49,10 @@ std::unique_ptr<IVanAdapter> MakeVanAdapter(int van);
 // that the approval windows keep of a message.
 QString VanOutcomeUnknownText();  // "* 승인결과 확인불가"
 QString VanCheckTerminalText();   // "단말기 확인후 재시도"
+
+// ---- The journal of the payment networks ----
+// Event code of every row of a payment network's job (approval of unknown outcome, a job left
+// while waiting, a late approval, a refused or repeated request).
+inline constexpr int kVanLogCode = 120;
+// One event row; a failing journal is logged and never stops the payment.
+void JournalVanEvent(const QString& title, const QString& detail);

@@ -32,11 +32,12 @@ VanMessages VanSupyoMessages() { return {giSetVanSupyoMsg1, giSetVanSupyoMsg2, g
 
 void VanJournal(const QString& detail)
 {
+    if (!gVanAgentHooks.journal) {
+        JournalVanEvent(VanLogTitle(), detail);
+        return;
+    }
     try {
-        if (gVanAgentHooks.journal)
-            gVanAgentHooks.journal(VanLogTitle(), detail);
-        else
-            WritePosLog(kVanLogCode, VanLogTitle(), detail);
+        gVanAgentHooks.journal(VanLogTitle(), detail);
     } catch (...) {
         platform::logCaughtError("card job journal");
     }

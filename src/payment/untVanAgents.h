@@ -7,6 +7,7 @@
 // port n is found at the port that group [Agents] of the machine settings gives as "SIGN<n>".
 // It speaks the agents' line framing (platform/AgentLink.h; docs/agents/signpad.md).
 
+#include "payment/untVanAdapter.h"
 #include "platform/AgentLink.h"
 #include "platform/Currency.h"
 
@@ -19,7 +20,7 @@
 // The seams of the agents. Every hook may be left empty: the default is named with it.
 struct VanAgentHooks {
     // Journals a failed job whose outcome needs checking: (title, detail). Empty: the event
-    // log (WritePosLog code kVanLogCode); a failure of the log itself is logged and swallowed.
+    // log (JournalVanEvent); a failure of the log itself is logged and swallowed.
     std::function<void(const QString&, const QString&)> journal;
     // An error dialog with an OK button. Empty: gfnShowMessage.
     std::function<void(const QString&)> showError;
@@ -31,8 +32,8 @@ struct VanAgentHooks {
 };
 inline VanAgentHooks gVanAgentHooks;
 
-// The event log code and title of a card job whose outcome needs checking at the terminal.
-inline constexpr int kVanLogCode = 909;
+// The journal title of a card job whose outcome needs checking at the terminal (event code
+// kVanLogCode).
 QString VanLogTitle();  // "VAN확인"
 
 // The three message fields of a job block.

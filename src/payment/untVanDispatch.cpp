@@ -144,12 +144,3 @@ void AbandonVanJob(VanJob job)
     JournalVanEvent(QStringLiteral("승인대기중단"),
                     jobName(job) + QStringLiteral(" 금액:") + jobAmount(job).toString());
 }
-
-void JournalVanEvent(const QString& title, const QString& detail)
-{
-    try {
-        WritePosLog(kVanLogCode, title, detail);
-    } catch (const std::exception&) {
-        platform::logCaughtError("journalling a VAN event");
-    }
-}

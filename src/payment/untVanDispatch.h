@@ -71,9 +71,3 @@ QString OpenVanJob(VanJob job);
 QString VanJobPendingQuestion();
 // Leaving a dialog while its job waits: journalled with the job's amount.
 void AbandonVanJob(VanJob job);
-
-// ---- The journal of the payment network ----
-// Event code of every row below.
-inline constexpr int kVanLogCode = 120;
-// One event row; a failing journal is logged and never stops the payment.
-void JournalVanEvent(const QString& title, const QString& detail);

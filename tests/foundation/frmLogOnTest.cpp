@@ -606,15 +606,15 @@ TEST_F(frmLogOn, TheEntryCreatesTheWindowsInOrder)
         EXPECT_EQ(
             windows.created(),
             (QStringList{
-                QStringLiteral("TLogOnFrm"),   QStringLiteral("TBdlHelpFrm"),    QStringLiteral("TDataRecSendFrm"),
-                QStringLiteral("TPcAnyFrm"),   QStringLiteral("TVanCardEdtFrm"), QStringLiteral("TVanSupyoFrm"),
-                QStringLiteral("TWatHelpFrm"), QStringLiteral("TYesNoFrm"),      QStringLiteral("TCardFrm"),
-                QStringLiteral("TDlvSeltFrm"), QStringLiteral("TExtHelpFrm"),    QStringLiteral("TGdsListFrm"),
-                QStringLiteral("TKeyPadFrm"),  QStringLiteral("TMnyHelpFrm"),    QStringLiteral("TMoneyFrm"),
-                QStringLiteral("TPanHelpFrm"), QStringLiteral("TPrintSuFrm"),    QStringLiteral("TPrtHelpFrm"),
-                QStringLiteral("TSdiMainFrm"), QStringLiteral("TSetupFrm"),      QStringLiteral("TSupyoFrm"),
-                QStringLiteral("TVanCardFrm"), QStringLiteral("TVanMoneyFrm"),   QStringLiteral("TVanMoneyEdtFrm"),
-                QStringLiteral("TKzScanFrm"),  QStringLiteral("TSetup2Frm")}));
+                QStringLiteral("TLogOnFrm"),       QStringLiteral("TBdlHelpFrm"),    QStringLiteral("TDataRecSendFrm"),
+                QStringLiteral("TPcAnyFrm"),       QStringLiteral("TVanCardEdtFrm"), QStringLiteral("TVanSignFrm"),
+                QStringLiteral("TVanSupyoFrm"),    QStringLiteral("TWatHelpFrm"),    QStringLiteral("TYesNoFrm"),
+                QStringLiteral("TCardFrm"),        QStringLiteral("TDlvSeltFrm"),    QStringLiteral("TExtHelpFrm"),
+                QStringLiteral("TGdsListFrm"),     QStringLiteral("TKeyPadFrm"),     QStringLiteral("TMnyHelpFrm"),
+                QStringLiteral("TMoneyFrm"),       QStringLiteral("TPanHelpFrm"),    QStringLiteral("TPrintSuFrm"),
+                QStringLiteral("TPrtHelpFrm"),     QStringLiteral("TSdiMainFrm"),    QStringLiteral("TSetupFrm"),
+                QStringLiteral("TSupyoFrm"),       QStringLiteral("TVanCardFrm"),    QStringLiteral("TVanMoneyFrm"),
+                QStringLiteral("TVanMoneyEdtFrm"), QStringLiteral("TKzScanFrm"),     QStringLiteral("TSetup2Frm")}));
         EXPECT_EQ(windows.find(QStringLiteral("TLogOnFrm")), LogOnFrm);
         EXPECT_EQ(windows.find(QStringLiteral("TPcAnyFrm")), PcAnyFrm);
         EXPECT_NE(SdiMainStub, nullptr);
