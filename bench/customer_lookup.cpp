@@ -121,9 +121,7 @@ void query(benchmark::State& state, bool pg)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(view, CustomerLookupSQLite, false)
-    ->Name("CustomerLookupSQLite/view")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(view, CustomerLookupSQLite, false)->Name("CustomerLookupSQLite/view")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(query, CustomerLookupSQLite, false)
     ->Name("CustomerLookupSQLite/query")
     ->Unit(benchmark::kMillisecond);

@@ -258,8 +258,8 @@ void TCstInstFrm::FormShow()
     saving_ = 0;
     ClearCstCodeEd();
     CstNoLbl->clear();
-    for (QLineEdit* e : {CstNameTxt, CstCompTxt, CstBarcodeTxt, CstTeleTxt, CstHpTxt, CstJusoTxt, CstJumsuTxt,
-                         CstLpDateTxt})
+    for (QLineEdit* e :
+         {CstNameTxt, CstCompTxt, CstBarcodeTxt, CstTeleTxt, CstHpTxt, CstJusoTxt, CstJumsuTxt, CstLpDateTxt})
         e->clear();
     BarLenLbl->clear();
     CstSet0Opt->setChecked(true);

@@ -19,8 +19,7 @@ TCstHelpFrm::TCstHelpFrm(QWidget* parent)
                     {u"최종판매"_s, 72},
                     {u"CstKey"_s, 88}},
                    parent)
-{
-}
+{}
 
 void TCstHelpFrm::clearResult() { gcCstHelpKey = Currency(); }
 
@@ -67,8 +66,7 @@ TTrsHelpFrm::TTrsHelpFrm(QWidget* parent)
                     {u"주소"_s, 220},
                     {u"TrsKey"_s, 88}},
                    parent)
-{
-}
+{}
 
 void TTrsHelpFrm::clearResult() { gcTrsHelpKey = Currency(); }
 

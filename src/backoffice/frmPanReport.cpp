@@ -185,21 +185,19 @@ TPanChitFrm::TPanChitFrm(QWidget* parent)
                          QStringList{u"(현금영수)"_s, u"배달"_s, u"반품정보"_s, u"기록일자"_s, u"기록시간"_s, u"No"_s,
                                      u"사원명"_s, u"비고"_s},
                      giPanChitOpen, true, parent)
-{
-}
+{}
 
 void TPanChitFrm::view() { showReport(ReadPanChitReport(date_)); }
 
 TPanGodsFrm::TPanGodsFrm(QWidget* parent)
-    : TDateReportFrm(u"판매 상세 조회"_s,
-                     QStringList{u"번호"_s, u"Seq"_s, u"바코드"_s, u"상품명"_s, u"규격"_s, u"수량"_s, u"단가"_s,
-                                 u"금액"_s} +
-                         kSumHeads +
-                         QStringList{u"(현금영수)"_s, u"배달"_s, u"고객명"_s, u"거래처명"_s, u"기록일자"_s,
-                                     u"기록시간"_s, u"No"_s, u"사원명"_s, u"비고"_s},
-                     giPanGodsOpen, true, parent)
-{
-}
+    : TDateReportFrm(
+          u"판매 상세 조회"_s,
+          QStringList{u"번호"_s, u"Seq"_s, u"바코드"_s, u"상품명"_s, u"규격"_s, u"수량"_s, u"단가"_s, u"금액"_s} +
+              kSumHeads +
+              QStringList{u"(현금영수)"_s, u"배달"_s, u"고객명"_s, u"거래처명"_s, u"기록일자"_s, u"기록시간"_s, u"No"_s,
+                          u"사원명"_s, u"비고"_s},
+          giPanGodsOpen, true, parent)
+{}
 
 void TPanGodsFrm::view() { showReport({ReadPanGodsReport(date_), {}}); }
 
@@ -208,8 +206,7 @@ TPanListFrm::TPanListFrm(QWidget* parent)
                      QStringList{u"번호"_s, u"사원명"_s, u"건수"_s} + kSumHeads +
                          QStringList{u"(반품금액)"_s, u"(현금영수)"_s, u"비고"_s},
                      giPanListOpen, false, parent)
-{
-}
+{}
 
 void TPanListFrm::view() { showReport(ReadPanListReport(date_)); }
 
@@ -218,8 +215,7 @@ TPanTimeFrm::TPanTimeFrm(QWidget* parent)
                      QStringList{u"시간"_s, u"건수"_s, u"객단가"_s} + kSumHeads +
                          QStringList{u"(반품금액)"_s, u"(현금영수)"_s, u"비고"_s},
                      giPanTimeOpen, false, parent)
-{
-}
+{}
 
 void TPanTimeFrm::view() { showReport(ReadPanTimeReport(date_)); }
 

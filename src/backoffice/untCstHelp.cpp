@@ -5,6 +5,7 @@
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/db/Dialect.h"
+#include "records/untCdeType.h"
 
 #include <QStringList>
 
@@ -39,7 +40,8 @@ QString phoneCondition(std::initializer_list<const char*> columns, const LookupF
     }
     QString sql = u'(' + any.join(QStringLiteral(" OR ")) + u')';
     if (filter.phoneMatch == LookupFilter::PhoneMatch::EndsWithNormalOnly)
-        sql = u'(' + sql + QStringLiteral(" AND COALESCE(") + QString::fromLatin1(normalOnly) + QStringLiteral(", 0) = 0)");
+        sql = u'(' + sql + QStringLiteral(" AND COALESCE(") + QString::fromLatin1(normalOnly) +
+              QStringLiteral(", 0) = 0)");
     return sql;
 }
 
@@ -62,11 +64,6 @@ QString CstDegreeName(int degree)
 {
     static const char* const kNames[] = {"일반", "우대", "특별", "우수", "VIP"};
     return degree >= 0 && degree <= 4 ? QString::fromUtf8(kNames[degree]) : QString();
-}
-
-QString SaupNoText(const QString& saupNo)
-{
-    return StrMid(saupNo, 1, 3) + u'-' + StrMid(saupNo, 4, 2) + u'-' + StrMid(saupNo, 6, 5);
 }
 
 int CstHelpCondition(const std::array<QString, 3>& texts0, TCodeHelpCondition& cond)
@@ -109,9 +106,8 @@ std::vector<TCodeHelpRow> ReadCstHelp(const TCodeHelpCondition& cond)
     if (!cond.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + cond.sql;
     // An empty state before 0 and an empty last purchase after every date, on both engines.
-    sql += QStringLiteral(
-        " ORDER BY CASE WHEN A.CcdSss5 IS NULL THEN 0 ELSE 1 END, A.CcdSss5, "
-        "CASE WHEN A.CcdLpDate IS NULL THEN 1 ELSE 0 END, A.CcdLpDate DESC, A.CcdNo");
+    sql += QStringLiteral(" ORDER BY CASE WHEN A.CcdSss5 IS NULL THEN 0 ELSE 1 END, A.CcdSss5, "
+                          "CASE WHEN A.CcdLpDate IS NULL THEN 1 ELSE 0 END, A.CcdLpDate DESC, A.CcdNo");
     const db::Recordset rs = goMainConn.query(sql, cond.values);
     std::vector<TCodeHelpRow> rows;
     rows.reserve(static_cast<std::size_t>(rs.RecordCount()));
@@ -165,8 +161,7 @@ TCodeHelpCondition TrsHelpFilterCondition(const LookupFilter& filter)
         parts << QStringLiteral("Replace(A.TcdSaupNo,'-','') = ?");
         values << QString(filter.businessNo).remove(u'-').trimmed();
     }
-    parts << phoneCondition({"A.TcdTele1", "A.TcdTele2", "A.TcdMbTele", "A.TcdDamTele"}, filter, "A.TcdDegree",
-                            values);
+    parts << phoneCondition({"A.TcdTele1", "A.TcdTele2", "A.TcdMbTele", "A.TcdDamTele"}, filter, "A.TcdDegree", values);
     return anyOf(parts, values);
 }
 

@@ -41,5 +41,3 @@ std::vector<TCodeHelpRow> ReadTrsHelp(const TCodeHelpCondition& cond);
 
 // The grade name of a customer (0 "일반" .. 4 "VIP", else "").
 QString CstDegreeName(int degree);
-// A business number as its characters 1-3, 4-5 and 6-10 joined by "-" ("--" when empty).
-QString SaupNoText(const QString& saupNo);

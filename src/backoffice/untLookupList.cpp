@@ -46,10 +46,10 @@ std::vector<ChitListRecord> ReadChitList(db::Connection& conn, db::Recordset& sh
                                          const QString& prefix, LookupDate date, const QString& condition,
                                          const QString& order)
 {
-    static const char* const columns[] = {"Date",        "ChtNo", "CstKey",  "TrsKey",      "Hab",      "Money",
-                                          "MoneyBillNo", "Card",  "Oisang",  "BdlPrintCnt", "BdlChtNo", "CSobi",
-                                          "Sss6",        "Sss9",  "WrtDate", "WrtTime",     "PosNo",    "BdlSelt",
-                                          "Sss7"};
+    static const char* const columns[] = {"Date",     "ChtNo",       "CstKey",  "TrsKey", "Hab",
+                                          "Money",    "MoneyBillNo", "Card",    "Oisang", "BdlPrintCnt",
+                                          "BdlChtNo", "CSobi",       "Sss6",    "Sss9",   "WrtDate",
+                                          "WrtTime",  "PosNo",       "BdlSelt", "Sss7"};
     QString sql = QStringLiteral("SELECT ");
     for (const char* c : columns)
         sql += QStringLiteral("A.") + prefix + QLatin1StringView(c) + QStringLiteral(", ");

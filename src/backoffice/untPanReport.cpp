@@ -119,8 +119,8 @@ std::vector<PanReportRow> ReadPanGodsReport(LookupDate date)
             row.cells << QString();
         for (const Currency& v : slipAmounts(r))
             row.cells << money(v);
-        row.cells << LookupMark(r.bdlPrintCnt) << r.cstName << r.trsName << Date8To10(r.wrtDate)
-                  << Time6To8(r.wrtTime) << QString::number(r.psnNo) << r.psnName << QString();
+        row.cells << LookupMark(r.bdlPrintCnt) << r.cstName << r.trsName << Date8To10(r.wrtDate) << Time6To8(r.wrtTime)
+                  << QString::number(r.psnNo) << r.psnName << QString();
         rows.push_back(std::move(row));
         seq.push_back(0);
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -21,8 +21,7 @@ TGdsHelpFrm::TGdsHelpFrm(QWidget* parent)
                     {u"대박스바코드"_s, 132},
                     {u"GdsKey"_s, 96}},
                    parent)
-{
-}
+{}
 
 void TGdsHelpFrm::clearResult() { gcGdsHelpKey = Currency(); }
 

@@ -54,11 +54,15 @@ protected:
                     {u"CcdBarcode"_s, no == 2 ? u"12345678"_s : QString()},
                     {u"CcdLpDate"_s, u"202601%1"_s.arg(no, 2, 10, QChar(u'0'))}});
         for (qint64 key : {8800000000LL, 8800000001LL})
-            addRow(goMainConn, u"TrsCode"_s,
-                   {{u"TcdKey"_s, key}, {u"TcdIO"_s, 1}, {u"TcdNo"_s, key % 10 + 90}, {u"TcdName"_s, u"거래처 예약"_s}});
+            addRow(
+                goMainConn, u"TrsCode"_s,
+                {{u"TcdKey"_s, key}, {u"TcdIO"_s, 1}, {u"TcdNo"_s, key % 10 + 90}, {u"TcdName"_s, u"거래처 예약"_s}});
         for (int no = 1; no <= 11; ++no)
             addRow(goMainConn, u"TrsCode"_s,
-                   {{u"TcdKey"_s, 500 + no}, {u"TcdIO"_s, 1}, {u"TcdNo"_s, no}, {u"TcdName"_s, u"거래처 %1"_s.arg(no)},
+                   {{u"TcdKey"_s, 500 + no},
+                    {u"TcdIO"_s, 1},
+                    {u"TcdNo"_s, no},
+                    {u"TcdName"_s, u"거래처 %1"_s.arg(no)},
                     {u"TcdDegree"_s, no == 3 ? 2 : 0}});
         giDbOnLine = 1;
         gsWorkDate = u"20260312"_s;
@@ -117,22 +121,24 @@ TEST_P(CustomerWindows, PartnerLookupNeverListsReservedPartners)
     TTrsHelpFrm help;
     TrsHelpFrm = &help;
     platform::SpreadGrid& grid = *help.grid();
-    ModalScript script;
     QStringList seen;
-    script.onNextDialog([&](QDialog&) {
-        seen << QString::number(grid.MaxRows());  // no filter: empty
-        key(Qt::Key_F1);
-        type(u"거래처"_s);
-        key(Qt::Key_Return);
-        key(Qt::Key_Return);
-        seen << QString::number(grid.MaxRows()) << grid.GetText(1, 3)
-             << (grid.ForeColor(2, 3) == platform::ui::colorFromWin(12632256) ? u"grey"_s : u"?"_s);
-        key(Qt::Key_0);
-        seen << QString::number(grid.ActiveRow());
-        key(Qt::Key_Return);
-    });
-    const Currency chosen = ShowTrsHelpFrm(parent_, {});
-    TrsHelpFrm = nullptr;
+    Currency chosen;
+    {
+        ModalScript script;
+        script.onNextDialog([&](QDialog&) {
+            seen << QString::number(grid.MaxRows());  // no filter: empty
+            key(Qt::Key_F1);
+            type(u"거래처"_s);
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+            seen << QString::number(grid.MaxRows()) << grid.GetText(1, 3)
+                 << (grid.ForeColor(2, 3) == platform::ui::colorFromWin(12632256) ? u"grey"_s : u"?"_s);
+            key(Qt::Key_0);
+            seen << QString::number(grid.ActiveRow());
+            key(Qt::Key_Return);
+        });
+        chosen = ShowTrsHelpFrm(parent_, {});
+    }
     EXPECT_EQ(seen, (QStringList{u"0"_s, u"11"_s, u"3"_s, u"grey"_s, u"10"_s}));
     EXPECT_EQ(chosen, Currency(510));
 
@@ -140,6 +146,7 @@ TEST_P(CustomerWindows, PartnerLookupNeverListsReservedPartners)
     ModalScript esc;
     esc.onNextDialog([](QDialog&) { key(Qt::Key_Escape); });
     EXPECT_TRUE(ShowTrsHelpFrm(parent_, {}).isZero());
+    TrsHelpFrm = nullptr;
 }
 
 TEST_P(CustomerWindows, RegistrationByKeys)
@@ -174,8 +181,8 @@ TEST_P(CustomerWindows, RegistrationByKeys)
     CstInstFrm = nullptr;
     EXPECT_EQ(seen, (QStringList{QString(), u"juso"_s, u"open"_s}));
     EXPECT_TRUE(script.messageTexts().isEmpty());
-    const db::Recordset rs =
-        goMainConn.query(u"SELECT CcdNo, CcdName, CcdEmail, CcdBarcode, CcdJuso, CcdSss5 FROM CstCode WHERE CcdNo = 13"_s);
+    const db::Recordset rs = goMainConn.query(
+        u"SELECT CcdNo, CcdName, CcdEmail, CcdBarcode, CcdJuso, CcdSss5 FROM CstCode WHERE CcdNo = 13"_s);
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(db::fieldText(rs.value(1)).trimmed(), u"새고객"_s);
     EXPECT_EQ(db::fieldText(rs.value(2)).trimmed(), u"상호"_s);
@@ -207,7 +214,8 @@ TEST_P(CustomerWindows, EditKeepsTheStoredState)
     EXPECT_TRUE(ShowCstEditFrm(parent_));
     CstEditFrm = nullptr;
     EXPECT_EQ(seen, (QStringList{u"보류"_s, u"--"_s, u"tel"_s, u"barcode off"_s}));
-    const db::Recordset rs = goMainConn.query(u"SELECT CcdName, CcdTel, CcdSss5, CcdUpDate FROM CstCode WHERE CcdNo = 4"_s);
+    const db::Recordset rs =
+        goMainConn.query(u"SELECT CcdName, CcdTel, CcdSss5, CcdUpDate FROM CstCode WHERE CcdNo = 4"_s);
     EXPECT_EQ(db::fieldText(rs.value(0)).trimmed(), u"고객 넷"_s);
     EXPECT_EQ(db::fieldText(rs.value(1)).trimmed(), u"02-777-8888"_s);
     EXPECT_EQ(db::fieldInt(rs.value(2)), 3);
@@ -255,7 +263,7 @@ TEST_F(SlipReport, ReceiptOfTheListedDayAndNotOfTheTotalsRow)
         seen << QString::number(g.MaxRows()) << g.GetText(2, 3)
              << (g.BackColor(5, 3) == platform::ui::colorFromWin(65535) ? u"yellow"_s : u"?"_s);
         g.SetActiveRow(3);
-        form.KibPrintBtn->click();  // the totals row: no question
+        form.KibPrintBtn->click();                         // the totals row: no question
         form.DateTimePicker1->setDate(QDate(2026, 1, 9));  // picked, not listed
         g.SetActiveRow(2);
         form.KibPrintBtn->click();

@@ -82,8 +82,14 @@ TEST_P(CstEdit, RegistrationNumbersFromOneAndChecksTheBarcode)
 TEST_P(CstEdit, EditWritesItsFieldsAndKeepsTheState)
 {
     addRow(goMainConn, u"CstCode"_s,
-           {{u"CcdKey"_s, 900}, {u"CcdNo"_s, 12}, {u"CcdName"_s, u"김민수"_s}, {u"CcdHp"_s, u"010"_s},
-            {u"CcdJuso"_s, u"서울"_s}, {u"CcdSss5"_s, 3}, {u"CcdJumsu"_s, 12345}, {u"CcdUpDate"_s, u"20250101"_s}});
+           {{u"CcdKey"_s, 900},
+            {u"CcdNo"_s, 12},
+            {u"CcdName"_s, u"김민수"_s},
+            {u"CcdHp"_s, u"010"_s},
+            {u"CcdJuso"_s, u"서울"_s},
+            {u"CcdSss5"_s, 3},
+            {u"CcdJumsu"_s, 12345},
+            {u"CcdUpDate"_s, u"20250101"_s}});
     ASSERT_TRUE(ReadCstCode(Currency(900), Currency()));
     CstEditLoad();
     EXPECT_EQ(CstCodeEdBuf.GiCcdSss5, 3);
@@ -131,10 +137,10 @@ TEST(CstEditRules, ChainAndMissingFields)
         bool edit;
         F to;
     } moves[] = {
-        {F::Name, M::Up, false, F::Name},       {F::Name, M::Next, true, F::Comp},
-        {F::Comp, M::Next, false, F::Barcode},  {F::Comp, M::Next, true, F::Tel},
-        {F::Tel, M::Up, false, F::Barcode},     {F::Tel, M::Up, true, F::Comp},
-        {F::Juso, M::Next, false, F::Confirm},  {F::Hp, M::Up, true, F::Tel},
+        {F::Name, M::Up, false, F::Name},      {F::Name, M::Next, true, F::Comp},
+        {F::Comp, M::Next, false, F::Barcode}, {F::Comp, M::Next, true, F::Tel},
+        {F::Tel, M::Up, false, F::Barcode},    {F::Tel, M::Up, true, F::Comp},
+        {F::Juso, M::Next, false, F::Confirm}, {F::Hp, M::Up, true, F::Tel},
     };
     for (const auto& m : moves)
         EXPECT_EQ(CstNextField(m.from, m.move, m.edit), m.to);

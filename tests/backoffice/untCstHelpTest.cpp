@@ -66,17 +66,17 @@ TEST_P(CstHelp, SearchByNameCompanyAndPhone)
         QString name, company, phone;
         QStringList numbers;
     } cases[] = {
-        {u"김민수"_s, {}, {}, {u"1"_s, u"2"_s}},       // the stored blank does not count
-        {u"민수 김"_s, {}, {}, {u"1"_s, u"2"_s}},      // words in any order
-        {{}, u"한빛"_s, {}, {u"3"_s, u"1"_s}},         // an empty state first
-        {u"김"_s, u"한빛"_s, {}, {u"1"_s}},            // both boxes must match
-        {{}, u"apple"_s, {}, {u"2"_s}},                // letter case does not count
-        {{}, {}, u"4567"_s, {u"1"_s, u"2"_s}},         // telephone or mobile
-        {{}, {}, u"1234567"_s, {u"1"_s}},              // dashes of the stored number ignored
-        {{}, u"50%"_s, {}, {u"4"_s}},                  // LIKE signs are plain characters
+        {u"김민수"_s, {}, {}, {u"1"_s, u"2"_s}},   // the stored blank does not count
+        {u"민수 김"_s, {}, {}, {u"1"_s, u"2"_s}},  // words in any order
+        {{}, u"한빛"_s, {}, {u"3"_s, u"1"_s}},     // an empty state first
+        {u"김"_s, u"한빛"_s, {}, {u"1"_s}},        // both boxes must match
+        {{}, u"apple"_s, {}, {u"2"_s}},            // letter case does not count
+        {{}, {}, u"4567"_s, {u"1"_s, u"2"_s}},     // telephone or mobile
+        {{}, {}, u"1234567"_s, {u"1"_s}},          // dashes of the stored number ignored
+        {{}, u"50%"_s, {}, {u"4"_s}},              // LIKE signs are plain characters
         {{}, u"0%"_s, {}, {u"4"_s}},
         {{}, u"5_"_s, {}, QStringList{}},
-        {u"O'Neil"_s, {}, {}, QStringList{}},          // the apostrophe arrives as a backquote
+        {u"O'Neil"_s, {}, {}, QStringList{}},  // the apostrophe arrives as a backquote
         {u"'; DELETE FROM CstCode; --"_s, {}, {}, QStringList{}},
     };
     for (const auto& c : cases)
@@ -92,8 +92,8 @@ TEST_P(CstHelp, RowsAndOrder)
     // An empty state before 0, the latest purchase first, no purchase last; set aside at the end.
     ASSERT_EQ(column(rows, 1), (QStringList{u"3"_s, u"1"_s, u"4"_s, u"2"_s}));
     EXPECT_EQ(rows[0].text, (std::array<QString, 12>{u"3"_s, QString(), u"이영희"_s, u"VIP"_s, u"한빛상사"_s,
-                                                      u"031-555-0000"_s, u"010-9999-0000"_s, QString(), u"12"_s,
-                                                      u"한빛상사"_s, u"20261130"_s, u"0000001003"_s}));
+                                                     u"031-555-0000"_s, u"010-9999-0000"_s, QString(), u"12"_s,
+                                                     u"한빛상사"_s, u"20261130"_s, u"0000001003"_s}));
     EXPECT_EQ(rows[1].text[3], u"일반"_s);
     EXPECT_TRUE(rows[1].text[8].isEmpty() && rows[1].text[9].isEmpty());  // no partner
     EXPECT_EQ(column(rows, 12).at(3), u"0000001002"_s);
@@ -120,8 +120,8 @@ TEST_P(CstHelp, OpenersFilter)
     EXPECT_EQ(find(Currency(4), u"0000"_s, M::EndsWith), (QStringList{u"3"_s, u"4"_s}));  // number or telephone
     EXPECT_TRUE(find({}, u"%"_s, M::Contains).isEmpty());
     // Another kind is no customer condition: every customer.
-    EXPECT_EQ(ReadCstHelp(CstHelpFilterCondition(LookupFilter::of(LookupFilter::Kind::GoodsNo, {}, Currency(3)))).size(),
-              4u);
+    EXPECT_EQ(
+        ReadCstHelp(CstHelpFilterCondition(LookupFilter::of(LookupFilter::Kind::GoodsNo, {}, Currency(3)))).size(), 4u);
 }
 
 KORVANE_INSTANTIATE_ENGINES(CstHelp);
@@ -199,9 +199,8 @@ TEST(CstHelpSearch, RefusalsAndTexts)
         QString name, company, phone;
         int box;
     } cases[] = {
-        {{}, {}, {}, 0},          {u" "_s, {}, u"  "_s, 0},    {u"A"_s, {}, {}, 0},  {u"김"_s, {}, {}, -1},
-        {u"김"_s, u"X"_s, {}, 1}, {{}, {}, u"123"_s, 2},       {{}, {}, u"1234"_s, -1},
-        {{}, u"한"_s, u"12-3"_s, -1},
+        {{}, {}, {}, 0},          {u" "_s, {}, u"  "_s, 0}, {u"A"_s, {}, {}, 0},     {u"김"_s, {}, {}, -1},
+        {u"김"_s, u"X"_s, {}, 1}, {{}, {}, u"123"_s, 2},    {{}, {}, u"1234"_s, -1}, {{}, u"한"_s, u"12-3"_s, -1},
     };
     for (const auto& c : cases) {
         TCodeHelpCondition cond;

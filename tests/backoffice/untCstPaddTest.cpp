@@ -32,7 +32,8 @@ const QString kDate = u"20260310"_s;
 
 std::map<QString, QVariant> slip(int chtNo)
 {
-    return {{u"PctYear"_s, 2026}, {u"PctMon"_s, 3}, {u"PctDay"_s, 10}, {u"PctDate"_s, kDate}, {u"PctChtNo"_s, chtNo}, {u"PctCstKey"_s, 0}};
+    return {{u"PctYear"_s, 2026},  {u"PctMon"_s, 3},       {u"PctDay"_s, 10},
+            {u"PctDate"_s, kDate}, {u"PctChtNo"_s, chtNo}, {u"PctCstKey"_s, 0}};
 }
 
 class CstPadd : public EngineTest {
@@ -61,8 +62,13 @@ protected:
         addRow(goMainConn, u"PanChit"_s, slip(7));
         addRow(goPosConn, u"PanChitCs"_s, slip(7));
         addRow(goMainConn, u"CstCode"_s,
-               {{u"CcdKey"_s, 55}, {u"CcdNo"_s, 31}, {u"CcdName"_s, u"홍길동"_s}, {u"CcdPanme"_s, 100000},
-                {u"CcdTPanme"_s, 100000}, {u"CcdJumsu"_s, 200}, {u"CcdTJumsu"_s, 200}});
+               {{u"CcdKey"_s, 55},
+                {u"CcdNo"_s, 31},
+                {u"CcdName"_s, u"홍길동"_s},
+                {u"CcdPanme"_s, 100000},
+                {u"CcdTPanme"_s, 100000},
+                {u"CcdJumsu"_s, 200},
+                {u"CcdTJumsu"_s, 200}});
         ReadCstCode(Currency(55), Currency());
 
         db::clearRecord(PanChitCsBuf);
@@ -134,7 +140,8 @@ TEST_P(CstPadd, CreditsTheSlipOnceAndPrintsTheFigures)
     EXPECT_EQ(printedFigure(u"이 전 점 수 : "_s), u"200"_s);
     EXPECT_EQ(printedFigure(u"추 가 점 수 : "_s), u"150"_s);
     EXPECT_EQ(printedFigure(u"현 재 점 수 : "_s), u"350"_s);
-    const db::Recordset log = goMainConn.query(u"SELECT PlgSel, PlgText2, PlgText1, PlgChtNo, PlgSetDate FROM PosLogs"_s);
+    const db::Recordset log =
+        goMainConn.query(u"SELECT PlgSel, PlgText2, PlgText1, PlgChtNo, PlgSetDate FROM PosLogs"_s);
     EXPECT_EQ(db::fieldInt(log.value(0)), 102);
     EXPECT_EQ(db::fieldText(log.value(1)).trimmed(), u"점수추가"_s);
     EXPECT_EQ(db::fieldText(log.value(2)).trimmed(), u"고객:31:홍길동 (15000/150)"_s);

@@ -53,8 +53,9 @@ protected:
         chit(kDay, 3, 12, -3000, "101000", {{u"PctCard"_s, -3000}, {u"PctSss6"_s, 2}, {u"PctSss7"_s, 20260105}});
         chit(kDay, 4, 99, 5000, "094500", {{u"PctMoney"_s, 5000}});
         chit(kReturnsDay, 1, 11, -4000, "120000", {{u"PctMoney"_s, -4000}});
-        testsupport::addRow(goPosConn, u"GdsCode"_s,
-                            {{u"GcdKey"_s, 700}, {u"GcdNo"_s, 10010001}, {u"GcdName"_s, u"우유"_s}, {u"GcdKyg"_s, u"1L"_s}});
+        testsupport::addRow(
+            goPosConn, u"GdsCode"_s,
+            {{u"GcdKey"_s, 700}, {u"GcdNo"_s, 10010001}, {u"GcdName"_s, u"우유"_s}, {u"GcdKyg"_s, u"1L"_s}});
         addLine(goPosConn, u"PanGodsCs"_s, u"Pcg"_s, kDay, 1, 2, 700, u"2100001000500"_s,
                 {{u"PcgSu"_s, 1}, {u"PcgDanga"_s, 500}, {u"PcgHab"_s, 500}});
         addLine(goPosConn, u"PanGodsCs"_s, u"Pcg"_s, kDay, 1, 1, 700, u"8801111111111"_s,
@@ -94,8 +95,8 @@ TEST_P(SalesReports, SlipHeadersInterleaveWithTheirLines)
     const std::vector<PanReportRow> rows = ReadPanGodsReport(day(kDay));
     EXPECT_EQ(column(rows, 1),
               (QStringList{u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s, u"3"_s, u"4"_s, u"8"_s}));  // slip 8 has no header
-    EXPECT_EQ(column(rows, 2), (QStringList{u"전표  "_s, u"1"_s, u"2"_s, u"전표  "_s, u"1"_s, u"전표  "_s,
-                                            u"전표  "_s, u"1"_s}));
+    EXPECT_EQ(column(rows, 2),
+              (QStringList{u"전표  "_s, u"1"_s, u"2"_s, u"전표  "_s, u"1"_s, u"전표  "_s, u"전표  "_s, u"1"_s}));
     EXPECT_TRUE(rows[0].header && !rows[1].header);
     EXPECT_EQ(rows[0].cells.size(), 22);
     EXPECT_EQ(rows[0].cells.mid(2, 2), (QStringList{QString(), u"홍길동"_s}));
