@@ -10,6 +10,8 @@
 #include "counter/untPanme.h"
 #include "foundation/frmYesNo.h"
 #include "foundation/untValues.h"
+#include "journal/untDbCreate.h"
+#include "journal/untDbPanme.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Modal.h"
 #include "records/untCdeType.h"
@@ -277,4 +279,78 @@ TEST_F(SlipReport, ReceiptOfTheListedDayAndNotOfTheTotalsRow)
     EXPECT_EQ(seen, (QStringList{u"50"_s, u"1"_s, u"3"_s, u"[ 합계 금액 ]"_s, u"yellow"_s}));
     EXPECT_EQ(giPanChitOpen, 0);
     EXPECT_EQ(reprints(), QStringList{u"전표번호:20260105-2"_s});
+}
+
+namespace {
+
+// The POS database and a main database of its own, online, with one sale slip and a customer.
+class PointsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pos_ = std::make_unique<testsupport::TempDatabase>(db::Engine::SQLite);
+        goPosConn = pos_->connect();
+        CheckDbTables(goPosConn);
+        main_ = std::make_unique<testsupport::TempDatabase>(db::Engine::SQLite);
+        goMainConn = main_->connect();
+        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "PosLogs"})
+            CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)));
+        giDbOnLine = 1;
+        pickertest::PickerDatabases::setToday({2026, 3, 12});
+        const std::map<QString, QVariant> slip = {{u"PctYear"_s, 2026}, {u"PctMon"_s, 3},
+                                                  {u"PctDay"_s, 10},    {u"PctDate"_s, u"20260310"_s},
+                                                  {u"PctChtNo"_s, 7},   {u"PctCstKey"_s, 0}};
+        addRow(goMainConn, u"PanChit"_s, slip);
+        addRow(goPosConn, u"PanChitCs"_s, slip);
+        addRow(goMainConn, u"CstCode"_s,
+               {{u"CcdKey"_s, 55}, {u"CcdNo"_s, 31}, {u"CcdName"_s, u"홍길동"_s}, {u"CcdJumsu"_s, 200}});
+        ReadCstCode(Currency(55), Currency());
+        db::clearRecord(PanChitCsBuf);
+        PanChitCsBuf.GsPctDate = u"20260310"_s;
+        PanChitCsBuf.GoPctChtNo = 7;
+        PanChitCsBuf.GiPctCstUp = 15000;
+        PanChitCsBuf.GiPctChk = 150;
+    }
+    void TearDown() override
+    {
+        goMainConn.close();
+        goPosConn.close();
+        giDbOnLine = 0;
+        gsWorkDate.clear();
+        ClearCstCode();
+        db::clearRecord(PanChitCsBuf);
+    }
+    std::unique_ptr<testsupport::TempDatabase> pos_;
+    std::unique_ptr<testsupport::TempDatabase> main_;
+};
+
+}  // namespace
+
+TEST_F(PointsWindow, CreditsOnceThenRefusesTheSlip)
+{
+    QWidget parent;
+    TCstPaddFrm form;
+    CstPaddFrm = &form;
+    QStringList seen;
+    {
+        ModalScript script;
+        script.onNextDialog([&](QDialog&) {
+            seen << form.CstNPointLbl->text() << (QApplication::focusWidget() == form.KibEnterBtn ? u"확인"_s : u"?"_s);
+            key(Qt::Key_Return);
+        });
+        ShowCstPaddFrm(parent);
+        EXPECT_EQ(script.messageTexts(), QStringList{u"* 고객점수 추가완료 !"_s});
+    }
+    {
+        ModalScript script;
+        script.onNextDialog([&](QDialog&) {
+            seen << (form.KibEnterBtn->isEnabled() ? u"on"_s : u"off"_s);
+            key(Qt::Key_Escape);
+        });
+        ShowCstPaddFrm(parent);
+        EXPECT_EQ(script.messageTexts(), QStringList{u"* 이미 고객점수가 반영 된 전표입니다 !"_s});
+    }
+    CstPaddFrm = nullptr;
+    EXPECT_EQ(seen, (QStringList{u"350"_s, u"확인"_s, u"off"_s}));
+    EXPECT_EQ(db::fieldInt(goMainConn.scalar(u"SELECT CcdJumsu FROM CstCode"_s)), 350);
 }
