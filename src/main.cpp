@@ -3,7 +3,9 @@
 // requested on the way (a second instance, a missing driver file).
 
 #include "backoffice/frmCoinCalc.h"
+#include "backoffice/frmCstEdit.h"
 #include "backoffice/frmDeposit.h"
+#include "backoffice/frmPanReport.h"
 #include "backoffice/frmTemWait.h"
 #include "backoffice/frmTerminate.h"
 #include "counter/frmDisplayCst.h"
@@ -62,6 +64,12 @@ int main(int argc, char** argv)
         gSdiLaunchers.showCoinCalc = [&parent] { ShowCalcCoinFrm(&parent); };
         gSdiLaunchers.showGdsInst = [&parent] { ShowGdsInstFrm(parent); };
         gSdiLaunchers.showGdsEdit = [&parent] { ShowGdsEditFrm(parent); };
+        gSdiLaunchers.showCstInst = [&parent] { ShowCstInstFrm(parent); };
+        gSdiLaunchers.showCstEdit = [&parent] { ShowCstEditFrm(parent); };
+        gSdiLaunchers.showPanList = [&parent] { ShowPanListFrm(&parent); };
+        gSdiLaunchers.showPanChit = [&parent] { ShowPanChitFrm(&parent); };
+        gSdiLaunchers.showPanGods = [&parent] { ShowPanGodsFrm(&parent); };
+        gSdiLaunchers.showPanTime = [&parent] { ShowPanTimeFrm(&parent); };
         gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };
         gSdiStartHooks.showCustomerDisplay = [&parent] {
             if (!DisplayCstFrm) {

@@ -44,18 +44,6 @@ void escCloses(QWidget* control, QDialog* window)
     });
 }
 
-// Disables a button while a handler runs.
-class ButtonOff {
-public:
-    explicit ButtonOff(QPushButton* b) : b_(b) { b_->setEnabled(false); }
-    ~ButtonOff() { b_->setEnabled(true); }
-    ButtonOff(const ButtonOff&) = delete;
-    ButtonOff& operator=(const ButtonOff&) = delete;
-
-private:
-    QPushButton* b_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- the password prompt
@@ -254,7 +242,7 @@ void TDepositFrm::KibEnterBtnClick()
     platform::ui::ReentryGuard g(enterRunning_);
     if (!g)
         return;
-    ButtonOff off(KibEnterBtn);
+    platform::ui::DisabledWhile off(KibEnterBtn);
     KibTextTxtExit();
     if (amount_.isZero()) {
         KibExitBtn->setFocus(Qt::OtherFocusReason);

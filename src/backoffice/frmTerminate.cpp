@@ -80,17 +80,6 @@ void onEscape(QWidget* control, std::function<void()> action)
     });
 }
 
-class ButtonOff {
-public:
-    explicit ButtonOff(QPushButton* b) : b_(b) { b_->setEnabled(false); }
-    ~ButtonOff() { b_->setEnabled(true); }
-    ButtonOff(const ButtonOff&) = delete;
-    ButtonOff& operator=(const ButtonOff&) = delete;
-
-private:
-    QPushButton* b_;
-};
-
 const char* const kPrtCaptions[9] = {"매입처별", "부문#1별", "부문#2별", "부문#3별", "반품내역",
                                      "카드간단", "카드상세", "키브용",   "동전계산"};
 
@@ -398,7 +387,7 @@ void TTerminateFrm::KibDepositBtnClick()
     platform::ui::ReentryGuard g(depositRunning_);
     if (!g)
         return;
-    ButtonOff off(KibDepositBtn);
+    platform::ui::DisabledWhile off(KibDepositBtn);
     if (!TemDataHasSales(TemDataCsBuf2)) {
         platform::ui::messageBox(QStringLiteral("* 판매내역이 없습니다 !"), windowTitle(),
                                  platform::ui::MessageKind::Error, this);
@@ -450,7 +439,7 @@ void TTerminateFrm::KibInitEnterBtnClick()
     platform::ui::ReentryGuard g(initRunning_);
     if (!g)
         return;
-    ButtonOff off(KibInitEnterBtn);
+    platform::ui::DisabledWhile off(KibInitEnterBtn);
     KibInitTxtExit();
     if (EnterInitGum(initAmount_))
         ShowNowMoney();

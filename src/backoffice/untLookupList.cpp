@@ -46,9 +46,10 @@ std::vector<ChitListRecord> ReadChitList(db::Connection& conn, db::Recordset& sh
                                          const QString& prefix, LookupDate date, const QString& condition,
                                          const QString& order)
 {
-    static const char* const columns[] = {"Date",        "ChtNo", "CstKey",  "TrsKey",      "Hab",      "Money",
-                                          "MoneyBillNo", "Card",  "Oisang",  "BdlPrintCnt", "BdlChtNo", "CSobi",
-                                          "Sss6",        "Sss9",  "WrtDate", "WrtTime",     "PosNo",    "BdlSelt"};
+    static const char* const columns[] = {"Date",     "ChtNo",       "CstKey",  "TrsKey", "Hab",
+                                          "Money",    "MoneyBillNo", "Card",    "Oisang", "BdlPrintCnt",
+                                          "BdlChtNo", "CSobi",       "Sss6",    "Sss9",   "WrtDate",
+                                          "WrtTime",  "PosNo",       "BdlSelt", "Sss7"};
     QString sql = QStringLiteral("SELECT ");
     for (const char* c : columns)
         sql += QStringLiteral("A.") + prefix + QLatin1StringView(c) + QStringLiteral(", ");
@@ -82,10 +83,11 @@ std::vector<ChitListRecord> ReadChitList(db::Connection& conn, db::Recordset& sh
         r.wrtTime = FieldStr(v(15));
         r.posNo = FieldInt(v(16));
         r.bdlSelt = FieldInt(v(17));
-        r.psnNo = FieldCur(v(18)).wholePart();
-        r.psnName = FieldStr(v(19));
-        r.cstName = FieldStr(v(20));
-        r.trsName = FieldStr(v(21));
+        r.sss7 = FieldInt(v(18));
+        r.psnNo = FieldCur(v(19)).wholePart();
+        r.psnName = FieldStr(v(20));
+        r.cstName = FieldStr(v(21));
+        r.trsName = FieldStr(v(22));
         out.push_back(std::move(r));
     });
     return out;

@@ -79,7 +79,8 @@ struct ChitListRecord {
     int bdlSelt = 0;
     qint64 bdlChtNo = 0;
     Currency cSobi;
-    int sss6 = 0;
+    int sss6 = 0;  // the linked slip's number (a return and its sale)
+    int sss7 = 0;  // the linked slip's date, YYYYMMDD as a number
     int sss9 = 0;
     QString wrtDate;
     QString wrtTime;

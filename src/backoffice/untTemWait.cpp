@@ -1,5 +1,6 @@
 #include "backoffice/untTemWait.h"
 
+#include "backoffice/untPanReport.h"
 #include "foundation/untDbConnect.h"
 #include "platform/db/Record.h"
 
@@ -16,11 +17,7 @@ std::vector<TemWaitRow> ReadTemWait()
     std::map<std::pair<int, QString>, std::size_t> index;
     db::Recordset rs;
     DbReadRows(rs, goPosConn,
-               QStringLiteral("SELECT B.PcdNo, B.PcdName, COUNT(A.PctChtNo), SUM(A.PctHab), SUM(A.PctMoney), "
-                              "SUM(A.PctCard), SUM(A.PctOisang), SUM(A.PctCSobi), "
-                              "SUM(CASE WHEN A.PctHab < 0 THEN A.PctHab ELSE 0 END), "
-                              "SUM(CASE WHEN A.PctMoneyBillNo <> 0 THEN A.PctMoney ELSE 0 END)") +
-                   from +
+               QStringLiteral("SELECT B.PcdNo, B.PcdName, ") + SlipSumsSql() + from +
                    QStringLiteral("WHERE A.PctSss3 = 0 GROUP BY B.PcdNo, B.PcdName "
                                   "ORDER BY CASE WHEN B.PcdNo IS NULL THEN 0 ELSE 1 END, B.PcdNo, B.PcdName"),
                {}, [&](const db::Recordset& r) {

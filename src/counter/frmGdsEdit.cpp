@@ -17,18 +17,6 @@
 
 namespace {
 
-// Enables the button again when the save ends, also when it ends by an error.
-class ReenableOnExit {
-public:
-    explicit ReenableOnExit(QPushButton* button) : button_(button) { button_->setEnabled(false); }
-    ~ReenableOnExit() { button_->setEnabled(true); }
-    ReenableOnExit(const ReenableOnExit&) = delete;
-    ReenableOnExit& operator=(const ReenableOnExit&) = delete;
-
-private:
-    QPushButton* button_;
-};
-
 constexpr GdsField kFields[] = {GdsField::Barcode, GdsField::Name,  GdsField::Kyg,    GdsField::Box,    GdsField::Danga,
                                 GdsField::Mech,    GdsField::Mech2, GdsField::StDate, GdsField::EdDate, GdsField::Sale};
 
@@ -317,7 +305,7 @@ void TGdsEditFrm::KibEnterBtnClick()
     GdsCodeEdBuf.GiGcdSaleSel = GdsSaleSelOfChoice(saleSelChoice());
     int written = 0;
     {
-        ReenableOnExit enable(KibEnterBtn);
+        platform::ui::DisabledWhile enable(KibEnterBtn);
         platform::ui::ReentryGuard guard(saving_);
         if (guard) {
             platform::ui::BusyCursor busy;
@@ -364,7 +352,7 @@ void TGdsInstFrm::KibEnterBtnClick()
     GdsCodeEdBuf.GiGcdSaleSel = GdsSaleSelOfChoice(saleSelChoice());
     bool saved = false;
     {
-        ReenableOnExit enable(KibEnterBtn);
+        platform::ui::DisabledWhile enable(KibEnterBtn);
         platform::ui::ReentryGuard guard(saving_);
         if (guard) {
             platform::ui::BusyCursor busy;
@@ -384,29 +372,12 @@ void TGdsInstFrm::KibEnterBtnClick()
 
 // ---------------------------------------------------------------- launchers
 
-namespace {
-
-// The program's window, or one made now as a child of the caller (it goes with it).
-template <class W>
-W& windowOf(W*& global, QWidget& parent)
-{
-    if (global == nullptr) {
-        auto* made = new W(&parent);
-        made->setWindowFlag(Qt::Window);
-        QObject::connect(made, &QObject::destroyed, [&global] { global = nullptr; });
-        global = made;
-    }
-    return *global;
-}
-
-}  // namespace
-
 bool ShowGdsEditFrm(QWidget& parent)
 {
-    return platform::ui::showModal(windowOf(GdsEditFrm, parent)) == QDialog::Accepted;
+    return platform::ui::showModal(platform::ui::windowOf(GdsEditFrm, parent)) == QDialog::Accepted;
 }
 
 bool ShowGdsInstFrm(QWidget& parent)
 {
-    return platform::ui::showModal(windowOf(GdsInstFrm, parent)) == QDialog::Accepted;
+    return platform::ui::showModal(platform::ui::windowOf(GdsInstFrm, parent)) == QDialog::Accepted;
 }

@@ -7,56 +7,21 @@
 #include "foundation/untValues.h"
 #include "platform/db/Dialect.h"
 
-namespace {
-
-// PostgreSQL folds case for ILIKE through the database's collation, which costs five times the
-// scan on a large catalogue; the C collation folds ASCII letters only, as SQLite's LIKE does, so
-// both engines find the same goods and the word search stays quick.
-QString words(const QString& column, const QString& text, QVariantList& values)
-{
-    const bool pg = goMainConn.isOpen() && goMainConn.engine() == db::Engine::PostgreSQL;
-    return SqlLikeWords(pg ? column + QStringLiteral(" COLLATE \"C\"") : column, text, 0, values);
-}
-
-}  // namespace
-
-GdsHelpBox GdsHelpCondition(const QString& name0, const QString& kyg0, const QString& barcode0, TGdsHelpCondition& cond)
+GdsHelpBox GdsHelpCondition(const QString& name, const QString& kyg, const QString& barcode, TGdsHelpCondition& cond)
 {
     cond = {};
-    const QString name = StrSqlSafeTrim(name0, 0);
-    const QString kyg = StrSqlSafeTrim(kyg0, 0);
-    const QString barcode = StrSqlSafeTrim(barcode0, 0);
-    if (name.isEmpty() && kyg.isEmpty() && barcode.isEmpty())
-        return GdsHelpBox::Name;
-    if (!name.isEmpty() && StrLenH(name) < 2)
-        return GdsHelpBox::Name;
-    if (!kyg.isEmpty() && StrLenH(kyg) < 2)
-        return GdsHelpBox::Kyg;
-    if (!barcode.isEmpty() && StrLenH(barcode) < 4)
-        return GdsHelpBox::Barcode;
-
-    QString sql;
-    QVariantList values;
-    const auto part = [&sql](const QString& p) {
-        if (!sql.isEmpty())
-            sql += QStringLiteral(" AND ");
-        sql += p;
-    };
-    if (!name.isEmpty())
-        part(u'(' + words(QStringLiteral("A.GcdName"), name, values) + u')');
-    if (!kyg.isEmpty())
-        part(u'(' + words(QStringLiteral("A.GcdKyg"), kyg, values) + u')');
-    if (!barcode.isEmpty()) {
-        QString any;
-        for (const char* column : {"A.GcdBarcode", "A.GcdBoxBarcode", "A.GcdMBoxBarcode", "A.GcdBBoxBarcode"}) {
-            if (!any.isEmpty())
-                any += QStringLiteral(" OR ");
-            any += u'(' + words(QString::fromLatin1(column), barcode, values) + u')';
-        }
-        part(u'(' + any + u')');
-    }
-    cond.sql = u'(' + sql + u')';
-    cond.values = values;
+    std::array<QString, 3> texts{name, kyg, barcode};
+    const int refused = CodeHelpTexts(texts);
+    if (refused >= 0)
+        return static_cast<GdsHelpBox>(refused + 1);
+    cond = CodeHelpJoin(texts, [](int box, const QString& text, QVariantList& values) {
+        if (box == 0)
+            return CodeHelpWords({"A.GcdName"}, text, false, values);
+        if (box == 1)
+            return CodeHelpWords({"A.GcdKyg"}, text, false, values);
+        return CodeHelpWords({"A.GcdBarcode", "A.GcdBoxBarcode", "A.GcdMBoxBarcode", "A.GcdBBoxBarcode"}, text, false,
+                             values);
+    });
     return GdsHelpBox::None;
 }
 
@@ -142,14 +107,4 @@ std::vector<TGdsHelpRow> ReadGdsHelp(const TGdsHelpCondition& cond)
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-Currency GdsHelpRowKey(const QString& keyText) { return StrToCur(keyText); }
-
-int GdsHelpHotkeyRow(QChar digit, int rowCount)
-{
-    if (digit < u'0' || digit > u'9')
-        return 0;
-    const int row = digit == u'0' ? 10 : digit.unicode() - u'0';
-    return row <= rowCount ? row : 0;
 }

@@ -3,6 +3,7 @@
 // or from the caller's structured filter, always with bound values, and the rows it finds on
 // the main connection, as the look-up's grid shows them.
 
+#include "counter/untCodeHelp.h"
 #include "counter/untSaleHooks.h"
 #include "platform/Currency.h"
 
@@ -16,10 +17,7 @@
 inline Currency gcGdsHelpKey;
 
 // A condition on the goods table (alias A) with its bound values; empty text: none.
-struct TGdsHelpCondition {
-    QString sql;
-    QVariantList values;
-};
+using TGdsHelpCondition = TCodeHelpCondition;
 
 // Which search box a refused search sends the focus to.
 enum class GdsHelpBox { None, Name, Kyg, Barcode };
@@ -43,9 +41,3 @@ struct TGdsHelpRow {
 // Goods matching the condition (all goods without one), leaving out numbers ending in 0000,
 // in goods-number order, read on the main connection.
 std::vector<TGdsHelpRow> ReadGdsHelp(const TGdsHelpCondition& cond);
-
-// The goods key of a row's last column ("0" or empty: 0).
-Currency GdsHelpRowKey(const QString& keyText);
-// The row a digit hotkey moves to ('1'..'9' rows 1..9, '0' row 10); 0 when the grid has fewer
-// rows or the character is no digit.
-int GdsHelpHotkeyRow(QChar digit, int rowCount);

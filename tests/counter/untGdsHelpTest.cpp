@@ -78,7 +78,7 @@ TEST_P(GdsHelp, RowsShowTheirColumnsAndLeaveOutNumbersEndingIn0000)
     EXPECT_EQ(rows[0].text[6], u"1,500"_s);
     EXPECT_EQ(rows[0].text[7], u"0"_s);
     EXPECT_EQ(rows[0].text[12], u"0000001001"_s);
-    EXPECT_EQ(GdsHelpRowKey(rows[0].text[12]), Currency(1001));
+    EXPECT_EQ(CodeHelpRowKey(rows[0].text[12]), Currency(1001));
     EXPECT_EQ(rows[2].text[4], u"영세"_s);
     EXPECT_TRUE(rows[2].taxFree && rows[2].silver);
     EXPECT_FALSE(rows[0].silver);
@@ -135,10 +135,10 @@ TEST(GdsHelpSearch, WidthRefusals)
 
 TEST(GdsHelpSearch, DigitHotkeys)
 {
-    EXPECT_EQ(GdsHelpHotkeyRow(u'5', 3), 0);
-    EXPECT_EQ(GdsHelpHotkeyRow(u'5', 12), 5);
-    EXPECT_EQ(GdsHelpHotkeyRow(u'0', 12), 10);
-    EXPECT_EQ(GdsHelpHotkeyRow(u'0', 9), 0);
-    EXPECT_EQ(GdsHelpHotkeyRow(u'1', 1), 1);
-    EXPECT_EQ(GdsHelpHotkeyRow(u'x', 12), 0);
+    EXPECT_EQ(CodeHelpHotkeyRow(u'5', 3), 0);
+    EXPECT_EQ(CodeHelpHotkeyRow(u'5', 12), 5);
+    EXPECT_EQ(CodeHelpHotkeyRow(u'0', 12), 10);
+    EXPECT_EQ(CodeHelpHotkeyRow(u'0', 9), 0);
+    EXPECT_EQ(CodeHelpHotkeyRow(u'1', 1), 1);
+    EXPECT_EQ(CodeHelpHotkeyRow(u'x', 12), 0);
 }

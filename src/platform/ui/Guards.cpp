@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <exception>
@@ -16,6 +17,10 @@ namespace {
 unsigned busyGeneration = 0;
 int busyDepth = 0;
 }  // namespace
+
+DisabledWhile::DisabledWhile(QWidget* widget) : widget_(widget) { widget_->setEnabled(false); }
+
+DisabledWhile::~DisabledWhile() { widget_->setEnabled(true); }
 
 BusyCursor::BusyCursor() : generation_(busyGeneration)
 {

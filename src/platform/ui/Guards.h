@@ -4,7 +4,22 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace platform::ui {
+
+// Disables a control while it lives (a button while its handler runs) and enables it again
+// when it goes, also when it goes by an exception.
+class DisabledWhile {
+public:
+    explicit DisabledWhile(QWidget* widget);
+    ~DisabledWhile();
+    DisabledWhile(const DisabledWhile&) = delete;
+    DisabledWhile& operator=(const DisabledWhile&) = delete;
+
+private:
+    QWidget* widget_;
+};
 
 // Shows the busy (hourglass) cursor while it lives. Guards nest; the cursor is restored when
 // the guard goes, also when it goes by an exception. After resetBusyCursor() a guard that

@@ -39,6 +39,20 @@ Answer messageBox(const QString& text, const QString& caption = {}, MessageKind 
 // given to done()). A dialog that is already shown is not shown again: Rejected at once.
 int showModal(QDialog& dialog);
 
+// The program's window in slot, or one made now as a window owned by parent; slot is emptied
+// when the window goes.
+template <class W>
+W& windowOf(W*& slot, QWidget& parent)
+{
+    if (slot == nullptr) {
+        auto* made = new W(&parent);
+        made->setWindowFlag(Qt::Window);
+        QObject::connect(made, &QObject::destroyed, [&slot] { slot = nullptr; });
+        slot = made;
+    }
+    return *slot;
+}
+
 struct ShownMessage {
     QString text;
     QString caption;

@@ -1,0 +1,187 @@
+// Crediting a past sale to a customer: the figures shown, the crediting once (also when a second
+// attempt comes after the first), the event line and the points slip, and the refusals that
+// write nothing. The POS database and a main database of each engine, online.
+
+#include "backoffice/untCstPadd.h"
+
+#include "foundation/untDbConnect.h"
+#include "foundation/untRegistry.h"
+#include "foundation/untSetup.h"
+#include "foundation/untValues.h"
+#include "journal/untDbCreate.h"
+#include "journal/untDbPanme.h"
+#include "printing/untPrinter.h"
+#include "printing/untPrinter_Blocks.h"
+#include "records/untCdeType.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using testsupport::addRow;
+
+namespace {
+
+const QString kDate = u"20260310"_s;
+
+std::map<QString, QVariant> slip(int chtNo)
+{
+    return {{u"PctYear"_s, 2026},  {u"PctMon"_s, 3},       {u"PctDay"_s, 10},
+            {u"PctDate"_s, kDate}, {u"PctChtNo"_s, chtNo}, {u"PctCstKey"_s, 0}};
+}
+
+class CstPadd : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        posDb_ = std::make_unique<testsupport::TempDatabase>(db::Engine::SQLite);
+        goPosConn = posDb_->connect();
+        CheckDbTables(goPosConn);
+        mainDb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
+        goMainConn = mainDb_->connect();
+        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "PosLogs"})
+            CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)));
+        giDbOnLine = 1;
+        giKibMultiTable = 0;
+        giSetPosNo = 2;
+        giWorkYear = 2026;
+        giWorkMon = 3;
+        giWorkDay = 12;
+        gsWorkDate = u"20260312"_s;
+        gsWorkTime = u"101500"_s;
+
+        addRow(goMainConn, u"PanChit"_s, slip(7));
+        addRow(goPosConn, u"PanChitCs"_s, slip(7));
+        addRow(goMainConn, u"CstCode"_s,
+               {{u"CcdKey"_s, 55},
+                {u"CcdNo"_s, 31},
+                {u"CcdName"_s, u"홍길동"_s},
+                {u"CcdPanme"_s, 100000},
+                {u"CcdTPanme"_s, 100000},
+                {u"CcdJumsu"_s, 200},
+                {u"CcdTJumsu"_s, 200}});
+        ReadCstCode(Currency(55), Currency());
+
+        db::clearRecord(PanChitCsBuf);
+        PanChitCsBuf.GsPctDate = kDate;
+        PanChitCsBuf.GoPctChtNo = 7;
+        PanChitCsBuf.GcPctHab = Currency(15000);
+        PanChitCsBuf.GcPctMoney = Currency(5000);
+        PanChitCsBuf.GcPctCard = Currency(10000);
+        PanChitCsBuf.GoPctMoneyBillNo = 3;
+        PanChitCsBuf.GiPctCstUp = 15000;
+        PanChitCsBuf.GiPctChk = 150;
+
+        ASSERT_TRUE(dir_.isValid());
+        const QString capture = dir_.filePath(u"points.prn"_s);
+        QFile f(capture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        SaveSetting(KibPanme, u"Devices"_s, u"LPT1"_s, capture);
+        gsSetPrnPort = u"LPT1"_s;
+        giSetPrint = 4;
+        PrnCodesInit();
+        gsPrnText.clear();
+    }
+    void TearDown() override
+    {
+        goMainConn.close();
+        goPosConn.close();
+        giDbOnLine = 0;
+        giSetPrint = 0;
+        gsSetPrnPort.clear();
+        gsWorkDate.clear();
+        ClearCstCode();
+        db::clearRecord(PanChitCsBuf);
+    }
+    static int count(const QString& sql) { return db::fieldInt(goMainConn.scalar(sql)); }
+    // The customer's points, the ledger rows, the slip's customer on both databases, event lines.
+    static QString state()
+    {
+        return QStringList{db::fieldMoney(goMainConn.scalar(u"SELECT CcdJumsu FROM CstCode"_s)).toString(),
+                           QString::number(count(u"SELECT COUNT(*) FROM CstWnjg"_s)),
+                           QString::number(count(u"SELECT PctCstKey FROM PanChit"_s)),
+                           QString::number(db::fieldInt(goPosConn.scalar(u"SELECT PctCstKey FROM PanChitCs"_s))),
+                           QString::number(count(u"SELECT COUNT(*) FROM PosLogs"_s))}
+            .join(u' ');
+    }
+    static QString printedFigure(const QString& label)
+    {
+        const QRegularExpression re(QRegularExpression::escape(label) + u"\\s*([0-9,]+)"_s);
+        return re.match(gsPrnText).captured(1);
+    }
+
+    std::unique_ptr<testsupport::TempDatabase> posDb_;
+    std::unique_ptr<testsupport::TempDatabase> mainDb_;
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_P(CstPadd, CreditsTheSlipOnceAndPrintsTheFigures)
+{
+    const TCstPaddView v = CstPaddView();
+    EXPECT_EQ(QStringList({v.date, v.chtNo, v.hab, v.money, v.moneyBill, v.card}),
+              QStringList({u"2026-03-10"_s, u"7"_s, u"15,000"_s, u"5,000"_s, u"현금영수"_s, u"10,000"_s}));
+    EXPECT_EQ(QStringList({v.yGum, v.upGum, v.nGum, v.yPoint, v.upPoint, v.nPoint}),
+              QStringList({u"100,000"_s, u"15,000"_s, u"115,000"_s, u"200"_s, u"150"_s, u"350"_s}));
+
+    ASSERT_TRUE(CstPaddSlipFree());
+    EXPECT_EQ(CstPaddSave(), CstPaddResult::Added);
+    EXPECT_EQ(state(), u"350 1 55 55 1"_s);
+    EXPECT_EQ(printedFigure(u"이 전 점 수 : "_s), u"200"_s);
+    EXPECT_EQ(printedFigure(u"추 가 점 수 : "_s), u"150"_s);
+    EXPECT_EQ(printedFigure(u"현 재 점 수 : "_s), u"350"_s);
+    const db::Recordset log =
+        goMainConn.query(u"SELECT PlgSel, PlgText2, PlgText1, PlgChtNo, PlgSetDate FROM PosLogs"_s);
+    EXPECT_EQ(db::fieldInt(log.value(0)), 102);
+    EXPECT_EQ(db::fieldText(log.value(1)).trimmed(), u"점수추가"_s);
+    EXPECT_EQ(db::fieldText(log.value(2)).trimmed(), u"고객:31:홍길동 (15000/150)"_s);
+    EXPECT_EQ(db::fieldInt(log.value(3)), 7);
+    EXPECT_EQ(db::fieldText(log.value(4)).trimmed(), kDate);
+
+    // The window shown again for the same slip refuses it; a save that slips past (two counters)
+    // is refused by the writer and credits nothing twice.
+    EXPECT_FALSE(CstPaddSlipFree());
+    gsPrnText.clear();
+    EXPECT_EQ(CstPaddSave(), CstPaddResult::Refused);
+    EXPECT_EQ(state(), u"350 1 55 55 1"_s);
+    EXPECT_TRUE(gsPrnText.isEmpty());
+}
+
+TEST_P(CstPadd, RefusalsWriteNothing)
+{
+    const struct {
+        int online, up, chk;
+        CstPaddResult result;
+        const char* message;
+    } cases[] = {
+        {2, 15000, 150, CstPaddResult::Offline, "* 고객점수 추가시 오류발생 [오프라인] !"},
+        {1, 0, 0, CstPaddResult::NothingToAdd, "* 고객점수 추가취소 (추가할 점수 없음) !"},
+    };
+    for (const auto& c : cases) {
+        giDbOnLine = c.online;
+        PanChitCsBuf.GiPctCstUp = c.up;
+        PanChitCsBuf.GiPctChk = c.chk;
+        EXPECT_EQ(CstPaddSave(), c.result);
+        EXPECT_EQ(CstPaddMessage(c.result), QString::fromUtf8(c.message));
+        EXPECT_EQ(state(), u"200 0 0 0 0"_s);
+    }
+    EXPECT_EQ(CstPaddMessage(CstPaddResult::Refused), u"* 네트워크 오류발생으로 작업취소 !"_s);
+
+    // An amount without points is still credited.
+    giDbOnLine = 1;
+    PanChitCsBuf.GiPctCstUp = 3000;
+    EXPECT_EQ(CstPaddSave(), CstPaddResult::Added);
+    EXPECT_EQ(state(), u"200 1 55 55 1"_s);
+}
+
+KORVANE_INSTANTIATE_ENGINES(CstPadd);
