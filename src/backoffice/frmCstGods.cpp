@@ -212,6 +212,8 @@ void TCstGodsFrm::setCustomer(const CstGodsCustomer& customer)
 {
     customer_ = customer;
     KibCstNoTxt->setText(customer.no.isZero() ? QString() : customer.no.toString());
+    // Leaving the field without Enter puts this number back.
+    savedNoText_ = KibCstNoTxt->text();
     KibCstNameTxt->setText(customer.name);
     KibCstCompTxt->setText(customer.comp);
 }

@@ -5,7 +5,7 @@
 
 #include "backoffice/untCstGods.h"
 
-#include "backoffice/PickerTestSupport.h"
+#include "backoffice/CstGodsTestSupport.h"
 #include "counter/untMainPanRead.h"
 #include "counter/untPanme.h"
 #include "foundation/untRegistry.h"
@@ -18,20 +18,11 @@
 
 #include <gtest/gtest.h>
 
-using pickertest::Day;
-
 namespace {
 
-const Day kToday{2026, 3, 20};
-const Currency kCustomer(5);
+using namespace cstgodstest;
 
-QStringList texts(std::initializer_list<const char*> items)
-{
-    QStringList out;
-    for (const char* i : items)
-        out << QString::fromUtf8(i);
-    return out;
-}
+const Day kToday{2026, 3, 20};
 
 class CstGodsTest : public EngineTest {
 protected:
@@ -41,68 +32,17 @@ protected:
         if (IsSkipped())
             return;
         dbs_ = std::make_unique<pickertest::PickerDatabases>(GetParam(), kToday);
-        dbs_->goOnline();
-        createSalesTables({});
-        testsupport::addRow(goMainConn, QStringLiteral("CstCode"),
-                            {{QStringLiteral("CcdKey"), 5},
-                             {QStringLiteral("CcdNo"), 1005},
-                             {QStringLiteral("CcdName"), QStringLiteral("김고객")},
-                             {QStringLiteral("CcdEMail"), QStringLiteral("한빛상사")}});
-        testsupport::addRow(goMainConn, QStringLiteral("PsnCode"),
-                            {{QStringLiteral("PcdKey"), 2},
-                             {QStringLiteral("PcdNo"), 7},
-                             {QStringLiteral("PcdName"), QStringLiteral("이직원")}});
-        testsupport::addRow(goMainConn, QStringLiteral("TrsCode"),
-                            {{QStringLiteral("TcdKey"), 3},
-                             {QStringLiteral("TcdNo"), 30},
-                             {QStringLiteral("TcdName"), QStringLiteral("거래처")}});
-        addGoods(11, QStringLiteral("8801234567890"), QStringLiteral("우유"));
-        addGoods(12, QStringLiteral("2512345000123"), QStringLiteral("돼지고기"));
-        addGoods(13, QStringLiteral("8800000000013"), QStringLiteral("라면"));
-        gsJulPrefix1 = QStringLiteral("25");
+        seedMain(*dbs_);
     }
     void TearDown() override
     {
         dbs_.reset();
-        giKibMultiTable = 0;
-        gsJulPrefix1.clear();
+        resetGlobals();
         giSetPrint = 0;
         gsSetPrnPort.clear();
         TextToPanChit = nullptr;
     }
 
-    static void createSalesTables(const QString& suffix)
-    {
-        for (const char* t : {"PanChit", "PanGods"})
-            CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)), suffix);
-    }
-    static void addGoods(int key, const QString& barcode, const QString& name)
-    {
-        testsupport::addRow(goMainConn, QStringLiteral("GdsCode"),
-                            {{QStringLiteral("GcdKey"), key},
-                             {QStringLiteral("GcdNo"), key},
-                             {QStringLiteral("GcdBarcode"), barcode},
-                             {QStringLiteral("GcdName"), name},
-                             {QStringLiteral("GcdKyg"), QStringLiteral("1kg")}});
-    }
-    static void addSlip(Day d, int chtNo, int cstKey, int hab, const QString& suffix = {},
-                        std::map<QString, QVariant> more = {})
-    {
-        more[QStringLiteral("PctCstKey")] = cstKey;
-        more[QStringLiteral("PctHab")] = hab;
-        more.try_emplace(QStringLiteral("PctPsnKey"), 2);
-        more.try_emplace(QStringLiteral("PctTrsKey"), 3);
-        pickertest::addChit(goMainConn, QStringLiteral("PanChit") + suffix, QStringLiteral("Pct"), d, chtNo, more);
-    }
-    static void addGodsLine(Day d, int chtNo, int seqNo, int goodsKey, int gum, const QString& suffix = {})
-    {
-        std::map<QString, QVariant> row{{QStringLiteral("PcgYear"), d.year},     {QStringLiteral("PcgMon"), d.mon},
-                                        {QStringLiteral("PcgDay"), d.day},       {QStringLiteral("PcgDate"), d.date8()},
-                                        {QStringLiteral("PcgChtNo"), chtNo},     {QStringLiteral("PcgSeqNo"), seqNo},
-                                        {QStringLiteral("PcgGdsKey"), goodsKey}, {QStringLiteral("PcgSu"), 2},
-                                        {QStringLiteral("PcgDanga"), gum / 2},   {QStringLiteral("PcgGum"), gum}};
-        testsupport::addRow(goMainConn, QStringLiteral("PanGods") + suffix, row);
-    }
     static QStringList keysOf(const std::vector<CstGodsRow>& rows)
     {
         QStringList out;
@@ -118,21 +58,7 @@ protected:
 
 TEST_P(CstGodsTest, EachSlipOfTheMonthComesBeforeItsLines)
 {
-    const Day d2{2026, 3, 2};
-    const Day d15{2026, 3, 15};
-    // Slip 100 has three lines written out of order; slip 20 of the same day sorts before it
-    // as a number (never as text); slip 9 of the 15th has one line.
-    addSlip(d2, 100, 5, 6000, {}, {{QStringLiteral("PctSss5"), 1}, {QStringLiteral("PctMoney"), 6000}});
-    addGodsLine(d2, 100, 3, 13, 1000);
-    addGodsLine(d2, 100, 1, 11, 2000);
-    addGodsLine(d2, 100, 2, 12, 3000);
-    addSlip(d15, 9, 5, 1500, {}, {{QStringLiteral("PctSss5"), 2}});
-    addGodsLine(d15, 9, 1, 11, 1500);
-    // Outside: another customer, the day after the end date, the month before.
-    addSlip(d2, 20, 6, 700);
-    addGodsLine(d2, 20, 1, 11, 700);
-    addSlip({2026, 3, 16}, 1, 5, 800);
-    addSlip({2026, 2, 28}, 1, 5, 900);
+    addTwoSlips();
 
     const std::vector<CstGodsRow> rows = ReadCstGodsRows(CstGodsPeriodOf(2026, 3, 15), kCustomer);
     EXPECT_EQ(keysOf(rows), texts({"20260302-100-0", "20260302-100-1", "20260302-100-2", "20260302-100-3",
