@@ -247,7 +247,7 @@ bool TCstGodsFrm::eventFilter(QObject* watched, QEvent* event)
 void TCstGodsFrm::cstNoEnter()
 {
     setFieldColor(KibCstNoTxt, Qt::yellow);
-    savedNoText_ = StrTrim(StrSqlSafe(KibCstNoTxt->text(), 0));
+    savedNoText_ = StrSqlSafeTrim(KibCstNoTxt->text(), 0);
     noEnterPressed_ = false;
 }
 
@@ -378,7 +378,6 @@ void TCstGodsFrm::PrtBtnClick(int viewMode)
     platform::ui::ReentryGuard g(reportOpen_);
     if (!g)
         return;
-    platform::ui::BusyCursor busy;
     giPrtViewMode = viewMode;
     goPrtSpread = grid();
     gcPrtCstNo = customer_.no;
