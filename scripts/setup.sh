@@ -7,7 +7,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev
   libgl-dev
   postgresql postgresql-client
-  libjpeg62-turbo-dev libxlsxwriter-dev fonts-nanum
+  libjpeg62-turbo-dev libxlsxwriter-dev fonts-nanum fonts-nanum-coding
+  python3-openpyxl poppler-utils
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev
   xvfb xauth

@@ -2,12 +2,15 @@
 // makes it the main window), shows the logon window and runs the event loop, unless an end was
 // requested on the way (a second instance, a missing driver file).
 
+#include "backoffice/frmCalculate.h"
 #include "backoffice/frmCoinCalc.h"
 #include "backoffice/frmCstEdit.h"
+#include "backoffice/frmCstGods.h"
 #include "backoffice/frmDeposit.h"
 #include "backoffice/frmPanReport.h"
 #include "backoffice/frmTemWait.h"
 #include "backoffice/frmTerminate.h"
+#include "backoffice/untExtExcel.h"
 #include "counter/frmDisplayCst.h"
 #include "counter/frmGdsEdit.h"
 #include "counter/frmGdsHelp.h"
@@ -28,6 +31,8 @@
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <memory>
 
@@ -42,6 +47,8 @@ int main(int argc, char** argv)
     platform::ui::addRollbackHook([] { DbRollbackAll(); });
     gfnShowMessage = [](const QString& text) { platform::ui::messageBox(text, {}, platform::ui::MessageKind::Error); };
     gfnRequestQuit = [] { RequestAppEnd(); };
+    // A spreadsheet export opens with the desktop's program for it, when there is one.
+    gfnOpenDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     // After logon the sales screen takes the main-window place, with the dialogs of the other
     // parts of the counter wired to its launchers.
@@ -62,6 +69,9 @@ int main(int argc, char** argv)
         gSdiLaunchers.showTemWait = [&parent] { ShowTemWaitFrm(&parent); };
         gSdiLaunchers.showDeposit = [&parent] { ShowDepositFrm(&parent); };
         gSdiLaunchers.showCoinCalc = [&parent] { ShowCalcCoinFrm(&parent); };
+        gSdiLaunchers.showCalculate = [&parent] { ShowCalculateFrm(&parent); };
+        gSdiLaunchers.showCalendar = [&parent] { ShowCalendarFrm(&parent); };
+        gSdiLaunchers.showCstGods = [&parent] { ShowCstGodsFrm(&parent); };
         gSdiLaunchers.showGdsInst = [&parent] { ShowGdsInstFrm(parent); };
         gSdiLaunchers.showGdsEdit = [&parent] { ShowGdsEditFrm(parent); };
         gSdiLaunchers.showCstInst = [&parent] { ShowCstInstFrm(parent); };
