@@ -169,6 +169,18 @@ TEST(untSeekPanel, LastSlipTextAndTheHelpThatShowsIt)
 
 namespace {
 
+struct Decision {
+    const char* what;
+    int mode;
+    QString entry;
+    SeekSlipKind checked;
+    bool online;
+    QStringList slips;
+    QStringList calls;
+    QString message;
+    bool cleared;
+};
+
 // Readers over a set of slips ("pan0 20260315 123": kind, source, date, number) and actions that
 // write what they were asked into calls.
 class SeekPanelRun : public ::testing::Test {
@@ -256,6 +268,19 @@ protected:
         giDlvSeltDone = 0;
         ResetJournal();
     }
+    // Runs the entry of a case over its slips: the calls, the message and the entry kept or not.
+    void expectDecision(const Decision& c)
+    {
+        SCOPED_TRACE(c.what);
+        slips = {c.slips.begin(), c.slips.end()};
+        calls.clear();
+        giDbOnLine = c.online ? 1 : 2;
+        const SeekOutcome out = RunSeekPanel(c.mode, c.entry, c.checked);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(out.message, c.message);
+        EXPECT_EQ(out.clearEntry, c.cleared);
+        EXPECT_EQ(out.grid, c.calls.contains(u"grid"_s));
+    }
     int has(const QString& kind, const QString& d, int no) const
     {
         return slips.contains(u"%1 %2 %3"_s.arg(kind, d).arg(no)) ? 1 : 0;
@@ -264,18 +289,6 @@ protected:
     std::set<QString> slips;
     QStringList calls;
     bool dlvMade = true;
-};
-
-struct Decision {
-    const char* what;
-    int mode;
-    QString entry;
-    SeekSlipKind checked;
-    bool online;
-    QStringList slips;
-    QStringList calls;
-    QString message;
-    bool cleared;
 };
 
 }  // namespace
@@ -399,17 +412,8 @@ TEST_F(SeekPanelRun, SlipLoadDecisions)
          false},
         {"13 digits, missing", 4, u"2603100301233"_s, Sale, true, {}, {}, seekmsg::HeldNotFound, false},
     };
-    for (const Decision& c : cases) {
-        SCOPED_TRACE(c.what);
-        slips = {c.slips.begin(), c.slips.end()};
-        calls.clear();
-        giDbOnLine = c.online ? 1 : 2;
-        const SeekOutcome out = RunSeekPanel(c.mode, c.entry, c.checked);
-        EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(out.message, c.message);
-        EXPECT_EQ(out.clearEntry, c.cleared);
-        EXPECT_EQ(out.grid, c.calls.contains(u"grid"_s));
-    }
+    for (const Decision& c : cases)
+        expectDecision(c);
 }
 
 TEST_F(SeekPanelRun, SlipActionDecisions)
@@ -511,16 +515,8 @@ TEST_F(SeekPanelRun, SlipActionDecisions)
          {},
          false},
     };
-    for (const Decision& c : cases) {
-        SCOPED_TRACE(c.what);
-        slips = {c.slips.begin(), c.slips.end()};
-        calls.clear();
-        giDbOnLine = c.online ? 1 : 2;
-        const SeekOutcome out = RunSeekPanel(c.mode, c.entry, c.checked);
-        EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(out.message, c.message);
-        EXPECT_EQ(out.clearEntry, c.cleared);
-    }
+    for (const Decision& c : cases)
+        expectDecision(c);
     // The filters the modes set for the readers.
     for (const auto& [mode, selt] : {std::pair{5, 1}, {6, 4}, {7, 2}, {8, 3}}) {
         RunSeekPanel(mode, u"5"_s, None);

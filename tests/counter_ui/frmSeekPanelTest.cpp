@@ -17,6 +17,7 @@
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbPanme.h"
+#include "printing/untPrinter_Copies.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -196,6 +197,40 @@ TEST_P(SeekPanelScreen, EnterShowsTheMessageOrRestoresAndCloses)
     expectEntryLine();
     giLastChtNo = 0;
     gsLastChitDate.clear();
+}
+
+TEST_P(SeekPanelScreen, F3AndF4OfTheirModes)
+{
+    QStringList ran;
+    gSeekPanelActions.readPadNumber = [&] {
+        ran << u"pad"_s;
+        return u"01012345678"_s;
+    };
+    gSeekPanelActions.showPrintSu = [&] { ran << u"copies %1"_s.arg(giPrintSuSel); };
+    gSeekPanelActions.printCstDlvSlip = [&] { ran << u"blank delivery"_s; };
+
+    giSetVan = 1;  // a card network with its signature pad switched on
+    SelectSignOnOff = 0;
+    gSdiLaunchers.openSeekPanel(2);
+    EXPECT_TRUE(panel().MnySignBtn->isVisible());
+    key(Qt::Key_F3);
+    EXPECT_EQ(panel().CdeSeekTxt->text(), u"01012345678"_s);
+    EXPECT_EQ(focused(), panel().CdeSeekTxt);
+
+    gSdiLaunchers.openSeekPanel(7);
+    EXPECT_FALSE(panel().MnySignBtn->isVisible());
+    key(Qt::Key_F3);
+    gSdiLaunchers.openSeekPanel(9);
+    key(Qt::Key_F3);
+    EXPECT_EQ(focused(), panel().CdeSeekTxt);
+    gSdiLaunchers.openSeekPanel(5);
+    key(Qt::Key_F3);  // nothing in the return mode
+    key(Qt::Key_F4);
+    EXPECT_TRUE(panel().CdeSeekFme->isVisible());
+    gSdiLaunchers.openSeekPanel(9);
+    key(Qt::Key_F4);
+    expectEntryLine();
+    EXPECT_EQ(ran, (QStringList{u"pad"_s, u"copies 2"_s, u"copies 1"_s, u"blank delivery"_s}));
 }
 
 TEST_P(SeekPanelScreen, ScannedSlipNumbersGoIntoTheOpenPanel)
