@@ -304,7 +304,9 @@ void TSeekPanel::MnySignBtnClick()
 
 void TSeekPanel::TakeScannedCode(const QString& code)
 {
-    if (!isOpen())
+    // A code arriving while a key's action runs (a picker is open) is dropped like the key.
+    platform::ui::ReentryGuard busy(keyBusy_);
+    if (!busy || !isOpen())
         return;
     CdeSeekTxt->setText(code);
     platform::ui::guarded(CdeSeekFme->window(), [this] { RunSeekPanel(); });
