@@ -4,6 +4,7 @@
 #include "counter/frmGdsRepeate.h"
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/frmSdiMain_Grid.h"
+#include "counter/frmSeekPanel.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untCustomerSel.h"
 #include "counter/untEntryKeys.h"
@@ -391,6 +392,10 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
         ProcessBarcodeEntry(code);
     };
     installHooks();
+
+    // The search panel over the grid: the grid taking the focus closes it.
+    SeekPanel = new TSeekPanel(central);
+    gSaleHooks.gridEntered = [this] { SeekPanel->HideSeekPanel(); };
 }
 
 TSdiMainFrm::~TSdiMainFrm()

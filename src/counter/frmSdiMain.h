@@ -21,6 +21,7 @@ class SaleFieldEdit;
 class SaleGridModel;
 class TGdsNewFrm;
 class TGdsRepeateFrm;
+class TSeekPanel;
 namespace platform::ui {
 class FocusSink;
 }
@@ -91,6 +92,7 @@ public:
     QTimer* Timer2;
     TGdsNewFrm* GdsNew;
     TGdsRepeateFrm* GdsRepeate;
+    TSeekPanel* SeekPanel{};  // the search panel over the grid
 
     SaleGridModel* gridModel() const { return model_; }
 

@@ -8,6 +8,9 @@
 #include <functional>
 
 struct SdiLaunchers {
+    // The sales screen's search panel in a mode (1..9).
+    std::function<void(int mode)> openSeekPanel;
+
     // The goods look-up over the goods the filter names (the notice's duplicates).
     std::function<void(const LookupFilter&)> showGdsHelp;
 
