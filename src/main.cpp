@@ -2,22 +2,32 @@
 // makes it the main window), shows the logon window and runs the event loop, unless an end was
 // requested on the way (a second instance, a missing driver file).
 
+#include "backoffice/frmBdlHelp.h"
 #include "backoffice/frmCalculate.h"
 #include "backoffice/frmCoinCalc.h"
 #include "backoffice/frmCstEdit.h"
 #include "backoffice/frmCstGods.h"
+#include "backoffice/frmCstHelp.h"
+#include "backoffice/frmCstPadd.h"
 #include "backoffice/frmDeposit.h"
+#include "backoffice/frmMnyHelp.h"
+#include "backoffice/frmPanHelp.h"
 #include "backoffice/frmPanReport.h"
+#include "backoffice/frmPickerSupport.h"
 #include "backoffice/frmTemWait.h"
 #include "backoffice/frmTerminate.h"
+#include "backoffice/frmWatHelp.h"
+#include "backoffice/untCstGods.h"
 #include "backoffice/untExtExcel.h"
 #include "counter/frmDisplayCst.h"
 #include "counter/frmGdsEdit.h"
 #include "counter/frmGdsHelp.h"
 #include "counter/frmGdsLaunch.h"
 #include "counter/frmSdiMain.h"
+#include "counter/untCustomerSel.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
+#include "counter/untSeekPanel.h"
 #include "foundation/frmLogOn.h"
 #include "foundation/frmWindows.h"
 #include "foundation/untDbConnect.h"
@@ -27,6 +37,7 @@
 #include "journal/untDbPanme.h"
 #include "payment/frmTenderLaunch.h"
 #include "payment/untVanAgents.h"
+#include "payment/untVanDispatch.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Modal.h"
 
@@ -35,6 +46,47 @@
 #include <QUrl>
 
 #include <memory>
+
+namespace {
+
+// The search panel of the sales screen: its look-ups, pickers and the pad.
+void wireSearchPanel(QWidget& parent)
+{
+    SeekPanelActions& a = gSeekPanelActions;
+    a.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
+    a.showGdsHelpAll = [&parent] { ShowGdsHelpFrm(parent, {}); };
+    const auto customer = [&parent](const LookupFilter& filter) {
+        const Currency key = ShowCstHelpFrm(parent, filter);
+        if (!key.isZero())
+            SelectCustomer(key, {});
+    };
+    const auto partner = [&parent](const LookupFilter& filter) {
+        const Currency key = ShowTrsHelpFrm(parent, filter);
+        if (!key.isZero())
+            SelectTradePartner(0, key);
+    };
+    a.showCstHelp = customer;
+    a.showCstHelpAll = [customer] { customer({}); };
+    a.showTrsHelp = partner;
+    a.showTrsHelpAll = [partner] { partner({}); };
+    a.showCstPaddFrm = [&parent] { ShowCstPaddFrm(parent); };
+    a.showPanHelp = [&parent] { platform::ui::showOwnOrLocal(PanHelpFrm, &parent); };
+    a.showWatHelp = [&parent] { platform::ui::showOwnOrLocal(WatHelpFrm, &parent); };
+    a.showBdlHelp = [&parent] { platform::ui::showOwnOrLocal(BdlHelpFrm, &parent); };
+    a.showPrtHelp = [&parent] { platform::ui::showOwnOrLocal(PrtHelpFrm, &parent); };
+    a.showMnyHelp = [&parent] { platform::ui::showOwnOrLocal(MnyHelpFrm, &parent); };
+    a.showDlvSeltFrm = [&parent] { ShowDlvSeltFrm(&parent); };
+    a.showPrintSu = [&parent] { ShowPrintSuFrm(&parent); };
+    a.readPadNumber = [] {
+        const int rc = CallVanWindow(VanJobRoute() == VanRoute::NiceWindow ? gVanWindowHooks.showVanSignNiceFrm
+                                                                           : gVanWindowHooks.showVanSignFrm);
+        return rc == 1 ? giSetVanSignNo : QString();
+    };
+    // The purchase history takes its customer from the same look-up.
+    gCstGodsHooks.showCstHelp = [&parent] { return ShowCstHelpFrm(parent, gsCstHelpWhere); };
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,6 +110,7 @@ int main(int argc, char** argv)
         InstallGoodsDialogs(parent);
         InstallTenderDialogs(&parent);
         RegisterKisKiccSmartroAdapters();
+        wireSearchPanel(parent);
         gSdiLaunchers.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
         const auto dataExchange = [] {
             if (DataRecSendFrm)

@@ -23,14 +23,6 @@ bool printSuOpen = false;
 bool dlvSeltOpen = false;
 
 // Shows the program's window of that type, or one made for the call.
-template <class Window>
-void showOwnOrLocal(Window* program, QWidget* parent)
-{
-    std::optional<Window> local;
-    if (!program)
-        program = &local.emplace(parent);
-    platform::ui::showModal(*program);
-}
 
 }  // namespace
 
@@ -38,7 +30,7 @@ void ShowGdsListFrm(QWidget* parent)
 {
     platform::ui::ReentryGuard entered(gdsListOpen);
     if (entered)
-        showOwnOrLocal(GdsListFrm, parent);
+        platform::ui::showOwnOrLocal(GdsListFrm, parent);
 }
 
 int AskYesNo(QWidget* parent, const QString& question)
@@ -48,7 +40,7 @@ int AskYesNo(QWidget* parent, const QString& question)
         return 0;
     gsYesNoText = question;
     giYesNoAnswer = 0;
-    showOwnOrLocal(YesNoFrm, parent);
+    platform::ui::showOwnOrLocal(YesNoFrm, parent);
     return giYesNoAnswer == 1 ? 1 : 0;
 }
 
@@ -56,7 +48,7 @@ void ShowPrintSuFrm(QWidget* parent)
 {
     platform::ui::ReentryGuard entered(printSuOpen);
     if (entered)
-        showOwnOrLocal(PrintSuFrm, parent);
+        platform::ui::showOwnOrLocal(PrintSuFrm, parent);
 }
 
 void ShowDlvSeltFrm(QWidget* parent)
@@ -67,7 +59,7 @@ void ShowDlvSeltFrm(QWidget* parent)
     if (gfnShowDlvSeltFrm)
         gfnShowDlvSeltFrm();
     else
-        showOwnOrLocal(DlvSeltFrm, parent);
+        platform::ui::showOwnOrLocal(DlvSeltFrm, parent);
 }
 
 void SetPickerSelColor(platform::SpreadGrid* grid)

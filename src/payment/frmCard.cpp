@@ -45,8 +45,8 @@ constexpr int kSignPanelWaitMs = 2000;
 
 }  // namespace
 
-void ShowCardFrm(QWidget* parent) { ShowOwnOrLocal(CardFrm, parent); }
-void ShowKzScanFrm(QWidget* parent) { ShowOwnOrLocal(KzScanFrm, parent); }
+void ShowCardFrm(QWidget* parent) { platform::ui::showOwnOrLocal(CardFrm, parent); }
+void ShowKzScanFrm(QWidget* parent) { platform::ui::showOwnOrLocal(KzScanFrm, parent); }
 
 // ---------------------------------------------------------------- TCardFrm
 

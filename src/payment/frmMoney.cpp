@@ -39,7 +39,7 @@ using platform::ui::ReentryGuard;
 
 namespace {}  // namespace
 
-void ShowMoneyFrm(QWidget* parent) { ShowOwnOrLocal(MoneyFrm, parent); }
+void ShowMoneyFrm(QWidget* parent) { platform::ui::showOwnOrLocal(MoneyFrm, parent); }
 
 TMoneyFrm::TMoneyFrm(QWidget* parent) : TenderDialog(VanJob::Money, parent)
 {

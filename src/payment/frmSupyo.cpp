@@ -35,7 +35,7 @@ using platform::ui::ReentryGuard;
 
 namespace {}  // namespace
 
-void ShowSupyoFrm(QWidget* parent) { ShowOwnOrLocal(SupyoFrm, parent); }
+void ShowSupyoFrm(QWidget* parent) { platform::ui::showOwnOrLocal(SupyoFrm, parent); }
 
 TSupyoFrm::TSupyoFrm(QWidget* parent) : TenderDialog(VanJob::Supyo, parent)
 {

@@ -24,16 +24,6 @@ namespace platform::ui {
 class FocusSink;
 }
 
-// Shows the program's window of that type, or one made for the call under parent, modally.
-template <class Window>
-void ShowOwnOrLocal(Window* program, QWidget* parent)
-{
-    std::optional<Window> local;
-    if (!program)
-        program = &local.emplace(parent);
-    platform::ui::showModal(*program);
-}
-
 // The text colour of a control by name ("red", "blue"); null: the control's own.
 void SetTextColor(QWidget* control, const char* color);
 // A two-column grid of caption and value rows.

@@ -21,7 +21,7 @@ void InstallTenderDialogs(QWidget* parent)
     gPaymentHooks.showSupyoFrm = [owner] { ShowSupyoFrm(owner.data()); };
     gVanWindowHooks.showVanSignFrm = [owner] {
         giVanSignRet = 0;
-        ShowOwnOrLocal(VanSignFrm, owner.data());
+        platform::ui::showOwnOrLocal(VanSignFrm, owner.data());
         return giVanSignRet;
     };
     // The agents wait for their answers with the windows painting.

@@ -207,18 +207,18 @@ void TVanJobFrm::reject()
 
 int ShowVanCardFrm(QWidget* parent)
 {
-    ShowOwnOrLocal(VanCardFrm, parent);
+    platform::ui::showOwnOrLocal(VanCardFrm, parent);
     return giVanCardRet;
 }
 
 int ShowVanMoneyFrm(QWidget* parent)
 {
-    ShowOwnOrLocal(VanMoneyFrm, parent);
+    platform::ui::showOwnOrLocal(VanMoneyFrm, parent);
     return giVanMoneyRet;
 }
 
 int ShowVanSupyoFrm(QWidget* parent)
 {
-    ShowOwnOrLocal(VanSupyoFrm, parent);
+    platform::ui::showOwnOrLocal(VanSupyoFrm, parent);
     return giVanSupyoRet;
 }

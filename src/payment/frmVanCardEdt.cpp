@@ -68,9 +68,9 @@ void escapeCloses(QDialog* window, QPushButton* button)
 
 }  // namespace
 
-void ShowVanCardEdtFrm(QWidget* parent) { ShowOwnOrLocal(VanCardEdtFrm, parent); }
-void ShowVanMoneyEdtFrm(QWidget* parent) { ShowOwnOrLocal(VanMoneyEdtFrm, parent); }
-void ShowExtHelpFrm(QWidget* parent) { ShowOwnOrLocal(ExtHelpFrm, parent); }
+void ShowVanCardEdtFrm(QWidget* parent) { platform::ui::showOwnOrLocal(VanCardEdtFrm, parent); }
+void ShowVanMoneyEdtFrm(QWidget* parent) { platform::ui::showOwnOrLocal(VanMoneyEdtFrm, parent); }
+void ShowExtHelpFrm(QWidget* parent) { platform::ui::showOwnOrLocal(ExtHelpFrm, parent); }
 
 // ---------------------------------------------------------------- TVanCardEdtFrm
 

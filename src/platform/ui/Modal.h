@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -38,6 +39,17 @@ Answer messageBox(const QString& text, const QString& caption = {}, MessageKind 
 // Shows the dialog modally and returns its result (QDialog::Accepted / Rejected or the code
 // given to done()). A dialog that is already shown is not shown again: Rejected at once.
 int showModal(QDialog& dialog);
+
+// Shows the program's window of that type, or one made for the call under parent, modally;
+// returns what showModal returns.
+template <class Window>
+int showOwnOrLocal(Window* program, QWidget* parent)
+{
+    std::optional<Window> local;
+    if (!program)
+        program = &local.emplace(parent);
+    return showModal(*program);
+}
 
 // The program's window in slot, or one made now as a window owned by parent; slot is emptied
 // when the window goes.
