@@ -1,6 +1,11 @@
 #include "payment/untVanAdapter.h"
 
+#include "counter/untEventLog.h"
+#include "platform/CaughtError.h"
+
 #include <QHash>
+
+#include <exception>
 
 namespace {
 
@@ -31,3 +36,16 @@ std::unique_ptr<IVanAdapter> MakeVanAdapter(int van)
 QString VanOutcomeUnknownText() { return QStringLiteral("* 승인결과 확인불가"); }
 
 QString VanCheckTerminalText() { return QStringLiteral("단말기 확인후 재시도"); }
+
+void JournalVanOutcomeUnknown(const QString& detail)
+{
+    if (gfnJournalVanOutcomeUnknown) {
+        gfnJournalVanOutcomeUnknown(detail);
+        return;
+    }
+    try {
+        WritePosLog(9, QStringLiteral("승인확인불가"), detail);
+    } catch (const std::exception&) {
+        platform::logCaughtError("journal of a card job with an unknown outcome");
+    }
+}

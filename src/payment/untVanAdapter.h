@@ -49,3 +49,9 @@ std::unique_ptr<IVanAdapter> MakeVanAdapter(int van);
 // that the approval windows keep of a message.
 QString VanOutcomeUnknownText();  // "* 승인결과 확인불가"
 QString VanCheckTerminalText();   // "단말기 확인후 재시도"
+
+// Journals a job whose outcome is unknown: event log code 9, title "승인확인불가", the detail
+// naming the network and the job. A failure of the log itself is logged, never raised.
+void JournalVanOutcomeUnknown(const QString& detail);
+// Replaces the event log row while set (tests observe the journal through it).
+inline std::function<void(const QString& detail)> gfnJournalVanOutcomeUnknown;
