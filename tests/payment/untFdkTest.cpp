@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QProcess>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -406,39 +405,10 @@ TEST_F(Fdk, AdapterMapsTheJobOntoTheBlock)
 
 // ---- Through the simulated agent ----
 
-class Agent {
+class Agent : public platformtest::AgentPeer {
 public:
-    explicit Agent(const QStringList& args)
-    {
-        process_.start(platformtest::peerPath(u"fdk_agent"_s), args);
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
-            return;
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        if (line.startsWith(u"port "_s))
-            port_ = line.mid(5).toInt();
-    }
-    ~Agent()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-        process_.waitForFinished(3000);
-    }
-    Agent(const Agent&) = delete;
-    Agent& operator=(const Agent&) = delete;
-    int port() const { return port_; }
-    QStringList calls()
-    {
-        while (process_.waitForReadyRead(200) || process_.canReadLine())
-            while (process_.canReadLine())
-                calls_ << QString::fromUtf8(process_.readLine()).trimmed();
-        return calls_;
-    }
-
-private:
-    QProcess process_;
-    int port_ = 0;
-    QStringList calls_;
+    explicit Agent(const QStringList& args) : AgentPeer(u"fdk_agent"_s, args) {}
+    QStringList calls() { return lines(); }
 };
 
 class FdkAgent : public ::testing::Test {

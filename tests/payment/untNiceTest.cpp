@@ -13,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
 
@@ -455,41 +454,19 @@ TEST_F(Nice, MerchantDownloadResultLines)
 
 // ---- Through the simulated agent ----
 
+// The simulated agent, its port set as "NICE" in the settings.
 class NiceAgentPeer {
 public:
-    explicit NiceAgentPeer(const QStringList& args)
+    explicit NiceAgentPeer(const QStringList& args) : peer_(u"nice_agent"_s, args)
     {
-        process_.start(platformtest::peerPath(u"nice_agent"_s), args);
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
-            return;
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        if (line.startsWith(u"port "_s)) {
-            SaveSetting(KibPanme, u"Agents"_s, u"NICE"_s, line.mid(5));
-            ready_ = true;
-        }
+        if (peer_.ready())
+            SaveSetting(KibPanme, u"Agents"_s, u"NICE"_s, QString::number(peer_.port()));
     }
-    ~NiceAgentPeer()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-        process_.waitForFinished(3000);
-    }
-    NiceAgentPeer(const NiceAgentPeer&) = delete;
-    NiceAgentPeer& operator=(const NiceAgentPeer&) = delete;
-    bool ready() const { return ready_; }
-    QStringList requests()
-    {
-        while (process_.waitForReadyRead(200) || process_.canReadLine())
-            while (process_.canReadLine())
-                requests_ << QString::fromUtf8(process_.readLine()).trimmed();
-        return requests_;
-    }
+    bool ready() const { return peer_.ready(); }
+    QStringList requests() { return peer_.lines(); }
 
 private:
-    QProcess process_;
-    bool ready_ = false;
-    QStringList requests_;
+    platformtest::AgentPeer peer_;
 };
 
 class NiceAgent : public Nice {
