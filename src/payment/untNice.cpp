@@ -436,14 +436,15 @@ int NiceTcpLibrary::call(const QString& name, const QByteArray& request, QByteAr
                                              niceCallTimeoutMs);
         const QJsonValue rc = answer.value(QStringLiteral("rc"));
         const QJsonValue text = answer.value(QStringLiteral("reply"));
-        if (!rc.isDouble() || !text.isString())
-            return kNiceLineLost;
-        reply = QByteArray::fromBase64(text.toString().toLatin1());
-        return rc.toInt();
+        if (rc.isDouble() && text.isString()) {
+            reply = QByteArray::fromBase64(text.toString().toLatin1());
+            return rc.toInt();
+        }
     } catch (const platform::AgentError&) {
         platform::logCaughtError("NiCE agent call");
-        return kNiceLineLost;
     }
+    reply = StrToAnsiFixed(QStringLiteral("NOREPLY NiCE 에이전트 응답없음"));
+    return kNiceLineLost;
 }
 
 int NiceTcpLibrary::authReq(const QByteArray& request, QByteArray& reply)

@@ -106,7 +106,8 @@ inline int niceCallTimeoutMs = 180000;
 inline int niceConnectTimeoutMs = 3000;
 
 // One connection per call. An agent that cannot be reached answers 0 with "NOAGENT " and a
-// message: nothing was sent.
+// message: nothing was sent. A line lost after the request went out answers kNiceLineLost with
+// "NOREPLY " and a message.
 class NiceTcpLibrary : public INiceLibrary {
 public:
     explicit NiceTcpLibrary(platform::AgentWait wait = {});

@@ -424,6 +424,7 @@ protected:
         giSetVanCardExecute = 0;
         giSetVanKaKaoZero = 0;
         giSetVanCardHab = Currency(12000);
+        gfnFdkPause = [](int) {};
         gfnJournalVanOutcomeUnknown = [this](const QString& detail) { journal << detail; };
     }
     void TearDown() override
@@ -433,12 +434,13 @@ protected:
         fdkExecuteTimeoutMs = 180000;
         giFdkAgentPort = 2003;
         giFdkStarted = 0;
+        gfnFdkPause = nullptr;
         gfnJournalVanOutcomeUnknown = nullptr;
     }
     QStringList journal;
 };
 
-TEST_F(FdkAgent, CardJobThroughTheAgent)
+TEST_F(FdkAgent, JobsThroughTheAgent)
 {
     Agent agent({u"approve"_s});
     ASSERT_GT(agent.port(), 0);
@@ -448,11 +450,24 @@ TEST_F(FdkAgent, CardJobThroughTheAgent)
     EXPECT_EQ(adapter.card({}), 1);
     EXPECT_EQ(giSetVanCardCmitNo, u"30012345"_s);
     EXPECT_EQ(giSetVanCardNo, u"942012******3456"_s);
+    // KakaoPay: the inquiry, then the approval with the inquiry's number.
+    giSetVanKaKaoZero = 1;
+    giSetVanKakaoZeroBar = u"281234567890123456"_s;
+    EXPECT_EQ(adapter.card({}), 1);
+    EXPECT_EQ(giSetVanCardNo, u"KTX9876543210"_s);
+    giSetVanMoneyExecute = 0;
+    giSetVanMoneyNo.clear();
+    giSetVanMoneyHab = Currency(3000);
+    EXPECT_EQ(adapter.cashReceipt({}), 1);
+    EXPECT_EQ(giSetVanMoneyNo, u"942012******3456"_s);
+    EXPECT_EQ(adapter.cheque({}), 1);
     EXPECT_EQ(FdkStop(), u"Win4POS 종료 성공"_s);
     const QStringList calls = agent.calls();
     EXPECT_EQ(calls.first(), u"Create 127.0.0.1 %1"_s.arg(agent.port()));
     EXPECT_TRUE(calls.contains(u"Input 요청금액=12000"_s));
-    EXPECT_EQ(calls.count(u"Term"_s), 1);
+    EXPECT_TRUE(calls.contains(u"Input 거래고유번호=TX9876543210987"_s));
+    EXPECT_TRUE(calls.contains(u"Init CHK FDK"_s));
+    EXPECT_EQ(calls.count(u"Term"_s), 5);  // card, inquiry, KakaoPay, cash receipt, cheque
     EXPECT_EQ(calls.last(), u"Destroy"_s);
 }
 

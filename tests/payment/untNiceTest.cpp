@@ -498,10 +498,26 @@ TEST_F(NiceAgent, JobsThroughTheAgent)
     CardCmitExecute_NiCE();
     EXPECT_EQ(giVanCardRet, 1);
     EXPECT_EQ(giSetVanCardNo, u"KQ281234567890"_s);
+    giSetVanKaKaoZero = 2;
+    giSetVanKakaoZeroBar = u"8001234567890"_s;
+    CardCmitExecute_NiCE();
+    EXPECT_EQ(giVanCardRet, 1);
+    EXPECT_EQ(giSetVanCardNo, u"ZB800123456789"_s);
+    giSetVanMoneyHab = Currency(3000);
+    MoneyCmitExecute_NiCE();
+    EXPECT_EQ(giVanMoneyRet, 1);
+    EXPECT_EQ(giSetVanMoneyNo, u"010****5678"_s);
+    giSetVanSupyoGbn = 1;
+    giSetVanSupyoKwn = 1;
+    giSetVanSupyoNo = u"12345678901234"_s;
+    SupyoCmitExecute_NiCE();
+    EXPECT_EQ(giVanSupyoRet, 1);
+    EXPECT_EQ(giSetVanSupyoMsg1, u"정상수표"_s);
     EXPECT_TRUE(NiceDaemonStatus().startsWith(u"#확인DC OK"_s));
     EXPECT_EQ(NiceSiteDown(), u"다운로드 완료"_s);
     EXPECT_EQ(agent.requests(),
-              (QStringList{u"auth 1010 517"_s, u"auth 8040 657"_s, u"ability DC"_s, u"auth 8071 67"_s}));
+              (QStringList{u"auth 1010 517"_s, u"auth 8040 657"_s, u"auth 8050 397"_s, u"auth 5010 382"_s,
+                           u"auth 6080 92"_s, u"ability DC"_s, u"auth 8071 67"_s}));
 }
 
 TEST_F(NiceAgent, RefusalsAndLostLines)
@@ -527,6 +543,9 @@ TEST_F(NiceAgent, RefusalsAndLostLines)
         EXPECT_EQ(giVanCardRet, 2) << qPrintable(mode);
         EXPECT_EQ(giSetVanCardMsg1, VanOutcomeUnknownText()) << qPrintable(mode);
         EXPECT_EQ(journal, QStringList{u"NiCE 카드"_s}) << qPrintable(mode);
+        if (mode == u"drop"_s) {  // a pad request tells what was lost
+            EXPECT_EQ(NiceDaemonStatus(), u"Req(-9000)NOREPLY NiCE 에이전트 응답없음"_s);
+        }
     }
     // Nobody listening: nothing was sent, and the job says so.
     quint16 unused = 0;
