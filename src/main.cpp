@@ -31,14 +31,20 @@
 #include "foundation/frmLogOn.h"
 #include "foundation/frmWindows.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untLogOn.h"
+#include "foundation/untSetupTools.h"
 #include "journal/frmDataRecSend.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "payment/frmTenderLaunch.h"
+#include "payment/untCoinOut.h"
+#include "payment/untFdk.h"
+#include "payment/untNice.h"
 #include "payment/untVanAgents.h"
 #include "payment/untVanDispatch.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -101,6 +107,23 @@ int main(int argc, char** argv)
     gfnRequestQuit = [] { RequestAppEnd(); };
     // A spreadsheet export opens with the desktop's program for it, when there is one.
     gfnOpenDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
+    // The payment agents keep the windows painting while they wait (every wait is bounded).
+    payment::waitForDevice = [](const std::function<bool()>& done, int timeoutMs) {
+        return platform::ui::waitUntil(done, timeoutMs);
+    };
+    // The FDK agent: started at logon, stopped with the logon window; both agents' terminal
+    // services on the setup dialog; the FDK network behind the approval window.
+    gfnFdkStart = [] { return FdkStart(); };
+    gfnFdkStop = [] { return FdkStop(); };
+    gSetupAgentHooks.fdkDeviceSetup = [] { return FdkDeviceSetup(); };
+    gSetupAgentHooks.fdkPosCertify = [] { return FdkPosCertify(); };
+    gSetupAgentHooks.niceInputSno = [] { return NiceInputSno(); };
+    gSetupAgentHooks.niceKeyChange = [] { return NiceKeyChange(); };
+    gSetupAgentHooks.niceDaemonStatus = [] { return NiceDaemonStatus(); };
+    gSetupAgentHooks.niceSiteDown = [] { return NiceSiteDown(); };
+    gSetupAgentHooks.niceSiteDownText = [] { return gsNiceSiteDownText; };
+    RegisterFdkVanAdapter();
 
     // After logon the sales screen takes the main-window place, with the dialogs of the other
     // parts of the counter wired to its launchers.

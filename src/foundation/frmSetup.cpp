@@ -81,6 +81,12 @@ QPushButton* addButton(QWidget* owner, const QString& name, const QString& capti
 
 QLabel* label(QWidget* owner, const QString& text) { return new QLabel(text, owner); }
 
+// Enables a button again when it goes, also when the work in between failed.
+struct EnableAgain {
+    QAbstractButton* button;
+    ~EnableAgain() { button->setEnabled(true); }
+};
+
 void setTextColor(QWidget* field, const QColor& color)
 {
     QPalette palette = field->palette();
@@ -336,6 +342,28 @@ TSetupFrm::TSetupFrm(QWidget* parent) : QDialog(parent), SetFocusBtn(new platfor
         grid->addWidget(GdsAddNotChk, 3, 2);
         grid->addWidget(PanLimitChk, 4, 0, 1, 2);
         grid->addWidget(CardTableBtn, 4, 2);
+        NiceInputSnoCmd = addButton(box, QStringLiteral("NiceInputSnoCmd"), QStringLiteral("식별번호요청"));
+        NiceKeyChgCmd = addButton(box, QStringLiteral("NiceKeyChgCmd"), QStringLiteral("키교환요청"));
+        NiceDemonStatCmd = addButton(box, QStringLiteral("NiceDemonStatCmd"), QStringLiteral("데몬상태체크"));
+        NiceSiteDownCmd = addButton(box, QStringLiteral("NiceSiteDownCmd"), QStringLiteral("가맹점다운"));
+        FdkStartCmd = addButton(box, QStringLiteral("FdkStartCmd"), QStringLiteral("Win4POS구동"));
+        FdkEndCmd = addButton(box, QStringLiteral("FdkEndCmd"), QStringLiteral("Win4POS종료"));
+        FdkSetsCmd = addButton(box, QStringLiteral("FdkSetsCmd"), QStringLiteral("장치설정"));
+        FdkPosCmd = addButton(box, QStringLiteral("FdkPosCmd"), QStringLiteral("POS인증"));
+        NiceDispLbl = label(box, QString());
+        NiceDispLbl->setObjectName(QStringLiteral("NiceDispLbl"));
+        NiceDispLbl->setFixedWidth(185);
+        NiceDispLbl->setAutoFillBackground(true);
+        QPalette grey = NiceDispLbl->palette();
+        grey.setColor(QPalette::Window, Qt::lightGray);
+        NiceDispLbl->setPalette(grey);
+        QPushButton* const nice[] = {NiceInputSnoCmd, NiceKeyChgCmd, NiceDemonStatCmd, NiceSiteDownCmd};
+        QPushButton* const fdk[] = {FdkStartCmd, FdkEndCmd, FdkSetsCmd, FdkPosCmd};
+        for (int i = 0; i < 4; ++i) {
+            grid->addWidget(nice[i], 5 + i, 0, 1, 2);
+            grid->addWidget(fdk[i], 5 + i, 2);
+        }
+        grid->addWidget(NiceDispLbl, 9, 0, 1, 3);
         leftLayout->addWidget(box);
     }
     leftLayout->addStretch(1);
@@ -406,10 +434,12 @@ TSetupFrm::TSetupFrm(QWidget* parent) : QDialog(parent), SetFocusBtn(new platfor
     KibLoadBtn = addButton(this, QStringLiteral("KibLoadBtn"), QStringLiteral("메인DB에서가져옴"));
     KibEnterBtn = addButton(this, QStringLiteral("KibEnterBtn"), QStringLiteral("저장 후 종료"));
     KibExitBtn = addButton(this, QStringLiteral("KibExitBtn"), QStringLiteral("취소"));
+    KibHelpBtn = addButton(this, QStringLiteral("KibHelpBtn"), QStringLiteral("?"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(KibSaveBtn);
     bottom->addWidget(KibDeleteBtn);
     bottom->addWidget(KibLoadBtn);
+    bottom->addWidget(KibHelpBtn);
     bottom->addStretch(1);
     bottom->addWidget(KibEnterBtn);
     bottom->addWidget(KibExitBtn);
@@ -465,6 +495,15 @@ TSetupFrm::TSetupFrm(QWidget* parent) : QDialog(parent), SetFocusBtn(new platfor
     connect(KibDeleteBtn, &QPushButton::clicked, this, guard(this, &TSetupFrm::KibDeleteBtnClick));
     connect(KibLoadBtn, &QPushButton::clicked, this, guard(this, &TSetupFrm::KibLoadBtnClick));
     connect(CardTableBtn, &QPushButton::clicked, this, guard(this, &TSetupFrm::CardTableBtnClick));
+    connect(FdkStartCmd, &QPushButton::clicked, this, guard(this, &TSetupFrm::FdkStartCmdClick));
+    connect(FdkEndCmd, &QPushButton::clicked, this, guard(this, &TSetupFrm::FdkEndCmdClick));
+    connect(FdkSetsCmd, &QPushButton::clicked, this, guard(this, &TSetupFrm::FdkSetsCmdClick));
+    connect(FdkPosCmd, &QPushButton::clicked, this, guard(this, &TSetupFrm::FdkPosCmdClick));
+    connect(NiceInputSnoCmd, &QPushButton::clicked, this, guard(this, &TSetupFrm::NiceInputSnoCmdClick));
+    connect(NiceKeyChgCmd, &QPushButton::clicked, this, guard(this, &TSetupFrm::NiceKeyChgCmdClick));
+    connect(NiceDemonStatCmd, &QPushButton::clicked, this, guard(this, &TSetupFrm::NiceDemonStatCmdClick));
+    connect(NiceSiteDownCmd, &QPushButton::clicked, this, guard(this, &TSetupFrm::NiceSiteDownCmdClick));
+    connect(KibHelpBtn, &QPushButton::clicked, this, guard(this, &TSetupFrm::KibHelpBtnClick));
 }
 
 // ---------------------------------------------------------------- window events
@@ -539,6 +578,7 @@ void TSetupFrm::FormShow()
     KibExitBtn->setEnabled(true);
     LoadSetup();
     SetupToForm();
+    enableAgentButtons();
 }
 
 void TSetupFrm::FormActivate()
@@ -822,4 +862,57 @@ bool OpenSetupFromLogOn(QWidget* focusSink, QAbstractButton* setsBtn)
         platform::ui::showModal(*frm);
     }
     return true;
+}
+
+// ---------------------------------------------------------------- terminal buttons and notes
+
+void TSetupFrm::enableAgentButtons()
+{
+    const bool ids = !gsSaupNo.isEmpty() && !gsSetDanId.isEmpty();
+    for (QPushButton* b : {FdkStartCmd, FdkEndCmd, FdkSetsCmd, FdkPosCmd})
+        b->setEnabled(ids && giSetVan == 4);
+    for (QPushButton* b : {NiceInputSnoCmd, NiceKeyChgCmd, NiceDemonStatCmd, NiceSiteDownCmd})
+        b->setEnabled(ids && giSetVan == 9);
+}
+
+void TSetupFrm::SetNiceDispText(const QString& text) { NiceDispLbl->setText(text); }
+
+void TSetupFrm::runAgentService(QPushButton* button, const std::function<QString()>& service, bool siteDown)
+{
+    SetNiceDispText({});
+    QString result;
+    {
+        SetFocusBtn->park();
+        button->setEnabled(false);
+        const EnableAgain enable{button};
+        platform::ui::BusyCursor busy;
+        platform::ui::processPendingMessages();
+        if (service)
+            result = service();
+    }
+    platform::ui::processPendingMessages();
+    if (result.isEmpty())
+        return;
+    SetNiceDispText(result);
+    QString text = result;
+    if (siteDown)
+        text += u'\n' + (gSetupAgentHooks.niceSiteDownText ? gSetupAgentHooks.niceSiteDownText() : QString());
+    platform::ui::messageBox(text, windowTitle(), MessageKind::Information, this);
+}
+
+void TSetupFrm::FdkStartCmdClick() { runAgentService(FdkStartCmd, gfnFdkStart); }
+void TSetupFrm::FdkEndCmdClick() { runAgentService(FdkEndCmd, gfnFdkStop); }
+void TSetupFrm::FdkSetsCmdClick() { runAgentService(FdkSetsCmd, gSetupAgentHooks.fdkDeviceSetup); }
+void TSetupFrm::FdkPosCmdClick() { runAgentService(FdkPosCmd, gSetupAgentHooks.fdkPosCertify); }
+void TSetupFrm::NiceInputSnoCmdClick() { runAgentService(NiceInputSnoCmd, gSetupAgentHooks.niceInputSno); }
+void TSetupFrm::NiceKeyChgCmdClick() { runAgentService(NiceKeyChgCmd, gSetupAgentHooks.niceKeyChange); }
+void TSetupFrm::NiceDemonStatCmdClick() { runAgentService(NiceDemonStatCmd, gSetupAgentHooks.niceDaemonStatus); }
+void TSetupFrm::NiceSiteDownCmdClick() { runAgentService(NiceSiteDownCmd, gSetupAgentHooks.niceSiteDown, true); }
+
+void TSetupFrm::KibHelpBtnClick()
+{
+    SetFocusBtn->park();
+    KibHelpBtn->setEnabled(false);
+    const EnableAgain enable{KibHelpBtn};
+    platform::ui::messageBox(SetupDeviceNotes(), windowTitle(), MessageKind::Information, this);
 }

@@ -85,6 +85,16 @@ public:
     QCheckBox* GdsAddNotChk;
     QCheckBox* PanLimitChk;
     QPushButton* CardTableBtn;
+    // The payment agents' terminal buttons (NiCE column at the left) and their result label.
+    QPushButton* NiceInputSnoCmd;
+    QPushButton* NiceKeyChgCmd;
+    QPushButton* NiceDemonStatCmd;
+    QPushButton* NiceSiteDownCmd;
+    QPushButton* FdkStartCmd;
+    QPushButton* FdkEndCmd;
+    QPushButton* FdkSetsCmd;
+    QPushButton* FdkPosCmd;
+    QLabel* NiceDispLbl;
 
     // "포스", "키보드", "프린터", "고객용", "동전지급기", "돈통"
     QButtonGroup* SetPosGrp;
@@ -111,6 +121,7 @@ public:
     QPushButton* KibLoadBtn;
     QPushButton* KibEnterBtn;
     QPushButton* KibExitBtn;
+    QPushButton* KibHelpBtn;
 
     // Printer-port picker: LPT1, LPT2, COM1 .. COM8 and "닫기"
     QFrame* PrnPortPnl;
@@ -140,6 +151,22 @@ public:
     void KibDeleteBtnClick();
     void KibLoadBtnClick();
     void CardTableBtnClick();
+
+    // The terminal buttons, enabled once per showing from the settings as loaded: the FDK four
+    // for giSetVan 4, the NiCE four for giSetVan 9, each only with gsSaupNo and gsSetDanId set.
+    // A button clears NiceDispLbl, runs its service (gSetupAgentHooks, gfnFdkStart/Stop) in
+    // its busy frame and shows a non-empty result in the label and in a message box.
+    void FdkStartCmdClick();
+    void FdkEndCmdClick();
+    void FdkSetsCmdClick();
+    void FdkPosCmdClick();
+    void NiceInputSnoCmdClick();
+    void NiceKeyChgCmdClick();
+    void NiceDemonStatCmdClick();
+    void NiceSiteDownCmdClick();
+    // "?": the device notes in an information box.
+    void KibHelpBtnClick();
+    void SetNiceDispText(const QString& text);
 
     // Fills every control from the settings globals; a setting outside its option group's range
     // is first replaced, in the global, by the group's fallback.
@@ -174,6 +201,9 @@ private:
     // The counter number of KibPosNoTxt for the three copy tools; below 1 nothing happens.
     int copyPosNo() const;
     void showToolError();
+    // Runs a terminal button's service; the merchant download's box adds its field list.
+    void runAgentService(QPushButton* button, const std::function<QString()>& service, bool siteDown = false);
+    void enableAgentButtons();
 
     std::vector<Field> fields_;
     QWidget* rightColumn_ = nullptr;

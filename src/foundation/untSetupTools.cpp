@@ -432,3 +432,40 @@ void DeleteCardCompanies()
     gvExecCount = affected;
     giDbExecCount = affected;
 }
+
+QString SetupDeviceNotes()
+{
+    static const char16_t* const lines[] = {
+        u"",
+        u"< KIS >",
+        u"- 키보드(PP311SM/Speed 115,200) 세팅은 PP301BU 로",
+        u"- 사인패드(KIS-SP100/Speed 57,600)",
+        u"- 최초키다운로드 버튼 활성화",
+        u"- C:\\Program Files\\KisAgent\\AgndInfo.ini 파일내 KeyDownDate= 값을 삭제한 다음 재실행",
+        u"",
+        u"< KICC >",
+        u"- 리더기(ED-947/Speed 57,600,Port 80)",
+        u"- 사인패드(EasyPad 서명패드,",
+        u"           EP-635,EP-635S,EP-622,EP-681,EP-731N/Speed 57,600)",
+        u"- 소캣에러 #10013 -> 웹서버를 종료할것 (웹서버포트 충돌)",
+        u"- EasyCard 서버포트 변경 방법",
+        u"- C:\\Program Files\\Kicc\\EasyCard2\\Setup.ini 파일내 HTTPPORT=포트번호 입력",
+        u"",
+        u"< SMARTRO >",
+        u"- 리더기(STM-D541(U)/Speed 115,200)",
+        u"- 사인패드(SMT-D123U/Speed 38,400)",
+        u"- 설정비번9082",
+        u"",
+        u"< NICE >",
+        u"- 리더기(JSF-2600Q/Speed 38,400)",
+        u"",
+        u"",
+        u"",
+        u"",
+        u"",
+    };
+    QString text;
+    for (const char16_t* line : lines)
+        text += QString::fromUtf16(line) + u'\n';
+    return text;
+}

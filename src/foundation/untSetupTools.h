@@ -16,6 +16,23 @@
 #include <functional>
 #include <span>
 
+// The payment agents' maintenance services behind the setup dialog's terminal buttons (FDK: the
+// start and stop are logon's gfnFdkStart / gfnFdkStop). Each returns its result text; the
+// program installs them from the payment side. A service not installed gives an empty text.
+struct SetupAgentHooks {
+    std::function<QString()> fdkDeviceSetup;
+    std::function<QString()> fdkPosCertify;
+    std::function<QString()> niceInputSno;
+    std::function<QString()> niceKeyChange;
+    std::function<QString()> niceDaemonStatus;
+    std::function<QString()> niceSiteDown;
+    std::function<QString()> niceSiteDownText;  // the field list of the last merchant download
+};
+inline SetupAgentHooks gSetupAgentHooks;
+
+// The device notes behind the setup dialog's "?" button, every line ended by a line feed.
+QString SetupDeviceNotes();
+
 // The access code that opens the setup dialog from the logon window; the sales screen asks for
 // the same code before a large payment.
 inline const QString gsSetupAccessCode = QStringLiteral("5218850");

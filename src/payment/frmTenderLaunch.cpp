@@ -8,7 +8,6 @@
 #include "payment/untCash.h"
 #include "payment/untVanAgents.h"
 #include "payment/untVanDispatch.h"
-#include "platform/ui/Guards.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,9 +22,5 @@ void InstallTenderDialogs(QWidget* parent)
         giVanSignRet = 0;
         platform::ui::showOwnOrLocal(VanSignFrm, owner.data());
         return giVanSignRet;
-    };
-    // The agents wait for their answers with the windows painting.
-    gVanAgentHooks.wait = [](const std::function<bool()>& done, int timeoutMs) {
-        return platform::ui::waitUntil(done, timeoutMs);
     };
 }

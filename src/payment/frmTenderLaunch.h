@@ -1,8 +1,7 @@
 #pragma once
 // Installs the tender dialogs into the payment's seams (gPaymentHooks.showCardFrm,
 // showMoneyFrm, showSupyoFrm, gVanWindowHooks.showVanSignFrm): the program's windows when they
-// exist, else ones made for the call under `parent`; and the window layer's bounded wait into
-// the agents (gVanAgentHooks.wait).
+// exist, else ones made for the call under `parent`.
 
 class QWidget;
 

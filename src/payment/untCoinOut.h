@@ -43,9 +43,10 @@ public:
 // Longest wait for the connection and for each answer of the dispenser (tests shorten it).
 inline int coinReplyTimeoutMs = 3000;
 
-// How the payout waits for the dispenser: until done() is true, at most timeoutMs; false when the
-// time ran out. The window layer installs its bounded wait (a nested event loop: windows keep
-// painting meanwhile); while none is installed the wait blocks on the connection.
+// How the payment's agents (the coin dispenser, the card networks' agents, the signature pad) wait
+// for their answers: until done() is true, at most timeoutMs; false when the time ran out. The window layer installs
+// its bounded wait (a nested event loop: windows keep painting meanwhile); while none is installed the wait blocks on
+// the connection.
 inline platform::AgentWait waitForDevice;
 
 // The settings name of the agent of the dispenser numbered portNo ("COIN2").

@@ -45,3 +45,12 @@ void JournalVanEvent(const QString& title, const QString& detail)
         platform::logCaughtError("journalling a VAN event");
     }
 }
+
+void JournalVanOutcomeUnknown(const QString& detail)
+{
+    if (gfnJournalVanOutcomeUnknown) {
+        gfnJournalVanOutcomeUnknown(detail);
+        return;
+    }
+    JournalVanEvent(QStringLiteral("승인결과불명"), detail);
+}

@@ -56,3 +56,8 @@ QString VanCheckTerminalText();   // "단말기 확인후 재시도"
 inline constexpr int kVanLogCode = 120;
 // One event row; a failing journal is logged and never stops the payment.
 void JournalVanEvent(const QString& title, const QString& detail);
+// Journals a job whose outcome is unknown (JournalVanEvent, title "승인결과불명"), the detail
+// naming the network and the job.
+void JournalVanOutcomeUnknown(const QString& detail);
+// Replaces the event log row while set (tests observe the journal through it).
+inline std::function<void(const QString& detail)> gfnJournalVanOutcomeUnknown;

@@ -6,6 +6,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "journal/untDbPanme.h"
+#include "payment/untCoinOut.h"
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
 #include "payment/untVanKicc.h"
@@ -120,7 +121,7 @@ QString VanMobileComName(const QString& prefix, const QString& acquirer)
 
 // ---- The signature pad ----
 
-SignaturePad::SignaturePad() : link_(gVanAgentHooks.wait) {}
+SignaturePad::SignaturePad() : link_(payment::waitForDevice) {}
 
 SignaturePad::~SignaturePad() = default;
 

@@ -26,9 +26,6 @@ struct VanAgentHooks {
     std::function<void(const QString&)> showError;
     // A pause that blocks the window (the KakaoPay pause between its two steps). Empty: sleep.
     std::function<void(int ms)> pause;
-    // How the agents wait for their answers (the window layer installs its bounded wait, so
-    // windows keep painting). Empty: the line blocks on its socket.
-    platform::AgentWait wait;
 };
 inline VanAgentHooks gVanAgentHooks;
 

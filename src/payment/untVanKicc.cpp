@@ -1,6 +1,7 @@
 #include "payment/untVanKicc.h"
 
 #include "foundation/untStrings.h"
+#include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
 #include "platform/Cp949.h"
 
@@ -68,8 +69,8 @@ QString bodyText(const QByteArray& body)
 
 bool wait(QTcpSocket& socket, const std::function<bool()>& done, int timeoutMs)
 {
-    if (gVanAgentHooks.wait)
-        return gVanAgentHooks.wait(done, timeoutMs);
+    if (payment::waitForDevice)
+        return payment::waitForDevice(done, timeoutMs);
     QElapsedTimer clock;
     clock.start();
     while (!done()) {

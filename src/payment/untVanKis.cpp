@@ -1,6 +1,7 @@
 #include "payment/untVanKis.h"
 
 #include "foundation/untStrings.h"
+#include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
 
 #include <QJsonValue>
@@ -61,7 +62,7 @@ int kisPort()
 
 // ---- The agent's control ----
 
-KisAgentClient::KisAgentClient() : link_(gVanAgentHooks.wait) {}
+KisAgentClient::KisAgentClient() : link_(payment::waitForDevice) {}
 
 void KisAgentClient::Init()
 {

@@ -1,6 +1,7 @@
 #include "payment/untVanSmartro.h"
 
 #include "foundation/untStrings.h"
+#include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ QString VcatErrorText(const QString& code)
 
 // ---- The agent's control ----
 
-SmartroAgentClient::SmartroAgentClient() : link_(gVanAgentHooks.wait) {}
+SmartroAgentClient::SmartroAgentClient() : link_(payment::waitForDevice) {}
 
 void SmartroAgentClient::InitData() { request_.clear(); }
 

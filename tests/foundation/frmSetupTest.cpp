@@ -6,6 +6,7 @@
 
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
 #include "foundation/untSetupTools.h"
 #include "journal/untDbCreate.h"
@@ -514,4 +515,139 @@ TEST_F(frmSetupTools, CardTableUsesTheStoredNetworkAndReportsErrors)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM ExtCode WHERE EcdIO = 401"_s), 14);
     EXPECT_TRUE(form.CardTableBtn->isEnabled());
     EXPECT_FALSE(goMainConn.isOpen());
+}
+
+namespace {
+
+class frmSetupAgents : public frmSetup {
+protected:
+    void SetUp() override
+    {
+        frmSetup::SetUp();
+        const auto service = [this](const QString& name, const QString& result) {
+            return [this, name, result] {
+                calls << name;
+                // The button is disabled while its service runs.
+                EXPECT_FALSE(form.findChild<QPushButton*>(name)->isEnabled()) << qPrintable(name);
+                return result;
+            };
+        };
+        gfnFdkStart = service(u"FdkStartCmd"_s, u"Win4POS 구동 성공"_s);
+        gfnFdkStop = service(u"FdkEndCmd"_s, u"Win4POS 종료 성공"_s);
+        gSetupAgentHooks.fdkDeviceSetup = service(u"FdkSetsCmd"_s, u"장치 설정 성공"_s);
+        gSetupAgentHooks.fdkPosCertify = service(u"FdkPosCmd"_s, u"포스인증 완료\r\n"_s);
+        gSetupAgentHooks.niceInputSno = service(u"NiceInputSnoCmd"_s, u"#PC001101012345678"_s);
+        gSetupAgentHooks.niceKeyChange = service(u"NiceKeyChgCmd"_s, u"Req(0)E0000012"_s);
+        gSetupAgentHooks.niceDaemonStatus = service(u"NiceDemonStatCmd"_s, u"#확인DC OK"_s);
+        gSetupAgentHooks.niceSiteDown = [this] {
+            calls << u"NiceSiteDownCmd"_s;
+            return siteDownLine;
+        };
+        gSetupAgentHooks.niceSiteDownText = [this] { return siteDownText; };
+    }
+    void TearDown() override
+    {
+        gfnFdkStart = nullptr;
+        gfnFdkStop = nullptr;
+        gSetupAgentHooks = {};
+        frmSetup::TearDown();
+    }
+    QList<QPushButton*> fdkButtons() { return {form.FdkStartCmd, form.FdkEndCmd, form.FdkSetsCmd, form.FdkPosCmd}; }
+    QList<QPushButton*> niceButtons()
+    {
+        return {form.NiceInputSnoCmd, form.NiceKeyChgCmd, form.NiceDemonStatCmd, form.NiceSiteDownCmd};
+    }
+    QStringList calls;
+    QString siteDownLine = u"다운로드 완료"_s;
+    QString siteDownText = u"MsgType:8071/cr:"_s;
+};
+
+}  // namespace
+
+TEST_F(frmSetupAgents, ButtonsAreEnabledByTheStoredNetworkAndNumbers)
+{
+    const struct {
+        int van;
+        const char16_t* saupNo;
+        const char16_t* danId;
+        bool fdk, nice;
+    } cases[] = {{4, u"", u"DAN1", false, false},
+                 {4, u"1234567890", u"DAN1", true, false},
+                 {9, u"1234567890", u"DAN1", false, true},
+                 {9, u"1234567890", u"", false, false},
+                 {10, u"1234567890", u"DAN1", false, false}};
+    for (const auto& k : cases) {
+        giSetVan = k.van;
+        gsSaupNo = QString::fromUtf16(k.saupNo);
+        gsSetDanId = QString::fromUtf16(k.danId);
+        SaveSetup();
+        open([&] {
+            // Editing the dialog changes neither the buttons nor what the services use.
+            option(u"SetVan4Opt"_s)->setChecked(true);
+            type(form.SaupNoTxt, u"999"_s);
+            for (QPushButton* b : fdkButtons())
+                EXPECT_EQ(b->isEnabled(), k.fdk) << k.van << qPrintable(b->objectName());
+            for (QPushButton* b : niceButtons())
+                EXPECT_EQ(b->isEnabled(), k.nice) << k.van << qPrintable(b->objectName());
+            form.KibExitBtn->click();
+        });
+    }
+}
+
+TEST_F(frmSetupAgents, ServiceTextsReachTheLabelAndTheBox)
+{
+    giSetVan = 9;
+    gsSaupNo = u"1234567890"_s;
+    gsSetDanId = u"DAN1"_s;
+    SaveSetup();
+    QStringList labels;
+    open([&] {
+        for (QPushButton* b : niceButtons()) {
+            b->click();
+            labels << form.NiceDispLbl->text();
+            EXPECT_TRUE(b->isEnabled());
+        }
+        // A blank merchant download shows nothing, and clears the label.
+        siteDownLine.clear();
+        form.NiceSiteDownCmd->click();
+        labels << form.NiceDispLbl->text();
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(calls, (QStringList{u"NiceInputSnoCmd"_s, u"NiceKeyChgCmd"_s, u"NiceDemonStatCmd"_s, u"NiceSiteDownCmd"_s,
+                                  u"NiceSiteDownCmd"_s}));
+    EXPECT_EQ(labels, (QStringList{u"#PC001101012345678"_s, u"Req(0)E0000012"_s, u"#확인DC OK"_s, u"다운로드 완료"_s,
+                                   QString()}));
+    EXPECT_EQ(script.messageTexts(), (QStringList{u"#PC001101012345678"_s, u"Req(0)E0000012"_s, u"#확인DC OK"_s,
+                                                  u"다운로드 완료\nMsgType:8071/cr:"_s}));
+
+    giSetVan = 4;
+    SaveSetup();
+    calls.clear();
+    open([&] {
+        for (QPushButton* b : fdkButtons())
+            b->click();
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(calls, (QStringList{u"FdkStartCmd"_s, u"FdkEndCmd"_s, u"FdkSetsCmd"_s, u"FdkPosCmd"_s}));
+    EXPECT_EQ(form.NiceDispLbl->text(), u"포스인증 완료\r\n"_s);
+}
+
+TEST_F(frmSetupAgents, DeviceNotes)
+{
+    open([&] {
+        form.KibHelpBtn->click();
+        EXPECT_TRUE(form.KibHelpBtn->isEnabled());
+        form.KibExitBtn->click();
+    });
+    ASSERT_EQ(script.messages().size(), 1U);
+    EXPECT_EQ(script.messages()[0].kind, platform::ui::MessageKind::Information);
+    const QString notes = script.messageTexts().first();
+    const QStringList lines = notes.split(u'\n');
+    ASSERT_EQ(lines.size(), 28);  // 27 lines, each ended by a line feed
+    EXPECT_EQ(lines[0], QString());
+    EXPECT_EQ(lines[1], u"< KIS >"_s);
+    EXPECT_EQ(lines[10], u"           EP-635,EP-635S,EP-622,EP-681,EP-731N/Speed 57,600)"_s);
+    EXPECT_EQ(lines[18], u"- 설정비번9082"_s);
+    EXPECT_EQ(lines[21], u"- 리더기(JSF-2600Q/Speed 38,400)"_s);
+    EXPECT_EQ(lines.mid(22), QStringList(6, QString()));
 }

@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
-#include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -27,40 +26,18 @@ constexpr int kPort = 7;
 // The simulated dispenser as a started program, its port set for dispenser 7 in the settings.
 class Dispenser {
 public:
-    explicit Dispenser(const QStringList& args)
+    explicit Dispenser(const QStringList& args) : peer_(QStringLiteral("coin_dispenser"), args)
     {
-        process_.start(platformtest::peerPath(QStringLiteral("coin_dispenser")), args);
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
-            return;
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        if (line.startsWith(QStringLiteral("port ")))
-            SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN%1").arg(kPort), line.mid(5));
-        ready_ = true;
+        if (peer_.ready())
+            SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN%1").arg(kPort),
+                        QString::number(peer_.port()));
     }
-    ~Dispenser()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-        process_.waitForFinished(3000);
-    }
-    Dispenser(const Dispenser&) = delete;
-    Dispenser& operator=(const Dispenser&) = delete;
-
-    bool ready() const { return ready_; }
+    bool ready() const { return peer_.ready(); }
     // The requests the dispenser reported ("out 660" ...).
-    QStringList requests()
-    {
-        process_.waitForReadyRead(200);
-        while (process_.canReadLine())
-            requests_ << QString::fromUtf8(process_.readLine()).trimmed();
-        return requests_;
-    }
+    QStringList requests() { return peer_.lines(); }
 
 private:
-    QProcess process_;
-    bool ready_ = false;
-    QStringList requests_;
+    platformtest::AgentPeer peer_;
 };
 
 class CoinOut : public ::testing::Test {

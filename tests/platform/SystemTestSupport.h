@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace platformtest {
 
@@ -20,5 +22,46 @@ inline QString peerPath(const QString& name)
         dir = QCoreApplication::applicationDirPath();
     return dir + QStringLiteral("/peer_") + name;
 }
+
+// A simulated agent (a peer that prints "port <number>" first) started for the scope: its port,
+// and the lines it reports on stdout afterwards. Ended by closing its stdin.
+class AgentPeer {
+public:
+    AgentPeer(const QString& name, const QStringList& args)
+    {
+        process_.start(peerPath(name), args);
+        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
+            return;
+        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("port ")))
+            port_ = line.mid(5).toInt();
+    }
+    ~AgentPeer()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+        process_.waitForFinished(3000);
+    }
+    AgentPeer(const AgentPeer&) = delete;
+    AgentPeer& operator=(const AgentPeer&) = delete;
+
+    // 0 when the peer did not start.
+    int port() const { return port_; }
+    bool ready() const { return port_ > 0; }
+    // Every line reported so far (waits briefly for more).
+    QStringList lines()
+    {
+        process_.waitForReadyRead(200);
+        while (process_.canReadLine())
+            lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+        return lines_;
+    }
+
+private:
+    QProcess process_;
+    int port_ = 0;
+    QStringList lines_;
+};
 
 }  // namespace platformtest
