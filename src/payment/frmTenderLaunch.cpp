@@ -4,6 +4,7 @@
 #include "payment/frmMoney.h"
 #include "payment/frmSupyo.h"
 #include "payment/frmTenderDialog.h"
+#include "payment/frmVanNice.h"
 #include "payment/frmVanSign.h"
 #include "payment/untCash.h"
 #include "payment/untVanAgents.h"
@@ -23,4 +24,8 @@ void InstallTenderDialogs(QWidget* parent)
         platform::ui::showOwnOrLocal(VanSignFrm, owner.data());
         return giVanSignRet;
     };
+    gVanWindowHooks.showVanCardNiceFrm = [owner] { return ShowVanCardNiceFrm(owner.data()); };
+    gVanWindowHooks.showVanMoneyNiceFrm = [owner] { return ShowVanMoneyNiceFrm(owner.data()); };
+    gVanWindowHooks.showVanSupyoNiceFrm = [owner] { return ShowVanSupyoNiceFrm(owner.data()); };
+    gVanWindowHooks.showVanSignNiceFrm = [owner] { return ShowVanSignNiceFrm(owner.data()); };
 }
