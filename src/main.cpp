@@ -11,6 +11,8 @@
 #include "counter/frmGdsHelp.h"
 #include "counter/frmGdsLaunch.h"
 #include "counter/frmSdiMain.h"
+#include "counter/frmSdiMain_Entry.h"
+#include "counter/untPriceLevels.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/frmLogOn.h"
@@ -20,12 +22,92 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
 
 #include <memory>
+
+namespace {
+
+// Keys as the keyboard sends them, to the control that has the focus.
+void typeKeys(const QString& text, bool enter)
+{
+    const auto send = [](int key, const QString& t) {
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr)
+            return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+        QCoreApplication::sendEvent(target, &release);
+    };
+    for (const QChar c : text)
+        send(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
+    if (enter)
+        send(Qt::Key_Return, QStringLiteral("\r"));
+    platform::ui::processPendingMessages();
+}
+
+bool saveGrab(QWidget* window, const QString& file)
+{
+    platform::ui::processPendingMessages();
+    const bool saved = window->grab().save(file);
+    qInfo("screenshot %s: %s", qUtf8Printable(file), saved ? "written" : "NOT written");
+    return saved;
+}
+
+// KORVANE_SCREENSHOTS=DIR: the logon window, and the sales screen after logging on with the
+// pre-filled cashier and scanning the first goods of the shop (the first customer attached),
+// are written to DIR as logon.png and sales.png; then the program ends (exit code 0 when both
+// were written). Driven through the windows' own button and keys, as a cashier works them.
+// The number of pictures not written.
+int takeScreenShots(const QString& dir)
+{
+    using platform::ui::waitUntil;
+    int failures = 0;
+    if (!waitUntil([] { return LogOnFrm != nullptr && LogOnFrm->isActiveWindow(); }, 20000))
+        ++failures;
+    else if (!saveGrab(LogOnFrm, QDir(dir).filePath(QStringLiteral("logon.png"))))
+        ++failures;
+    if (LogOnFrm != nullptr)
+        LogOnFrm->KibEnterBtn->click();  // "확인"
+    if (!waitUntil([] { return SdiMainFrm != nullptr && giSdiStartStep == 2 && SdiMainFrm->isActiveWindow(); },
+                   20000)) {
+        ++failures;
+    } else {
+        TSdiMainFrm* screen = SdiMainFrm;
+        screen->resize(1024, 768);
+        QStringList codes;
+        db::Recordset goods =
+            goMainConn.query(QStringLiteral("SELECT GcdBarcode FROM GdsCode WHERE GcdBarcode <> '' ORDER BY GcdKey"));
+        while (!goods.Eof() && codes.size() < 4) {
+            codes << goods.value(QStringLiteral("GcdBarcode")).toString().trimmed();
+            goods.MoveNext();
+        }
+        for (const QString& code : codes)
+            typeKeys(code, true);
+        db::Recordset customers = goMainConn.query(QStringLiteral("SELECT CcdNo FROM CstCode ORDER BY CcdKey"));
+        if (!customers.Eof()) {
+            screen->KibCstNoTxt->setFocus(Qt::MouseFocusReason);
+            typeKeys(QString::number(customers.value(QStringLiteral("CcdNo")).toLongLong()), true);
+        }
+        if (!saveGrab(screen, QDir(dir).filePath(QStringLiteral("sales.png"))))
+            ++failures;
+    }
+    return failures;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -78,5 +160,12 @@ int main(int argc, char** argv)
     LogOnFrm->show();
     if (gbAppEndRequested)
         return 0;
+    const QString screenShots = qEnvironmentVariable("KORVANE_SCREENSHOTS");
+    if (!screenShots.isEmpty())
+        QTimer::singleShot(0, &app, [screenShots] {
+            int failures = 2;
+            platform::ui::guarded(nullptr, [&] { failures = takeScreenShots(screenShots); });
+            QCoreApplication::exit(failures == 0 ? 0 : 1);
+        });
     return app.exec();
 }
