@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the main windows on the demo shop, made by the program itself under a virtual
 # display: docs/screenshots/logon.png (the logon window) and docs/screenshots/sales.png (the
-# sales screen at 1024x768 after logging on, with the shop's first goods scanned and its first
-# customer attached). A fresh demo shop and settings file in a temporary folder each time, so
+# sales screen at 1024x768 after logging on, with the shop's first goods scanned). A fresh demo shop and settings file in a temporary folder each time, so
 # the pictures show what a new installation shows.
 #   scripts/screenshots.sh           uses the program in build/ (builds it when it is missing)
 #   scripts/screenshots.sh --build   builds first

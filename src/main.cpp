@@ -39,13 +39,12 @@
 
 namespace {
 
-// Keys as the keyboard sends them, to the control that has the focus.
-void typeKeys(const QString& text, bool enter)
+// Keys as the keyboard sends them, to the control that has the focus (or, without a window
+// manager to make the window active, to the control named).
+void typeKeys(QWidget* control, const QString& text, bool enter)
 {
-    const auto send = [](int key, const QString& t) {
-        QWidget* target = QApplication::focusWidget();
-        if (target == nullptr)
-            return;
+    const auto send = [control](int key, const QString& t) {
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : control;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
         QCoreApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
@@ -67,22 +66,20 @@ bool saveGrab(QWidget* window, const QString& file)
 }
 
 // KORVANE_SCREENSHOTS=DIR: the logon window, and the sales screen after logging on with the
-// pre-filled cashier and scanning the first goods of the shop (the first customer attached),
-// are written to DIR as logon.png and sales.png; then the program ends (exit code 0 when both
-// were written). Driven through the windows' own button and keys, as a cashier works them.
-// The number of pictures not written.
+// pre-filled cashier and scanning the first goods of the shop, are written to DIR as logon.png and sales.png; then the
+// program ends (exit code 0 when both were written). Driven through the windows' own button and keys, as a cashier
+// works them. The number of pictures not written.
 int takeScreenShots(const QString& dir)
 {
     using platform::ui::waitUntil;
     int failures = 0;
-    if (!waitUntil([] { return LogOnFrm != nullptr && LogOnFrm->isActiveWindow(); }, 20000))
+    if (!waitUntil([] { return LogOnFrm != nullptr && LogOnFrm->isVisible(); }, 20000))
         ++failures;
     else if (!saveGrab(LogOnFrm, QDir(dir).filePath(QStringLiteral("logon.png"))))
         ++failures;
     if (LogOnFrm != nullptr)
         LogOnFrm->KibEnterBtn->click();  // "확인"
-    if (!waitUntil([] { return SdiMainFrm != nullptr && giSdiStartStep == 2 && SdiMainFrm->isActiveWindow(); },
-                   20000)) {
+    if (!waitUntil([] { return SdiMainFrm != nullptr && giSdiStartStep == 2 && SdiMainFrm->isVisible(); }, 20000)) {
         ++failures;
     } else {
         TSdiMainFrm* screen = SdiMainFrm;
@@ -95,12 +92,7 @@ int takeScreenShots(const QString& dir)
             goods.MoveNext();
         }
         for (const QString& code : codes)
-            typeKeys(code, true);
-        db::Recordset customers = goMainConn.query(QStringLiteral("SELECT CcdNo FROM CstCode ORDER BY CcdKey"));
-        if (!customers.Eof()) {
-            screen->KibCstNoTxt->setFocus(Qt::MouseFocusReason);
-            typeKeys(QString::number(customers.value(QStringLiteral("CcdNo")).toLongLong()), true);
-        }
+            typeKeys(screen->KibBarcodeTxt, code, true);
         if (!saveGrab(screen, QDir(dir).filePath(QStringLiteral("sales.png"))))
             ++failures;
     }
