@@ -24,7 +24,9 @@
 #include "counter/frmGdsHelp.h"
 #include "counter/frmGdsLaunch.h"
 #include "counter/frmSdiMain.h"
+#include "counter/frmSdiMain_Entry.h"
 #include "counter/untCustomerSel.h"
+#include "counter/untPriceLevels.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "counter/untSeekPanel.h"
@@ -43,12 +45,19 @@
 #include "payment/untNice.h"
 #include "payment/untVanAgents.h"
 #include "payment/untVanDispatch.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -88,8 +97,71 @@ void wireSearchPanel(QWidget& parent)
                                                                            : gVanWindowHooks.showVanSignFrm);
         return rc == 1 ? giSetVanSignNo : QString();
     };
+    // The sales screen's customer and partner fields ("?", F1) use the same look-ups.
+    gSdiLaunchers.showCstHelp = [&parent](const LookupFilter& filter) { return ShowCstHelpFrm(parent, filter); };
+    gSdiLaunchers.showTrsHelp = [&parent](const LookupFilter& filter) { return ShowTrsHelpFrm(parent, filter); };
     // The purchase history takes its customer from the same look-up.
     gCstGodsHooks.showCstHelp = [&parent] { return ShowCstHelpFrm(parent, gsCstHelpWhere); };
+}
+
+// Keys as the keyboard sends them, to the control that has the focus (or, without a window
+// manager to make the window active, to the control named).
+void typeKeys(QWidget* control, const QString& text, bool enter)
+{
+    const auto send = [control](int key, const QString& t) {
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : control;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+        QCoreApplication::sendEvent(target, &release);
+    };
+    for (const QChar c : text)
+        send(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
+    if (enter)
+        send(Qt::Key_Return, QStringLiteral("\r"));
+    platform::ui::processPendingMessages();
+}
+
+bool saveGrab(QWidget* window, const QString& file)
+{
+    platform::ui::processPendingMessages();
+    const bool saved = window->grab().save(file);
+    qInfo("screenshot %s: %s", qUtf8Printable(file), saved ? "written" : "NOT written");
+    return saved;
+}
+
+// KORVANE_SCREENSHOTS=DIR: the logon window, and the sales screen after logging on with the
+// pre-filled cashier and scanning the first goods of the shop, are written to DIR as logon.png and sales.png; then
+// the program ends (exit code 0 when both were written). Driven through the windows' own button and keys, as a
+// cashier works them. The number of pictures not written.
+int takeScreenShots(const QString& dir)
+{
+    using platform::ui::waitUntil;
+    int failures = 0;
+    if (!waitUntil([] { return LogOnFrm != nullptr && LogOnFrm->isVisible(); }, 20000))
+        ++failures;
+    else if (!saveGrab(LogOnFrm, QDir(dir).filePath(QStringLiteral("logon.png"))))
+        ++failures;
+    if (LogOnFrm != nullptr)
+        LogOnFrm->KibEnterBtn->click();  // "확인"
+    if (!waitUntil([] { return SdiMainFrm != nullptr && giSdiStartStep == 2 && SdiMainFrm->isVisible(); }, 20000)) {
+        ++failures;
+    } else {
+        TSdiMainFrm* screen = SdiMainFrm;
+        screen->resize(1024, 768);
+        QStringList codes;
+        db::Recordset goods =
+            goMainConn.query(QStringLiteral("SELECT GcdBarcode FROM GdsCode WHERE GcdBarcode <> '' ORDER BY GcdKey"));
+        while (!goods.Eof() && codes.size() < 4) {
+            codes << goods.value(QStringLiteral("GcdBarcode")).toString().trimmed();
+            goods.MoveNext();
+        }
+        for (const QString& code : codes)
+            typeKeys(screen->KibBarcodeTxt, code, true);
+        if (!saveGrab(screen, QDir(dir).filePath(QStringLiteral("sales.png"))))
+            ++failures;
+    }
+    return failures;
 }
 
 }  // namespace
@@ -176,5 +248,12 @@ int main(int argc, char** argv)
     LogOnFrm->show();
     if (gbAppEndRequested)
         return 0;
+    const QString screenShots = qEnvironmentVariable("KORVANE_SCREENSHOTS");
+    if (!screenShots.isEmpty())
+        QTimer::singleShot(0, &app, [screenShots] {
+            int failures = 2;
+            platform::ui::guarded(nullptr, [&] { failures = takeScreenShots(screenShots); });
+            QCoreApplication::exit(failures == 0 ? 0 : 1);
+        });
     return app.exec();
 }

@@ -347,26 +347,8 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
         connect(b, &QPushButton::clicked, this, guard(this, rs.click));
     }
 
-    // The customer and the partner of the sale.
-    KibCstNoTxt = makeLabel(central, QStringLiteral("KibCstNoTxt"), 12, true);
-    KibCstNameTxt = makeLabel(central, QStringLiteral("KibCstNameTxt"), 12);
-    CstInfoDegreeLbl = makeLabel(central, QStringLiteral("CstInfoDegreeLbl"), 12);
-    KibTrsNoTxt = makeLabel(central, QStringLiteral("KibTrsNoTxt"), 12, true);
-    KibTrsNameTxt = makeLabel(central, QStringLiteral("KibTrsNameTxt"), 12);
-    TrsInfoBigoLbl = makeLabel(central, QStringLiteral("TrsInfoBigoLbl"), 12);
-    auto* people = new QGridLayout;
-    people->addWidget(caption(u"고객"), 0, 0);
-    people->addWidget(KibCstNoTxt, 0, 1);
-    people->addWidget(KibCstNameTxt, 0, 2);
-    people->addWidget(CstInfoDegreeLbl, 0, 3);
-    people->addWidget(caption(u"거래처"), 1, 0);
-    people->addWidget(KibTrsNoTxt, 1, 1);
-    people->addWidget(KibTrsNameTxt, 1, 2);
-    people->addWidget(TrsInfoBigoLbl, 1, 3);
-    people->setColumnStretch(2, 1);
-
     auto* right = new QVBoxLayout;
-    right->addLayout(people);
+    buildPeopleArea(central, right);
     right->addLayout(totals);
     right->addLayout(toggles);
     right->addStretch(1);
@@ -396,6 +378,7 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     // The search panel over the grid: the grid taking the focus closes it.
     SeekPanel = new TSeekPanel(central);
     gSaleHooks.gridEntered = [this] { SeekPanel->HideSeekPanel(); };
+    installPeopleHooks();
 }
 
 TSdiMainFrm::~TSdiMainFrm()
@@ -445,8 +428,6 @@ void TSdiMainFrm::installHooks()
         platform::ui::messageBox(text, {}, platform::ui::MessageKind::Error, this);
     };
     gSaleHooks.selectCustomer = [](Currency key) { SelectCustomer(key, Currency()); };
-    gCustomerHooks.customerShown = [this] { ShowCustomerInfo(); };
-    gCustomerHooks.partnerShown = [this] { ShowPartnerLabels(); };
     gSaleHooks.lineShown = [this](int line) { model_->lineChanged(line); };
     gSaleHooks.totalsShown = [this] { ShowSaleTotalsLabels(); };
     gSaleHooks.showGoodsInfo = [this](const QString& text) { KibGdsNameLbl->setText(text); };
@@ -485,6 +466,7 @@ void TSdiMainFrm::FormShow()
     KibCoinOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Coin));
     KibSignOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Sign));
     ShowDeviceToggles();
+    ShowPartnerPriceLabels();
     giSeekMode = 0;
     gsPanHelpPrtDate.clear();
     // The voice companion's mailbox starts empty.
@@ -715,6 +697,7 @@ void TSdiMainFrm::vaSpread1Enter()
 {
     // The field left empties; the entry line comes back empty.
     leaveField(openField_);
+    closePartnerBoxes();
     callHook(gSaleHooks.gridEntered);
     focusField(1);
 }
@@ -902,23 +885,6 @@ void TSdiMainFrm::ShowSaleTotalsLabels()
     KibTotSuLbl->setText(CurToMoneyStr(0, gcTotSu));
     KibRecvLbl->clear();
     KibSendLbl->clear();
-}
-
-void TSdiMainFrm::ShowCustomerInfo()
-{
-    const bool attached = !CstCodeBuf.GcCcdNo.isZero();
-    KibCstNoTxt->setText(attached ? CurToStrZ(0, 0, CstCodeBuf.GcCcdNo) : QString());
-    KibCstNameTxt->setText(CstCodeBuf.GsCcdName);
-    CstInfoDegreeLbl->setText(attached ? CstDegreeText(CstCodeBuf.GiCcdDegree) + u' ' + CustomerStateLine()
-                                       : QString());
-}
-
-void TSdiMainFrm::ShowPartnerLabels()
-{
-    const bool attached = TrsCodeBuf.GoTcdNo != 0;
-    KibTrsNoTxt->setText(attached ? QString::number(TrsCodeBuf.GoTcdNo) : QString());
-    KibTrsNameTxt->setText(TrsCodeBuf.GsTcdName);
-    TrsInfoBigoLbl->setText(PartnerStateLine());
 }
 
 void TSdiMainFrm::ShowBarcodeError(const QString& title, const QString& code, int count)

@@ -13,10 +13,14 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 class SaleFieldEdit;
 class SaleGridModel;
 class TGdsNewFrm;
@@ -57,11 +61,11 @@ public:
     QLabel* KibClockLbl;
     QLabel* KibLogIdTxt;
     QLabel* KibLogNameTxt;
-    QLabel* KibCstNoTxt;
-    QLabel* KibCstNameTxt;
+    SaleFieldEdit* KibCstNoTxt;
+    SaleFieldEdit* KibCstNameTxt;
     QLabel* CstInfoDegreeLbl;
-    QLabel* KibTrsNoTxt;
-    QLabel* KibTrsNameTxt;
+    SaleFieldEdit* KibTrsNoTxt;
+    SaleFieldEdit* KibTrsNameTxt;
     QLabel* TrsInfoBigoLbl;
     QPushButton* KibPrintOnBtn;
     QPushButton* KibDrawOnBtn;
@@ -153,6 +157,59 @@ public:
     void ShowCustomerInfo();
     void ShowPartnerLabels();
 
+    // ---- The customer and the partner of the sale.
+    SaleFieldEdit* KibCstCompTxt{};
+    QPushButton* KibCstHelpBtn{};  // "?"
+    QPushButton* KibTrsHelpBtn{};  // "?"
+    QPushButton* KibTrsHelpLbl{};  // "거래처": shows and hides the partner box
+    // 고객정보; CstInfoDegreeLbl is its grade, CstInfoBigoLbl its state.
+    QGroupBox* CstInfoGbx{};
+    QLabel* CstInfoNoLbl{};
+    QLabel* CstInfoCompLbl{};
+    QLabel* CstInfoNameLbl{};
+    QLabel* CstInfoBarcodeLbl{};
+    QLabel* CstInfoTele1Lbl{};
+    QLabel* CstInfoTele2Lbl{};
+    QLabel* CstInfoJusoLbl{};
+    QLabel* CstInfoBigoLbl{};
+    QLabel* CstInfoPanmeLbl{};
+    QLabel* CstInfoJumsuLbl{};
+    QLabel* CstInfoLpDateLbl{};
+    // 거래처정보, hidden at start; TrsInfoBigoLbl is its state and level.
+    QGroupBox* TrsInfoGbx{};
+    QLabel* TrsInfoNoLbl{};
+    QLabel* TrsInfoNameLbl{};
+    QLabel* TrsInfoPsnLbl{};
+    QLabel* TrsInfoSaupNoLbl{};
+    QLabel* TrsInfoTele1Lbl{};
+    QLabel* TrsInfoTele2Lbl{};
+    QLabel* TrsInfoJusoLbl{};
+    QLabel* TrsInfoYMisuLbl{};
+    QLabel* TrsInfoNMisuLbl{};
+    std::array<QLabel*, 3> TrsPrsSeltLbls{};  // TrsPrsSelt0Lbl .. TrsPrsSelt2Lbl
+    QPushButton* TrsPrsSeltBtn{};             // "가격"
+    // 거래처가격, hidden at start: the level in use, the mode, the default level.
+    QGroupBox* KibTrsPriceGbx{};
+    std::array<QRadioButton*, 8> TrsPrsSelectOpts{};  // 적용가격
+    std::array<QRadioButton*, 3> TrsSelOpts{};        // 설정
+    std::array<QRadioButton*, 8> TrsPrsOpts{};        // 가격
+    QCheckBox* TrsTpsChk{};                           // 지정가우선
+
+    void KibCstNoTxtEnter();
+    void KibCstNoTxtKeyPress(QChar Key);
+    void KibCstNoTxtKeyDown(int& Key);
+    void KibCstNoTxtExit();
+    void KibCstHelpBtnClick();
+    void KibTrsNoTxtEnter();
+    void KibTrsNoTxtKeyPress(QChar Key);
+    void KibTrsNoTxtKeyDown(int& Key);
+    void KibTrsNoTxtExit();
+    void KibTrsHelpBtnClick();
+    void KibTrsHelpLblClick();
+    void TrsPrsSeltBtnClick();
+    void ShowPartnerPriceLabels();
+    void ApplyPartnerPriceSettings();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -185,6 +242,20 @@ private:
     std::array<int, 5> fieldKeyBusy_{};
     std::array<int, LauncherCount> launcherBusy_{};
     bool activated_ = false;
+
+    // The customer and partner area.
+    void buildPeopleArea(QWidget* central, QVBoxLayout* right);
+    void installPeopleHooks();
+    // The grid took the focus: an open price box is applied, the partner box closes.
+    void closePartnerBoxes();
+    // The number fields' enter and exit handlers run once per visit.
+    void leavePeopleFields();
+    // The look-ups, one at a time, then the grid.
+    void runPeopleHelp(int& busy, void (*lookUp)());
+    bool cstNoOpen_ = false;
+    bool trsNoOpen_ = false;
+    int cstHelpBusy_ = 0;
+    int trsHelpBusy_ = 0;
 };
 
 inline TSdiMainFrm* SdiMainFrm = nullptr;

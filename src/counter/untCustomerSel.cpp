@@ -2,6 +2,7 @@
 
 #include "counter/untEventLog.h"
 #include "counter/untSaleHooks.h"
+#include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untCommons.h"
 #include "foundation/untSetup.h"
@@ -72,4 +73,66 @@ QString PartnerStateLine()
     if (TrsCodeBuf.GoTcdNo == 0)
         return {};
     return TrsDegreeText(TrsCodeBuf.GiTcdDegree) + TrsPriceLevelText(TrsCodeBuf.GiTcdSel2);
+}
+
+void CustomerNoEntered(const QString& onEnter, const QString& typed)
+{
+    const Currency no = StrToCur(typed);
+    SelectCustomer(Currency(), no);
+    if (!StrToCur(onEnter).isZero() && no.isZero())
+        WritePosLog(101, QStringLiteral("고객삭제"), QString());
+}
+
+void PartnerNoEntered(const QString& onEnter, const QString& typed)
+{
+    const int no = StrToIntRange(typed);
+    SelectTradePartner(no, Currency());
+    if (StrToIntRange(onEnter) != 0 && no == 0)
+        WritePosLog(103, QStringLiteral("거래삭제"), QString());
+}
+
+void ShowCstHelpFrm(const LookupFilter& filter)
+{
+    gsCstHelpWhere = filter;
+    const Currency key = gSdiLaunchers.showCstHelp ? gSdiLaunchers.showCstHelp(filter) : Currency();
+    if (!key.isZero())
+        SelectCustomer(key, Currency());
+}
+
+void ShowCstHelpAll() { ShowCstHelpFrm(LookupFilter{}); }
+
+void ShowTrsHelpFrm(const LookupFilter& filter)
+{
+    gsTrsHelpWhere = filter;
+    const Currency key = gSdiLaunchers.showTrsHelp ? gSdiLaunchers.showTrsHelp(filter) : Currency();
+    if (!key.isZero())
+        SelectTradePartner(0, key);
+}
+
+void ShowTrsHelpAll() { ShowTrsHelpFrm(LookupFilter{}); }
+
+std::array<QString, 3> PartnerPriceLabelTexts()
+{
+    std::array<QString, 3> texts;
+    texts[0] = giSetTrsSel == 1   ? QStringLiteral("설정")
+               : giSetTrsSel == 2 ? QStringLiteral("자동")
+                                  : QStringLiteral("기본");
+    if (giSetTrsSel != 1 && giSetTrsSel != 2)
+        return texts;
+    if (giSetTrsTps == 1)
+        texts[1] = QStringLiteral("지정가우선");
+    texts[2] = TrsPrsLevelText(giTrsPrsNow);
+    return texts;
+}
+
+void ApplyPartnerPriceSettings(int prsNow, int sel, int prs, int tps)
+{
+    giTrsPrsNow = prsNow;
+    giSetTrsSel = sel;
+    giSetTrsPrs = prs;
+    giSetTrsTps = tps == 1 ? 1 : 0;
+    SaveSetting(KibPanme, KibPosSet, QStringLiteral("giSetTrsSel"), QString::number(giSetTrsSel));
+    SaveSetting(KibPanme, KibPosSet, QStringLiteral("giSetTrsTps"), QString::number(giSetTrsTps));
+    SaveSetting(KibPanme, KibPosSet, QStringLiteral("giSetTrsPrs"), QString::number(giSetTrsPrs));
+    WritePosLog(902, QStringLiteral("설정"), GetTrsPriceText());
 }

@@ -4,6 +4,7 @@
 // the busy flags and the refusals; a launcher only shows its window modally.
 
 #include "counter/untSaleHooks.h"
+#include "platform/Currency.h"
 
 #include <functional>
 
@@ -39,6 +40,11 @@ struct SdiLaunchers {
     std::function<void()> showCstEdit;
     std::function<void()> showGdsInst;
     std::function<void()> showGdsEdit;
+
+    // The customer and the trade-partner look-ups over the filter (Kind::None: every record);
+    // each answers the key chosen, 0 when the cashier chose none.
+    std::function<Currency(const LookupFilter&)> showCstHelp;
+    std::function<Currency(const LookupFilter&)> showTrsHelp;
 };
 
 inline SdiLaunchers gSdiLaunchers;

@@ -118,18 +118,12 @@ QString SdiCaptionSuffix(int van)
     }
 }
 
-namespace {
-
-// Price level 0..7 of the partner settings: the partner's own levels 1..7 less one, and 7 the
-// designated price; empty otherwise.
-QString priceLevelName(int level)
+QString TrsPrsLevelText(int level)
 {
     if (level == 7)
         return QStringLiteral("지정가");
     return TrsPriceLevelText(level + 1).trimmed();
 }
-
-}  // namespace
 
 QString GetTrsPriceText()
 {
@@ -137,8 +131,8 @@ QString GetTrsPriceText()
                          : giSetTrsSel == 2 ? QStringLiteral("자동")
                                             : QStringLiteral("기본");
     const QString preference = giSetTrsTps == 1 ? QStringLiteral("지정가우선(O)") : QStringLiteral("지정가우선(X)");
-    return QStringLiteral("거래처가격:[") + mode + QStringLiteral("][") + priceLevelName(giSetTrsPrs) +
-           QStringLiteral("][") + preference + QStringLiteral("]->[") + priceLevelName(giTrsPrsNow) +
+    return QStringLiteral("거래처가격:[") + mode + QStringLiteral("][") + TrsPrsLevelText(giSetTrsPrs) +
+           QStringLiteral("][") + preference + QStringLiteral("]->[") + TrsPrsLevelText(giTrsPrsNow) +
            QStringLiteral("]");
 }
 

@@ -33,6 +33,8 @@ inline SdiStartHooks gSdiStartHooks;
 QString SdiCaptionSuffix(int van);
 // The partner-price status text: "거래처가격:[mode][level][preference]->[level in use]".
 QString GetTrsPriceText();
+// The name of a partner price level 0..7: "판매가#A" .. "소매가", 7 "지정가"; empty otherwise.
+QString TrsPrsLevelText(int level);
 
 enum class DeviceToggle { Print, Draw, Coin, Sign };
 // The toggle's value (0 on, 1 off).

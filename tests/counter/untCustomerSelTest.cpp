@@ -4,9 +4,11 @@
 #include "counter/untCustomerSel.h"
 
 #include "SaleTestState.h"
+#include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
+#include "foundation/untValues.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "support/TestSupport.h"
@@ -106,6 +108,105 @@ TEST_P(CustomerSel, LinkedPartnerAttachesWithItsOwnLevelAndJournals)
     EXPECT_EQ(TrsCodeBuf.GoTcdNo, 0);
     EXPECT_EQ(static_cast<int>(logRows().size()), rows);
     EXPECT_EQ(giTrsPrsNow, 1);
+}
+
+TEST_P(CustomerSel, NumberFieldsAttachOrDropAndJournalOnlyAnEmptiedNumber)
+{
+    insertPartner(500, 42, u"상사"_s, 0);
+    insertCustomer(7, u"김고객"_s, 500);
+    struct Case {
+        bool customer;
+        QString onEnter, typed;
+        int attachedNo;   // the customer's or partner's number afterwards
+        QString dropRow;  // the journal row of the drop, if any
+    };
+    const Case cases[] = {
+        {true, u""_s, u"7"_s, 7, {}},
+        {true, u"7"_s, u""_s, 0, u"101 고객삭제 "_s},
+        {true, u"7"_s, u"0"_s, 0, u"101 고객삭제 "_s},
+        {true, u"7"_s, u"8"_s, 0, {}},  // nobody by that number: dropped without a row
+        {true, u""_s, u"9999999999"_s, 0, {}},
+        {false, u""_s, u"42"_s, 42, {}},
+        {false, u"42"_s, u""_s, 0, u"103 거래삭제 "_s},
+        {false, u"42"_s, u"1000042"_s, 0, u"103 거래삭제 "_s},  // beyond the partner numbers
+        {false, u"0"_s, u""_s, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.onEnter + u" -> "_s + c.typed).toStdString());
+        const qsizetype before = logRows().size();
+        if (c.customer)
+            CustomerNoEntered(c.onEnter, c.typed);
+        else
+            PartnerNoEntered(c.onEnter, c.typed);
+        EXPECT_EQ(c.customer ? CurToInt(CstCodeBuf.GcCcdNo) : TrsCodeBuf.GoTcdNo, c.attachedNo);
+        const QStringList rows = logRows().mid(before);
+        if (c.dropRow.isEmpty())
+            EXPECT_FALSE(rows.contains(u"101 고객삭제 "_s) || rows.contains(u"103 거래삭제 "_s));
+        else
+            EXPECT_EQ(rows, QStringList{c.dropRow});
+    }
+    // The customer's drop kept the partner its number had brought.
+    CustomerNoEntered(QString(), u"7"_s);
+    CustomerNoEntered(u"7"_s, QString());
+    EXPECT_EQ(TrsCodeBuf.GoTcdNo, 42);
+}
+
+TEST_P(CustomerSel, LookUpsAttachWhatIsChosenThere)
+{
+    insertPartner(500, 42, u"상사"_s, 0);
+    insertCustomer(7, u"김고객"_s, 0);
+    std::vector<LookupFilter> asked;
+    Currency chosen = Currency::fromWhole(7);
+    gSdiLaunchers.showCstHelp = [&](const LookupFilter& f) {
+        asked.push_back(f);
+        return chosen;
+    };
+    gSdiLaunchers.showTrsHelp = [&](const LookupFilter& f) {
+        asked.push_back(f);
+        return Currency::fromWhole(500);
+    };
+    gsCstHelpWhere = LookupFilter::of(LookupFilter::Kind::CustomerSearch, u"010"_s);
+    ShowCstHelpAll();
+    ShowTrsHelpAll();
+    EXPECT_EQ(CurToInt(CstCodeBuf.GcCcdNo), 7);
+    EXPECT_EQ(TrsCodeBuf.GoTcdNo, 42);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], LookupFilter{});  // every record, whatever was asked before
+    EXPECT_EQ(gsCstHelpWhere, LookupFilter{});
+    // Nothing chosen: the customer stays.
+    chosen = Currency();
+    ShowCstHelpAll();
+    EXPECT_EQ(CurToInt(CstCodeBuf.GcCcdNo), 7);
+    gSdiLaunchers = SdiLaunchers{};
+}
+
+TEST_P(CustomerSel, PriceBoxIsSavedJournalledAndLabelled)
+{
+    ApplyPartnerPriceSettings(3, 2, 1, 1);
+    EXPECT_EQ(giTrsPrsNow, 3);
+    EXPECT_EQ(giSetTrsSel, 2);
+    EXPECT_EQ(giSetTrsPrs, 1);
+    EXPECT_EQ(giSetTrsTps, 1);
+    EXPECT_EQ(GetSetting(KibPanme, KibPosSet, u"giSetTrsSel"_s), u"2"_s);
+    EXPECT_EQ(GetSetting(KibPanme, KibPosSet, u"giSetTrsPrs"_s), u"1"_s);
+    EXPECT_EQ(GetSetting(KibPanme, KibPosSet, u"giSetTrsTps"_s), u"1"_s);
+    EXPECT_EQ(logRows(), QStringList{u"902 설정 거래처가격:[자동][판매가#B][지정가우선(O)]->[특판가#A]"_s});
+
+    struct Case {
+        int sel, tps, now;
+        std::array<QString, 3> labels;
+    };
+    const Case cases[] = {
+        {2, 1, 3, {u"자동"_s, u"지정가우선"_s, u"특판가#A"_s}},
+        {1, 0, 7, {u"설정"_s, QString(), u"지정가"_s}},
+        {0, 1, 3, {u"기본"_s, QString(), QString()}},
+    };
+    for (const Case& c : cases) {
+        giSetTrsSel = c.sel;
+        giSetTrsTps = c.tps;
+        giTrsPrsNow = c.now;
+        EXPECT_EQ(PartnerPriceLabelTexts(), c.labels) << c.sel;
+    }
 }
 
 TEST(CustomerTexts, GradesAndStates)

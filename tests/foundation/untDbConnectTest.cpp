@@ -2,15 +2,13 @@
 
 #include "journal/untDbCreate.h"
 #include "platform/db/WriteBoth.h"
+#include "support/OwnCluster.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -367,83 +365,7 @@ KORVANE_INSTANTIATE_ENGINES(untDbConnectDb);
 
 namespace {
 
-QString pgClusterScript() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"); }
-
-// A PostgreSQL cluster of this test alone (the run's shared one is never stopped).
-class OwnCluster {
-public:
-    OwnCluster() : dir_(QDir::tempPath() + QStringLiteral("/korvane-set-pg-%1").arg(QCoreApplication::applicationPid()))
-    {
-        if (QProcess::execute(u"bash"_s, {pgClusterScript(), u"start"_s, dir_}) != 0)
-            return;
-        QFile f(dir_ + u"/env"_s);
-        if (!f.open(QIODevice::ReadOnly))
-            return;
-        QTextStream in(&f);
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (line.startsWith(u"PGPORT="))
-                port_ = line.mid(7).toInt();
-            else if (line.startsWith(u"PGHOME="))
-                home_ = line.mid(7);
-        }
-    }
-    ~OwnCluster() { stop(); }
-    OwnCluster(const OwnCluster&) = delete;
-    OwnCluster& operator=(const OwnCluster&) = delete;
-
-    bool up() const { return port_ > 0; }
-    QString text(const QString& database) const
-    {
-        db::ConnectionText t;
-        t.server = u"127.0.0.1:%1"_s.arg(port_);
-        t.driver = u"{PostgreSQL}"_s;
-        t.uid = u"postgres"_s;
-        t.pwd = u"test"_s;
-        t.database = database;
-        return t.toString();
-    }
-    // The server's processes: the postmaster and its children.
-    std::vector<pid_t> serverPids() const
-    {
-        std::vector<pid_t> pids;
-        // The cluster's own folder is named in its handle's env (PGHOME); older handles held it.
-        QFile pidFile((home_.isEmpty() ? dir_ : home_) + u"/data/postmaster.pid"_s);
-        if (!pidFile.open(QIODevice::ReadOnly))
-            return pids;
-        const pid_t postmaster = QString::fromLatin1(pidFile.readLine()).trimmed().toInt();
-        if (postmaster <= 0)
-            return pids;
-        pids.push_back(postmaster);
-        const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString& e : entries) {
-            bool isPid = false;
-            const pid_t pid = e.toInt(&isPid);
-            QFile stat(u"/proc/"_s + e + u"/stat"_s);
-            if (!isPid || !stat.open(QIODevice::ReadOnly))
-                continue;
-            // "pid (name) state ppid ...": the name may hold blanks, so read after its last ')'.
-            const QString line = QString::fromLatin1(stat.readAll());
-            const QStringList fields = line.mid(line.lastIndexOf(u')') + 2).split(u' ');
-            if (fields.size() > 1 && fields.at(1).toInt() == postmaster)
-                pids.push_back(pid);
-        }
-        return pids;
-    }
-    // pg_ctl stop -m immediate: the server dies under its open sessions.
-    void stop()
-    {
-        if (!stopped_)
-            QProcess::execute(u"bash"_s, {pgClusterScript(), u"stop"_s, dir_});
-        stopped_ = true;
-    }
-
-private:
-    QString dir_;
-    QString home_;
-    int port_ = 0;
-    bool stopped_ = false;
-};
+using testsupport::OwnCluster;
 
 // The database "shop" on the cluster with the logon tables and the logon kim/pw; the same
 // tables (empty) in the POS database when one is given.
@@ -470,7 +392,7 @@ class OwnShopServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QDir(u"/usr/lib/postgresql"_s).isEmpty())
+        if (!OwnCluster::serverInstalled())
             GTEST_SKIP() << "no PostgreSQL server installed";
         cluster_ = std::make_unique<OwnCluster>();
         ASSERT_TRUE(cluster_->up());

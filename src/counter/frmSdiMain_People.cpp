@@ -1,0 +1,504 @@
+// The sales screen's customer and trade partner: the two number fields with their "?" buttons,
+// the 고객정보 box, the 거래처정보 box and the 거래처가격 box. Attaching, the journal and the
+// partner-price settings are in untCustomerSel.
+
+#include "counter/frmSdiMain.h"
+#include "counter/frmSdiMain_Entry.h"
+#include "counter/untCustomerSel.h"
+#include "foundation/untCommons.h"
+#include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
+#include "foundation/untValues.h"
+#include "platform/ui/EntryChain.h"
+#include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusSink.h"
+#include "platform/ui/Guards.h"
+#include "platform/ui/Keys.h"
+#include "records/untCdeType_Company.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Partner.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using platform::ui::guard;
+namespace vk = platform::ui::vk;
+
+namespace {
+
+const QColor NoFieldOpen(0xFF, 0xFF, 0x00);
+const QColor NoFieldIdle(0xFF, 0xFF, 0xFF);
+// Customer numbers go up to 999,999,999; the column holds 10 digits.
+constexpr int NoFieldMaxLength = 10;
+
+const char16_t* const LevelCaptions[8] = {u"판매A", u"판매B", u"판매C", u"특판A", u"특판B", u"특판C", u"소매", u"지정"};
+
+QLabel* infoLabel(QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setPointSize(10);
+    l->setFont(f);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    return l;
+}
+
+SaleFieldEdit* peopleField(QWidget* parent, const QString& name, bool editable)
+{
+    auto* e = new SaleFieldEdit(parent);
+    e->setObjectName(name);
+    QFont f = e->font();
+    f.setPointSize(12);
+    f.setBold(editable);
+    e->setFont(f);
+    e->setReadOnly(!editable);
+    if (editable) {
+        e->setMaxLength(NoFieldMaxLength);
+        e->setAlignment(Qt::AlignRight);
+        platform::ui::setFieldColor(e, NoFieldIdle);
+    }
+    return e;
+}
+
+QString moneyOrEmpty(Currency v) { return v.isZero() ? QString() : CurToMoneyStr(0, v); }
+
+// The checked button of a group: the highest checked one, 0 when none is.
+template <std::size_t N>
+int checkedIndex(const std::array<QRadioButton*, N>& buttons)
+{
+    int index = 0;
+    for (std::size_t i = 0; i < N; ++i)
+        if (buttons[i]->isChecked())
+            index = static_cast<int>(i);
+    return index;
+}
+
+template <std::size_t N>
+void checkIndex(const std::array<QRadioButton*, N>& buttons, int index)
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < N)
+        buttons[static_cast<std::size_t>(index)]->setChecked(true);
+}
+
+}  // namespace
+
+void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
+{
+    KibCstNoTxt = peopleField(central, QStringLiteral("KibCstNoTxt"), true);
+    KibCstNameTxt = peopleField(central, QStringLiteral("KibCstNameTxt"), false);
+    KibCstCompTxt = peopleField(central, QStringLiteral("KibCstCompTxt"), false);
+    KibTrsNoTxt = peopleField(central, QStringLiteral("KibTrsNoTxt"), true);
+    KibTrsNameTxt = peopleField(central, QStringLiteral("KibTrsNameTxt"), false);
+    const auto helpButton = [central](const QString& name) {
+        auto* b = new QPushButton(QStringLiteral("?"), central);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(28);
+        return b;
+    };
+    KibCstHelpBtn = helpButton(QStringLiteral("KibCstHelpBtn"));
+    KibTrsHelpBtn = helpButton(QStringLiteral("KibTrsHelpBtn"));
+    auto* cstCaption = new QLabel(QStringLiteral("고객"), central);
+    KibTrsHelpLbl = new QPushButton(QStringLiteral("거래처"), central);
+    KibTrsHelpLbl->setObjectName(QStringLiteral("KibTrsHelpLbl"));
+    KibTrsHelpLbl->setFlat(true);
+    KibTrsHelpLbl->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : {static_cast<QWidget*>(cstCaption), static_cast<QWidget*>(KibTrsHelpLbl)}) {
+        QFont f = w->font();
+        f.setPointSize(12);
+        w->setFont(f);
+    }
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(cstCaption, 0, 0);
+    fields->addWidget(KibCstNoTxt, 0, 1);
+    fields->addWidget(KibCstHelpBtn, 0, 2);
+    fields->addWidget(KibCstNameTxt, 0, 3);
+    fields->addWidget(KibCstCompTxt, 0, 4);
+    fields->addWidget(KibTrsHelpLbl, 1, 0);
+    fields->addWidget(KibTrsNoTxt, 1, 1);
+    fields->addWidget(KibTrsHelpBtn, 1, 2);
+    fields->addWidget(KibTrsNameTxt, 1, 3, 1, 2);
+    fields->setColumnStretch(1, 2);
+    fields->setColumnStretch(3, 3);
+    fields->setColumnStretch(4, 2);
+    right->addLayout(fields);
+
+    // 고객정보: caption and value pairs, two to a row.
+    CstInfoGbx = new QGroupBox(QStringLiteral("고객정보"), central);
+    CstInfoGbx->setObjectName(QStringLiteral("CstInfoGbx"));
+    auto* cst = new QGridLayout(CstInfoGbx);
+    cst->setVerticalSpacing(1);
+    const struct {
+        QLabel** label;
+        const char16_t* name;
+        const char16_t* caption;
+    } cstLabels[] = {
+        {&CstInfoNoLbl, u"CstInfoNoLbl", u"번호"},
+        {&CstInfoDegreeLbl, u"CstInfoDegreeLbl", u"등급"},
+        {&CstInfoNameLbl, u"CstInfoNameLbl", u"성명"},
+        {&CstInfoCompLbl, u"CstInfoCompLbl", u"상호명"},
+        {&CstInfoBarcodeLbl, u"CstInfoBarcodeLbl", u"바코드"},
+        {&CstInfoBigoLbl, u"CstInfoBigoLbl", u"상태"},
+        {&CstInfoTele1Lbl, u"CstInfoTele1Lbl", u"전화"},
+        {&CstInfoTele2Lbl, u"CstInfoTele2Lbl", u"휴대폰"},
+        {&CstInfoPanmeLbl, u"CstInfoPanmeLbl", u"구매액"},
+        {&CstInfoJumsuLbl, u"CstInfoJumsuLbl", u"점수"},
+        {&CstInfoLpDateLbl, u"CstInfoLpDateLbl", u"최종방문"},
+        {&CstInfoJusoLbl, u"CstInfoJusoLbl", u"주소"},
+    };
+    int i = 0;
+    for (const auto& c : cstLabels) {
+        *c.label = infoLabel(CstInfoGbx, QString::fromUtf16(c.name));
+        const int row = i / 2;
+        const int col = (i % 2) * 2;
+        auto* caption = infoLabel(CstInfoGbx, QString());
+        caption->setText(QString::fromUtf16(c.caption));
+        cst->addWidget(caption, row, col);
+        if (*c.label == CstInfoJusoLbl)
+            cst->addWidget(*c.label, row, col + 1, 1, 3);
+        else
+            cst->addWidget(*c.label, row, col + 1);
+        ++i;
+    }
+    cst->setColumnStretch(1, 1);
+    cst->setColumnStretch(3, 1);
+    right->addWidget(CstInfoGbx);
+
+    // 거래처정보, shown by the "거래처" caption.
+    TrsInfoGbx = new QGroupBox(QStringLiteral("거래처정보"), central);
+    TrsInfoGbx->setObjectName(QStringLiteral("TrsInfoGbx"));
+    auto* trs = new QGridLayout(TrsInfoGbx);
+    trs->setVerticalSpacing(1);
+    TrsInfoBigoLbl = infoLabel(TrsInfoGbx, QStringLiteral("TrsInfoBigoLbl"));
+    const struct {
+        QLabel** label;
+        const char16_t* name;
+        const char16_t* caption;
+    } trsLabels[] = {
+        {&TrsInfoNoLbl, u"TrsInfoNoLbl", u"번호"},
+        {&TrsInfoNameLbl, u"TrsInfoNameLbl", u"상호"},
+        {&TrsInfoPsnLbl, u"TrsInfoPsnLbl", u"대표자"},
+        {&TrsInfoSaupNoLbl, u"TrsInfoSaupNoLbl", u"사업자"},
+        {&TrsInfoTele1Lbl, u"TrsInfoTele1Lbl", u"전화1"},
+        {&TrsInfoTele2Lbl, u"TrsInfoTele2Lbl", u"전화2"},
+        {&TrsInfoYMisuLbl, u"TrsInfoYMisuLbl", u"전일판매"},
+        {&TrsInfoNMisuLbl, u"TrsInfoNMisuLbl", u"현재잔액"},
+        {&TrsInfoBigoLbl, nullptr, u"상태"},
+        {&TrsInfoJusoLbl, u"TrsInfoJusoLbl", u"주소"},
+    };
+    i = 0;
+    for (const auto& c : trsLabels) {
+        if (c.name != nullptr)
+            *c.label = infoLabel(TrsInfoGbx, QString::fromUtf16(c.name));
+        auto* caption = infoLabel(TrsInfoGbx, QString());
+        caption->setText(QString::fromUtf16(c.caption));
+        trs->addWidget(caption, i / 2, (i % 2) * 2);
+        trs->addWidget(*c.label, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    auto* priceRow = new QHBoxLayout;
+    for (std::size_t n = 0; n < TrsPrsSeltLbls.size(); ++n) {
+        TrsPrsSeltLbls[n] = infoLabel(TrsInfoGbx, QStringLiteral("TrsPrsSelt%1Lbl").arg(n));
+        TrsPrsSeltLbls[n]->setStyleSheet(QStringLiteral("color:#0000C0;"));
+        priceRow->addWidget(TrsPrsSeltLbls[n]);
+    }
+    priceRow->addStretch(1);
+    TrsPrsSeltBtn = new QPushButton(QStringLiteral("가격"), TrsInfoGbx);
+    TrsPrsSeltBtn->setObjectName(QStringLiteral("TrsPrsSeltBtn"));
+    priceRow->addWidget(TrsPrsSeltBtn);
+    trs->addLayout(priceRow, (i + 1) / 2, 0, 1, 4);
+    trs->setColumnStretch(1, 1);
+    trs->setColumnStretch(3, 1);
+    TrsInfoGbx->hide();
+    right->addWidget(TrsInfoGbx);
+
+    // 거래처가격: the level in use, the mode, the default level and the preference.
+    KibTrsPriceGbx = new QGroupBox(QStringLiteral("거래처가격"), central);
+    KibTrsPriceGbx->setObjectName(QStringLiteral("KibTrsPriceGbx"));
+    auto* price = new QHBoxLayout(KibTrsPriceGbx);
+    const auto radioGroup = [this](const QString& title, const QString& namePattern, auto& buttons,
+                                   const char16_t* const* captions) {
+        auto* box = new QGroupBox(title, KibTrsPriceGbx);
+        auto* column = new QVBoxLayout(box);
+        column->setSpacing(0);
+        auto* group = new QButtonGroup(box);
+        for (std::size_t n = 0; n < buttons.size(); ++n) {
+            buttons[n] = new QRadioButton(QString::fromUtf16(captions[n]), box);
+            buttons[n]->setObjectName(namePattern.arg(n));
+            group->addButton(buttons[n], static_cast<int>(n));
+            column->addWidget(buttons[n]);
+        }
+        column->addStretch(1);
+        return box;
+    };
+    const char16_t* const selCaptions[3] = {u"기본", u"설정", u"자동"};
+    price->addWidget(
+        radioGroup(QStringLiteral("적용가격"), QStringLiteral("TrsPrsSelect%1Opt"), TrsPrsSelectOpts, LevelCaptions));
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(radioGroup(QStringLiteral("설정"), QStringLiteral("TrsSel%1Opt"), TrsSelOpts, selCaptions));
+    TrsTpsChk = new QCheckBox(QStringLiteral("지정가우선"), KibTrsPriceGbx);
+    TrsTpsChk->setObjectName(QStringLiteral("TrsTpsChk"));
+    middle->addWidget(TrsTpsChk);
+    middle->addStretch(1);
+    price->addLayout(middle);
+    price->addWidget(radioGroup(QStringLiteral("가격"), QStringLiteral("TrsPrs%1Opt"), TrsPrsOpts, LevelCaptions));
+    KibTrsPriceGbx->hide();
+    right->addWidget(KibTrsPriceGbx);
+
+    // The handlers.
+    for (const bool customer : {true, false}) {
+        SaleFieldEdit* no = customer ? KibCstNoTxt : KibTrsNoTxt;
+        no->entered = [this, customer] { customer ? KibCstNoTxtEnter() : KibTrsNoTxtEnter(); };
+        no->left = [this, customer] { customer ? KibCstNoTxtExit() : KibTrsNoTxtExit(); };
+        no->keyDown = [this, customer](int& Key) { customer ? KibCstNoTxtKeyDown(Key) : KibTrsNoTxtKeyDown(Key); };
+        no->keyPress = [this, customer](QChar c) { customer ? KibCstNoTxtKeyPress(c) : KibTrsNoTxtKeyPress(c); };
+    }
+    // The display-only fields send the focus back to the grid.
+    for (SaleFieldEdit* shown : {KibCstNameTxt, KibCstCompTxt, KibTrsNameTxt})
+        shown->entered = [this] { FocusGrid(); };
+    connect(KibCstHelpBtn, &QPushButton::clicked, this, guard(this, &TSdiMainFrm::KibCstHelpBtnClick));
+    connect(KibTrsHelpBtn, &QPushButton::clicked, this, guard(this, &TSdiMainFrm::KibTrsHelpBtnClick));
+    connect(KibTrsHelpLbl, &QPushButton::clicked, this, guard(this, &TSdiMainFrm::KibTrsHelpLblClick));
+    connect(TrsPrsSeltBtn, &QPushButton::clicked, this, guard(this, &TSdiMainFrm::TrsPrsSeltBtnClick));
+}
+
+void TSdiMainFrm::installPeopleHooks()
+{
+    gCustomerHooks.customerShown = [this] { ShowCustomerInfo(); };
+    gCustomerHooks.partnerShown = [this] { ShowPartnerLabels(); };
+}
+
+void TSdiMainFrm::closePartnerBoxes()
+{
+    if (KibTrsPriceGbx->isVisible())
+        ApplyPartnerPriceSettings();
+    TrsInfoGbx->hide();
+}
+
+// ---------------------------------------------------------------- boxes
+
+void TSdiMainFrm::ShowCustomerInfo()
+{
+    const TCstCode& c = CstCodeBuf;
+    const bool attached = !c.GcCcdNo.isZero();
+    const QString no = attached ? CurToStrZ(0, 0, c.GcCcdNo) : QString();
+    KibCstNoTxt->setText(no);
+    KibCstNameTxt->setText(c.GsCcdName);
+    KibCstCompTxt->setText(c.GsCcdEmail);
+    CstInfoNoLbl->setText(no);
+    CstInfoCompLbl->setText(c.GsCcdEmail);
+    CstInfoNameLbl->setText(c.GsCcdName);
+    CstInfoDegreeLbl->setText(attached ? CstDegreeText(c.GiCcdDegree) : QString());
+    CstInfoBarcodeLbl->setText(c.GsCcdBarcode);
+    CstInfoTele1Lbl->setText(c.GsCcdTel);
+    CstInfoTele2Lbl->setText(c.GsCcdHp);
+    CstInfoJusoLbl->setText(c.GsCcdJuso);
+    CstInfoBigoLbl->setText(CustomerStateLine());
+    CstInfoPanmeLbl->setText(moneyOrEmpty(c.GcCcdPanme));
+    CstInfoJumsuLbl->setText(moneyOrEmpty(c.GcCcdJumsu));
+    const QString lpDate = StrTrim(c.GsCcdLpDate);
+    CstInfoLpDateLbl->setText(lpDate.isEmpty() ? QString() : Date8To10(lpDate));
+}
+
+void TSdiMainFrm::ShowPartnerLabels()
+{
+    const TTrsCode& t = TrsCodeBuf;
+    const QString no = t.GoTcdNo != 0 ? QString::number(t.GoTcdNo) : QString();
+    KibTrsNoTxt->setText(no);
+    KibTrsNameTxt->setText(t.GsTcdName);
+    TrsInfoNoLbl->setText(no);
+    TrsInfoNameLbl->setText(t.GsTcdName);
+    TrsInfoPsnLbl->setText(t.GsTcdPsn);
+    const QString saupNo = StrTrim(t.GsTcdSaupNo);
+    TrsInfoSaupNoLbl->setText(saupNo.isEmpty() ? QString() : SaupNoText(saupNo));
+    TrsInfoTele1Lbl->setText(t.GsTcdTele1);
+    TrsInfoTele2Lbl->setText(t.GsTcdTele2);
+    TrsInfoJusoLbl->setText(t.GsTcdJuso);
+    TrsInfoBigoLbl->setText(PartnerStateLine());
+    TrsInfoYMisuLbl->setText(moneyOrEmpty(gcTmsCarry));
+    TrsInfoNMisuLbl->setText(moneyOrEmpty(gcTmsNow));
+    ShowPartnerPriceLabels();
+}
+
+void TSdiMainFrm::ShowPartnerPriceLabels()
+{
+    const std::array<QString, 3> texts = PartnerPriceLabelTexts();
+    for (std::size_t n = 0; n < texts.size(); ++n)
+        TrsPrsSeltLbls[n]->setText(texts[n]);
+}
+
+void TSdiMainFrm::KibTrsHelpLblClick()
+{
+    if (TrsInfoGbx->isHidden()) {
+        TrsInfoGbx->show();
+        return;
+    }
+    TrsInfoGbx->hide();
+    KibTrsPriceGbx->hide();
+}
+
+void TSdiMainFrm::TrsPrsSeltBtnClick()
+{
+    if (KibTrsPriceGbx->isVisible()) {
+        ApplyPartnerPriceSettings();
+        FocusGrid();
+        return;
+    }
+    checkIndex(TrsPrsSelectOpts, giTrsPrsNow);
+    checkIndex(TrsSelOpts, giSetTrsSel);
+    TrsTpsChk->setChecked(giSetTrsTps == 1);
+    checkIndex(TrsPrsOpts, giSetTrsPrs);
+    KibTrsPriceGbx->show();
+}
+
+void TSdiMainFrm::ApplyPartnerPriceSettings()
+{
+    ::ApplyPartnerPriceSettings(checkedIndex(TrsPrsSelectOpts), checkedIndex(TrsSelOpts), checkedIndex(TrsPrsOpts),
+                                TrsTpsChk->isChecked() ? 1 : 0);
+    KibTrsPriceGbx->hide();
+    ShowPartnerPriceLabels();
+}
+
+// ---------------------------------------------------------------- number fields
+
+void TSdiMainFrm::leavePeopleFields()
+{
+    if (cstNoOpen_)
+        KibCstNoTxtExit();
+    if (trsNoOpen_)
+        KibTrsNoTxtExit();
+}
+
+void TSdiMainFrm::runPeopleHelp(int& busy, void (*lookUp)())
+{
+    parkFocus();
+    {
+        platform::ui::ReentryGuard busyGuard(busy);
+        if (busyGuard)
+            lookUp();
+    }
+    activateWindow();
+    FocusGrid();
+}
+
+namespace {
+
+// Digits and Backspace only; the rest goes nowhere.
+void numberKeyPress(SaleFieldEdit* field, QChar Key)
+{
+    if (Key >= u'0' && Key <= u'9')
+        field->insert(QString(Key));
+}
+
+}  // namespace
+
+void TSdiMainFrm::KibCstNoTxtEnter()
+{
+    cstNoOpen_ = true;
+    gsCstNoOnEnter = StrSqlSafeTrim(KibCstNoTxt->text(), 0);
+    giCstNoEntered = 0;
+    platform::ui::setFieldColor(KibCstNoTxt, NoFieldOpen);
+}
+
+void TSdiMainFrm::KibCstNoTxtKeyPress(QChar Key) { numberKeyPress(KibCstNoTxt, Key); }
+
+void TSdiMainFrm::KibCstNoTxtKeyDown(int& Key)
+{
+    switch (Key) {
+    case vk::Return:
+        Key = 0;
+        giCstNoEntered = 1;
+        leavePeopleFields();
+        FocusGrid();
+        return;
+    case vk::Escape:
+        Key = 0;
+        leavePeopleFields();
+        FocusGrid();
+        return;
+    case vk::F1 + 9:
+        Key = 0;
+        return;
+    case vk::F1:
+        Key = 0;
+        runPeopleHelp(cstHelpBusy_, &ShowCstHelpAll);
+        return;
+    default:
+        return;
+    }
+}
+
+void TSdiMainFrm::KibCstNoTxtExit()
+{
+    if (!cstNoOpen_)
+        return;
+    cstNoOpen_ = false;
+    platform::ui::setFieldColor(KibCstNoTxt, NoFieldIdle);
+    if (giCstNoEntered == 1) {
+        CustomerNoEntered(gsCstNoOnEnter, StrTrim(KibCstNoTxt->text()));
+    } else {
+        KibCstNoTxt->setText(gsCstNoOnEnter);
+    }
+}
+
+void TSdiMainFrm::KibCstHelpBtnClick() { runPeopleHelp(cstHelpBusy_, &ShowCstHelpAll); }
+
+void TSdiMainFrm::KibTrsNoTxtEnter()
+{
+    trsNoOpen_ = true;
+    gsTrsNoOnEnter = StrSqlSafeTrim(KibTrsNoTxt->text(), 0);
+    giTrsNoEntered = 0;
+    platform::ui::setFieldColor(KibTrsNoTxt, NoFieldOpen);
+}
+
+void TSdiMainFrm::KibTrsNoTxtKeyPress(QChar Key) { numberKeyPress(KibTrsNoTxt, Key); }
+
+void TSdiMainFrm::KibTrsNoTxtKeyDown(int& Key)
+{
+    switch (Key) {
+    case vk::Return:
+        Key = 0;
+        giTrsNoEntered = 1;
+        leavePeopleFields();
+        FocusGrid();
+        return;
+    case vk::Escape:
+        Key = 0;
+        leavePeopleFields();
+        FocusGrid();
+        return;
+    case vk::F1 + 9:
+        Key = 0;
+        return;
+    case vk::F1:
+        Key = 0;
+        runPeopleHelp(trsHelpBusy_, &ShowTrsHelpAll);
+        return;
+    default:
+        return;
+    }
+}
+
+void TSdiMainFrm::KibTrsNoTxtExit()
+{
+    if (!trsNoOpen_)
+        return;
+    trsNoOpen_ = false;
+    platform::ui::setFieldColor(KibTrsNoTxt, NoFieldIdle);
+    if (giTrsNoEntered == 1) {
+        PartnerNoEntered(gsTrsNoOnEnter, StrTrim(KibTrsNoTxt->text()));
+    } else {
+        KibTrsNoTxt->setText(gsTrsNoOnEnter);
+    }
+}
+
+void TSdiMainFrm::KibTrsHelpBtnClick() { runPeopleHelp(trsHelpBusy_, &ShowTrsHelpAll); }
