@@ -4,8 +4,11 @@
 
 #include "backoffice/frmCoinCalc.h"
 #include "backoffice/frmDeposit.h"
+#include "backoffice/frmPanHelp.h"
+#include "backoffice/frmPickerSupport.h"
 #include "backoffice/frmTemWait.h"
 #include "backoffice/frmTerminate.h"
+#include "backoffice/frmWatHelp.h"
 #include "counter/frmDisplayCst.h"
 #include "counter/frmGdsEdit.h"
 #include "counter/frmGdsHelp.h"
@@ -20,6 +23,7 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "payment/frmCash.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Modal.h"
 
@@ -55,6 +59,23 @@ int main(int argc, char** argv)
         gSdiLaunchers.showTerminate = [&parent] { ShowTerminateFrm(&parent); };
         gSdiLaunchers.showTemWait = [&parent] { ShowTemWaitFrm(&parent); };
         gSdiLaunchers.showDeposit = [&parent] { ShowDepositFrm(&parent); };
+        gSdiLaunchers.showCash = [&parent] {
+            if (!CashFrm) {
+                CashFrm = new TCashFrm(&parent);
+                QObject::connect(CashFrm, &QObject::destroyed, [] { CashFrm = nullptr; });
+            }
+            ShowCashFrm();
+        };
+        gSdiLaunchers.askYesNo = [&parent](const QString& question) { return AskYesNo(&parent, question); };
+        gSdiLaunchers.showPrintSu = [&parent] { ShowPrintSuFrm(&parent); };
+        gSdiLaunchers.showPanHelp = [] {
+            if (PanHelpFrm)
+                platform::ui::showModal(*PanHelpFrm);
+        };
+        gSdiLaunchers.showWatHelp = [] {
+            if (WatHelpFrm)
+                platform::ui::showModal(*WatHelpFrm);
+        };
         gSdiLaunchers.showCoinCalc = [&parent] { ShowCalcCoinFrm(&parent); };
         gSdiLaunchers.showGdsInst = [&parent] { ShowGdsInstFrm(parent); };
         gSdiLaunchers.showGdsEdit = [&parent] { ShowGdsEditFrm(parent); };

@@ -62,6 +62,9 @@ public:
     QLabel* KibTrsNoTxt;
     QLabel* KibTrsNameTxt;
     QLabel* TrsInfoBigoLbl;
+    // The held slip restored into the sale: its date and number ("[counter]" for another's).
+    QLabel* WdpDateLbl{};
+    QLabel* WdpChtNoLbl{};
     QPushButton* KibPrintOnBtn;
     QPushButton* KibDrawOnBtn;
     QPushButton* KibCoinOnBtn;
