@@ -14,6 +14,7 @@
 #include "counter/frmGdsHelp.h"
 #include "counter/frmGdsLaunch.h"
 #include "counter/frmSdiMain.h"
+#include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/frmLogOn.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
                 QObject::connect(CashFrm, &QObject::destroyed, [] { CashFrm = nullptr; });
             }
             ShowCashFrm();
+            parent.activateWindow();
         };
         gSdiLaunchers.askYesNo = [&parent](const QString& question) { return AskYesNo(&parent, question); };
         gSdiLaunchers.showPrintSu = [&parent] { ShowPrintSuFrm(&parent); };
@@ -80,6 +82,7 @@ int main(int argc, char** argv)
         gSdiLaunchers.showGdsInst = [&parent] { ShowGdsInstFrm(parent); };
         gSdiLaunchers.showGdsEdit = [&parent] { ShowGdsEditFrm(parent); };
         gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };
+        gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
         gSdiStartHooks.showCustomerDisplay = [&parent] {
             if (!DisplayCstFrm) {
                 auto* display = new TDisplayCstFrm(&parent);

@@ -453,7 +453,6 @@ void TSdiMainFrm::installHooks()
             StartPayment();
     };
     gSaleHooks.startPayment = [] { StartPayment(); };
-    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
     gSdiScreenHooks.markEditCell = [this](int on) { MarkEditCell(on); };
     gSdiScreenHooks.showTotals = [this](const QString& hab, const QString& su, const QString& recv,
                                         const QString& send) {
@@ -476,7 +475,9 @@ void TSdiMainFrm::installHooks()
         box.setWindowTitle(title);
         box.setLabelText(prompt);
         box.setTextEchoMode(QLineEdit::Password);
-        return platform::ui::showModal(box) == QDialog::Accepted ? box.textValue() : QString();
+        const bool accepted = platform::ui::showModal(box) == QDialog::Accepted;
+        activateWindow();
+        return accepted ? box.textValue() : QString();
     };
     gSaleHooks.showBarcodeError = [this](const QString& title, const QString& code, int count,
                                          const LookupFilter& filter) {

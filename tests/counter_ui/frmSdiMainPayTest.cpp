@@ -16,6 +16,7 @@
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
+#include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,10 @@ protected:
         screen = std::make_unique<TSdiMainFrm>();
         cash = std::make_unique<TCashFrm>(screen.get());
         CashFrm = cash.get();
-        gSdiLaunchers.showCash = [] { ShowCashFrm(); };
+        gSdiLaunchers.showCash = [this] {  // as the program wires it
+            ShowCashFrm();
+            screen->activateWindow();
+        };
         gSdiLaunchers.openSeekPanel = [this](int mode) { seekModes.push_back(mode); };
         screen->ShowAfterLogOn();
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
@@ -71,9 +76,11 @@ protected:
         setWorkClock(u"142536"_s);
         gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};
         gSaleHooks.playSoundFile = [](const QString&) {};
+        script = std::make_unique<ModalScript>();  // no window waits for a cashier
     }
     void TearDown() override
     {
+        script.reset();
         CashFrm = nullptr;
         cash.reset();
         screen.reset();
@@ -96,6 +103,8 @@ protected:
         g.GsGcdName = u"상품%1"_s.arg(key);
         g.GcGcdMech = Currency::fromWhole(price);
         db::insertRecord(goMainConn, u"GdsCode"_s, g);
+        // Online the barcodes are searched in their own table.
+        goMainConn.execute(u"INSERT INTO BarCode (BarBarcode, BarGubun, BarGdsKey) VALUES (?, 0, ?)"_s, {barcode, key});
     }
     QWidget* focused()
     {
@@ -126,6 +135,7 @@ protected:
     std::unique_ptr<TSdiMainFrm> screen;
     std::unique_ptr<TCashFrm> cash;
     std::vector<int> seekModes;
+    std::unique_ptr<ModalScript> script;
 };
 
 }  // namespace
@@ -137,16 +147,16 @@ TEST_P(PayingScreen, ASalePaidInCashFromSpaceEndsOnTheClearedScreen)
     scan(u"8801234567893"_s);
     scan(u"8801234567894"_s);
     ASSERT_EQ(CountSaleLines(), 2);
-    ModalScript script;
+    ModalScript& modal = *script;
     int copiesWhileOpen = -1;
-    script.onNextDialog([&](QDialog&) {
+    modal.onNextDialog([&](QDialog&) {
         copiesWhileOpen = countRows(goPosConn, u"WatChitCs"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
     });
     type(u" "_s);
     EXPECT_EQ(copiesWhileOpen, 1);
-    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    EXPECT_EQ(modal.dialogsClosedByScript(), 0);
     EXPECT_EQ(log9(), (QStringList{u"계산시작"_s, u"계산완결"_s}));
     EXPECT_EQ(countRows(goPosConn, u"WatChitCs"_s), 0);
     EXPECT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
@@ -163,9 +173,9 @@ TEST_P(PayingScreen, ATotalBeyondTheLimitAsksForTheAccessCode)
 {
     insertGoods(21, u"8801234567895"_s, 5'000'001);
     scan(u"8801234567895"_s);
-    ModalScript script;
+    ModalScript& modal = *script;
     QString title;
-    script.onNextDialog([&](QDialog& box) {
+    modal.onNextDialog([&](QDialog& box) {
         title = box.windowTitle();
         QTest::keyClicks(QApplication::focusWidget(), u"1234"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -173,13 +183,13 @@ TEST_P(PayingScreen, ATotalBeyondTheLimitAsksForTheAccessCode)
     type(u" "_s);
     EXPECT_EQ(title, u"* 비밀번호를 입력하세요 ?"_s);
     EXPECT_TRUE(log9().isEmpty());  // a wrong code: no payment, no message
-    EXPECT_TRUE(script.messages().empty());
+    EXPECT_TRUE(modal.messages().empty());
 
-    script.onNextDialog([&](QDialog&) {
+    modal.onNextDialog([&](QDialog&) {
         QTest::keyClicks(QApplication::focusWidget(), u"5218850"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    script.onNextDialog([&](QDialog& d) { d.reject(); });  // the payment dialog, left
+    modal.onNextDialog([&](QDialog& d) { d.reject(); });  // the payment dialog, left
     type(u" "_s);
     EXPECT_EQ(log9(), (QStringList{u"계산시작"_s, u"계산취소"_s}));
     EXPECT_EQ(CountSaleLines(), 1);
@@ -202,6 +212,8 @@ TEST_P(PayingScreen, PgDnHoldsTheSaleAndRecallsItWithItsMarker)
     EXPECT_EQ(gSaleLines[1].gcLineGdsKey, Currency(11));
     EXPECT_EQ(screen->WdpDateLbl->text(), kToday);
     EXPECT_EQ(screen->WdpChtNoLbl->text(), QString::number(held));
+    EXPECT_EQ(giCurLine, 2);
+    key(Qt::Key_Up);
     key(Qt::Key_F9);  // the only line goes, and with it the marker
     EXPECT_EQ(CountSaleLines(), 0);
     EXPECT_TRUE(screen->WdpChtNoLbl->text().isEmpty());
@@ -252,11 +264,11 @@ TEST_P(PayingScreen, EveryFunctionKeyAndButtonReachesItsAction)
     insertGoods(12, u"8801234567894"_s, 2500);
     scan(u"8801234567893"_s);
     scan(u"8801234567894"_s);
-    ModalScript script;
+    ModalScript& modal = *script;
     key(Qt::Key_F12);
     key(Qt::Key_End);
-    EXPECT_EQ(script.messageTexts(), (QStringList{u"* 계산중에는 반품 작업이 불가능합니다 !"_s,
-                                                  u"* 계산중에는 전표불러오기 작업이 불가능합니다 !"_s}));
+    EXPECT_EQ(modal.messageTexts(), (QStringList{u"* 계산중에는 반품 작업이 불가능합니다 !"_s,
+                                                 u"* 계산중에는 전표불러오기 작업이 불가능합니다 !"_s}));
     key(Qt::Key_Home);
     EXPECT_EQ(printSu, 1);
     key(Qt::Key_Up);
