@@ -26,6 +26,7 @@
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/untCustomerSel.h"
+#include "counter/untPayRun.h"
 #include "counter/untPriceLevels.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
@@ -39,6 +40,7 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "payment/frmCash.h"
 #include "payment/frmTenderLaunch.h"
 #include "payment/untCoinOut.h"
 #include "payment/untFdk.h"
@@ -216,6 +218,24 @@ int main(int argc, char** argv)
         gSdiLaunchers.showTerminate = [&parent] { ShowTerminateFrm(&parent); };
         gSdiLaunchers.showTemWait = [&parent] { ShowTemWaitFrm(&parent); };
         gSdiLaunchers.showDeposit = [&parent] { ShowDepositFrm(&parent); };
+        gSdiLaunchers.showCash = [&parent] {
+            if (!CashFrm) {
+                CashFrm = new TCashFrm(&parent);
+                QObject::connect(CashFrm, &QObject::destroyed, [] { CashFrm = nullptr; });
+            }
+            ShowCashFrm();
+            parent.activateWindow();
+        };
+        gSdiLaunchers.askYesNo = [&parent](const QString& question) { return AskYesNo(&parent, question); };
+        gSdiLaunchers.showPrintSu = [&parent] { ShowPrintSuFrm(&parent); };
+        gSdiLaunchers.showPanHelp = [] {
+            if (PanHelpFrm)
+                platform::ui::showModal(*PanHelpFrm);
+        };
+        gSdiLaunchers.showWatHelp = [] {
+            if (WatHelpFrm)
+                platform::ui::showModal(*WatHelpFrm);
+        };
         gSdiLaunchers.showCoinCalc = [&parent] { ShowCalcCoinFrm(&parent); };
         gSdiLaunchers.showCalculate = [&parent] { ShowCalculateFrm(&parent); };
         gSdiLaunchers.showCalendar = [&parent] { ShowCalendarFrm(&parent); };
@@ -229,6 +249,7 @@ int main(int argc, char** argv)
         gSdiLaunchers.showPanGods = [&parent] { ShowPanGodsFrm(&parent); };
         gSdiLaunchers.showPanTime = [&parent] { ShowPanTimeFrm(&parent); };
         gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };
+        gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
         gSdiStartHooks.showCustomerDisplay = [&parent] {
             if (!DisplayCstFrm) {
                 auto* display = new TDisplayCstFrm(&parent);

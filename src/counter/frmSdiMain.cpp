@@ -7,8 +7,10 @@
 #include "counter/frmSeekPanel.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untCustomerSel.h"
+#include "counter/untEntryFKeys.h"
 #include "counter/untEntryKeys.h"
 #include "counter/untPanme.h"
+#include "counter/untPayRun.h"
 #include "counter/untPriceLevels.h"
 #include "counter/untSaleHooks.h"
 #include "counter/untSaleLines.h"
@@ -48,6 +50,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -55,6 +58,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using platform::ui::guard;
 using platform::ui::guarded;
@@ -295,7 +300,11 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     status->addWidget(KibPosNoTxt);
     status->addWidget(KibLogIdTxt);
     status->addWidget(KibLogNameTxt);
+    WdpDateLbl = makeLabel(central, QStringLiteral("WdpDateLbl"), 12);
+    WdpChtNoLbl = makeLabel(central, QStringLiteral("WdpChtNoLbl"), 12, true);
     status->addStretch(1);
+    status->addWidget(WdpDateLbl);
+    status->addWidget(WdpChtNoLbl);
     status->addWidget(KibDateTxt);
     status->addWidget(KibYoilTxt);
     status->addWidget(KibTimeTxt);
@@ -415,7 +424,49 @@ void TSdiMainFrm::installHooks()
             return;
         }
     };
+    InstallEntryFKeys();
     gEntryKeyActions.CashDeposit = [this] { runLauncher(Deposit, gSdiLaunchers.showDeposit); };
+    gEntryKeyActions.LeaveEntryLine = [this] {
+        if (KibBarcodeTxt->text().isEmpty())
+            GoToFreeLine();
+        FocusGrid();
+    };
+    gEntryKeyActions.EditLinePrice = [this] {
+        if (KibBarcodeTxt->text().isEmpty())
+            EditLinePrice();
+    };
+    gEntryKeyActions.EditLineAmount = [this] { EditLineAmount(KibDangaTxt->text()); };
+    gEntryKeyActions.SpaceOnEntryLine = [this] {
+        if (KibBarcodeTxt->text().isEmpty())
+            StartPayment();
+    };
+    gSaleHooks.startPayment = [] { StartPayment(); };
+    gSdiScreenHooks.markEditCell = [this](int on) { MarkEditCell(on); };
+    gSdiScreenHooks.showTotals = [this](const QString& hab, const QString& su, const QString& recv,
+                                        const QString& send) {
+        KibTotHabLbl->setText(hab);
+        KibTotSuLbl->setText(su);
+        KibRecvLbl->setText(recv);
+        KibSendLbl->setText(send);
+    };
+    gSdiScreenHooks.showRestoredHeld = [this](const QString& date, const QString& number) {
+        WdpDateLbl->setText(date);
+        WdpChtNoLbl->setText(number);
+    };
+    gSdiScreenHooks.hourglass = [] { return std::make_shared<platform::ui::BusyCursor>(); };
+    gSdiScreenHooks.parkFocus = [this] { parkFocus(); };
+    gSdiScreenHooks.openPriceField = [this] { focusField(3); };
+    gSdiScreenHooks.openAmountField = [this] { focusField(4); };
+    gSdiLaunchers.askCode = [this](const QString& title, const QString& prompt) {
+        QInputDialog box(this);
+        box.setObjectName(QStringLiteral("PanmeLimitBox"));
+        box.setWindowTitle(title);
+        box.setLabelText(prompt);
+        box.setTextEchoMode(QLineEdit::Password);
+        const bool accepted = platform::ui::showModal(box) == QDialog::Accepted;
+        activateWindow();
+        return accepted ? box.textValue() : QString();
+    };
     gSaleHooks.showBarcodeError = [this](const QString& title, const QString& code, int count,
                                          const LookupFilter& filter) {
         ShowBarcodeError(title, code, count);

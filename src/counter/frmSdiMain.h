@@ -67,6 +67,9 @@ public:
     SaleFieldEdit* KibTrsNoTxt;
     SaleFieldEdit* KibTrsNameTxt;
     QLabel* TrsInfoBigoLbl;
+    // The held slip restored into the sale: its date and number ("[counter]" for another's).
+    QLabel* WdpDateLbl{};
+    QLabel* WdpChtNoLbl{};
     QPushButton* KibPrintOnBtn;
     QPushButton* KibDrawOnBtn;
     QPushButton* KibCoinOnBtn;

@@ -67,6 +67,37 @@ TPanGodsCs screenLine(const TPanChitCs& h, const TSaleLine& s, int seq)
     return g;
 }
 
+}  // namespace
+
+TSaleLine SlipLineToScreen(const TPanGodsCs& g)
+{
+    TSaleLine s;
+    s.gcLineGdsKey = g.GcPcgGdsKey;
+    s.gcLineGdsNo = g.GcPcgGdsNo;
+    s.gsLineBarcode = g.GsPcgGdsBarcode;
+    s.gsLineName = g.GsPcgGdsName;
+    s.gsLineKyg = g.GsPcgGdsKyg;
+    s.gcLineSu = g.GcPcgSu;
+    s.gcLineDanga = g.GcPcgDanga;
+    s.gcLineHab = g.GcPcgHab;
+    s.gcLinePanme = g.GcPcgPanme;
+    s.gsLineBigo = g.GsPcgBigo;
+    s.giLineTax = g.GiPcgTax;
+    s.giLineZTax = g.GiPcgZTax;
+    s.giLineCstNot = g.GiPcgGdsCstNot;
+    s.giLineBsnNo = g.GiPcgBsnNo;
+    s.giLineBsnSu = g.GiPcgBsnSu;
+    s.gcLineBsnGum = g.GcPcgBsnGum;
+    s.gcLineGdsDanga = g.GcPcgGdsDanga;
+    s.gcLineGdsDanga2 = g.GcPcgGdsDanga2;
+    s.gcLineGdsMech = g.GcPcgGdsMech;
+    s.gcLineGdsMech2 = g.GcPcgGdsMech2;
+    s.giLineGdsSss5 = g.GiPcgSss5;
+    return s;
+}
+
+namespace {
+
 // The screen's lines with a goods key, each handed to `take` with its slip line number.
 template <class F>
 void forEachStoredLine(const TPanChitCs& h, F take)
@@ -175,23 +206,45 @@ void ScreenToPanChit()
 void NegateSale()
 {
     TPanChitCs& h = PanChitCsBuf;
-    for (Currency* c :
-         {&h.GcPctHab,           &h.GcPctTax,          &h.GcPctGum,           &h.GcPctBuga,
-          &h.GcPctNTax,          &h.GcPctZTax,         &h.GcPctRGum,          &h.GcPctCGum,
-          &h.GcPctMoney,         &h.GcPctDc,           &h.GcPctCard,          &h.GcPctOisang,
-          &h.GcPctCSobi,         &h.GcPctJaSangpum,    &h.GcPctTaSangpum,     &h.GcPctCstAddGum,
-          &h.GcPctCstAddPnt,     &h.GcPctCstAddGdsGum, &h.GcPctCstAddGdsPnt,  &h.GcPctCstPntToMoney,
-          &h.GcPctCstMoneySubGum, &h.GcPctCstMoneySubPnt, &h.GcPctCstCoinToMoney, &h.GcPctCstCoinAddGum,
-          &h.GcPctCstCoinAddPnt, &h.GcPctCstPntUpMulti, &h.GcPctCstPntUpAdd,   &h.GcPctCstPntUpCnt,
-          &h.GcPctCard1,         &h.GcPctCard2,        &h.GcPctCard3})
+    for (Currency* c : {&h.GcPctHab,
+                        &h.GcPctTax,
+                        &h.GcPctGum,
+                        &h.GcPctBuga,
+                        &h.GcPctNTax,
+                        &h.GcPctZTax,
+                        &h.GcPctRGum,
+                        &h.GcPctCGum,
+                        &h.GcPctMoney,
+                        &h.GcPctDc,
+                        &h.GcPctCard,
+                        &h.GcPctOisang,
+                        &h.GcPctCSobi,
+                        &h.GcPctJaSangpum,
+                        &h.GcPctTaSangpum,
+                        &h.GcPctCstAddGum,
+                        &h.GcPctCstAddPnt,
+                        &h.GcPctCstAddGdsGum,
+                        &h.GcPctCstAddGdsPnt,
+                        &h.GcPctCstPntToMoney,
+                        &h.GcPctCstMoneySubGum,
+                        &h.GcPctCstMoneySubPnt,
+                        &h.GcPctCstCoinToMoney,
+                        &h.GcPctCstCoinAddGum,
+                        &h.GcPctCstCoinAddPnt,
+                        &h.GcPctCstPntUpMulti,
+                        &h.GcPctCstPntUpAdd,
+                        &h.GcPctCstPntUpCnt,
+                        &h.GcPctCard1,
+                        &h.GcPctCard2,
+                        &h.GcPctCard3})
         *c = -*c;
     h.GiPctCstUp = -h.GiPctCstUp;
     h.GiPctChk = -h.GiPctChk;
     for (TPanGodsCs& g : PanGodsCsBuf) {
         if (g.GcPcgGdsKey.isZero())
             continue;
-        for (Currency* c : {&g.GcPcgSu, &g.GcPcgMoneySu, &g.GcPcgCardSu, &g.GcPcgHab, &g.GcPcgMoneyGum,
-                            &g.GcPcgCardGum, &g.GcPcgDc})
+        for (Currency* c :
+             {&g.GcPcgSu, &g.GcPcgMoneySu, &g.GcPcgCardSu, &g.GcPcgHab, &g.GcPcgMoneyGum, &g.GcPcgCardGum, &g.GcPcgDc})
             *c = -*c;
     }
 }
@@ -234,13 +287,15 @@ void SavePrtSlip()
 
 void SaveBdlSlip()
 {
-    db::WriteBoth(goMainConn, goPosConn, [] { return giDbOnLine; }, [] {
-        screenToSlip(BdlChitCsBuf, BdlGodsCsBuf);
-        InsertBdlChitCs();
-        InsertBdlGodsCs();
-        WriteDlvChit();
-        callHook(gSlipStoreHooks.afterDeliveryWrite);
-    });
+    db::WriteBoth(
+        goMainConn, goPosConn, [] { return giDbOnLine; },
+        [] {
+            screenToSlip(BdlChitCsBuf, BdlGodsCsBuf);
+            InsertBdlChitCs();
+            InsertBdlGodsCs();
+            WriteDlvChit();
+            callHook(gSlipStoreHooks.afterDeliveryWrite);
+        });
 }
 
 QString PanGodsLogText() { return logText(PanGodsCsBuf); }

@@ -11,6 +11,7 @@
 // is rolled back (the main connection first) and the error goes up to the caller, whose
 // screen keeps the sale.
 
+#include "counter/untSaleLines.h"
 #include "journal/untDbPanme.h"
 #include "platform/db/Record.h"
 
@@ -32,6 +33,8 @@ void CopySlipDate();
 // PanChitCsBuf and PanGodsCsBuf (cleared first) from the screen, with the chit number from the
 // time of day, the tax buckets, the points base, the line discounts and the supply and VAT.
 void ScreenToPanChit();
+// A stored line as a screen line (the 21 line fields; the discount mark is the grid's to show).
+TSaleLine SlipLineToScreen(const TPanGodsCs& g);
 // Turns the slip in PanChitCsBuf and its lines into a return (amounts negated, prices kept).
 void NegateSale();
 

@@ -64,6 +64,14 @@ QString LineLogText(const QString& code, const QString& name, const QString& kyg
     return t;
 }
 
+void SaveWavSetting(const QString& name, const QString& value)
+{
+    if (gSaleHooks.saveWavSetting)
+        gSaleHooks.saveWavSetting(name, value);
+    else
+        SaveSetting(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"), name, value);
+}
+
 void ShowSaleLine(int line, int quiet)
 {
     if (line < 1 || line > SaleLineMax) {
@@ -102,14 +110,9 @@ void ShowSaleLine(int line, int quiet)
     if (line == 1 && !l.gcLineGdsKey.isZero() && before[1].isEmpty() && before[2].isEmpty() && before[3].isEmpty() &&
         before[4].isEmpty() && before[5].isEmpty() && gSaleLines[2].gcLineGdsKey.isZero() &&
         gSaleLines[3].gcLineGdsKey.isZero() && gSaleLines[4].gcLineGdsKey.isZero()) {
-        const auto save = [](const QString& name, const QString& value) {
-            if (gSaleHooks.saveWavSetting)
-                gSaleHooks.saveWavSetting(name, value);
-            else
-                SaveSetting(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"), name, value);
-        };
-        save(QStringLiteral("giSetWavStart"), QStringLiteral("1"));
-        save(QStringLiteral("giSetWavCard"), CstCodeBuf.GcCcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0"));
+        SaveWavSetting(QStringLiteral("giSetWavStart"), QStringLiteral("1"));
+        SaveWavSetting(QStringLiteral("giSetWavCard"),
+                       CstCodeBuf.GcCcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0"));
     }
 
     const auto text = [](const std::array<QString, 6>& t) { return LineLogText(t[0], t[1], t[2], t[3], t[4], t[5]); };

@@ -38,6 +38,8 @@ QString LineLogText(const QString& code, const QString& name, const QString& kyg
 // Journals an action of the sale (code, title, detail, number) through the hook, else the
 // event log.
 void SaleLog(int code, const QString& title, const QString& detail, int number);
+// A value of the voice companion's mailbox (through the hook, else the settings file).
+void SaveWavSetting(const QString& name, const QString& value);
 // Shows one line in its row. quiet 0 also reprices the bundles, refreshes the totals, marks
 // repeated lines, tells the voice companion of a new sale and journals the change.
 void ShowSaleLine(int line, int quiet);

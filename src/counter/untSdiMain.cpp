@@ -5,6 +5,7 @@
 #include "counter/untPriceLevels.h"
 #include "counter/untSaleHooks.h"
 #include "counter/untSaleLines.h"
+#include "counter/untSlipRestore.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
@@ -230,6 +231,7 @@ void WriteStartLog()
 
 bool ResumeSaleAtStart()
 {
+    FinishResumedCashReceipt();
     ClearPanChitCs();
     ClearPanGodsCs();
     ReadPanChitCs(0, 0, 0, 0);

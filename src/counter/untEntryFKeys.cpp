@@ -1,0 +1,434 @@
+#include "counter/untEntryFKeys.h"
+
+#include "backoffice/untDlvSelt.h"
+#include "backoffice/untPanHelp.h"
+#include "backoffice/untWatHelp.h"
+#include "counter/untCodeEntry.h"
+#include "counter/untCustomerSel.h"
+#include "counter/untEventLog.h"
+#include "counter/untMainPanRead.h"
+#include "counter/untPanSlip.h"
+#include "counter/untPanme.h"
+#include "counter/untPayRun.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSaleTotals.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSlipRestore.h"
+#include "foundation/untGetSetup5.h"
+#include "foundation/untSetup.h"
+#include "foundation/untValues.h"
+#include "journal/untDbPanme.h"
+#include "payment/untCash.h"
+#include "payment/untVanCommons.h"
+#include "platform/ReentryGuard.h"
+#include "printing/untPrinter_Copies.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Partner.h"
+
+namespace {
+
+constexpr int DropSound = 48;
+
+void focusGrid() { callHook(gSaleHooks.focus, SaleFocus::Grid); }
+void showError(const QString& text) { callHook(gSaleHooks.showError, text); }
+bool saleHasLines() { return CountSaleLines() > 0; }
+int askYesNo(const QString& q) { return gSdiLaunchers.askYesNo ? gSdiLaunchers.askYesNo(q) : 0; }
+
+void showParties()
+{
+    callHook(gCustomerHooks.customerShown);
+    ShowPartnerInfo();
+}
+
+// "(customer name,partner name)" of the slip titles.
+QString partiesTitle(const QString& title)
+{
+    return title + u'(' + CstCodeBuf.GsCcdName + u',' + TrsCodeBuf.GsTcdName + u')';
+}
+
+QString slipKeyText(const QString& date, int chtNo)
+{
+    return QStringLiteral("전표번호:") + date + u'-' + QString::number(chtNo);
+}
+
+// The line cleared, its deletion journalled, the gap closed; the marker goes with the last line.
+void deleteLine(int line)
+{
+    GdsLineClear(line);
+    ShowSaleLine(line, 0);
+    CompactSaleLines(line);
+}
+
+// A held slip chosen in the picker: printed, or restored with the marker set.
+void recallChosenHeld()
+{
+    const QString date = gsWatHelpChit;
+    const int chtNo = giWatHelpChtNo;
+    if (giWatHelpPrint != 0) {
+        SdiHourglass hourglass;
+        for (int i = 0; i < giWatPrintSu; ++i)
+            gSdiPrints.watSlip(date, chtNo, 1);
+        WritePosLog(903, QStringLiteral("대기출력"), slipKeyText(date, chtNo));
+        return;
+    }
+    const int posNo = giWatHelpPosNo;
+    if (posNo != 0) {
+        LoadWatSlipAll(date, posNo, chtNo);
+        WritePosLog(5, QStringLiteral("대기복원(전체)"), WatGodsLogText(), date, chtNo, posNo);
+    } else {
+        LoadWatSlip(date, chtNo);
+        WritePosLog(5, QStringLiteral("대기복원"), WatGodsLogText(), date, chtNo, 0);
+    }
+    gsWdpDate = FullDate8(date);
+    giWdpChtNo = chtNo;
+    giWdpPosNo = posNo;
+    ShowRestoredHeld();
+}
+
+template <void (*Action)()>
+void once()
+{
+    static int busy = 0;
+    platform::ReentryGuard entered(busy);
+    if (entered)
+        Action();
+}
+
+}  // namespace
+
+void OpenSeekPanel(int mode)
+{
+    giSeekMode = mode;
+    callHook(gSdiLaunchers.openSeekPanel, mode);
+}
+
+void MoveLineUp()
+{
+    callHook(gSdiScreenHooks.parkFocus);
+    giCurLine = std::max(giCurLine - 1, 1);
+    focusGrid();
+}
+
+void SearchGoods() { OpenSeekPanel(1); }
+
+void SearchCustomer()
+{
+    if (CstCodeBuf.GcCcdNo.isZero()) {
+        OpenSeekPanel(2);
+        if (giSetVan != 3 && SelectSignOnOff == 0)
+            callHook(gSdiLaunchers.showSeekSignButton);
+        return;
+    }
+    ClearCstCode();
+    ClearTrsCode();
+    showParties();
+    SaleLog(101, QStringLiteral("고객거래삭제"), QStringLiteral("F02"), 0);
+    callHook(gSaleHooks.playWaveSound, DropSound);
+    focusGrid();
+}
+
+void SearchPartner()
+{
+    if (TrsCodeBuf.GoTcdNo == 0) {
+        OpenSeekPanel(3);
+        return;
+    }
+    ClearTrsCode();
+    ShowPartnerInfo();
+    SaleLog(103, QStringLiteral("거래삭제"), QStringLiteral("F03"), 0);
+    callHook(gSaleHooks.playWaveSound, DropSound);
+    focusGrid();
+}
+
+void SaveDeliverySlip()
+{
+    if (!saleHasLines()) {
+        OpenSeekPanel(9);
+        return;
+    }
+    if (askYesNo(DeliveryQuestion) == 1) {
+        SdiHourglass hourglass;
+        callHook(gSdiScreenHooks.markEditCell, 0);
+        SaveBdlSlip();
+        const TBdlChitCs& b = BdlChitCsBuf;
+        WritePosLog(301, partiesTitle(QStringLiteral("배달전표")), BdlGodsLogText(), b.GsBctDate, b.GoBctChtNo);
+        gSdiPrints.dlvSlip(b.GsBctDate, b.GoBctChtNo, 0);
+        ClearSale();
+    }
+    focusGrid();
+}
+
+void AddReceiptPoints()
+{
+    if (MarloMart8 != 0)
+        showError(PointsForbiddenText);
+    else if (giDbOnLine != 1)
+        showError(PointsOnlineOnlyText);
+    else if (CstCodeBuf.GcCcdKey.isZero())
+        showError(PointsNeedCustomerText);
+    else {
+        OpenSeekPanel(8);
+        return;
+    }
+    focusGrid();
+}
+
+void EditLinePrice()
+{
+    int line = giCurLine;
+    if (!gSaleLines[line].inUse()) {
+        if (line <= 1 || !gSaleLines[line - 1].inUse()) {
+            focusGrid();
+            return;
+        }
+        --line;
+    }
+    if (!LinePriceMayChange(line)) {
+        focusGrid();
+        return;
+    }
+    callHook(gSdiScreenHooks.parkFocus);
+    giCurLine = line;
+    callHook(gSdiScreenHooks.openPriceField);
+}
+
+void EditLineAmount(const QString& priceText)
+{
+    if (gSaleLines[giCurLine].inUse() && priceText.isEmpty() && LineAmountMayChange(giCurLine))
+        callHook(gSdiScreenHooks.openAmountField);
+    else
+        focusGrid();
+}
+
+void CancelLineField()
+{
+    focusGrid();
+    GoToFreeLine();
+}
+
+void SearchCashReceipt() { OpenSeekPanel(6); }
+
+void OpenDrawerKey()
+{
+    {
+        SdiHourglass hourglass;
+        gSdiPrints.drawerOpen(1);
+        SaleLog(6, poslog::DrawerOpen, {}, giCurLine);
+    }
+    focusGrid();
+}
+
+void DeleteCurrentLine()
+{
+    callHook(gSdiScreenHooks.parkFocus);
+    deleteLine(giCurLine);
+    ClearRestoredHeldIfEmpty();
+    focusGrid();
+}
+
+void DeleteLineAbove()
+{
+    callHook(gSdiScreenHooks.parkFocus);
+    if (giCurLine > 1) {
+        --giCurLine;
+        deleteLine(giCurLine);
+    } else if (!saleHasLines()) {
+        callHook(gSdiScreenHooks.showTotals, QString(), QString(), QString(), QString());
+        if (!CstCodeBuf.GcCcdNo.isZero())
+            SaleLog(101, QStringLiteral("고객거래삭제"), QStringLiteral("F10"), 0);
+        else if (TrsCodeBuf.GoTcdNo != 0)
+            SaleLog(103, QStringLiteral("거래삭제"), QStringLiteral("F10"), 0);
+        ClearCstCode();
+        ClearTrsCode();
+        showParties();
+        callHook(gSaleHooks.playWaveSound, DropSound);
+    }
+    ClearRestoredHeldIfEmpty();
+    focusGrid();
+}
+
+void VerifyCheque()
+{
+    giSupyoOk = 0;
+    callHook(gPaymentHooks.showSupyoFrm);
+    focusGrid();
+}
+
+void StartReturn()
+{
+    if (!saleHasLines()) {
+        OpenSeekPanel(5);
+        return;
+    }
+    showError(ReturnRefusedText);
+    focusGrid();
+}
+
+void LoadSlip()
+{
+    if (!saleHasLines()) {
+        OpenSeekPanel(4);
+        return;
+    }
+    showError(LoadSlipRefusedText);
+    focusGrid();
+}
+
+void ReprintReceipt()
+{
+    giSeekMode = 0;
+    giPanHelpSelt = 0;
+    gsPanHelpChit = gsWorkDate;
+    giPanHelpChtNo = 0;
+    callHook(gSdiLaunchers.showPanHelp);
+    if (!gsPanHelpChit.isEmpty() && giPanHelpChtNo != 0) {
+        SdiHourglass hourglass;
+        // The print consumes the issue date.
+        const QString title =
+            gsPanHelpPrtDate.isEmpty() ? QStringLiteral("영수증출력") : QStringLiteral("영수증출력Dt");
+        const QString date = gsPanHelpChit;
+        const int chtNo = giPanHelpChtNo;
+        gSdiPrints.receipt(date, chtNo, 1);
+        WritePosLog(903, title, slipKeyText(date, chtNo));
+    }
+    focusGrid();
+}
+
+void HoldOrRecallSale()
+{
+    if (saleHasLines()) {
+        platform::ReentryGuard busy(giScreenBusy);
+        if (!busy)
+            return;
+        SdiHourglass hourglass;
+        callHook(gSdiScreenHooks.markEditCell, 0);
+        SaveWatSlip(0);
+        const TWatChitCs& w = WatChitCsBuf;
+        WritePosLog(4, partiesTitle(QStringLiteral("대기저장")), WatGodsLogText(), w.GsWctDate, w.GoWctChtNo);
+        AutoDeleteWatSlip();
+        ClearSale();
+    } else {
+        giSeekMode = 0;
+        gsWatHelpChit = gsWorkDate;
+        giWatHelpChtNo = 0;
+        giWatHelpPosNo = 0;
+        giWatHelpPrint = 0;
+        giDlvSeltDone = 0;
+        callHook(gSdiLaunchers.showWatHelp);
+        callHook(gSdiScreenHooks.markEditCell, 0);
+        if (giWatHelpChtNo != 0) {
+            recallChosenHeld();
+        } else if (giDlvSeltDone == 1) {
+            SdiHourglass hourglass;
+            gSdiPrints.dlvSlip(BdlChitCsBuf.GsBctDate, BdlChitCsBuf.GoBctChtNo, 0);
+        }
+    }
+    focusGrid();
+}
+
+void CreditSale()
+{
+    if (!saleHasLines()) {
+        if (MarloMart9 == 0) {
+            OpenSeekPanel(7);
+            return;
+        }
+        showError(CreditDepositForbiddenText);
+    } else if (MarloMart5 != 0) {
+        showError(CreditForbiddenText);
+    } else if (TrsCodeBuf.GcTcdKey.isZero()) {
+        showError(CreditNeedsPartnerText);
+    } else if (askYesNo(CreditQuestion) == 1) {
+        int written = 0;
+        {
+            SdiHourglass hourglass;
+            callHook(gSdiScreenHooks.markEditCell, 0);
+            ScreenToPanChit();
+            ClearPanMoneyCs();
+            TPanChitCs& h = PanChitCsBuf;
+            h.GcPctTrsYMisu = gcTmsCarry;
+            h.GcPctTrsCMisu = gcTmsNow;
+            h.GcPctOisang = h.GcPctHab;
+            h.GcPctTrsNMisu = h.GcPctTrsCMisu + h.GcPctOisang;
+            giCashMode = 0;
+            written = gPaymentHooks.writePanSale ? gPaymentHooks.writePanSale() : WritePanSale();
+        }
+        if (written == 1) {
+            SdiHourglass hourglass;
+            const TPanChitCs& h = PanChitCsBuf;
+            WritePosLog(9, QStringLiteral("계산시작"),
+                        QStringLiteral("외상 ") + CustomerLogPart() + u' ' + PartnerLogPart());
+            WritePosLog(9, QStringLiteral("계산완결"), QStringLiteral("외상판매:") + h.GcPctHab.toString(), h.GsPctDate,
+                        h.GoPctChtNo);
+            gSdiPrints.receipt(h.GsPctDate, h.GoPctChtNo, 0);
+            gsLastChitDate = h.GsPctDate;
+            giLastChtNo = h.GoPctChtNo;
+            AutoDeleteWatSlip();
+            ClearSale();
+        } else {
+            showError(CreditWriteFailedText);
+        }
+    }
+    focusGrid();
+}
+
+void PrintScreenSlip()
+{
+    if (saleHasLines()) {
+        giPrtPrintSu = 0;
+        giPrintSuSel = 4;
+        callHook(gSdiLaunchers.showPrintSu);
+        if (giPrtPrintSu > 0) {
+            SdiHourglass hourglass;
+            SavePrtSlip();
+            const TPrtChitCs& p = PrtChitCsBuf;
+            WritePosLog(201, partiesTitle(QStringLiteral("화면출력")), PrtGodsLogText(), p.GsPrtDate, p.GoPrtChtNo);
+            for (int i = 0; i < giPrtPrintSu; ++i)
+                gSdiPrints.prtSlip(p.GsPrtDate, p.GoPrtChtNo, 0);
+        }
+    }
+    focusGrid();
+}
+
+void CompactSaleLines(int line)
+{
+    if (line <= 0 || line >= SaleLineMax || !gSaleLines[line + 1].inUse())
+        return;
+    for (int j = line; j < SaleLineMax; ++j) {
+        gSaleLines[j] = gSaleLines[j + 1];
+        if (gSaleLines[j + 1].gcLineGdsKey.isZero()) {
+            ShowAllSaleLines();
+            return;
+        }
+    }
+    GdsLineClear(SaleLineMax);
+    ShowAllSaleLines();
+}
+
+void InstallEntryFKeys()
+{
+    EntryKeyActions& a = gEntryKeyActions;
+    a.MoveLineUp = &once<&MoveLineUp>;
+    a.SearchGoods = &once<&SearchGoods>;
+    a.SearchCustomer = &once<&SearchCustomer>;
+    a.SearchPartner = &once<&SearchPartner>;
+    a.SaveDeliverySlip = &once<&SaveDeliverySlip>;
+    a.AddReceiptPoints = &once<&AddReceiptPoints>;
+    a.EditLinePrice = &once<&EditLinePrice>;
+    a.SearchCashReceipt = &once<&SearchCashReceipt>;
+    a.OpenDrawerKey = &once<&OpenDrawerKey>;
+    a.DeleteCurrentLine = &once<&DeleteCurrentLine>;
+    a.DeleteLineAbove = &once<&DeleteLineAbove>;
+    a.VerifyCheque = &once<&VerifyCheque>;
+    a.StartReturn = &once<&StartReturn>;
+    a.ReprintReceipt = &once<&ReprintReceipt>;
+    a.HoldOrRecallSale = &once<&HoldOrRecallSale>;
+    a.CreditSale = &once<&CreditSale>;
+    a.PrintScreenSlip = &once<&PrintScreenSlip>;
+    a.LoadSlip = &once<&LoadSlip>;
+    a.CancelLineQty = &once<&CancelLineField>;
+    a.CancelLinePrice = &once<&CancelLineField>;
+    a.CancelLineAmount = &once<&CancelLineField>;
+    a.SpaceOnEntryLine = &once<&StartPayment>;
+}

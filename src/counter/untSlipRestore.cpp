@@ -1,0 +1,248 @@
+#include "counter/untSlipRestore.h"
+
+#include "backoffice/untPanHelp.h"
+#include "counter/untCodeEntry.h"
+#include "counter/untCustomerSel.h"
+#include "counter/untEventLog.h"
+#include "counter/untMainPanRead.h"
+#include "counter/untPanSlip.h"
+#include "counter/untPanSnapshot.h"
+#include "counter/untPanWrite.h"
+#include "counter/untPayRun.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSaleTotals.h"
+#include "counter/untSdiLaunchers.h"
+#include "foundation/untStrings.h"
+#include "foundation/untValues.h"
+#include "journal/untDbPanme.h"
+#include "payment/untCash.h"
+#include "payment/untVanCommons.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Partner.h"
+#include "records/untChtType.h"
+
+#include <stdexcept>
+
+namespace {
+
+// giScreenBusy 1 while it lives, then as it was.
+class ScreenBusy {
+public:
+    ScreenBusy() : before_(giScreenBusy) { giScreenBusy = 1; }
+    ~ScreenBusy() { giScreenBusy = before_; }
+    ScreenBusy(const ScreenBusy&) = delete;
+    ScreenBusy& operator=(const ScreenBusy&) = delete;
+
+private:
+    int before_;
+};
+
+struct Ymd {
+    QString date8;
+    int year, mon, day;
+};
+
+Ymd ymdOf(const QString& date)
+{
+    const QString d = FullDate8(date);
+    return {d, StrToLng(StrMid(d, 1, 4)), StrToLng(StrMid(d, 5, 2)), StrToLng(StrMid(d, 7, 2))};
+}
+
+// The slip read by `read` (true: exactly one header) put on the emptied screen: its customer,
+// its partner and its lines with a goods key.
+template <class Header, class Lines, class Read>
+void restoreSlip(const QString& title, const QString& prefix, const QString& date, int chtNo, const Header& header,
+                 const Lines& lines, Read read)
+{
+    ScreenBusy busy;
+    const Ymd d = ymdOf(date);
+    WritePosLog(904, title, prefix + u':' + d.date8 + u'-' + QString::number(chtNo));
+    SdiHourglass hourglass;
+    callHook(gSdiScreenHooks.markEditCell, 0);
+    callHook(gSdiScreenHooks.showTotals, QString(), QString(), QString(), QString());
+    ClearCstCode();
+    ClearTrsCode();
+    GdsLineClear(0);
+    callHook(gCustomerHooks.customerShown);
+    ShowPartnerInfo();
+    if (read(d)) {
+        TPanChitCs h;
+        CopySlipRecord(h, header);
+        SelectCustomer(h.GcPctCstKey, Currency());
+        SelectTradePartner(0, h.GcPctTrsKey);
+        int n = 0;
+        for (const auto& line : lines) {
+            TPanGodsCs g;
+            CopySlipRecord(g, line);
+            if (g.GcPcgGdsKey.isZero() || n >= SaleLineMax)
+                continue;
+            gSaleLines[++n] = SlipLineToScreen(g);
+        }
+    }
+    ShowAllSaleLines();
+    callHook(gSaleHooks.focus, SaleFocus::Grid);
+    GoToFreeLine();
+}
+
+void checkedWrite()
+{
+    // The writer answers 0 only when the online mode changed while it ran, which happens once; a
+    // write still refused stays as its intent, finished at the next start.
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (WriteCashReceiptForSlip() == 1)
+            return;
+    throw std::runtime_error("the cash receipt could not be written while the online mode kept changing");
+}
+
+}  // namespace
+
+void LoadPanSlip(const QString& date, int chtNo, int source)
+{
+    const QString prefix = source == PanSlipSnapshot ? QStringLiteral("판매전표M") : QStringLiteral("판매전표");
+    restoreSlip(QStringLiteral("로드판매"), prefix, date, chtNo, PanChitCsBuf, PanGodsCsBuf, [&](const Ymd& d) {
+        ClearPanChitCs();
+        ClearPanGodsCs();
+        PanChitCsCount = 0;
+        PanGodsCsCount = 0;
+        if (source == PanSlipSnapshot) {
+            if (TextToPanChit)
+                TextToPanChit(d.year, d.mon, d.day, chtNo, PanChitCsFilter::All);
+            else
+                LoadPanSlipSnapshot(d.year, d.mon, d.day, chtNo, PanChitCsFilter::All);
+        } else {
+            ReadPanChitCs(d.year, d.mon, d.day, chtNo);
+            ReadPanGodsCs(d.year, d.mon, d.day, chtNo);
+        }
+        return PanChitCsCount == 1;
+    });
+}
+
+void LoadWatSlip(const QString& date, int chtNo)
+{
+    restoreSlip(QStringLiteral("로드대기"), QStringLiteral("대기전표"), date, chtNo, WatChitCsBuf, WatGodsCsBuf,
+                [&](const Ymd& d) { return ReadWatSlip(d.date8, chtNo) == 1; });
+}
+
+void LoadWatSlipAll(const QString& date, int posNo, int chtNo)
+{
+    restoreSlip(QStringLiteral("로드대기"), QStringLiteral("대기전표(전체)"), date, chtNo, WatChitCsBuf, WatGodsCsBuf,
+                [&](const Ymd& d) {
+                    ClearWatChitCs();
+                    ClearWatGodsCs();
+                    ReadTemChit(d.year, d.mon, d.day, posNo, chtNo);
+                    if (WatChitCsCount != 1)
+                        return false;
+                    ReadTemGods(d.year, d.mon, d.day, posNo, chtNo);
+                    return true;
+                });
+}
+
+void LoadBdlSlip(const QString& date, int chtNo)
+{
+    restoreSlip(QStringLiteral("로드배달"), QStringLiteral("배달전표"), date, chtNo, BdlChitCsBuf, BdlGodsCsBuf,
+                [&](const Ymd& d) { return ReadBdlSlip(d.date8, chtNo) == 1; });
+}
+
+void LoadPrtSlip(const QString& date, int chtNo)
+{
+    restoreSlip(QStringLiteral("로드화면"), QStringLiteral("화면전표"), date, chtNo, PrtChitCsBuf, PrtGodsCsBuf,
+                [&](const Ymd& d) { return ReadPrtSlip(d.date8, chtNo) == 1; });
+}
+
+// ---------------------------------------------------------------- cash receipt of an earlier sale
+
+void CashReceiptForSlip()
+{
+    if (giDbOnLine == 2 && CountPanChit(0, gsPanHelpChit, giPanHelpChtNo) != 1) {
+        callHook(gSaleHooks.showError, UnsentSlipMissingText);
+        callHook(gSaleHooks.focus, SaleFocus::Grid);
+        return;
+    }
+    const TPanChitCs s = PanChitCsBuf;
+    giSetVanMoneyDanID.clear();
+    giSetVanMoneyNo.clear();
+    giSetVanMoneyHab = s.GcPctMoney;
+    giSetVanMoneyGum = s.GcPctGum;
+    giSetVanMoneyBuga = s.GcPctBuga;
+    gcVanMoneyNTax = s.GcPctNTax;
+    gcVanMoneyZTax = s.GcPctZTax;
+    giSetVanMoneySaupChk = 0;
+    giSetVanMoneyCancelChk = 0;
+    giSetVanMoneyCmitNo.clear();
+    giSetVanMoneyCmitDate.clear();
+    giSetVanMoneyOrgCmitNo.clear();
+    giSetVanMoneyOrgCmitDate.clear();
+    gcVanMoneyCstKey = s.GcPctCstKey;
+    giSetVanMoneyMsg1.clear();
+    giSetVanMoneyMsg2.clear();
+    giSetVanMoneyMsg3.clear();
+    if (s.GoPctMoneyBillNo != 0) {
+        if (ReadPanMoneySlip(gsPanHelpChit, giPanHelpChtNo, 1) == 1) {
+            const TPanMoneyCs& m = PanMoneyCsBuf;
+            giSetVanMoneyNo = s.GsPctDanNo3;
+            giSetVanMoneyHab = -s.GcPctMoney;
+            giSetVanMoneyGum = -m.GcPmoGum;
+            giSetVanMoneyBuga = -m.GcPmoBuga;
+            gcVanMoneyNTax = -m.GcPmoNTax;
+            gcVanMoneyZTax = -m.GcPmoZTax;
+            giSetVanMoneySaupChk = m.GiPmoSaupChk;
+            giSetVanMoneyOrgCmitNo = m.GsPmoCmitNo;
+            giSetVanMoneyOrgCmitDate = m.GsPmoCmitDate;
+        } else {
+            giSetVanMoneyHab = Currency();
+        }
+    }
+    if (giSetVanMoneyHab.isZero())
+        return;
+    giMoneyOk = 0;
+    callHook(gPaymentHooks.showMoneyFrm);
+    if (giMoneyOk != 1)
+        return;
+    SdiHourglass hourglass;
+    FinishSlipCashReceipt(gsPanHelpChit, giPanHelpChtNo, giSetVanMoneyHab);
+}
+
+void FinishSlipCashReceipt(const QString& date8, int chtNo, Currency amount)
+{
+    const Ymd d = ymdOf(date8);
+    ClearPanChitCs();
+    ReadPanChitCs(d.year, d.mon, d.day, chtNo);
+    ClearPanMoneyCs();
+    TPanMoneyCs& m = PanMoneyCsBuf;
+    m.GsPmoDanNo = giSetVanMoneyDanID;
+    m.GsPmoCardNo = giSetVanMoneyNo;
+    m.GcPmoMoney = amount;
+    m.GcPmoTax = giSetVanMoneyGum + giSetVanMoneyBuga;
+    m.GcPmoGum = giSetVanMoneyGum;
+    m.GcPmoBuga = giSetVanMoneyBuga;
+    m.GcPmoNTax = gcVanMoneyNTax;
+    m.GcPmoZTax = gcVanMoneyZTax;
+    m.GiPmoSaupChk = giSetVanMoneySaupChk;
+    m.GsPmoCmitNo = giSetVanMoneyCmitNo;
+    m.GsPmoCmitDate = giSetVanMoneyCmitDate;
+    m.GsPmoCardMsg1 = giSetVanMoneyMsg1;
+    m.GsPmoCardMsg2 = giSetVanMoneyMsg2;
+    m.GsPmoCardMsg3 = giSetVanMoneyMsg3;
+    RecordSlipCashReceipt(d.date8, chtNo, amount);
+}
+
+void RecordSlipCashReceipt(const QString& date8, int chtNo, Currency amount)
+{
+    checkedWrite();
+    const TPanMoneyCs& m = PanMoneyCsBuf;
+    const QString title = amount < Currency() ? QStringLiteral("현금취소") : QStringLiteral("현금영수");
+    WritePosLog(108, title,
+                QStringLiteral("판매전표:") + date8 + u'-' + QString::number(chtNo) + QStringLiteral(" 금액:") +
+                    amount.toString(),
+                m.GsPmoDate, m.GoPmoNo);
+    gSdiPrints.cashReceipt(m.GsPmoDate, m.GoPmoNo, 0);
+}
+
+bool FinishResumedCashReceipt()
+{
+    if (ResumeCashReceiptForSlip() != 1)
+        return false;
+    RecordSlipCashReceipt(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, PanMoneyCsBuf.GcPmoMoney);
+    return true;
+}

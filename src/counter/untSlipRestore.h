@@ -1,0 +1,39 @@
+#pragma once
+// Stored slips brought back onto the sales screen: a finished sale (from the journal or the
+// event log's snapshot), a held slip of this counter, a held slip parked on the main database by
+// any counter, a delivery slip and a screen-output slip. Each replaces the sale on the screen by
+// the slip's customer, partner and goods lines (lines with a goods key, in slip order); paying
+// them makes a new sale. The journal row 904 is written before the slip is looked for; a slip not
+// found leaves an empty sale.
+//
+// Also the cash receipt of a sale finished earlier: issued for a slip paid in cash without one,
+// or the one issued for it withdrawn.
+//
+// giScreenBusy is held while a restore runs (the entry line ignores keys), and released whatever
+// happens.
+
+#include "platform/Currency.h"
+
+#include <QString>
+
+// date: 6 or 8 digits. source 0 the journal, 1 the event log's snapshot.
+void LoadPanSlip(const QString& date, int chtNo, int source);
+void LoadWatSlip(const QString& date, int chtNo);
+void LoadWatSlipAll(const QString& date, int posNo, int chtNo);
+void LoadBdlSlip(const QString& date, int chtNo);
+void LoadPrtSlip(const QString& date, int chtNo);
+
+// The cash receipt for the slip in PanChitCsBuf (read by ReadPanSlip), keyed gsPanHelpChit /
+// giPanHelpChtNo: an issue of its cash part, or the withdrawal of its receipt; the cash-receipt
+// dialog (gPaymentHooks.showMoneyFrm) opens when the amount is not 0. Offline the slip must still
+// wait in the POS database.
+void CashReceiptForSlip();
+// The approved receipt of the dialog (the cash-receipt globals) recorded for that slip, journalled
+// and printed.
+void FinishSlipCashReceipt(const QString& date8, int chtNo, Currency amount);
+// The receipt in PanMoneyCsBuf written for the slip in PanChitCsBuf (retried while the online
+// mode changes under the writer, a bounded number of times), journalled 108 and printed.
+void RecordSlipCashReceipt(const QString& date8, int chtNo, Currency amount);
+// The cash receipt an earlier run left half written, finished at the sales screen's start.
+// True when there was one.
+bool FinishResumedCashReceipt();

@@ -1,0 +1,285 @@
+// The sales screen with the real payment dialog, by keys: a sale paid in cash from Space on the
+// empty entry line to the cleared screen, the access code of a large total, holding and recalling
+// a sale, and every function key and its button reaching its action. Over a main database of
+// each engine and a SQLite POS database.
+
+#include "backoffice/untWatHelp.h"
+#include "counter/SaleWriteFixture.h"
+#include "counter/frmSdiMain.h"
+#include "counter/frmSdiMain_Entry.h"
+#include "counter/untCodeEntry.h"
+#include "counter/untPanme.h"
+#include "counter/untPayRun.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untGetSetup5.h"
+#include "foundation/untRegistry.h"
+#include "foundation/untSetup.h"
+#include "foundation/untValues.h"
+#include "journal/untDbPanme.h"
+#include "payment/frmCash.h"
+#include "payment/untCash.h"
+#include "platform/db/Record.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Modal.h"
+#include "records/untCdeType.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using platform::ui::ModalScript;
+using namespace salewrite;
+
+namespace {
+
+class PayingScreen : public TwoDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        TwoDatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        ResetSaleState();
+        giSetKey = 0;
+        giSetKibRbar = 0;
+        giSdiStartStep = 0;
+        giSetHandScaner = 1;
+        giSetPrint = giSetDraw = giSetCoin = 0;
+        giSetPanmeLimit = 0;
+        SetRegChar(u"PosJulBarcode"_s, u"2800"_s, 0);
+        screen = std::make_unique<TSdiMainFrm>();
+        cash = std::make_unique<TCashFrm>(screen.get());
+        CashFrm = cash.get();
+        gSdiLaunchers.showCash = [this] {  // as the program wires it
+            ShowCashFrm();
+            screen->activateWindow();
+        };
+        gSdiLaunchers.openSeekPanel = [this](int mode) { seekModes.push_back(mode); };
+        screen->ShowAfterLogOn();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 2000));
+        screen->Timer1->stop();
+        setWorkClock(u"142536"_s);
+        screen->Timer1Timer();  // the first tick opens the entry
+        setWorkClock(u"142536"_s);
+        gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};
+        gSaleHooks.playSoundFile = [](const QString&) {};
+        script = std::make_unique<ModalScript>();  // no window waits for a cashier
+    }
+    void TearDown() override
+    {
+        script.reset();
+        CashFrm = nullptr;
+        cash.reset();
+        screen.reset();
+        gSdiStartHooks = SdiStartHooks{};
+        gSdiLaunchers = SdiLaunchers{};
+        gSdiScreenHooks = SdiScreenHooks{};
+        gEntryKeyActions = EntryKeyActions{};
+        gPaymentHooks = PaymentHooks{};
+        gsWdpDate.clear();
+        giWdpChtNo = giWdpPosNo = 0;
+        giSdiStartStep = 0;
+        TwoDatabaseTest::TearDown();
+    }
+    static void insertGoods(qint64 key, const QString& barcode, qint64 price)
+    {
+        TGdsCode g;
+        g.GcGcdKey = Currency::fromWhole(key);
+        g.GcGcdNo = Currency::fromWhole(key);
+        g.GsGcdBarcode = barcode;
+        g.GsGcdName = u"상품%1"_s.arg(key);
+        g.GcGcdMech = Currency::fromWhole(price);
+        db::insertRecord(goMainConn, u"GdsCode"_s, g);
+        // Online the barcodes are searched in their own table.
+        goMainConn.execute(u"INSERT INTO BarCode (BarBarcode, BarGubun, BarGdsKey) VALUES (?, 0, ?)"_s, {barcode, key});
+    }
+    QWidget* focused()
+    {
+        if (!screen->isActiveWindow()) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        }
+        return QApplication::focusWidget();
+    }
+    void type(const QString& text) { QTest::keyClicks(focused(), text); }
+    void key(Qt::Key k) { QTest::keyClick(focused(), k); }
+    void scan(const QString& code)
+    {
+        type(code);
+        key(Qt::Key_Return);
+    }
+    static QStringList log9()
+    {
+        QStringList rows;
+        db::Recordset rs =
+            goMainConn.query(u"SELECT PlgText2 FROM PosLogs WHERE PlgSel = 9 ORDER BY PlgChtNo, PlgTime, PlgSeq"_s);
+        while (!rs.Eof()) {
+            rows << rs.value(u"PlgText2"_s).toString().trimmed();
+            rs.MoveNext();
+        }
+        return rows;
+    }
+
+    std::unique_ptr<TSdiMainFrm> screen;
+    std::unique_ptr<TCashFrm> cash;
+    std::vector<int> seekModes;
+    std::unique_ptr<ModalScript> script;
+};
+
+}  // namespace
+
+TEST_P(PayingScreen, ASalePaidInCashFromSpaceEndsOnTheClearedScreen)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 2500);
+    scan(u"8801234567893"_s);
+    scan(u"8801234567894"_s);
+    ASSERT_EQ(CountSaleLines(), 2);
+    ModalScript& modal = *script;
+    int copiesWhileOpen = -1;
+    modal.onNextDialog([&](QDialog&) {
+        copiesWhileOpen = countRows(goPosConn, u"WatChitCs"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
+    });
+    type(u" "_s);
+    EXPECT_EQ(copiesWhileOpen, 1);
+    EXPECT_EQ(modal.dialogsClosedByScript(), 0);
+    EXPECT_EQ(log9(), (QStringList{u"계산시작"_s, u"계산완결"_s}));
+    EXPECT_EQ(countRows(goPosConn, u"WatChitCs"_s), 0);
+    EXPECT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+    EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 1);
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(screen->KibTotHabLbl->text(), u"4,000"_s);
+    EXPECT_EQ(screen->KibRecvLbl->text(), u"4,000"_s);
+    EXPECT_EQ(giCurLine, 1);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    EXPECT_EQ(giPayBusy, 0);
+}
+
+TEST_P(PayingScreen, ATotalBeyondTheLimitAsksForTheAccessCode)
+{
+    insertGoods(21, u"8801234567895"_s, 5'000'001);
+    scan(u"8801234567895"_s);
+    ModalScript& modal = *script;
+    QString title;
+    modal.onNextDialog([&](QDialog& box) {
+        title = box.windowTitle();
+        QTest::keyClicks(QApplication::focusWidget(), u"1234"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    type(u" "_s);
+    EXPECT_EQ(title, u"* 비밀번호를 입력하세요 ?"_s);
+    EXPECT_TRUE(log9().isEmpty());  // a wrong code: no payment, no message
+    EXPECT_TRUE(modal.messages().empty());
+
+    modal.onNextDialog([&](QDialog&) {
+        QTest::keyClicks(QApplication::focusWidget(), u"5218850"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    modal.onNextDialog([&](QDialog& d) { d.reject(); });  // the payment dialog, left
+    type(u" "_s);
+    EXPECT_EQ(log9(), (QStringList{u"계산시작"_s, u"계산취소"_s}));
+    EXPECT_EQ(CountSaleLines(), 1);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+TEST_P(PayingScreen, PgDnHoldsTheSaleAndRecallsItWithItsMarker)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    scan(u"8801234567893"_s);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(countRows(goPosConn, u"WatChitCs"_s), 1);
+    const int held = db::fieldInt(goPosConn.scalar(u"SELECT WctChtNo FROM WatChitCs"_s));
+    gSdiLaunchers.showWatHelp = [held] {
+        gsWatHelpChit = kToday;
+        giWatHelpChtNo = held;
+    };
+    screen->KibKeyBtns[13]->click();  // "Pd 대기"
+    EXPECT_EQ(gSaleLines[1].gcLineGdsKey, Currency(11));
+    EXPECT_EQ(screen->WdpDateLbl->text(), kToday);
+    EXPECT_EQ(screen->WdpChtNoLbl->text(), QString::number(held));
+    EXPECT_EQ(giCurLine, 2);
+    key(Qt::Key_Up);
+    key(Qt::Key_F9);  // the only line goes, and with it the marker
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_TRUE(screen->WdpChtNoLbl->text().isEmpty());
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+TEST_P(PayingScreen, EveryFunctionKeyAndButtonReachesItsAction)
+{
+    // Keys that open the search panel on an empty sale, pressed and then clicked.
+    const struct {
+        Qt::Key key;
+        int button;
+        int mode;
+    } panelKeys[] = {{Qt::Key_F1, 0, 1}, {Qt::Key_F2, 1, 2},   {Qt::Key_F3, 2, 3},      {Qt::Key_F4, 3, 9},
+                     {Qt::Key_F7, 6, 6}, {Qt::Key_F12, 11, 5}, {Qt::Key_Insert, 14, 7}, {Qt::Key_End, 17, 4}};
+    for (const auto& k : panelKeys) {
+        seekModes.clear();
+        key(k.key);
+        screen->KibKeyBtns[static_cast<std::size_t>(k.button)]->click();
+        EXPECT_EQ(seekModes, (std::vector<int>{k.mode, k.mode})) << k.button;
+    }
+    giDbOnLine = 1;
+    CstCodeBuf.GcCcdKey = Currency(5);
+    seekModes.clear();
+    key(Qt::Key_F5);
+    EXPECT_EQ(seekModes, std::vector<int>{8});
+    CstCodeBuf.GcCcdKey = Currency();
+
+    // Keys that show a window or a message.
+    int panHelp = 0, printSu = 0, cheques = 0, deposits = 0, drawers = 0;
+    gSdiLaunchers.showPanHelp = [&] { ++panHelp; };
+    gSdiLaunchers.showPrintSu = [&] { ++printSu; };
+    gSdiLaunchers.showDeposit = [&] { ++deposits; };
+    gPaymentHooks.showSupyoFrm = [&] { ++cheques; };
+    gSdiPrints.drawerOpen = [&](int) { ++drawers; };
+    key(Qt::Key_PageUp);
+    key(Qt::Key_F11);
+    key(Qt::Key_Delete);
+    key(Qt::Key_F8);
+    EXPECT_EQ(panHelp, 1);
+    EXPECT_EQ(cheques, 1);
+    EXPECT_EQ(deposits, 1);
+    EXPECT_EQ(drawers, 1);
+    gSdiPrints = SdiPrintHooks{};
+
+    // With lines: F12 and End refuse, Home asks for copies, Up and F10 work on the lines.
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 2500);
+    scan(u"8801234567893"_s);
+    scan(u"8801234567894"_s);
+    ModalScript& modal = *script;
+    key(Qt::Key_F12);
+    key(Qt::Key_End);
+    EXPECT_EQ(modal.messageTexts(), (QStringList{u"* 계산중에는 반품 작업이 불가능합니다 !"_s,
+                                                 u"* 계산중에는 전표불러오기 작업이 불가능합니다 !"_s}));
+    key(Qt::Key_Home);
+    EXPECT_EQ(printSu, 1);
+    key(Qt::Key_Up);
+    EXPECT_EQ(giCurLine, 2);
+    key(Qt::Key_F10);  // the line above (1) goes
+    EXPECT_EQ(gSaleLines[1].gcLineGdsKey, Currency(12));
+    EXPECT_EQ(CountSaleLines(), 1);
+    key(Qt::Key_F6);  // the price of line 1, which has no A-price rule against it
+    EXPECT_EQ(focused(), screen->KibDangaTxt);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+KORVANE_INSTANTIATE_ENGINES(PayingScreen);
