@@ -86,3 +86,7 @@ inline int giPosCardTaxSelt = 0;
 inline int PosMultiCardDanSelt = 0;
 // How long the exit waits before it closes the connections (tests shorten it).
 inline int giExitWaitMs = 2000;
+// The last finished sale: its 8-digit date and number (0: none yet), set by the payment run when
+// a sale is paid; the receipt reprint's default and the slip the search panel's F5 reloads.
+inline QString gsLastChitDate;
+inline int giLastChtNo = 0;

@@ -9,6 +9,7 @@
 // Each run holds giPayBusy through a guard: a run started while another is open does nothing,
 // and an error never leaves payments blocked.
 
+#include "counter/untPanme.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -19,9 +20,6 @@ inline int giPayBusy = 0;  // 1 while a payment run is in progress
 inline QString gsPayWatDate;
 inline int giPayWatChtNo = 0;
 
-// The last finished slip (the receipt reprint's default).
-inline QString gsLastChitDate;
-inline int giLastChtNo = 0;
 
 // The held slip restored into the sale: date YYYYMMDD (empty = none), number, and the counter
 // it was parked by on the main database (0 = a held slip of this counter).

@@ -7,6 +7,7 @@
 // reached through gSeekPanelActions.
 
 #include "counter/untLookupFilter.h"
+#include "counter/untPanme.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -25,10 +26,6 @@ inline constexpr int SeekModeLast = 9;
 // The slip kind of a plain number in the load mode (the radios ChtSelt1Opt .. ChtSelt4Opt).
 enum class SeekSlipKind { None = 0, Sale = 1, Held = 2, Delivery = 3, Screen = 4 };
 
-// The finished sale the F5 key reloads: its 8-digit date and number (0: none yet). The payment
-// run sets them when a sale is paid.
-inline QString gsLastChitDate;
-inline int giLastChtNo = 0;
 
 // ---------------------------------------------------------------- reading the entry
 
