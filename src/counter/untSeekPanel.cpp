@@ -10,7 +10,9 @@
 #include "counter/untMainPanRead.h"
 #include "counter/untPanSlip.h"
 #include "counter/untPanme.h"
+#include "counter/untPayRun.h"
 #include "counter/untSaleHooks.h"
+#include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -602,7 +604,14 @@ QString joinLines(std::initializer_list<QString> lines) { return QStringList(lin
 // ---------------------------------------------------------------- the seam's defaults
 
 SeekPanelActions::SeekPanelActions()
-    : readPanSlip([](const QString& date, int no, int src) { return ReadPanSlip(date, no, src, PanChitFilter()); })
+    : loadPanSlip(LoadPanSlip)
+    , loadWatSlip(LoadWatSlip)
+    , loadBdlSlip(LoadBdlSlip)
+    , loadPrtSlip(LoadPrtSlip)
+    , payReturnSlip(PayReturnSlip)
+    , cashReceiptForSlip(CashReceiptForSlip)
+    , payCreditDeposit(PayCreditDeposit)
+    , readPanSlip([](const QString& date, int no, int src) { return ReadPanSlip(date, no, src, PanChitFilter()); })
     , readWatSlip(ReadWatSlip)
     , readBdlSlip(ReadBdlSlip)
     , readPrtSlip(ReadPrtSlip)

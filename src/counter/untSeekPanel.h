@@ -26,7 +26,6 @@ inline constexpr int SeekModeLast = 9;
 // The slip kind of a plain number in the load mode (the radios ChtSelt1Opt .. ChtSelt4Opt).
 enum class SeekSlipKind { None = 0, Sale = 1, Held = 2, Delivery = 3, Screen = 4 };
 
-
 // ---------------------------------------------------------------- reading the entry
 
 struct SeekEntry {
@@ -70,7 +69,8 @@ inline const QString OtherCounter = QStringLiteral("? 전표[B13] 검색오류 -
 // the windows start empty (an empty one does nothing; an empty picker chooses nothing); the
 // readers, prints and the journal start as the system's own routines, and tests replace them.
 struct SeekPanelActions {
-    // Restoring a slip to the sales screen (date YYYYMMDD, number; source for sale slips).
+    // Restoring a slip to the sales screen (date YYYYMMDD, number; source for sale slips). The
+    // restores and the three slip actions call the sales screen's own routines unless replaced.
     std::function<void(const QString& date, int no, int src)> loadPanSlip;
     std::function<void(const QString& date, int no)> loadWatSlip;
     std::function<void(const QString& date, int no)> loadBdlSlip;

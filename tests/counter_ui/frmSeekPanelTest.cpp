@@ -42,7 +42,7 @@ protected:
     {
         if (!openMain({u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s, u"KeyCode"_s,
                        u"KeyCode2"_s, u"BarCode"_s, u"CstCode"_s, u"PosLogs"_s, u"KibRegistry"_s, u"ComCode"_s,
-                       u"PanChitCs"_s, u"PanGodsCs"_s, u"SleDate"_s, u"PsnCode"_s, u"TrsCode"_s}))
+                       u"PanChitCs"_s, u"PanGodsCs"_s, u"PanMoneyCs"_s, u"SleDate"_s, u"PsnCode"_s, u"TrsCode"_s}))
             return;
         goPosConn.aliasOf(goMainConn);
         ResetSaleState();
