@@ -61,6 +61,13 @@ protected:
         giSetVan = 9;
         gsSetDanId = u"DAN0000001"_s;
         ClearVanCardBlock();
+        // The cash-receipt block as a fresh program has it (earlier tests of the run leave theirs).
+        giSetVanMoneyExecute = 0;
+        giSetVanMoneyNo.clear();
+        giSetVanMoneyHab = giSetVanMoneyGum = giSetVanMoneyBuga = gcVanMoneyNTax = gcVanMoneyZTax = Currency();
+        giSetVanMoneySaupChk = giSetVanMoneyCancelChk = 0;
+        giSetVanMoneyOrgCmitNo.clear();
+        giSetVanMoneyOrgCmitDate.clear();
         giSetVanCardExecute = 0;
         giSetVanKaKaoZero = 0;
         giSetVanCardTaxSelt = 0;
