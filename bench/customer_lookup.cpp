@@ -49,35 +49,19 @@ void makeCustomers(db::Connection& c)
         c.execute(QStringLiteral("ANALYZE"));
 }
 
-struct Shop {
-    db::Connection conn;
-    std::unique_ptr<benchsupport::TempDir> dir;
-};
+using Shop = benchsupport::BenchDb;
 
 Shop* sqliteShop()
 {
-    static std::unique_ptr<Shop> shop = [] {
-        auto s = std::make_unique<Shop>();
-        s->dir = std::make_unique<benchsupport::TempDir>();
-        benchsupport::openNewSqlite(s->conn, s->dir->filePath(QStringLiteral("main.db")));
-        makeCustomers(s->conn);
-        return s;
-    }();
-    return shop.get();
+    static const std::unique_ptr<Shop> kept = benchsupport::sqliteBenchDb(makeCustomers);
+    return kept.get();
 }
 
 Shop* postgresShop()
 {
-    static std::unique_ptr<Shop> shop = []() -> std::unique_ptr<Shop> {
-        const QString text = benchsupport::freshPgDatabase(QStringLiteral("bench_customer_lookup"));
-        if (text.isEmpty())
-            return nullptr;
-        auto s = std::make_unique<Shop>();
-        s->conn.open(text);
-        makeCustomers(s->conn);
-        return s;
-    }();
-    return shop.get();
+    static const std::unique_ptr<Shop> kept =
+        benchsupport::postgresBenchDb(QStringLiteral("bench_customer_lookup"), makeCustomers);
+    return kept.get();
 }
 
 Shop* shopOf(benchmark::State& state, bool pg)
