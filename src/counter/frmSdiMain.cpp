@@ -30,6 +30,7 @@
 #include "platform/CaughtError.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/grid/OutlineDelegate.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FocusSink.h"
@@ -127,8 +128,8 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     , KibTotSuLbl(nullptr)
     , KibRecvLbl(nullptr)
     , KibSendLbl(nullptr)
-    , KibGdsNameLbl(nullptr)
-    , KibGdsStockLbl(nullptr)
+    , GdsInfoNameLbl(nullptr)
+    , GdsInfoJegoLbl(nullptr)
     , KibOnOffLbl(nullptr)
     , KibPosNoTxt(nullptr)
     , KibDateTxt(nullptr)
@@ -177,10 +178,8 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     vaSpread1->verticalHeader()->setDefaultSectionSize(26);
     vaSpread1->verticalHeader()->setFixedWidth(36);
     QPalette gridPalette = vaSpread1->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        gridPalette.setColor(g, QPalette::Highlight, QColor(0xCC, 0xE8, 0xFF));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
         gridPalette.setColor(g, QPalette::HighlightedText, Qt::black);
-    }
     vaSpread1->setPalette(gridPalette);
     QFont gridFont = vaSpread1->font();
     gridFont.setPointSize(12);
@@ -230,15 +229,17 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     KibTotSuLbl = makeLabel(central, QStringLiteral("KibTotSuLbl"), 18, true);
     KibRecvLbl = makeLabel(central, QStringLiteral("KibRecvLbl"), 18, true);
     KibSendLbl = makeLabel(central, QStringLiteral("KibSendLbl"), 18, true);
-    KibGdsNameLbl = makeLabel(central, QStringLiteral("KibGdsNameLbl"), 13, true);
-    KibGdsStockLbl = makeLabel(central, QStringLiteral("KibGdsStockLbl"), 12);
+    GdsInfoNameLbl = makeLabel(central, QStringLiteral("GdsInfoNameLbl"), 13, true);
+    GdsInfoJegoLbl = makeLabel(central, QStringLiteral("GdsInfoJegoLbl"), 12);
     for (QLabel* l : {KibTotHabLbl, KibTotSuLbl, KibRecvLbl, KibSendLbl})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     KibTotHabLbl->setStyleSheet(QStringLiteral("color:#0000C0;background:#FFFFFF;border:1px solid #808080;"));
 
     auto* entryRow = new QHBoxLayout;
-    const auto caption = [central](const char16_t* text) {
+    const auto caption = [central](const char16_t* text, const char16_t* name = nullptr) {
         auto* l = new QLabel(QString::fromUtf16(text), central);
+        if (name != nullptr)
+            l->setObjectName(QString::fromUtf16(name));
         QFont f = l->font();
         f.setPointSize(12);
         l->setFont(f);
@@ -254,19 +255,19 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     entryRow->addWidget(KibHabTxt, 2);
 
     auto* totals = new QGridLayout;
-    KibTotHabTitLbl = caption(u"합계");
-    KibTotHabTitLbl->setObjectName(QStringLiteral("KibTotHabTitLbl"));
+    KibTotHabTitLbl = caption(u"합계", u"KibTotHabTitLbl");
     KibTotHabTitLbl->installEventFilter(this);
     totals->addWidget(KibTotHabTitLbl, 0, 0);
     totals->addWidget(KibTotHabLbl, 0, 1, 1, 3);
-    totals->addWidget(caption(u"수량"), 1, 0);
+    totals->addWidget(caption(u"수량", u"KibTotSuTitLbl"), 1, 0);
     totals->addWidget(KibTotSuLbl, 1, 1);
-    totals->addWidget(caption(u"받은돈"), 2, 0);
+    totals->addWidget(caption(u"받은돈", u"KibRecvTitLbl"), 2, 0);
     totals->addWidget(KibRecvLbl, 2, 1);
-    totals->addWidget(caption(u"거스름"), 3, 0);
+    totals->addWidget(caption(u"거스름", u"KibSendTitLbl"), 3, 0);
     totals->addWidget(KibSendLbl, 3, 1);
-    totals->addWidget(KibGdsNameLbl, 4, 0, 1, 4);
-    totals->addWidget(KibGdsStockLbl, 5, 0, 1, 4);
+    totals->addWidget(GdsInfoNameLbl, 4, 0, 1, 4);
+    totals->addWidget(caption(u"재고", u"GdsInfoJegoTitLbl"), 5, 0);
+    totals->addWidget(GdsInfoJegoLbl, 5, 1, 1, 3);
     totals->setColumnStretch(1, 1);
 
     auto* keys = new QGridLayout;
@@ -292,19 +293,22 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     KibOnOffLbl->setAutoFillBackground(true);
     auto* status = new QHBoxLayout;
     status->addWidget(KibOnOffLbl);
-    LogOnLbl = caption(u"로그인");
-    LogOnLbl->setObjectName(QStringLiteral("LogOnLbl"));
+    LogOnLbl = caption(u"로그인", u"LogOnLbl");
     LogOnLbl->installEventFilter(this);
     status->addWidget(LogOnLbl);
-    status->addWidget(caption(u"POS"));
-    status->addWidget(KibPosNoTxt);
     status->addWidget(KibLogIdTxt);
     status->addWidget(KibLogNameTxt);
+    status->addWidget(caption(u"계산대", u"KibPosNoLbl"));
+    status->addWidget(KibPosNoTxt);
     WdpDateLbl = makeLabel(central, QStringLiteral("WdpDateLbl"), 12);
     WdpChtNoLbl = makeLabel(central, QStringLiteral("WdpChtNoLbl"), 12, true);
+    KibSaleDateLbl = caption(u"행사", u"KibSaleDateLbl");
     status->addStretch(1);
+    status->addWidget(caption(u"대기전표", u"WdpDateTitLbl"));
     status->addWidget(WdpDateLbl);
     status->addWidget(WdpChtNoLbl);
+    status->addWidget(KibSaleDateLbl);
+    status->addWidget(caption(u"작업일자", u"KibDateLbl"));
     status->addWidget(KibDateTxt);
     status->addWidget(KibYoilTxt);
     status->addWidget(KibTimeTxt);
@@ -388,6 +392,7 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     SeekPanel = new TSeekPanel(central);
     gSaleHooks.gridEntered = [this] { SeekPanel->HideSeekPanel(); };
     installPeopleHooks();
+    FormCreate();
 }
 
 TSdiMainFrm::~TSdiMainFrm()
@@ -481,8 +486,8 @@ void TSdiMainFrm::installHooks()
     gSaleHooks.selectCustomer = [](Currency key) { SelectCustomer(key, Currency()); };
     gSaleHooks.lineShown = [this](int line) { model_->lineChanged(line); };
     gSaleHooks.totalsShown = [this] { ShowSaleTotalsLabels(); };
-    gSaleHooks.showGoodsInfo = [this](const QString& text) { KibGdsNameLbl->setText(text); };
-    gSaleHooks.showGoodsStock = [this](const QString& text) { KibGdsStockLbl->setText(text); };
+    gSaleHooks.showGoodsInfo = [this](const QString& text) { GdsInfoNameLbl->setText(text); };
+    gSaleHooks.showGoodsStock = [this](const QString& text) { GdsInfoJegoLbl->setText(text); };
 }
 
 // ---------------------------------------------------------------- start-up
@@ -599,11 +604,9 @@ void TSdiMainFrm::Timer1Timer()
     if (ProbeOnline())
         ShowOnOffState();
     const bool fieldOpen = giFieldFocus[1] == 1 || giFieldFocus[2] == 1 || giFieldFocus[3] == 1 || giFieldFocus[4] == 1;
-    QPalette pal = KibOnOffLbl->palette();
-    pal.setColor(QPalette::Window, fieldOpen           ? QColor(0xFF, 0xE0, 0xC0)
-                                   : giSetKibHome == 1 ? QColor(0xDC, 0xDC, 0xDC)
-                                                       : QColor(0xC0, 0xC0, 0xC0));
-    KibOnOffLbl->setPalette(pal);
+    platform::ui::setBackColor(KibOnOffLbl, fieldOpen           ? QColor(0xFF, 0xE0, 0xC0)
+                                            : giSetKibHome == 1 ? QColor(0xDC, 0xDC, 0xDC)
+                                                                : QColor(0xC0, 0xC0, 0xC0));
     GetToday();
     GetNowTime();
     KibClockLbl->setText(KoreanClockText(giNowHour, giNowMin, giNowSec));
@@ -616,8 +619,10 @@ void TSdiMainFrm::Timer1Timer()
     }
     if (UpdateWorkTime(giNowHour, giNowMin, giNowSec))
         KibTimeTxt->setText(gsWorkTime8.left(5));
-    if (giTimerTick == 0)
+    if (giTimerTick == 0) {
         GetPrnPointSetup();
+        ShowPromoState();
+    }
     giTimerTick = giTimerTick + 1 > 300 ? 0 : giTimerTick + 1;
     giSdiStartStep = 2;
     RunQueuedEntries();
@@ -633,7 +638,12 @@ void TSdiMainFrm::ShowOnOffState()
 {
     const bool online = giDbOnLine == 1;
     KibOnOffLbl->setText(online ? QStringLiteral("온라인") : QStringLiteral("오프라인"));
-    KibOnOffLbl->setStyleSheet(online ? QStringLiteral("color:#800080;") : QStringLiteral("color:#808080;"));
+    platform::ui::setTextColor(KibOnOffLbl, online ? QColor(0x80, 0x00, 0x80) : QColor(0x80, 0x80, 0x80));
+}
+
+void TSdiMainFrm::ShowPromoState()
+{
+    platform::ui::setTextColor(KibSaleDateLbl, giPromoActive == 1 ? QColor(0x80, 0x00, 0x80) : QColor(Qt::black));
 }
 
 void TSdiMainFrm::ShowDeviceToggles()

@@ -49,8 +49,8 @@ public:
     QLabel* KibTotSuLbl;
     QLabel* KibRecvLbl;
     QLabel* KibSendLbl;
-    QLabel* KibGdsNameLbl;
-    QLabel* KibGdsStockLbl;
+    QLabel* GdsInfoNameLbl;
+    QLabel* GdsInfoJegoLbl;
     // F1 .. F12, PgUp, PgDn, Ins, Del, Home, End.
     std::array<QPushButton*, 18> KibKeyBtns{};
     QLabel* KibOnOffLbl;
@@ -59,6 +59,7 @@ public:
     QLabel* KibYoilTxt;
     QLabel* KibTimeTxt;
     QLabel* KibClockLbl;
+    QLabel* KibSaleDateLbl{};  // purple while the promotion runs
     QLabel* KibLogIdTxt;
     QLabel* KibLogNameTxt;
     SaleFieldEdit* KibCstNoTxt;
@@ -103,11 +104,14 @@ public:
 
     SaleGridModel* gridModel() const { return model_; }
 
+    // The colours: the grid's selection, and the lighter scheme when giSetKibHome is 1.
+    void FormCreate();
     void FormShow();
     void FormActivate();
     void Timer1Timer();
     void Timer2Timer();
     void ShowOnOffState();
+    void ShowPromoState();
     void ShowDeviceToggles();
     void mnuExitMenuItemClick();
     void mnuKeyHelpItemClick();

@@ -9,6 +9,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FocusSink.h"
@@ -107,6 +108,7 @@ void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
     KibCstHelpBtn = helpButton(QStringLiteral("KibCstHelpBtn"));
     KibTrsHelpBtn = helpButton(QStringLiteral("KibTrsHelpBtn"));
     auto* cstCaption = new QLabel(QStringLiteral("고객"), central);
+    cstCaption->setObjectName(QStringLiteral("KibCstNoLbl"));
     KibTrsHelpLbl = new QPushButton(QStringLiteral("거래처"), central);
     KibTrsHelpLbl->setObjectName(QStringLiteral("KibTrsHelpLbl"));
     KibTrsHelpLbl->setFlat(true);
@@ -132,42 +134,52 @@ void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
     fields->setColumnStretch(4, 2);
     right->addLayout(fields);
 
-    // 고객정보: caption and value pairs, two to a row.
+    // 고객정보: a caption and its values, two to a row; the address takes a row of its own.
     CstInfoGbx = new QGroupBox(QStringLiteral("고객정보"), central);
     CstInfoGbx->setObjectName(QStringLiteral("CstInfoGbx"));
     auto* cst = new QGridLayout(CstInfoGbx);
     cst->setVerticalSpacing(1);
-    const struct {
+    struct InfoValue {
         QLabel** label;
         const char16_t* name;
+    };
+    const struct {
+        const char16_t* titleName;
         const char16_t* caption;
-    } cstLabels[] = {
-        {&CstInfoNoLbl, u"CstInfoNoLbl", u"번호"},
-        {&CstInfoDegreeLbl, u"CstInfoDegreeLbl", u"등급"},
-        {&CstInfoNameLbl, u"CstInfoNameLbl", u"성명"},
-        {&CstInfoCompLbl, u"CstInfoCompLbl", u"상호명"},
-        {&CstInfoBarcodeLbl, u"CstInfoBarcodeLbl", u"바코드"},
-        {&CstInfoBigoLbl, u"CstInfoBigoLbl", u"상태"},
-        {&CstInfoTele1Lbl, u"CstInfoTele1Lbl", u"전화"},
-        {&CstInfoTele2Lbl, u"CstInfoTele2Lbl", u"휴대폰"},
-        {&CstInfoPanmeLbl, u"CstInfoPanmeLbl", u"구매액"},
-        {&CstInfoJumsuLbl, u"CstInfoJumsuLbl", u"점수"},
-        {&CstInfoLpDateLbl, u"CstInfoLpDateLbl", u"최종방문"},
-        {&CstInfoJusoLbl, u"CstInfoJusoLbl", u"주소"},
+        InfoValue first;
+        InfoValue second;  // the grade after the name, the mobile number after the phone
+    } cstFields[] = {
+        {u"CstInfoNoTitLbl", u"번호", {&CstInfoNoLbl, u"CstInfoNoLbl"}, {}},
+        {u"CstInfoCompTitLbl", u"상호명", {&CstInfoCompLbl, u"CstInfoCompLbl"}, {}},
+        {u"CstInfoNameTitLbl", u"성명", {&CstInfoNameLbl, u"CstInfoNameLbl"}, {&CstInfoDegreeLbl, u"CstInfoDegreeLbl"}},
+        {u"CstInfoBarcodeTitLbl", u"바코드", {&CstInfoBarcodeLbl, u"CstInfoBarcodeLbl"}, {}},
+        {u"CstInfoTeleTitLbl", u"전화", {&CstInfoTele1Lbl, u"CstInfoTele1Lbl"}, {&CstInfoTele2Lbl, u"CstInfoTele2Lbl"}},
+        {u"CstInfoBigoTitLbl", u"상태", {&CstInfoBigoLbl, u"CstInfoBigoLbl"}, {}},
+        {u"CstInfoPanmeTitLbl", u"구매액", {&CstInfoPanmeLbl, u"CstInfoPanmeLbl"}, {}},
+        {u"CstInfoJumsuTitLbl", u"점수", {&CstInfoJumsuLbl, u"CstInfoJumsuLbl"}, {}},
+        {u"CstInfoLpDateTitLbl", u"최종방문", {&CstInfoLpDateLbl, u"CstInfoLpDateLbl"}, {}},
+        {u"CstInfoJusoTitLbl", u"주소", {&CstInfoJusoLbl, u"CstInfoJusoLbl"}, {}},
     };
     int i = 0;
-    for (const auto& c : cstLabels) {
-        *c.label = infoLabel(CstInfoGbx, QString::fromUtf16(c.name));
+    for (const auto& c : cstFields) {
+        const bool wide = c.first.label == &CstInfoJusoLbl;
+        if (wide && i % 2 != 0)
+            ++i;
         const int row = i / 2;
         const int col = (i % 2) * 2;
-        auto* caption = infoLabel(CstInfoGbx, QString());
+        auto* caption = infoLabel(CstInfoGbx, QString::fromUtf16(c.titleName));
         caption->setText(QString::fromUtf16(c.caption));
         cst->addWidget(caption, row, col);
-        if (*c.label == CstInfoJusoLbl)
-            cst->addWidget(*c.label, row, col + 1, 1, 3);
-        else
-            cst->addWidget(*c.label, row, col + 1);
-        ++i;
+        auto* values = new QHBoxLayout;
+        values->setSpacing(2);
+        for (const InfoValue& v : {c.first, c.second}) {
+            if (v.label == nullptr)
+                continue;
+            *v.label = infoLabel(CstInfoGbx, QString::fromUtf16(v.name));
+            values->addWidget(*v.label, 1);
+        }
+        cst->addLayout(values, row, col + 1, 1, wide ? 3 : 1);
+        i += wide ? 2 : 1;
     }
     cst->setColumnStretch(1, 1);
     cst->setColumnStretch(3, 1);
@@ -208,7 +220,7 @@ void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
     auto* priceRow = new QHBoxLayout;
     for (std::size_t n = 0; n < TrsPrsSeltLbls.size(); ++n) {
         TrsPrsSeltLbls[n] = infoLabel(TrsInfoGbx, QStringLiteral("TrsPrsSelt%1Lbl").arg(n));
-        TrsPrsSeltLbls[n]->setStyleSheet(QStringLiteral("color:#0000C0;"));
+        platform::ui::setTextColor(TrsPrsSeltLbls[n], QColor(0x00, 0x00, 0xC0));
         priceRow->addWidget(TrsPrsSeltLbls[n]);
     }
     priceRow->addStretch(1);

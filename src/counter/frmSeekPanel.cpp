@@ -7,6 +7,7 @@
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSeekPanel.h"
 #include "foundation/untSetup.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
@@ -39,14 +40,14 @@ QFont panelFont(int pixelSize, bool bold)
     return f;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& background,
+QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QColor& background,
                   const QFont& font)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setGeometry(geometry);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("background:") + background + u';');
+    platform::ui::setBackColor(l, background);
     return l;
 }
 
@@ -67,10 +68,7 @@ QFrame* makeFrame(QWidget* host, const QString& name, const QRect& geometry)
     f->setGeometry(geometry);
     f->setFrameShape(QFrame::Panel);
     f->setFrameShadow(QFrame::Raised);
-    f->setAutoFillBackground(true);
-    QPalette pal = f->palette();
-    pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0xFF));
-    f->setPalette(pal);
+    platform::ui::setBackColor(f, QColor(0x80, 0x80, 0xFF));
     f->hide();
     return f;
 }
@@ -91,21 +89,21 @@ bool acceptsChar(int mode, QChar c)
 TSeekPanel::TSeekPanel(QWidget* host)
     : QObject(host)
     , CdeSeekFme(makeFrame(host, QStringLiteral("CdeSeekFme"), QRect(196, 126, 359, 287)))
-    , CdeTitleLbl(makeLabel(CdeSeekFme, QStringLiteral("CdeTitleLbl"), QRect(10, 10, 340, 30),
-                            QStringLiteral("#FF80FF"), panelFont(19, true)))
-    , CdeSeekLbl(makeLabel(CdeSeekFme, QStringLiteral("CdeSeekLbl"), QRect(10, 45, 95, 29), QStringLiteral("#FF8000"),
+    , CdeTitleLbl(makeLabel(CdeSeekFme, QStringLiteral("CdeTitleLbl"), QRect(10, 10, 340, 30), QColor(0xFF, 0x80, 0xFF),
+                            panelFont(19, true)))
+    , CdeSeekLbl(makeLabel(CdeSeekFme, QStringLiteral("CdeSeekLbl"), QRect(10, 45, 95, 29), QColor(0xFF, 0x80, 0x00),
                            panelFont(14, true)))
     , CdeF1Btn(makeButton(CdeSeekFme, QStringLiteral("CdeF1Btn"), QStringLiteral("F1"), QRect(108, 45, 40, 31)))
     , CdeSeekTxt(new SaleFieldEdit(CdeSeekFme))
     , CdeCloseBtn(makeButton(CdeSeekFme, QStringLiteral("CdeCloseBtn"), QStringLiteral("X"), QRect(328, 45, 23, 31)))
-    , CdeMsgLbl(makeLabel(CdeSeekFme, QStringLiteral("CdeMsgLbl"), QRect(10, 80, 339, 166), QStringLiteral("#80FFFF"),
+    , CdeMsgLbl(makeLabel(CdeSeekFme, QStringLiteral("CdeMsgLbl"), QRect(10, 80, 339, 166), QColor(0x80, 0xFF, 0xFF),
                           panelFont(15, false)))
-    , CdeMsg2Lbl(makeLabel(CdeSeekFme, QStringLiteral("CdeMsg2Lbl"), QRect(10, 250, 339, 27), QStringLiteral("#80FFFF"),
+    , CdeMsg2Lbl(makeLabel(CdeSeekFme, QStringLiteral("CdeMsg2Lbl"), QRect(10, 250, 339, 27), QColor(0x80, 0xFF, 0xFF),
                            panelFont(14, true)))
     , MnySignBtn(makeButton(CdeSeekFme, QStringLiteral("MnySignBtn"), QStringLiteral("사인패드입력(F3)"),
                             QRect(217, 217, 128, 26)))
     , CdeSeek2Fme(makeFrame(host, QStringLiteral("CdeSeek2Fme"), QRect(559, 171, 176, 118)))
-    , CdeMsg3Lbl(makeLabel(CdeSeek2Fme, QStringLiteral("CdeMsg3Lbl"), QRect(8, 92, 160, 20), QStringLiteral("#8080FF"),
+    , CdeMsg3Lbl(makeLabel(CdeSeek2Fme, QStringLiteral("CdeMsg3Lbl"), QRect(8, 92, 160, 20), QColor(0x80, 0x80, 0xFF),
                            panelFont(12, true)))
 {
     CdeTitleLbl->setAlignment(Qt::AlignCenter);

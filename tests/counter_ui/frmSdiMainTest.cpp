@@ -25,6 +25,7 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "platform/grid/OutlineDelegate.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/Modal.h"
 #include "records/untCdeType.h"
@@ -130,6 +131,7 @@ protected:
         ResetSaleState();
         gEntryKeyActions = EntryKeyActions{};
         giSdiStartStep = 0;
+        giSetKibHome = 0;
         giDbOnLine = 0;
         giSetPosNo = 0;
         giWorkYear = giWorkMon = giWorkDay = 0;
@@ -626,6 +628,37 @@ TEST_P(SalesScreen, LogOnLabelTogglesTheButtonsAndTheTotalCaptionStartsPayment)
     gEntryKeyActions.SpaceOnEntryLine = [&] { ++payments; };
     QTest::mouseClick(screen->KibTotHabTitLbl, Qt::LeftButton);
     EXPECT_EQ(payments, 1);
+}
+
+TEST_P(SalesScreen, LighterSchemeOutlastsTheStartAndThePromotionShows)
+{
+    using platform::ui::backColor;
+    using platform::ui::textColor;
+    screen.reset();
+    goMainConn.execute(
+        u"INSERT INTO SleDate (SldNo, SldSaleSel, SldStDate, SldEdDate) VALUES (1, 0, '20000101', '29991231')"_s);
+    giSetKibHome = 1;
+    giSdiStartStep = 0;
+    giTimerTick = 0;
+    startScreen();
+
+    EXPECT_EQ(backColor(screen.get()), QColor(0xB0, 0xC4, 0xDE));
+    EXPECT_EQ(backColor(screen->KibOnOffLbl), QColor(0xFF, 0xE0, 0xC0));  // the entry line is open
+    EXPECT_EQ(textColor(screen->KibOnOffLbl), QColor(0x80, 0x80, 0x80));  // offline
+    EXPECT_EQ(backColor(screen->TrsPrsSeltLbls[0]), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(textColor(screen->TrsPrsSeltLbls[0]), QColor(0x00, 0x00, 0xC0));
+    EXPECT_EQ(textColor(screen->KibSaleDateLbl), QColor(0x80, 0x00, 0x80));
+
+    // The promotion ends: black at the next settings reload. No field open: the scheme's grey.
+    goMainConn.execute(u"DELETE FROM SleDate"_s);
+    goMainConn.execute(u"INSERT INTO SleDate (SldNo, SldSaleSel) VALUES (1, 9)"_s);
+    giTimerTick = 0;
+    giFieldFocus.fill(0);
+    screen->Timer1Timer();
+    EXPECT_EQ(backColor(screen->KibOnOffLbl), QColor(0xDC, 0xDC, 0xDC));
+    EXPECT_EQ(giPromoActive, 0);
+    EXPECT_EQ(textColor(screen->KibSaleDateLbl), QColor(Qt::black));
+    EXPECT_EQ(backColor(screen->KibSaleDateLbl), QColor(0xC0, 0xC0, 0xC0));
 }
 
 KORVANE_INSTANTIATE_ENGINES(SalesScreen);

@@ -448,19 +448,9 @@ void SpreadGrid::SetCellForeColor(int col, int row, const QColor& color)
 QColor SpreadGrid::BackColor(int col, int row) const { return model_->backColor(col, row); }
 QColor SpreadGrid::ForeColor(int col, int row) const { return model_->foreColor(col, row); }
 
-void SpreadGrid::SetShadowColor(const QColor& color)
-{
-    horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color.name()));
-}
+void SpreadGrid::SetShadowColor(const QColor& color) { setShadowColor(this, color); }
 
-void SpreadGrid::SetSelBackColor(const QColor& color)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Active, QPalette::Highlight, color);
-    p.setColor(QPalette::Inactive, QPalette::Highlight, color);
-    setPalette(p);
-}
+void SpreadGrid::SetSelBackColor(const QColor& color) { setSelBackColor(this, color); }
 
 QColor SpreadGrid::SelBackColor() const { return palette().color(QPalette::Active, QPalette::Highlight); }
 
@@ -501,6 +491,21 @@ void SpreadGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void setSelBackColor(QTableView* view, const QColor& color)
+{
+    QPalette p = view->palette();
+    p.setColor(QPalette::Active, QPalette::Highlight, color);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, color);
+    view->setPalette(p);
+}
+
+void setShadowColor(QTableView* view, const QColor& color)
+{
+    const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color.name());
+    view->horizontalHeader()->setStyleSheet(sheet);
+    view->verticalHeader()->setStyleSheet(sheet);
 }
 
 }  // namespace platform

@@ -91,4 +91,9 @@ private:
     SpreadModel* model_;
 };
 
+// The grid colours of any table view (the sales screen's grid has a model of its own): the
+// background of the selected cells, the shading of the column and row headers.
+void setSelBackColor(QTableView* view, const QColor& color);
+void setShadowColor(QTableView* view, const QColor& color);
+
 }  // namespace platform
