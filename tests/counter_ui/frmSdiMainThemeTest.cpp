@@ -11,6 +11,8 @@
 #include "platform/ui/Colors.h"
 
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QTableView>
 #include <QWidget>
 
@@ -68,7 +70,7 @@ TEST(SalesScreenTheme, LighterSchemeOnlyWithItsSetting)
         {u"ChtSelt3Opt"_s, QColor(0xC0, 0xC0, 0xFF), {}},
         {u"CstInfoJumsuTitLbl"_s, QColor(0xAD, 0xD8, 0xE6), {}},
         {u"CstInfoDegreeLbl"_s, QColor(0xE0, 0xE0, 0xE0), {}},
-        {u"TrsPrsSelt2Lbl"_s, QColor(0xE0, 0xE0, 0xE0), {}},
+        {u"WdpChtNoLbl"_s, QColor(0xE0, 0xE0, 0xE0), {}},
         {u"CdeSeekLbl"_s, QColor(0xFF, 0xE0, 0xC0), QColor(0xFF, 0x80, 0x00)},
         {u"CdeTitleLbl"_s, QColor(0xFF, 0xC0, 0xFF), QColor(0xFF, 0x80, 0xFF)},
         {u"CdeMsg2Lbl"_s, QColor(0xB0, 0xE0, 0xE6), QColor(0x80, 0xFF, 0xFF)},
@@ -79,14 +81,18 @@ TEST(SalesScreenTheme, LighterSchemeOnlyWithItsSetting)
         const ThemedScreen themed(home);
         for (const auto& c : controls) {
             SCOPED_TRACE(c.name.toStdString());
-            const QWidget* w = themed.control(c.name);
+            QWidget* w = themed.control(c.name);
             ASSERT_NE(w, nullptr);
+            // What is painted: a style sheet of the control would win over its palette. The
+            // screen is not shown, so a control may not have its laid-out size yet.
+            w->resize(w->size().expandedTo(QSize(24, 24)));
+            const QColor painted = w->grab().toImage().pixelColor(3, w->height() - 4);
             if (home == 1)
-                EXPECT_EQ(backColor(w), c.light);
+                EXPECT_EQ(painted, c.light);
             else if (c.own.isValid())
-                EXPECT_EQ(backColor(w), c.own);
+                EXPECT_EQ(painted, c.own);
             else
-                EXPECT_NE(backColor(w), c.light);
+                EXPECT_NE(painted, c.light);
         }
         // The grid: a light grey selection always, shaded headers with the scheme only.
         const QTableView* grid = themed.screen->vaSpread1;
