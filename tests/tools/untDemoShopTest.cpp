@@ -102,6 +102,10 @@ TEST_P(DemoShop, EveryCodeItPromisesSellsAtTheCounter)
                                                  : (rec.notices[0].title + u' ' + rec.notices[0].code).toStdString());
         EXPECT_TRUE(rec.sounds.empty());
 
+        ProcessBarcodeEntry(u"21-1-25800"_s);  // typed from the scale's label
+        EXPECT_EQ(gSaleLines[4].gcLineGdsKey, Currency::fromWhole(DemoScaleGoodsKey(1)));
+        EXPECT_EQ(gSaleLines[4].gcLineDanga, Currency(25'800));
+
         ProcessBarcodeEntry(DemoCustomerBarcode());
         ASSERT_EQ(rec.customers.size(), 1u);
         ReadCstPoints(rec.customers[0]);
