@@ -43,9 +43,9 @@ struct ShopFillCount {
 // cashier (LogOn, PsnCode), a few dozen goods with EAN-13 barcodes, three weighed goods with the
 // scale prefix (KibRegistry PosJulBarcode), a bundle (BsnCode, BssCode), shortcut keys, a member
 // customer with points (on the main database), a trade partner and the card companies (ExtCode,
-// EcdIO 401). A row whose key is
-// there already is left alone, so a second run adds nothing. mainDatabase: the goods' barcodes
-// also go into BarCode, which only the main database has. All in one transaction.
+// EcdIO 401). A row whose key is there already is left alone, so a second run adds nothing.
+// mainDatabase: the goods' barcodes also go into BarCode, which only the main database has. All
+// in one transaction.
 ShopFillCount FillDemoShop(db::Connection& c, bool mainDatabase, const QDate& today);
 
 // A generated catalogue for measurements: goods 1..count under keys and numbers of their own
@@ -69,9 +69,8 @@ QString Ean13(const QString& twelveDigits);
 // the connection texts (stored scrambled), the counter number, no serial scanner, and with
 // demoLogOn the demo cashier's ID and password pre-filled and the card network set to the demo's
 // (its agent on ShopDemoAgentPort, where tests/peers/van_agent can stand in); without it no card
-// network. With a
-// printerCapture path the receipt printer (type 4 on LPT1) prints into that file ([Devices]
-// LPT1), which is made when missing. Other settings already in the file stay. False when the
+// network. With a printerCapture path the receipt printer (type 4 on LPT1) prints into that
+// file ([Devices] LPT1), which is made when missing. Other settings already in the file stay. False when the
 // settings file (or the capture file) could not be written.
 bool WriteCounterSettings(const QString& mainConnectionText, const QString& posConnectionText, int posNo,
                           bool demoLogOn, const QString& printerCapture = {});

@@ -2,8 +2,9 @@
 //
 //   peer_van_agent <kind> <mode> [arg]
 //       listens on a free loopback TCP port (the port in KORVANE_PEER_PORT when set), prints
-//       "port <number>" and serves requests until stdin closes, one connection at a time. Every request is reported on
-//       stdout as "req <request>" (the JSON line, or for kicc the request text after "REQ="). Kinds:
+//       "port <number>" and serves requests until stdin closes, one connection at a time. Every
+//       request is reported on stdout as "req <request>" (the JSON line, or for kicc the request
+//       text after "REQ="). Kinds:
 //         kis      the KIS POS agent (docs/agents/kis.md)
 //         kicc     the KICC HTTP agent (docs/agents/kicc.md)
 //         smartro  the SMARTRO VCAT agent (docs/agents/smartro.md)
