@@ -40,6 +40,7 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "journal/untShopMaker.h"
 #include "payment/frmCash.h"
 #include "payment/frmTenderLaunch.h"
 #include "payment/untCoinOut.h"
@@ -54,6 +55,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -132,37 +134,120 @@ bool saveGrab(QWidget* window, const QString& file)
     return saved;
 }
 
-// KORVANE_SCREENSHOTS=DIR: the logon window, and the sales screen after logging on with the
-// pre-filled cashier and scanning the first goods of the shop, are written to DIR as logon.png and sales.png; then
-// the program ends (exit code 0 when both were written). Driven through the windows' own button and keys, as a
-// cashier works them. The number of pictures not written.
+// The control of `window` that takes the keys: the focused one (without a window manager to make
+// the window active, the window's own focus), else the window.
+QWidget* keyTarget(QWidget* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus->window() == window)
+        return focus;
+    return window->focusWidget() != nullptr ? window->focusWidget() : window;
+}
+
+// A key pressed in `window` (`text` what it types; by default the key's own); returns once what
+// it set off is done (a modal window it opened included).
+void pressIn(QWidget* window, Qt::Key key, const QString& text = {})
+{
+    if (text.isEmpty()) {
+        platform::ui::pressKey(key, keyTarget(window));
+    } else {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(keyTarget(window), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(keyTarget(window), &release);
+    }
+    platform::ui::processPendingMessages();
+}
+
+// KORVANE_SCREENSHOTS=DIR: the main windows on the shop the settings name, written to DIR; then
+// the program ends (exit code 0 when every picture was written). Driven through the windows' own
+// buttons, keys and menu, as a cashier works them:
+//   logon.png     the logon window;
+//   sales.png     the sales screen at 1024x768 after "확인" with the shop's first goods, a
+//                 weighed item and two of the bundle goods scanned (on the demo shop);
+//   lookup.png    the goods look-up (F1 on the entry line, F1 in the search panel) listing the
+//                 goods named "라면";
+//   payment.png   the payment window (Space) with 50,000 won received in cash and the change;
+//   closing.png   the closing window (menu "작업", "마감 정산 작업") after "기록" wrote that sale.
+// Each modal window is met through the modal script, which closes what it leaves open and
+// answers message boxes as Esc would, so no step waits for a hand. The number of pictures not
+// written.
 int takeScreenShots(const QString& dir)
 {
     using platform::ui::waitUntil;
+    const auto file = [&dir](const char* name) { return QDir(dir).filePath(QString::fromLatin1(name)); };
     int failures = 0;
     if (!waitUntil([] { return LogOnFrm != nullptr && LogOnFrm->isVisible(); }, 20000))
         ++failures;
-    else if (!saveGrab(LogOnFrm, QDir(dir).filePath(QStringLiteral("logon.png"))))
+    else if (!saveGrab(LogOnFrm, file("logon.png")))
         ++failures;
     if (LogOnFrm != nullptr)
         LogOnFrm->KibEnterBtn->click();  // "확인"
-    if (!waitUntil([] { return SdiMainFrm != nullptr && giSdiStartStep == 2 && SdiMainFrm->isVisible(); }, 20000)) {
-        ++failures;
-    } else {
-        TSdiMainFrm* screen = SdiMainFrm;
-        screen->resize(1024, 768);
-        QStringList codes;
-        db::Recordset goods =
-            goMainConn.query(QStringLiteral("SELECT GcdBarcode FROM GdsCode WHERE GcdBarcode <> '' ORDER BY GcdKey"));
-        while (!goods.Eof() && codes.size() < 4) {
-            codes << goods.value(QStringLiteral("GcdBarcode")).toString().trimmed();
-            goods.MoveNext();
-        }
-        for (const QString& code : codes)
-            typeKeys(screen->KibBarcodeTxt, code, true);
-        if (!saveGrab(screen, QDir(dir).filePath(QStringLiteral("sales.png"))))
-            ++failures;
+    if (!waitUntil([] { return SdiMainFrm != nullptr && giSdiStartStep == 2 && SdiMainFrm->isVisible(); }, 20000))
+        return failures + 4;
+
+    TSdiMainFrm* screen = SdiMainFrm;
+    screen->resize(1024, 768);
+    QStringList codes;
+    db::Recordset goods =
+        goMainConn.query(QStringLiteral("SELECT GcdBarcode FROM GdsCode WHERE GcdBarcode <> '' ORDER BY GcdKey"));
+    while (!goods.Eof() && codes.size() < 4) {
+        codes << goods.value(QStringLiteral("GcdBarcode")).toString().trimmed();
+        goods.MoveNext();
     }
+    // Then a weighed item from the scale and two of the bundle goods.
+    codes << DemoScaleBarcode(1, 25800) << DemoGoodsBarcode(DemoBundleGoodsIndex()) << QStringLiteral("2");
+    for (const QString& code : codes)
+        typeKeys(screen->KibBarcodeTxt, code, true);
+    if (!saveGrab(screen, file("sales.png")))
+        ++failures;
+
+    // The goods look-up: F1 on the entry line opens the search panel, F1 there the look-up; F1
+    // in it takes the name box, "라면" and Enter, Enter ("조회") list the goods of that name.
+    bool saved = false;
+    {
+        platform::ui::ModalScript script;
+        script.onNextDialog([&](QDialog& window) {
+            pressIn(&window, Qt::Key_F1);
+            for (const QChar c : QStringLiteral("라면"))
+                pressIn(&window, Qt::Key_unknown, QString(c));
+            pressIn(&window, Qt::Key_Return);
+            pressIn(&window, Qt::Key_Return);
+            saved = saveGrab(&window, file("lookup.png"));
+        });
+        screen->KibBarcodeTxt->setFocus(Qt::OtherFocusReason);
+        pressIn(screen, Qt::Key_F1);
+        pressIn(screen, Qt::Key_F1);
+        pressIn(screen, Qt::Key_Escape);  // the search panel closes
+    }
+    failures += saved ? 0 : 1;
+
+    // The payment: Space on the empty entry line; 50,000 won received, Enter shows the change and
+    // takes the focus to "기록", Enter there writes the sale (the receipt question that follows
+    // is left as Esc leaves it: the receipt prints).
+    saved = false;
+    {
+        platform::ui::ModalScript script;
+        script.onNextDialog([&](QDialog& window) {
+            for (const QChar c : QStringLiteral("50000"))
+                pressIn(&window, static_cast<Qt::Key>(Qt::Key_0 + c.digitValue()));
+            pressIn(&window, Qt::Key_Return);
+            saved = saveGrab(&window, file("payment.png"));
+            pressIn(&window, Qt::Key_Return);
+        });
+        screen->KibBarcodeTxt->setFocus(Qt::OtherFocusReason);
+        pressIn(screen, Qt::Key_Space);
+    }
+    failures += saved ? 0 : 1;
+
+    // The closing window, from the sales screen's menu "작업".
+    saved = false;
+    {
+        platform::ui::ModalScript script;
+        script.onNextDialog([&](QDialog& window) { saved = saveGrab(&window, file("closing.png")); });
+        screen->mnuTerminateMenuItem->trigger();
+    }
+    failures += saved ? 0 : 1;
     return failures;
 }
 

@@ -40,6 +40,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/SoundPlayer.h"
+#include "printing/untPrinter.h"
 #include "records/untCdeType_Company.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Goods.h"
@@ -524,6 +525,8 @@ void TSdiMainFrm::FormShow()
     ShowDeviceToggles();
     ShowPartnerPriceLabels();
     giSeekMode = 0;
+    // The printer's line end and wide-text codes, before anything is printed.
+    PrnCodesInit();
     gsPanHelpPrtDate.clear();
     // The voice companion's mailbox starts empty.
     for (const char* name : {"giSetWavStart", "giSetWavCard", "giSetWavAmt", "giSetWavEnd"})

@@ -151,7 +151,30 @@ QString demoBarcode(int i, bool box)
     return Ean13(QStringLiteral("880951%1%2").arg(box ? 3 : 2).arg(100 + i * 7, 5, 10, QLatin1Char('0')));
 }
 
-// Shortcut keys 1 to 12: the goods that are sold without a barcode or most often.
+// Goods weighed and priced by the shop's scale: the scale prints a barcode of the prefix, the
+// item code and the price; the goods is registered under the prefix, the item code and six
+// zeros. The price stands for 100 g.
+struct DemoScaleGoods {
+    const char16_t* name;
+    int item;   // the scale's item code
+    int price;  // per 100 g
+    int cost;
+};
+constexpr DemoScaleGoods kDemoScaleGoods[] = {
+    {u"한우 등심", 1, 12900, 9800},
+    {u"국내산 삼겹살", 2, 2690, 1900},
+    {u"손질 고등어", 3, 1590, 1100},
+};
+constexpr qint64 kDemoScaleKey = 2401021000;
+constexpr qint64 kDemoScaleNo = 10020001;  // shown 001-002-0001
+
+// The bundle: two of these goods for one price.
+constexpr int kDemoBundleNo = 1;
+constexpr int kDemoBundleGoods = 10;  // 바나나맛우유
+
+// Shortcut keys 18 to 29: the goods that are sold without a barcode or most often. On the
+// ordinary keyboard the letter keys Q to P, [ and ] of an empty entry line are these numbers.
+constexpr int kDemoShortcutFirst = 18;
 constexpr int kDemoShortcuts[] = {36, 16, 14, 15, 8, 9, 0, 6, 10, 20, 19, 21};
 
 struct CardCompany {
@@ -166,9 +189,35 @@ constexpr CardCompany kCardCompanies[] = {
 
 QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
+QString scaleKey(int item)
+{
+    return ShopDemoScalePrefix + QStringLiteral("%1").arg(item, 5, 10, QLatin1Char('0')) + QStringLiteral("000000");
+}
+
 }  // namespace
 
 QString Ean13(const QString& twelveDigits) { return twelveDigits + EanCheckDigit(twelveDigits); }
+
+QString DemoGoodsBarcode(int i)
+{
+    return i >= 0 && i < static_cast<int>(std::size(kDemoGoods)) ? demoBarcode(i, false) : QString();
+}
+
+qint64 DemoGoodsKey(int i) { return kDemoGoodsKey + i; }
+
+qint64 DemoScaleGoodsKey(int item) { return kDemoScaleKey + item - 1; }
+
+QString DemoScaleBarcode(int item, int price)
+{
+    if (item < 1 || item > 99999 || price < 0 || price > 99999)
+        return {};
+    return Ean13(ShopDemoScalePrefix +
+                 QStringLiteral("%1%2").arg(item, 5, 10, QLatin1Char('0')).arg(price, 5, 10, QLatin1Char('0')));
+}
+
+int DemoBundleGoodsIndex() { return kDemoBundleGoods; }
+
+QString DemoCustomerBarcode() { return Ean13(QStringLiteral("270000000001")); }
 
 ShopFillCount FillDemoShop(db::Connection& c, bool mainDatabase, const QDate& today)
 {
@@ -267,12 +316,66 @@ ShopFillCount FillDemoShop(db::Connection& c, bool mainDatabase, const QDate& to
         }
     }
 
+    for (int i = 0; i < static_cast<int>(std::size(kDemoScaleGoods)); ++i) {
+        const DemoScaleGoods& g = kDemoScaleGoods[i];
+        const qint64 key = DemoScaleGoodsKey(g.item);
+        ShopRow row(QStringLiteral("GdsCode"));
+        row.key(u"GcdKey", key)
+            .key(u"GcdNo", kDemoScaleNo + i)
+            .set(u"GcdName", QString::fromUtf16(g.name))
+            .set(u"GcdKyg", QStringLiteral("100g"))
+            .set(u"GcdDanwi", QStringLiteral("g"))
+            .set(u"GcdBarcode", scaleKey(g.item))
+            .money(u"GcdMeip", g.cost)
+            .money(u"GcdDanga", g.cost)
+            .set(u"GcdTax", 1)
+            .money(u"GcdMech", g.price)
+            .money(u"GcdMech2", g.price)
+            .money(u"GcdMech3", g.price)
+            .money(u"GcdSpMech", g.price)
+            .money(u"GcdSpMech2", g.price)
+            .money(u"GcdSpMech3", g.price)
+            .money(u"GcdSome", g.price)
+            .set(u"GcdInDate", date)
+            .set(u"GcdUpDate", date)
+            .set(u"GcdWrtDate", date)
+            .set(u"GcdWrtTime", time);
+        insertIfAbsent(c, row, {u"GcdKey"}, n);
+        if (mainDatabase)
+            insertIfAbsent(c,
+                           ShopRow(QStringLiteral("BarCode"))
+                               .set(u"BarBarcode", scaleKey(g.item))
+                               .set(u"BarGubun", 0)
+                               .key(u"BarGdsKey", key),
+                           {u"BarBarcode", u"BarGdsKey"}, n);
+    }
+    // The scale's prefix (the first two digits of its barcodes).
+    insertIfAbsent(c,
+                   ShopRow(QStringLiteral("KibRegistry"))
+                       .set(u"RegKey", QStringLiteral("PosJulBarcode"))
+                       .set(u"RegChar", ShopDemoScalePrefix),
+                   {u"RegKey"}, n);
+
+    // Two bottles of banana milk for one price, all day, every day.
+    insertIfAbsent(c,
+                   ShopRow(QStringLiteral("BsnCode"))
+                       .set(u"BsnNo", kDemoBundleNo)
+                       .set(u"BsnSu", 2)
+                       .money(u"BsnMech", ShopDemoBundlePrice)
+                       .set(u"BsnBigo", QStringLiteral("바나나맛우유 2개 묶음")),
+                   {u"BsnNo"}, n);
+    insertIfAbsent(c,
+                   ShopRow(QStringLiteral("BssCode"))
+                       .set(u"BssNo", kDemoBundleNo)
+                       .key(u"BssNo2", kDemoGoodsKey + kDemoBundleGoods),
+                   {u"BssNo", u"BssNo2"}, n);
+
     for (int k = 0; k < static_cast<int>(std::size(kDemoShortcuts)); ++k)
         insertIfAbsent(c,
                        ShopRow(QStringLiteral("KeyCode"))
                            .set(u"KeySel", 0)
-                           .key(u"KeyNo", k + 1)
-                           .key(u"KeyValue", k + 1)
+                           .key(u"KeyNo", kDemoShortcutFirst + k)
+                           .key(u"KeyValue", kDemoShortcutFirst + k)
                            .key(u"KeyGcdKey", kDemoGoodsKey + kDemoShortcuts[k]),
                        {u"KeySel", u"KeyNo"}, n);
 
@@ -281,13 +384,21 @@ ShopFillCount FillDemoShop(db::Connection& c, bool mainDatabase, const QDate& to
                        .key(u"CcdKey", kDemoCustomerKey)
                        .key(u"CcdNo", 1)
                        .set(u"CcdName", QStringLiteral("홍길동"))
-                       .set(u"CcdBarcode", Ean13(QStringLiteral("270000000001")))
+                       .set(u"CcdBarcode", DemoCustomerBarcode())
                        .set(u"CcdPost", QStringLiteral("03925"))
                        .set(u"CcdJuso", QStringLiteral("서울특별시 마포구 망원로 12"))
                        .set(u"CcdTel", QStringLiteral("02-333-1234"))
                        .set(u"CcdHp", QStringLiteral("010-1234-5678"))
                        .set(u"CcdInDate", date)
-                       .set(u"CcdUpDate", date),
+                       .set(u"CcdUpDate", date)
+                       // Purchases and points so far, kept on the main database (the POS copy
+                       // carries none, as the data exchange leaves it).
+                       .set(u"CcdTCnt", mainDatabase ? 12 : 0)
+                       .money(u"CcdTPanme", mainDatabase ? 486000 : 0)
+                       .money(u"CcdTJumsu", mainDatabase ? ShopDemoCustomerPoints : 0)
+                       .set(u"CcdCnt", mainDatabase ? 12 : 0)
+                       .money(u"CcdPanme", mainDatabase ? 486000 : 0)
+                       .money(u"CcdJumsu", mainDatabase ? ShopDemoCustomerPoints : 0),
                    {u"CcdKey"}, n);
 
     // The partner of sales without a partner, then a real one.
@@ -426,11 +537,14 @@ bool WriteCounterSettings(const QString& mainConnectionText, const QString& posC
         {QStringLiteral("gsSetPosDB"), ScrambleText(posConnectionText)},
         {QStringLiteral("giSetPosNo"), QString::number(posNo)},
         {QStringLiteral("giSetHandScaner"), QStringLiteral("1")},
-        {QStringLiteral("giSetVan"), QStringLiteral("3")},
+        {QStringLiteral("giSetVan"), demoLogOn ? QString::number(ShopDemoVan) : QStringLiteral("3")},
     };
     if (demoLogOn) {
         entries.push_back({QStringLiteral("gsSetID"), ShopDemoLogID});
         entries.push_back({QStringLiteral("gsSetPWD"), ShopDemoLogPwd});
+        if (!platform::SaveSettingValues(QStringLiteral("KibPanme"), QStringLiteral("Agents"),
+                                         {{QStringLiteral("KIS"), QString::number(ShopDemoAgentPort)}}))
+            return false;
     }
     if (!printerCapture.isEmpty()) {
         // The printer port never creates its file: make the capture file here.
@@ -582,6 +696,9 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
             out << "demo shop: " << m.inserted << " rows written to the main database (" << m.present
                 << " there already), " << p.inserted << " to the POS database (" << p.present << " there already)\n";
             out << "cashier log-on: ID " << ShopDemoLogID << ", password " << ShopDemoLogPwd << '\n';
+            out << "to scan: goods " << DemoGoodsBarcode(0) << ", weighed goods " << DemoScaleBarcode(1, 25800)
+                << " (25,800 won), bundle " << DemoGoodsBarcode(DemoBundleGoodsIndex()) << " (2 for "
+                << ShopDemoBundlePrice << " won), member card " << DemoCustomerBarcode() << '\n';
         }
         if (goods > 0) {
             const int m = GenerateGoods(mainConn, goods, true);
@@ -606,6 +723,10 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
         out << "settings: " << platform::settingsFilePath(QStringLiteral("KibPanme")) << " (counter " << posNo << ")\n";
         if (!capture.isEmpty())
             out << "receipt printer: capture file " << capture << " (list it with korvane_prncat)\n";
+        if (demo)
+            out << "card payments: KIS agent on port " << ShopDemoAgentPort
+                << " (a simulated one: KORVANE_PEER_PORT=" << ShopDemoAgentPort
+                << " build/tests/peer_van_agent kis approve)\n";
     }
     return 0;
 }

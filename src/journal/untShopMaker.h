@@ -14,16 +14,38 @@
 inline const QString ShopDemoLogID = QStringLiteral("1");
 inline const QString ShopDemoLogPwd = QStringLiteral("1");
 
+// What the demo shop carries for trying the counter out.
+inline const QString ShopDemoScalePrefix = QStringLiteral("21");  // the scale's barcodes begin so
+inline constexpr int ShopDemoBundlePrice = 3000;                  // two of the bundle goods
+inline constexpr int ShopDemoCustomerPoints = 4860;               // the member's points
+// The card network of the demo counter: KIS (giSetVan 10), its agent on this loopback port.
+inline constexpr int ShopDemoVan = 10;
+inline constexpr int ShopDemoAgentPort = 1515;
+
+// The demo goods number i (0-based; 37 of them): barcode (empty past the last) and key.
+QString DemoGoodsBarcode(int i);
+qint64 DemoGoodsKey(int i);
+// The weighed goods of scale item code `item` (1 to 3): its key, and the barcode the scale
+// prints for it at `price` won (empty for an item or price out of range).
+qint64 DemoScaleGoodsKey(int item);
+QString DemoScaleBarcode(int item, int price);
+// The demo goods (an index for DemoGoodsBarcode) sold two for ShopDemoBundlePrice.
+int DemoBundleGoodsIndex();
+// The member card of the demo customer.
+QString DemoCustomerBarcode();
+
 struct ShopFillCount {
     int inserted = 0;  // rows written by this run
     int present = 0;   // rows found already (left as they are)
 };
 
 // Fills the demo shop into one database: the company, the sale period row (SldNo 1), the
-// cashier (LogOn, PsnCode), a few dozen goods with EAN-13 barcodes, shortcut keys, a member
-// customer, a trade partner and the card companies (ExtCode, EcdIO 401). A row whose key is
-// there already is left alone, so a second run adds nothing. mainDatabase: the goods' barcodes
-// also go into BarCode, which only the main database has. All in one transaction.
+// cashier (LogOn, PsnCode), a few dozen goods with EAN-13 barcodes, three weighed goods with the
+// scale prefix (KibRegistry PosJulBarcode), a bundle (BsnCode, BssCode), shortcut keys, a member
+// customer with points (on the main database), a trade partner and the card companies (ExtCode,
+// EcdIO 401). A row whose key is there already is left alone, so a second run adds nothing.
+// mainDatabase: the goods' barcodes also go into BarCode, which only the main database has. All
+// in one transaction.
 ShopFillCount FillDemoShop(db::Connection& c, bool mainDatabase, const QDate& today);
 
 // A generated catalogue for measurements: goods 1..count under keys and numbers of their own
@@ -44,10 +66,11 @@ QString GeneratedGoodsBarcode(int i, int column);
 QString Ean13(const QString& twelveDigits);
 
 // Writes the counter's machine settings so that the program starts on the two databases:
-// the connection texts (stored scrambled), the counter number, no serial scanner, no card
-// network, and with demoLogOn the demo cashier's ID and password pre-filled. With a
-// printerCapture path the receipt printer (type 4 on LPT1) prints into that file ([Devices]
-// LPT1), which is made when missing. Other settings already in the file stay. False when the
+// the connection texts (stored scrambled), the counter number, no serial scanner, and with
+// demoLogOn the demo cashier's ID and password pre-filled and the card network set to the demo's
+// (its agent on ShopDemoAgentPort, where tests/peers/van_agent can stand in); without it no card
+// network. With a printerCapture path the receipt printer (type 4 on LPT1) prints into that
+// file ([Devices] LPT1), which is made when missing. Other settings already in the file stay. False when the
 // settings file (or the capture file) could not be written.
 bool WriteCounterSettings(const QString& mainConnectionText, const QString& posConnectionText, int posNo,
                           bool demoLogOn, const QString& printerCapture = {});

@@ -28,6 +28,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/Modal.h"
+#include "printing/untPrinter.h"
 #include "records/untCdeType.h"
 #include "support/TestSupport.h"
 
@@ -178,6 +179,20 @@ TEST_P(SalesScreen, StartsOnAnEmptyEntryLineWithTheShopsScalePrefixes)
     EXPECT_TRUE(screen->gridModel()->cellFramed(1, 1));
     EXPECT_EQ(screen->gridModel()->index(0, 0).data(platform::OutlineDelegate::OutlineRole).value<QColor>(),
               QColor(255, 0, 0));
+}
+
+// Without the printer's codes every receipt would come out as one run of text, wide parts
+// unmarked.
+TEST_P(SalesScreen, ShowingItReadiesThePrinterCodes)
+{
+    gsPrnCrLf.clear();
+    gsPrnWideOn.clear();
+    gsPrnWideOff.clear();
+    screen->hide();
+    screen->show();
+    EXPECT_EQ(gsPrnCrLf, u"\r\n"_s);
+    EXPECT_EQ(gsPrnWideOn, QString(QChar(0x1B)) + u'!' + QChar(0x20));
+    EXPECT_EQ(gsPrnWideOff, QString(QChar(0x1B)) + u'!' + QChar(0x00));
 }
 
 TEST_P(SalesScreen, TypedBarcodeBecomesAGridLineWithNewTotals)

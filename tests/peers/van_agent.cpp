@@ -1,9 +1,10 @@
 // A simulated card-network agent or signature pad, for the VAN adapter tests.
 //
 //   peer_van_agent <kind> <mode> [arg]
-//       listens on a free loopback TCP port, prints "port <number>" and serves requests until
-//       stdin closes, one connection at a time. Every request is reported on stdout as
-//       "req <request>" (the JSON line, or for kicc the request text after "REQ="). Kinds:
+//       listens on a free loopback TCP port (the port in KORVANE_PEER_PORT when set), prints
+//       "port <number>" and serves requests until stdin closes, one connection at a time. Every
+//       request is reported on stdout as "req <request>" (the JSON line, or for kicc the request
+//       text after "REQ="). Kinds:
 //         kis      the KIS POS agent (docs/agents/kis.md)
 //         kicc     the KICC HTTP agent (docs/agents/kicc.md)
 //         smartro  the SMARTRO VCAT agent (docs/agents/smartro.md)
@@ -294,7 +295,16 @@ int main(int argc, char** argv)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    // A fixed port (the demo counter's agent port) may be asked for; it is taken again at once
+    // after an earlier run.
+    const char* fixed = ::getenv("KORVANE_PEER_PORT");
+    const int wanted = fixed != nullptr ? ::atoi(fixed) : 0;
+    if (wanted < 0 || wanted > 65535)
+        return 2;
+    const int reuse = 1;
+    if (wanted > 0)
+        (void)::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    address.sin_port = htons(static_cast<uint16_t>(wanted));
     socklen_t size = sizeof address;
     if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)

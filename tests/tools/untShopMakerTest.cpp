@@ -81,15 +81,17 @@ TEST_P(ShopMaker, DemoShopIsCompleteAndASecondRunAddsNothing)
         EXPECT_EQ(logon.value(u"PcdNo").toInt(), 1);
         EXPECT_FALSE(logon.value(u"PcdName").toString().isEmpty());
 
-        // Goods: a few dozen, every barcode a valid EAN-13, prices set, no Null left behind.
+        // Goods: a few dozen, every barcode a valid EAN-13 (a weighed goods: the scale's prefix,
+        // its item code and six zeros), prices set, no Null left behind.
         const int goods = countRows(*c, QStringLiteral("SELECT COUNT(*) FROM GdsCode"));
         EXPECT_GE(goods, 30);
         QSet<QString> codes;
         for (db::Recordset rs = c->query(QStringLiteral("SELECT GcdBarcode, GcdBoxBarcode, GcdMech, GcdName, GcdSss5 "
                                                         "FROM GdsCode"));
              !rs.Eof(); rs.MoveNext()) {
-            EXPECT_TRUE(isEan13(rs.value(u"GcdBarcode").toString()))
-                << rs.value(u"GcdBarcode").toString().toStdString();
+            const QString code = rs.value(u"GcdBarcode").toString();
+            const bool weighed = code.size() == 13 && code.startsWith(ShopDemoScalePrefix) && code.endsWith(u"000000");
+            EXPECT_TRUE(isEan13(code) || weighed) << code.toStdString();
             const QString box = rs.value(u"GcdBoxBarcode").toString();
             EXPECT_TRUE(box.isEmpty() || isEan13(box)) << box.toStdString();
             EXPECT_GT(db::fieldMoney(rs.value(u"GcdMech")), Currency(0));
