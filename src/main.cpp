@@ -48,14 +48,15 @@
 #include "payment/untVanAgents.h"
 #include "payment/untVanDispatch.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DriveChannel.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "printing/untPrinter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -106,24 +107,6 @@ void wireSearchPanel(QWidget& parent)
     gCstGodsHooks.showCstHelp = [&parent] { return ShowCstHelpFrm(parent, gsCstHelpWhere); };
 }
 
-// Keys as the keyboard sends them, to the control that has the focus (or, without a window
-// manager to make the window active, to the control named).
-void typeKeys(QWidget* control, const QString& text, bool enter)
-{
-    const auto send = [control](int key, const QString& t) {
-        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : control;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
-        QCoreApplication::sendEvent(target, &release);
-    };
-    for (const QChar c : text)
-        send(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
-    if (enter)
-        send(Qt::Key_Return, QStringLiteral("\r"));
-    platform::ui::processPendingMessages();
-}
-
 bool saveGrab(QWidget* window, const QString& file)
 {
     platform::ui::processPendingMessages();
@@ -159,7 +142,7 @@ int takeScreenShots(const QString& dir)
             goods.MoveNext();
         }
         for (const QString& code : codes)
-            typeKeys(screen->KibBarcodeTxt, code, true);
+            platform::ui::typeText(code, true, screen->KibBarcodeTxt);
         if (!saveGrab(screen, QDir(dir).filePath(QStringLiteral("sales.png"))))
             ++failures;
     }
@@ -202,6 +185,8 @@ int main(int argc, char** argv)
     // After logon the sales screen takes the main-window place, with the dialogs of the other
     // parts of the counter wired to its launchers.
     gfnMakeSdiMain = [] {
+        // The printer's control texts (line end, wide on and off) before any slip is composed.
+        PrnCodesInit();
         auto screen = std::make_unique<TSdiMainFrm>();
         QWidget& parent = *screen;
         InstallGoodsDialogs(parent);
@@ -269,6 +254,9 @@ int main(int argc, char** argv)
     LogOnFrm->show();
     if (gbAppEndRequested)
         return 0;
+    // A test drives the program through its own channel when it names one.
+    if (!platform::ui::startDriveChannel())
+        return 1;
     const QString screenShots = qEnvironmentVariable("KORVANE_SCREENSHOTS");
     if (!screenShots.isEmpty())
         QTimer::singleShot(0, &app, [screenShots] {
