@@ -156,9 +156,90 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
         EXPECT_EQ(mainSales(m), 3);
     }
 
-    ASSERT_TRUE(cashier::exitProgram(*p))
-        << "running " << p->running() << " code " << p->exitCode() << " modal " << p->modal().toStdString()
-        << p->state().value(u"message").toString().toStdString();
+    // 6. The first sale returned: its slip number on the return panel (F12), then "기록".
+    qint64 firstSlip = 0;
+    {
+        db::Connection pos = shop.pos();
+        firstSlip = e2e::count(pos, u"SELECT MIN(PctChtNo) FROM PanChitCs WHERE PctYear <> 0"_s);
+    }
+    p->key(u"F12"_s);
+    ASSERT_TRUE(p->waitFocus(u"CdeSeekTxt"_s));
+    p->typeEnter(QString::number(firstSlip));
+    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s));
+    ASSERT_TRUE(p->waitFocus(u"KibWriteBtn"_s));
+    p->key(u"Return"_s);
+    ASSERT_TRUE(p->waitModal(u"TPrintOnOffFrm"_s, 20000));
+    p->key(u"PgUp"_s);
+    ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty(); }));
+    {
+        db::Connection m = shop.main();
+        EXPECT_EQ(mainSales(m), 4);
+        EXPECT_EQ(e2e::column(m, u"SELECT CAST(SUM(PctHab) AS INTEGER) FROM PanChit WHERE PctHab < 0"_s),
+                  QStringList{u"-"_s + firstTotal});
+    }
+
+    // 7. The main database's server stops in the middle of the day: the screen goes offline and
+    // two more sales are taken, kept on the counter.
+    ASSERT_TRUE(cluster.halt());
+    ASSERT_TRUE(cashier::key(*p, plain.mid(0, 1)))
+        << QJsonDocument(p->state()).toJson().toStdString() << p->output().toStdString();
+    ASSERT_TRUE(cashier::payCash(*p)) << p->state().value(u"message").toString().toStdString();
+    ASSERT_TRUE(p->waitFor([&] { return p->read(u"KibOnOffLbl"_s).value_or(QString()) == u"오프라인"_s; }));
+    ASSERT_TRUE(cashier::key(*p, plain.mid(1, 2)));
+    ASSERT_TRUE(cashier::payCash(*p));
+    {
+        db::Connection pos = shop.pos();
+        EXPECT_EQ(e2e::count(pos, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s), 6);
+    }
+
+    // 8. The end of the program; the server and the program start again, and the two sales kept
+    // on the counter reach the main database once.
+    ASSERT_TRUE(cashier::exitProgram(*p)) << p->output().toStdString();
+    ASSERT_TRUE(cluster.resume());
+    p = std::make_unique<Program>(shop);
+    ASSERT_TRUE(p->started());
+    ASSERT_TRUE(cashier::logOn(*p));
+    {
+        db::Connection m = shop.main();
+        EXPECT_TRUE(p->waitFor([&] { return mainSales(m) >= 6; }, 60000)) << mainSales(m);
+        EXPECT_EQ(mainSales(m), 6);
+        EXPECT_EQ(doubledSales(m), 0);
+    }
+    EXPECT_EQ(p->read(u"KibOnOffLbl"_s).value_or(QString()), u"온라인"_s);
+
+    // 9. A deposit in the middle of the day (Del), then the day's closing from the work menu.
+    p->key(u"Delete"_s);
+    ASSERT_TRUE(p->waitModal(u"TDepositFrm"_s));
+    ASSERT_TRUE(p->waitFocus(u"KibTextTxt"_s));
+    p->typeEnter(u"30000"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibEnterBtn"_s));
+    p->key(u"Return"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibExitBtn"_s));
+    p->key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty(); }));
+    {
+        db::Connection pos = shop.pos();
+        EXPECT_EQ(e2e::count(pos, u"SELECT COUNT(*) FROM TemDepsCs"_s), 1);
+    }
+    ASSERT_TRUE(p->click(u"mnuTerminateMenuItem"_s));
+    ASSERT_TRUE(p->waitModal(u"TTerminateFrm"_s));
+    ASSERT_TRUE(p->click(u"KibDepositBtn"_s));  // "정산하기"
+    ASSERT_TRUE(p->waitModal(u"TYesNoFrm"_s));
+    p->key(u"Return"_s);
+    ASSERT_TRUE(p->waitModal(u"TTerminateFrm"_s));
+    {
+        db::Connection m = shop.main();
+        ASSERT_TRUE(p->waitFor([&] { return e2e::count(m, u"SELECT COUNT(*) FROM TemData"_s) == 1; }));
+        EXPECT_EQ(e2e::column(m, u"SELECT CAST(TemHab AS INTEGER) FROM TemData"_s),
+                  e2e::column(m, u"SELECT CAST(SUM(PctHab) AS INTEGER) FROM PanChit"_s));
+        EXPECT_EQ(e2e::column(m, u"SELECT CAST(TemCard AS INTEGER) FROM TemData"_s),
+                  QStringList{QString::number(cardTotal)});
+    }
+    p->key(u"Esc"_s);
+    ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty(); }));
+
+    // 10. "끝내기".
+    ASSERT_TRUE(cashier::exitProgram(*p)) << p->output().toStdString();
     db::Connection m = shop.main();
     EXPECT_EQ(doubledSales(m), 0);
 }
@@ -195,7 +276,10 @@ TEST(DayAtTheCounter, DISABLED_Explore)
             std::cerr << "click " << p.click(arg) << '\n';
         else if (op == u"w")
             p.waitFor([] { return false; }, arg.toInt());
-        else if (op == u"scan")
+        else if (op == u"tlast") {
+            db::Connection pos = shop.pos();
+            p.type(e2e::column(pos, u"SELECT MAX(PctChtNo) FROM PanChitCs"_s).value(0));
+        } else if (op == u"scan")
             shop.scan(arg.toUtf8() + "\r");
         else if (op == u"r")
             std::cerr << arg.toStdString() << " = " << p.read(arg).value_or(u"(none)"_s).toStdString() << '\n';
