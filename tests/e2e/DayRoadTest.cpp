@@ -112,15 +112,13 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
     ASSERT_GT(cardTotal, 1000);
     p->key(u"Space"_s);
     ASSERT_TRUE(p->waitModal(u"TCashFrm"_s));
-    p->key(u"F2"_s);  // the first card: 1,000
-    ASSERT_TRUE(p->waitFocus(u"KibCardTxt"_s));
+    ASSERT_TRUE(p->pressUntilFocus(u"F2"_s, u"KibCardTxt"_s));  // the first card: 1,000
     p->type(u"1000"_s);
     p->key(u"Return"_s);
     ASSERT_TRUE(p->waitModal(u"TCardFrm"_s));
     p->key(u"Return"_s);
     ASSERT_TRUE(p->waitModal(u"TCashFrm"_s));
-    p->key(u"F3"_s);  // the second card: the rest
-    ASSERT_TRUE(p->waitFocus(u"KibCard2Txt"_s));
+    ASSERT_TRUE(p->pressUntilFocus(u"F3"_s, u"KibCard2Txt"_s));  // the second card: the rest
     p->key(u"Return"_s);
     ASSERT_TRUE(p->waitModal(u"TCardFrm"_s));
     p->key(u"Return"_s);
@@ -184,7 +182,7 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
     ASSERT_TRUE(cashier::key(*p, plain.mid(0, 1)))
         << QJsonDocument(p->state()).toJson().toStdString() << p->output().toStdString();
     ASSERT_TRUE(cashier::payCash(*p)) << p->state().value(u"message").toString().toStdString();
-    ASSERT_TRUE(p->waitFor([&] { return p->read(u"KibOnOffLbl"_s).value_or(QString()) == u"오프라인"_s; }));
+    ASSERT_TRUE(p->waitFor([&] { return p->read(u"SdiMainFrm/KibOnOffLbl"_s).value_or(QString()) == u"오프라인"_s; }));
     ASSERT_TRUE(cashier::key(*p, plain.mid(1, 2)));
     ASSERT_TRUE(cashier::payCash(*p));
     {
@@ -205,7 +203,7 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
         EXPECT_EQ(mainSales(m), 6);
         EXPECT_EQ(doubledSales(m), 0);
     }
-    EXPECT_EQ(p->read(u"KibOnOffLbl"_s).value_or(QString()), u"온라인"_s);
+    EXPECT_EQ(p->read(u"SdiMainFrm/KibOnOffLbl"_s).value_or(QString()), u"온라인"_s);
 
     // 9. A deposit in the middle of the day (Del), then the day's closing from the work menu.
     p->key(u"Delete"_s);
@@ -221,12 +219,7 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
         db::Connection pos = shop.pos();
         EXPECT_EQ(e2e::count(pos, u"SELECT COUNT(*) FROM TemDepsCs"_s), 1);
     }
-    ASSERT_TRUE(p->click(u"mnuTerminateMenuItem"_s));
-    ASSERT_TRUE(p->waitModal(u"TTerminateFrm"_s));
-    ASSERT_TRUE(p->click(u"KibDepositBtn"_s));  // "정산하기"
-    ASSERT_TRUE(p->waitModal(u"TYesNoFrm"_s));
-    p->key(u"Return"_s);
-    ASSERT_TRUE(p->waitModal(u"TTerminateFrm"_s));
+    ASSERT_TRUE(cashier::closeDay(*p));
     {
         db::Connection m = shop.main();
         ASSERT_TRUE(p->waitFor([&] { return e2e::count(m, u"SELECT COUNT(*) FROM TemData"_s) == 1; }));
@@ -235,8 +228,6 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
         EXPECT_EQ(e2e::column(m, u"SELECT CAST(TemCard AS INTEGER) FROM TemData"_s),
                   QStringList{QString::number(cardTotal)});
     }
-    p->key(u"Esc"_s);
-    ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty(); }));
 
     // 10. "끝내기".
     ASSERT_TRUE(cashier::exitProgram(*p)) << p->output().toStdString();

@@ -233,6 +233,17 @@ bool Program::waitFocus(const QString& objectName, int timeoutMs)
     return waitFor([&] { return focus().section(u'/', 1, 1) == objectName; }, timeoutMs);
 }
 
+bool Program::pressUntilFocus(const QString& keyName, const QString& objectName, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && running()) {
+        key(keyName);
+        if (waitFocus(objectName, 1000))
+            return true;
+    }
+    return false;
+}
+
 bool Program::waitEnd(int timeoutMs)
 {
     if (!running())
@@ -372,6 +383,28 @@ bool payCash(Program& p, const QString& received)
     if (!received.isEmpty())
         p.type(received);
     return finishInCash(p);
+}
+
+bool closeDay(Program& p)
+{
+    const auto fail = [&](const char* where) {
+        qWarning("closing: %s; the screen: %s", where,
+                 QJsonDocument(p.state()).toJson(QJsonDocument::Compact).constData());
+        return false;
+    };
+    if (!p.click(QStringLiteral("mnuTerminateMenuItem")) || !p.waitModal(QStringLiteral("TTerminateFrm")))
+        return fail("no closing window");
+    p.click(QStringLiteral("TerminateFrm/KibDepositBtn"));  // "정산하기"
+    if (!p.waitFor([&] { return p.modal() == u"TYesNoFrm" || p.modal() == u"QMessageBox"; }))
+        return fail("no question");
+    const bool asked = p.modal() == u"TYesNoFrm";
+    p.key(QStringLiteral("Return"));
+    if (!p.waitModal(QStringLiteral("TTerminateFrm"), 30000))
+        return fail("the closing did not end");
+    p.click(QStringLiteral("TerminateFrm/KibExitBtn"));  // "종료"
+    if (!p.waitFor([&] { return p.running() && p.modal().isEmpty(); }))
+        return fail("the closing window stays");
+    return asked || fail("nothing to close");
 }
 
 bool exitProgram(Program& p)

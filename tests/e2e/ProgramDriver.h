@@ -84,6 +84,9 @@ public:
     bool waitModal(const QString& className, int timeoutMs = 15000);
     bool waitNoModal(int timeoutMs = 15000);
     bool waitFocus(const QString& objectName, int timeoutMs = 15000);
+    // Presses the key until the control has the focus (a window still busy after its last step
+    // drops keys, as it would drop a cashier's); false when it never came.
+    bool pressUntilFocus(const QString& keyName, const QString& objectName, int timeoutMs = 15000);
 
     // Whether the process ended within the wait; how it ended.
     bool waitEnd(int timeoutMs = 30000);
@@ -133,6 +136,9 @@ bool key(Program& p, const QStringList& codes);
 bool payCash(Program& p, const QString& received = {});
 // In the open payment window: the exact amount in cash, written and printed.
 bool finishInCash(Program& p);
+// The day's closing from the work menu ("마감 정산 작업", "정산하기", yes), the window closed
+// again. False when there was nothing to close (its message answered) or a step did not come.
+bool closeDay(Program& p);
 // Ends the program by "끝내기" and waits for it to end.
 bool exitProgram(Program& p);
 // The sales screen's total as shown, digits only ("" when it cannot be read).

@@ -125,10 +125,15 @@ int keyOfChar(QChar c)
     return Qt::Key_unknown;
 }
 
-QWidget* visibleNamed(const QString& name)
+// The control of that name, a visible one first; "Window/Name" looks in that window only.
+QWidget* visibleNamed(const QString& path)
 {
+    const QString window = path.contains(u'/') ? path.section(u'/', 0, 0) : QString();
+    const QString name = path.section(u'/', -1);
     QWidget* hidden = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!window.isEmpty() && top->objectName() != window)
+            continue;
         QList<QWidget*> found = top->findChildren<QWidget*>(name);
         if (top->objectName() == name)
             found.prepend(top);
