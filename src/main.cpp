@@ -49,6 +49,7 @@
 #include "payment/untVanAgents.h"
 #include "payment/untVanDispatch.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DriveChannel.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
@@ -57,7 +58,6 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -106,24 +106,6 @@ void wireSearchPanel(QWidget& parent)
     gSdiLaunchers.showTrsHelp = [&parent](const LookupFilter& filter) { return ShowTrsHelpFrm(parent, filter); };
     // The purchase history takes its customer from the same look-up.
     gCstGodsHooks.showCstHelp = [&parent] { return ShowCstHelpFrm(parent, gsCstHelpWhere); };
-}
-
-// Keys as the keyboard sends them, to the control that has the focus (or, without a window
-// manager to make the window active, to the control named).
-void typeKeys(QWidget* control, const QString& text, bool enter)
-{
-    const auto send = [control](int key, const QString& t) {
-        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : control;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
-        QCoreApplication::sendEvent(target, &release);
-    };
-    for (const QChar c : text)
-        send(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
-    if (enter)
-        send(Qt::Key_Return, QStringLiteral("\r"));
-    platform::ui::processPendingMessages();
 }
 
 bool saveGrab(QWidget* window, const QString& file)
@@ -198,7 +180,7 @@ int takeScreenShots(const QString& dir)
     // Then a weighed item from the scale and two of the bundle goods.
     codes << DemoScaleBarcode(1, 25800) << DemoGoodsBarcode(DemoBundleGoodsIndex()) << QStringLiteral("2");
     for (const QString& code : codes)
-        typeKeys(screen->KibBarcodeTxt, code, true);
+        platform::ui::typeText(code, true, screen->KibBarcodeTxt);
     if (!saveGrab(screen, file("sales.png")))
         ++failures;
 
@@ -354,6 +336,9 @@ int main(int argc, char** argv)
     LogOnFrm->show();
     if (gbAppEndRequested)
         return 0;
+    // A test drives the program through its own channel when it names one.
+    if (!platform::ui::startDriveChannel())
+        return 1;
     const QString screenShots = qEnvironmentVariable("KORVANE_SCREENSHOTS");
     if (!screenShots.isEmpty())
         QTimer::singleShot(0, &app, [screenShots] {

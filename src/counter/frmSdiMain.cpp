@@ -604,7 +604,9 @@ void TSdiMainFrm::FormActivate()
 
 void TSdiMainFrm::Timer1Timer()
 {
-    if (ProbeOnline())
+    // The probe's switch, or one made elsewhere (a write or a look-up that lost the main database).
+    const bool switched = ProbeOnline();
+    if (switched || (KibOnOffLbl->text() == u"온라인") != (giDbOnLine == 1))
         ShowOnOffState();
     const bool fieldOpen = giFieldFocus[1] == 1 || giFieldFocus[2] == 1 || giFieldFocus[3] == 1 || giFieldFocus[4] == 1;
     platform::ui::setBackColor(KibOnOffLbl, fieldOpen           ? QColor(0xFF, 0xE0, 0xC0)

@@ -6,9 +6,11 @@
 #include "counter/untSaleLines.h"
 #include "counter/untSaleTotals.h"
 #include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "platform/db/Connection.h"
 #include "records/untCdeType.h"
 
 #include <deque>
@@ -325,7 +327,18 @@ void ProcessBarcodeEntry(const QString& text)
         queuedEntries().push_back(text);
         return;
     }
-    ExecuteEntry(ClassifyEntry(text, CurrentScaleSettings(), gSaleLines[giCurLine].inUse()));
+    const EntryAction action = ClassifyEntry(text, CurrentScaleSettings(), gSaleLines[giCurLine].inUse());
+    const int lines = CountSaleLines();
+    try {
+        ExecuteEntry(action);
+    } catch (const db::DbError&) {
+        // The main database went away under the look-up: the counter goes offline now (as its
+        // housekeeping would on its next tick) and reads the code again from its own database,
+        // so that the scan is not lost. Only when the failed attempt changed no line.
+        if (giDbOnLine != 1 || CountSaleLines() != lines || CheckMainOnline() != 1)
+            throw;
+        ExecuteEntry(action);
+    }
 }
 
 void RunQueuedEntries()

@@ -30,7 +30,9 @@ void RequestAppEnd()
     if (gfnAppQuit)
         gfnAppQuit();
     else
-        QCoreApplication::quit();
+        // exit, not quit: quit first asks every window to close, and the sales screen refuses a
+        // close that does not come through "끝내기", so the program would go on running.
+        QCoreApplication::exit(0);
 }
 
 TWindows::TWindows() = default;

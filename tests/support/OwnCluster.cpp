@@ -84,4 +84,14 @@ void OwnCluster::stop()
     stopped_ = true;
 }
 
+bool OwnCluster::halt()
+{
+    return QProcess::execute(QStringLiteral("bash"), {pgClusterScript(), QStringLiteral("halt"), dir_}) == 0;
+}
+
+bool OwnCluster::resume()
+{
+    return QProcess::execute(QStringLiteral("bash"), {pgClusterScript(), QStringLiteral("resume"), dir_}) == 0;
+}
+
 }  // namespace testsupport

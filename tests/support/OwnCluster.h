@@ -26,6 +26,10 @@ public:
     std::vector<pid_t> serverPids() const;
     // pg_ctl stop -m immediate: the server dies under its open sessions; its files go.
     void stop();
+    // The server dies under its open sessions (as a crash would) and keeps its files; resume()
+    // starts it again on the same port. False when the script failed.
+    bool halt();
+    bool resume();
 
 private:
     QString dir_;

@@ -4,6 +4,8 @@
 #   pgcluster.sh start DIR --owner PID   the same, and stop it when process PID ends (a test program
 #                                        started by hand that crashes leaves no server behind)
 #   pgcluster.sh stop DIR                stop the server, remove its files and DIR
+#   pgcluster.sh halt DIR                stop the server at once (as a crash would), keep its files
+#   pgcluster.sh resume DIR              start a halted server again on its port
 # DIR is the caller's handle: it may lie anywhere the caller can write, also in a folder that only
 # the caller may enter. The cluster itself lives in a private folder of its own under the system's
 # temporary folder (named in DIR/env as PGHOME), owned by the user the server runs as: the server
@@ -110,6 +112,19 @@ case "$cmd" in
   stop)
     stop_all
     ;;
+  halt)
+    home=$(home_of)
+    [ -n "$home" ] || exit 1
+    as_pg "$pgbin/pg_ctl" -D "$home/data" -m immediate -w stop >/dev/null 2>&1
+    ;;
+  resume)
+    home=$(home_of)
+    [ -n "$home" ] || exit 1
+    port=$(sed -n 's/^PGPORT=//p' "$dir/env")
+    extra="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    as_pg "$pgbin/pg_ctl" -D "$home/data" -l "$home/server.log" -w -t 30 \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $home -c max_connections=200 $extra" start >/dev/null
+    ;;
   *)
-    echo "usage: pgcluster.sh start|stop DIR" >&2; exit 2 ;;
+    echo "usage: pgcluster.sh start|stop|halt|resume DIR" >&2; exit 2 ;;
 esac

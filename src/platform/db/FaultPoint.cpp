@@ -5,8 +5,9 @@
 #include <QHash>
 #include <QStringList>
 
-#include <csignal>
 #include <unistd.h>
+
+#include <csignal>
 #include <vector>
 
 namespace db::fault {
@@ -16,6 +17,7 @@ namespace {
 struct Open {
     QString name;
     int steps = 0;
+    QList<int> commits;
 };
 
 struct State {
@@ -25,6 +27,7 @@ struct State {
     Action armedAction = Action::None;
     std::vector<Open> open;  // the open phases, outermost first
     QHash<QString, int> lastSteps;
+    QHash<QString, PhaseRun> lastCommitted;
 };
 
 State& state()
@@ -78,11 +81,20 @@ Phase::Phase(const QString& name)
     State& s = state();
     if (!s.envRead)
         readEnvironment(s);
-    s.open.push_back({name, 0});
+    s.open.push_back({name, 0, {}});
     s.lastSteps.insert(name, 0);
 }
 
-Phase::~Phase() { state().open.pop_back(); }
+Phase::~Phase()
+{
+    State& s = state();
+    const Open& o = s.open.back();
+    if (!o.commits.isEmpty())
+        s.lastCommitted.insert(o.name, PhaseRun{o.steps, o.commits});
+    s.open.pop_back();
+}
+
+PhaseRun lastCommittedRunOf(const QString& phase) { return state().lastCommitted.value(phase); }
 
 int stepsOf(const QString& phase) { return state().lastSteps.value(phase); }
 
@@ -93,6 +105,8 @@ Action step(bool commit)
     int at = 0;
     for (Open& o : s.open) {
         ++o.steps;
+        if (commit)
+            o.commits.push_back(o.steps);
         s.lastSteps.insert(o.name, o.steps);
         if (s.armedAction != Action::None && o.name == s.armedPhase && o.steps == s.armedStep) {
             hit = true;

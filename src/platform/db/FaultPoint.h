@@ -15,6 +15,7 @@
 // KORVANE_FAULT = "phase:N" (kill), "phase:N:fail" or "phase:N:unknown". Unarmed, a step costs
 // one branch.
 
+#include <QList>
 #include <QString>
 
 namespace db::fault {
@@ -37,6 +38,14 @@ public:
 // Steps the last finished (or current) run of the named phase took: a test runs a phase once
 // to learn how many points it has to try.
 int stepsOf(const QString& phase);
+
+// The last run of the named phase that committed anything: its steps and which of them were
+// commits (a phase that also runs idle, like a timer's send, is measured by the run that worked).
+struct PhaseRun {
+    int steps = 0;
+    QList<int> commits;
+};
+PhaseRun lastCommittedRunOf(const QString& phase);
 
 // Called by the connection before every statement (commit false) and every outermost commit.
 // Kills or throws as armed; returns UnknownOutcome when the commit is to run and then report

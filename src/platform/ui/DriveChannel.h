@@ -1,0 +1,34 @@
+#pragma once
+// A channel through which a test drives the whole program as a cashier would: keys and typed
+// text delivered to the control that has the focus, and read-only questions about what the
+// screen shows. Opened only when the environment names it (KORVANE_DRIVE = a local socket path);
+// otherwise nothing listens. One JSON object per line each way:
+//   {"op":"key","key":"F10"}            a key (QKeySequence text: "Return", "Esc", "F2", "PgDown",
+//                                       "Shift+F5", "Space", a letter or digit)
+//   {"op":"text","text":"8801234"}      one key press per character
+//   {"op":"state"}                      {"modal":..., "active":..., "focus":..., "windows":[...]}
+//                                       (a window as "Class/objectName/title", a control as
+//                                       "Class/objectName")
+//   {"op":"read","name":"KibTotHabLbl"} {"text":...}: the text of the visible control of that name
+//   {"op":"steps","phase":"sale-write"} {"steps":N}: statements the last run of a write phase took
+// Every answer carries "ok". Keys are delivered after the answer, from the event loop, so that a
+// key that opens a modal window does not hold the channel: the test waits on "state" for what the
+// key brought.
+
+#include <QString>
+
+class QWidget;
+
+namespace platform::ui {
+
+// Starts listening when KORVANE_DRIVE names a socket path; false when it is set and the socket
+// could not be opened.
+bool startDriveChannel();
+
+// Presses the key named (QKeySequence text) on the control that has the focus, else on the
+// active modal window, else on the fallback control.
+void pressKey(const QString& keyName, QWidget* fallback = nullptr);
+// One key press per character of text, then Return when enter is true.
+void typeText(const QString& text, bool enter, QWidget* fallback = nullptr);
+
+}  // namespace platform::ui
