@@ -281,24 +281,10 @@ void TCardFrm::CardVanExecute()
     platform::ui::BusyCursor busy;
     platform::ui::PendingMessages pending;
     giVanCardRet = 0;
-    switch (VanJobRoute()) {
-    case VanRoute::Mailbox:
-        if (!sendToMailbox(&WriteVanCardJob))
-            CardGbnTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case VanRoute::NiceWindow:
-    case VanRoute::ApprovalWindow: {
-        ReentryGuard window(windowGuard_);
-        if (!window)
-            return;
-        const int result = nested([this] {
-            return VanJobRoute() == VanRoute::NiceWindow ? CallVanWindow(gVanWindowHooks.showVanCardNiceFrm)
-                                                         : ShowVanCardFrm(this);
-        });
-        showAnswer(result);
-        return;
-    }
-    }
+    if (!routeJob(
+            &WriteVanCardJob, [] { return CallVanWindow(gVanWindowHooks.showVanCardNiceFrm); },
+            [this] { return ShowVanCardFrm(this); }, [this](int result) { showAnswer(result); }))
+        CardGbnTxt->setFocus(Qt::OtherFocusReason);
 }
 
 void TCardFrm::showAnswer(int result)
@@ -335,19 +321,9 @@ void TCardFrm::Timer1Timer()
 
 void TCardFrm::handEntry()
 {
-    ReentryGuard g(editGuard_);
-    if (!g || waiting())
-        return;
-    for (QLabel* l : {CardCheckCodeLbl, CardCheckMsg1Lbl, CardCheckMsg2Lbl})
-        l->clear();
-    giVanCardEdtOk = 0;
-    nested([this] { ShowVanCardEdtFrm(this); });
-    if (giVanCardEdtOk == 1) {
-        giCardOk = 1;
-        close();
-    } else {
-        CardGbnTxt->setFocus(Qt::OtherFocusReason);
-    }
+    enterByHand(
+        {CardCheckCodeLbl, CardCheckMsg1Lbl, CardCheckMsg2Lbl}, giVanCardEdtOk, [this] { ShowVanCardEdtFrm(this); },
+        giCardOk, CardGbnTxt);
 }
 
 // ---------------------------------------------------------------- TKzScanFrm

@@ -85,6 +85,36 @@ bool TenderDialog::sendToMailbox(bool (*writer)())
     return false;
 }
 
+bool TenderDialog::routeJob(bool (*writer)(), const std::function<int()>& niceWindow,
+                            const std::function<int()>& approvalWindow, const std::function<void(int)>& answer)
+{
+    if (VanJobRoute() == VanRoute::Mailbox)
+        return sendToMailbox(writer);
+    platform::ui::ReentryGuard window(windowGuard_);
+    if (!window)
+        return true;
+    answer(nested([&] { return VanJobRoute() == VanRoute::NiceWindow ? niceWindow() : approvalWindow(); }));
+    return true;
+}
+
+void TenderDialog::enterByHand(std::initializer_list<QLabel*> answerLabels, int& editOk,
+                               const std::function<void()>& show, int& ok, QWidget* back)
+{
+    platform::ui::ReentryGuard g(editGuard_);
+    if (!g || waiting())
+        return;
+    for (QLabel* l : answerLabels)
+        l->clear();
+    editOk = 0;
+    nested(show);
+    if (editOk == 1) {
+        ok = 1;
+        close();
+    } else {
+        back->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void TenderDialog::answered()
 {
     waiting_ = false;

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -59,6 +60,16 @@ protected:
     // Sends the job through its writer: the focus parked, the panel shown. False (and a
     // message) when the mailbox could not be written.
     bool sendToMailbox(bool (*writer)());
+    // Runs the job by its route: through writer to the IC program's mailbox (the answer comes by
+    // the timer; false when it could not be sent), or in its window, one at a time (niceWindow
+    // on the NiCE route, approvalWindow otherwise), whose answer goes to answer.
+    bool routeJob(bool (*writer)(), const std::function<int()>& niceWindow, const std::function<int()>& approvalWindow,
+                  const std::function<void(int)>& answer);
+    // Ins: the approval entered by hand in show's window, unless a job waits. The answer labels
+    // are cleared first; an entry it confirms (editOk 1) sets ok to 1 and closes the dialog,
+    // otherwise the focus goes back to back.
+    void enterByHand(std::initializer_list<QLabel*> answerLabels, int& editOk, const std::function<void()>& show,
+                     int& ok, QWidget* back);
     // An answer arrived: the panel goes.
     void answered();
     // Runs a window of the job (approval, hand entry, scan) and takes the focus back after it.
@@ -82,5 +93,6 @@ private:
     bool mayLeave();
     VanJob job_;
     bool waiting_ = false;
+    bool windowGuard_ = false, editGuard_ = false;
     bool activated_ = false;
 };
