@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +17,26 @@ namespace platform::ui {
 class EntryChain;
 }
 
-class TVanCardEdtFrm : public QDialog {
+// What the two hand-entry windows share: FormShow on every show, the first field focused on
+// the first activation after it, and their layout of captions over "확인" and "취소".
+class HandEntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    virtual void FormShow() = 0;
+
+protected:
+    explicit HandEntryDialog(QWidget* parent);
+    // The field that takes the focus when the window is first activated after a show.
+    virtual QWidget* firstField() const = 0;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The caption grid over the two buttons.
+    void layOut(QGridLayout* grid, QPushButton* enter, QPushButton* exit);
+
+    bool activated_ = false;
+};
+
+class TVanCardEdtFrm : public HandEntryDialog {
     Q_OBJECT
 public:
     explicit TVanCardEdtFrm(QWidget* parent = nullptr);
@@ -33,21 +53,20 @@ public:
     QPushButton* KibEnterBtn;
     QPushButton* KibExitBtn;
 
-    void FormShow();
+    void FormShow() override;
     void KibEnterBtnClick();
     void CardComHelpBtnClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QWidget* firstField() const override;
 
 private:
     platform::ui::EntryChain* chain_;
     bool cancel_ = false;
-    bool activated_ = false, enterGuard_ = false, helpGuard_ = false;
+    bool enterGuard_ = false, helpGuard_ = false;
 };
 
-class TVanMoneyEdtFrm : public QDialog {
+class TVanMoneyEdtFrm : public HandEntryDialog {
     Q_OBJECT
 public:
     explicit TVanMoneyEdtFrm(QWidget* parent = nullptr);
@@ -61,17 +80,16 @@ public:
     QPushButton* KibEnterBtn;
     QPushButton* KibExitBtn;
 
-    void FormShow();
+    void FormShow() override;
     void KibEnterBtnClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QWidget* firstField() const override;
 
 private:
     void setSaup(bool business);
     platform::ui::EntryChain* chain_;
-    bool activated_ = false, enterGuard_ = false;
+    bool enterGuard_ = false;
 };
 
 // "카드 코드 조회": the card companies of list 401; the choice in giExtHelpResult and
