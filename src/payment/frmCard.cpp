@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -329,7 +328,7 @@ void TCardFrm::handEntry()
 // ---------------------------------------------------------------- TKzScanFrm
 
 TKzScanFrm::TKzScanFrm(QWidget* parent)
-    : QDialog(parent)
+    : EntryDialog(parent)
     , KibTitleLbl(new QLabel(this))
     , BarScanTxt(new QLineEdit(this))
     , BarDispLbl(new QLabel(this))
@@ -338,7 +337,6 @@ TKzScanFrm::TKzScanFrm(QWidget* parent)
 {
     setObjectName(QStringLiteral("KzScanFrm"));
     setWindowTitle(QStringLiteral("QR바코드스캔"));
-    setModal(true);
     KibTitleLbl->setObjectName(QStringLiteral("KibTitleLbl"));
     BarScanTxt->setObjectName(QStringLiteral("BarScanTxt"));
     BarDispLbl->setObjectName(QStringLiteral("BarDispLbl"));
@@ -378,21 +376,7 @@ TKzScanFrm::TKzScanFrm(QWidget* parent)
     });
 }
 
-void TKzScanFrm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        guarded(this, [this] { FormShow(); });
-}
-
-void TKzScanFrm::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
-        activated_ = true;
-        BarScanTxt->setFocus(Qt::OtherFocusReason);
-    }
-}
+QWidget* TKzScanFrm::firstField() const { return BarScanTxt; }
 
 bool TKzScanFrm::eventFilter(QObject* watched, QEvent* event)
 {

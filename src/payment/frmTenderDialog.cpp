@@ -11,11 +11,42 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using platform::ui::guarded;
+
+EntryDialog::EntryDialog(QWidget* parent) : QDialog(parent) { setModal(true); }
+
+void EntryDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, [this] { FormShow(); });
+}
+
+void EntryDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+        activated_ = true;
+        firstField()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void EntryDialog::layOut(QGridLayout* grid, QPushButton* enter, QPushButton* exit)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(enter);
+    buttons->addWidget(exit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+}
 
 TenderDialog::TenderDialog(VanJob job, QWidget* parent)
     : QDialog(parent)

@@ -18,6 +18,7 @@ class QCloseEvent;
 class QGridLayout;
 class QEvent;
 class QLabel;
+class QPushButton;
 class QShowEvent;
 class QTimer;
 
@@ -33,6 +34,26 @@ QGridLayout* CaptionGrid(std::initializer_list<std::pair<QWidget*, QWidget*>> ro
 // After a nested window closed: the window takes the focus back (no window manager hands it
 // back on every platform). Waits a moment at most.
 void RegainFocus(QWidget& window);
+
+// What the small entry windows share (the hand entries, the barcode scan): FormShow on every
+// show, the first field focused on the first activation after it, and a layout of captions
+// over "확인" and "취소".
+class EntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    virtual void FormShow() = 0;
+
+protected:
+    explicit EntryDialog(QWidget* parent);
+    // The field that takes the focus when the window is first activated after a show.
+    virtual QWidget* firstField() const = 0;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The caption grid over the two buttons.
+    void layOut(QGridLayout* grid, QPushButton* enter, QPushButton* exit);
+
+    bool activated_ = false;  // cleared by FormShow, set by the first activation
+};
 
 class TenderDialog : public QDialog {
     Q_OBJECT

@@ -15,14 +15,11 @@
 #include "platform/ui/Modal.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include <initializer_list>
 #include <optional>
@@ -31,7 +28,6 @@ namespace vk = platform::ui::vk;
 using platform::ui::EntryChain;
 using platform::ui::EntryOptions;
 using platform::ui::guard;
-using platform::ui::guarded;
 using platform::ui::ReentryGuard;
 
 namespace {
@@ -104,40 +100,10 @@ void ShowVanCardEdtFrm(QWidget* parent) { platform::ui::showOwnOrLocal(VanCardEd
 void ShowVanMoneyEdtFrm(QWidget* parent) { platform::ui::showOwnOrLocal(VanMoneyEdtFrm, parent); }
 void ShowExtHelpFrm(QWidget* parent) { platform::ui::showOwnOrLocal(ExtHelpFrm, parent); }
 
-// ---------------------------------------------------------------- HandEntryDialog
-
-HandEntryDialog::HandEntryDialog(QWidget* parent) : QDialog(parent) { setModal(true); }
-
-void HandEntryDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        guarded(this, [this] { FormShow(); });
-}
-
-void HandEntryDialog::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
-        activated_ = true;
-        firstField()->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void HandEntryDialog::layOut(QGridLayout* grid, QPushButton* enter, QPushButton* exit)
-{
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(enter);
-    buttons->addWidget(exit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-}
-
 // ---------------------------------------------------------------- TVanCardEdtFrm
 
 TVanCardEdtFrm::TVanCardEdtFrm(QWidget* parent)
-    : HandEntryDialog(parent)
+    : EntryDialog(parent)
     , CardNoTxt(makeField(this, "CardNoTxt"))
     , CardGumLbl(new QLabel(this))
     , CardGumTxt(makeField(this, "CardGumTxt", false))
@@ -252,7 +218,7 @@ void TVanCardEdtFrm::KibEnterBtnClick()
 // ---------------------------------------------------------------- TVanMoneyEdtFrm
 
 TVanMoneyEdtFrm::TVanMoneyEdtFrm(QWidget* parent)
-    : HandEntryDialog(parent)
+    : EntryDialog(parent)
     , MnyNoTxt(makeField(this, "MnyNoTxt"))
     , MnyGumLbl(new QLabel(this))
     , MnyGumTxt(makeField(this, "MnyGumTxt", false))

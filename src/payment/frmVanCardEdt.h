@@ -3,12 +3,12 @@
 // outside the counter into the card or cash-receipt block, where a VAN answer would stand
 // (giVanCardEdtOk / giVanMoneyEdtOk 1); "카드 코드 조회" lists the card companies.
 
+#include "payment/frmTenderDialog.h"
 #include "platform/grid/LookupDialog.h"
 
 #include <QDialog>
 
 class QCheckBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,26 +17,7 @@ namespace platform::ui {
 class EntryChain;
 }
 
-// What the two hand-entry windows share: FormShow on every show, the first field focused on
-// the first activation after it, and their layout of captions over "확인" and "취소".
-class HandEntryDialog : public QDialog {
-    Q_OBJECT
-public:
-    virtual void FormShow() = 0;
-
-protected:
-    explicit HandEntryDialog(QWidget* parent);
-    // The field that takes the focus when the window is first activated after a show.
-    virtual QWidget* firstField() const = 0;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    // The caption grid over the two buttons.
-    void layOut(QGridLayout* grid, QPushButton* enter, QPushButton* exit);
-
-    bool activated_ = false;
-};
-
-class TVanCardEdtFrm : public HandEntryDialog {
+class TVanCardEdtFrm : public EntryDialog {
     Q_OBJECT
 public:
     explicit TVanCardEdtFrm(QWidget* parent = nullptr);
@@ -66,7 +47,7 @@ private:
     bool enterGuard_ = false, helpGuard_ = false;
 };
 
-class TVanMoneyEdtFrm : public HandEntryDialog {
+class TVanMoneyEdtFrm : public EntryDialog {
     Q_OBJECT
 public:
     explicit TVanMoneyEdtFrm(QWidget* parent = nullptr);
