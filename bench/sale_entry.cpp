@@ -30,9 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,17 +60,9 @@ Shop* postgresShop()
     return kept.get();
 }
 
-using Clock = std::chrono::steady_clock;
-double micros(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-std::map<std::string, std::vector<double>>& report()
-{
-    static std::map<std::string, std::vector<double>> r;
-    return r;
-}
+using benchsupport::Clock;
+using benchsupport::micros;
+using benchsupport::report;
 
 void run(benchmark::State& state, const char* engine, Shop* shop)
 {
@@ -154,9 +143,6 @@ BENCHMARK(PostgresScan)->Name("SaleEntryPostgreSQL/scan")->Unit(benchmark::kMicr
 int main(int argc, char** argv)
 {
     const int rc = benchsupport::runBenchmarks(argc, argv);
-    std::printf("\n%-32s %12s\n", "median of the single scans", "");
-    for (auto& [name, values] : report())
-        std::printf("%-32s %9.1f us\n", name.c_str(), benchsupport::median(values));
-    std::fflush(stdout);
+    benchsupport::printReport("median of the single scans", 32);
     return rc;
 }

@@ -35,9 +35,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,17 +67,9 @@ Shop* postgresShop()
     return kept.get();
 }
 
-using Clock = std::chrono::steady_clock;
-double micros(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-std::map<std::string, std::vector<double>>& report()
-{
-    static std::map<std::string, std::vector<double>> r;
-    return r;
-}
+using benchsupport::Clock;
+using benchsupport::micros;
+using benchsupport::report;
 
 void run(benchmark::State& state, const char* engine, Shop* shop)
 {
@@ -189,9 +178,6 @@ int main(int argc, char** argv)
         return 1;
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
-    std::printf("\n%-36s %12s\n", "median of the single scans", "");
-    for (auto& [name, values] : report())
-        std::printf("%-36s %9.1f us\n", name.c_str(), benchsupport::median(values));
-    std::fflush(stdout);
+    benchsupport::printReport("median of the single scans", 36);
     return 0;
 }

@@ -33,6 +33,25 @@ double median(std::vector<double>& v)
     return v[v.size() / 2];
 }
 
+double micros(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+std::map<std::string, std::vector<double>>& report()
+{
+    static std::map<std::string, std::vector<double>> r;
+    return r;
+}
+
+void printReport(const char* title, int nameWidth)
+{
+    std::printf("\n%-*s %12s\n", nameWidth, title, "");
+    for (auto& [name, values] : report())
+        std::printf("%-*s %9.1f us\n", nameWidth, name.c_str(), median(values));
+    std::fflush(stdout);
+}
+
 namespace {
 
 // The console table, then the ratio of each side of a work to its "raw" side.

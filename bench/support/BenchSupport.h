@@ -7,14 +7,27 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace benchsupport {
 
 // The median of the samples (reorders them); 0 without any.
 double median(std::vector<double>& samples);
+
+using Clock = std::chrono::steady_clock;
+// Microseconds from a to b.
+double micros(Clock::time_point a, Clock::time_point b);
+
+// Sample series a program measures inside its benchmarks, by name, for printReport.
+std::map<std::string, std::vector<double>>& report();
+// After Google Benchmark's table: the title, then the median of every series of report(), the
+// names in a column nameWidth wide.
+void printReport(const char* title, int nameWidth);
 
 // Runs the registered benchmarks inside a QCoreApplication (the Qt SQL drivers need one).
 // Use as the body of main(). Benchmarks named "<work>/<side>" are compared per work: after

@@ -2,15 +2,13 @@
 
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
-#include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
-#include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/RecordForm.h"
 #include "records/untCdeType.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,21 +19,8 @@ namespace {
 constexpr CstField kFields[] = {CstField::Name, CstField::Comp, CstField::Barcode,
                                 CstField::Tel,  CstField::Hp,   CstField::Juso};
 
-QLabel* caption(QWidget* parent, const QString& text, int x, int y)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, 70, 24);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFrameShape(QFrame::Panel);
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, int x, int y, int w)
-{
-    auto* e = new QLineEdit(parent);
-    e->setGeometry(x, y, w, 24);
-    return e;
-}
+using platform::ui::formCaption;
+using platform::ui::formEntry;
 
 }  // namespace
 
@@ -44,81 +29,66 @@ TCstFormBase::TCstFormBase(bool editForm, const QString& title, QWidget* parent)
     setWindowTitle(title);
     setFixedSize(490, 340);
     int y = 10;
-    caption(this, QStringLiteral("고객번호"), 10, y);
+    formCaption(this, QStringLiteral("고객번호"), 10, y);
     CstNoLbl = new QLabel(this);
     CstNoLbl->setGeometry(84, y, 140, 24);
     CstNoLbl->setFrameShape(QFrame::Panel);
     y += 28;
-    caption(this, QStringLiteral("고객명"), 10, y);
-    CstNameTxt = edit(this, 84, y, 240);
+    formCaption(this, QStringLiteral("고객명"), 10, y);
+    CstNameTxt = formEntry(this, 84, y, 240);
     y += 28;
-    caption(this, QStringLiteral("상호"), 10, y);
-    CstCompTxt = edit(this, 84, y, 240);
+    formCaption(this, QStringLiteral("상호"), 10, y);
+    CstCompTxt = formEntry(this, 84, y, 240);
     y += 28;
-    caption(this, QStringLiteral("바코드"), 10, y);
-    CstBarcodeTxt = edit(this, 84, y, 160);
+    formCaption(this, QStringLiteral("바코드"), 10, y);
+    CstBarcodeTxt = formEntry(this, 84, y, 160);
     BarLenLbl = new QLabel(this);
     BarLenLbl->setGeometry(248, y, 30, 24);
     y += 28;
-    caption(this, QStringLiteral("전화번호"), 10, y);
-    CstTeleTxt = edit(this, 84, y, 160);
+    formCaption(this, QStringLiteral("전화번호"), 10, y);
+    CstTeleTxt = formEntry(this, 84, y, 160);
     y += 28;
-    caption(this, QStringLiteral("핸드폰"), 10, y);
-    CstHpTxt = edit(this, 84, y, 160);
+    formCaption(this, QStringLiteral("핸드폰"), 10, y);
+    CstHpTxt = formEntry(this, 84, y, 160);
     y += 28;
-    caption(this, QStringLiteral("주소"), 10, y);
-    CstJusoTxt = edit(this, 84, y, 390);
+    formCaption(this, QStringLiteral("주소"), 10, y);
+    CstJusoTxt = formEntry(this, 84, y, 390);
     y += 28;
-    caption(this, QStringLiteral("판매점수"), 10, y);
-    CstJumsuTxt = edit(this, 84, y, 120);
-    CstJumsuTxt->setAlignment(Qt::AlignRight);
+    formCaption(this, QStringLiteral("판매점수"), 10, y);
+    CstJumsuTxt = formEntry(this, 84, y, 120, true);
     CstJumsuTxt->setEnabled(false);
     y += 28;
-    caption(this, QStringLiteral("최종방문"), 10, y);
-    CstLpDateTxt = edit(this, 84, y, 120);
+    formCaption(this, QStringLiteral("최종방문"), 10, y);
+    CstLpDateTxt = formEntry(this, 84, y, 120);
     CstLpDateTxt->setEnabled(false);
     y += 28;
 
-    caption(this, QStringLiteral("상태"), 10, y);
+    formCaption(this, QStringLiteral("상태"), 10, y);
     CstSet0Opt = new QRadioButton(QStringLiteral("정상"), this);
     CstSet1Opt = new QRadioButton(QStringLiteral("삭제"), this);
     CstSet2Opt = new QRadioButton(QStringLiteral("중지"), this);
     CstSet3Opt = new QRadioButton(QStringLiteral("보류"), this);
-    auto* states = new QButtonGroup(this);
-    int i = 0;
-    for (QRadioButton* r : {CstSet0Opt, CstSet1Opt, CstSet2Opt, CstSet3Opt}) {
-        r->setGeometry(84 + i * 62, y, 60, 24);
-        r->setFocusPolicy(Qt::NoFocus);
-        states->addButton(r, i++);
-    }
+    platform::ui::radioRow(this, {CstSet0Opt, CstSet1Opt, CstSet2Opt, CstSet3Opt}, 84, y);
 
     KibEnterBtn = new QPushButton(QStringLiteral("확인"), this);
     KibEnterBtn->setGeometry(290, 300, 90, 32);
     KibExitBtn = new QPushButton(QStringLiteral("취소"), this);
     KibExitBtn->setGeometry(386, 300, 90, 32);
-    for (QPushButton* b : {KibEnterBtn, KibExitBtn}) {
-        b->setAutoDefault(false);
-        platform::ui::clickOnEnter(b);
+    platform::ui::confirmButtons(this, KibEnterBtn, KibExitBtn, [this] { KibEnterBtnClick(); });
+    for (QPushButton* b : {KibEnterBtn, KibExitBtn})
         platform::ui::onKeyDown(b, [this](int& key, Qt::KeyboardModifiers) {
             if (key == platform::ui::vk::Escape) {
                 key = 0;
                 reject();
             }
         });
-    }
-    connect(KibEnterBtn, &QPushButton::clicked, this,
-            [this] { platform::ui::guarded(this, [this] { KibEnterBtnClick(); }); });
-    connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     // Colours and the entry rules on leaving; the moves are the table's own.
-    auto* chain = new platform::ui::EntryChain(this);
-    for (CstField f : kFields) {
-        platform::ui::EntryOptions options;
-        options.leave([this, f] { leaveField(f); });
-        chain->add(fieldOf(f), options);
-        platform::ui::onKeyDown(fieldOf(f), [this, f](int& key, Qt::KeyboardModifiers) { fieldKeyDown(f, key); });
-    }
-    chain->setConfirm(KibEnterBtn);
+    fields().chain(
+        this, [this](CstField f) { return platform::ui::EntryOptions().leave([this, f] { leaveField(f); }); },
+        [this](CstField f, int key) {
+            return CstNextField(f, key == platform::ui::vk::Up ? CstMove::Up : CstMove::Next, edit_);
+        });
 
     if (edit_) {
         CstBarcodeTxt->setEnabled(false);
@@ -167,28 +137,12 @@ void TCstFormBase::showEvent(QShowEvent* event)
     platform::ui::guarded(this, [this] { FormShow(); });
 }
 
-void TCstFormBase::focusField(CstField f)
+platform::ui::FormFields<CstField> TCstFormBase::fields() const
 {
-    if (f == CstField::Confirm)
-        KibEnterBtn->setFocus();
-    else
-        fieldOf(f)->setFocus();
+    return {kFields, CstField::Confirm, KibEnterBtn, [this](CstField f) { return fieldOf(f); }};
 }
 
-void TCstFormBase::fieldKeyDown(CstField f, int& key)
-{
-    namespace vk = platform::ui::vk;
-    if (key == vk::Escape) {
-        key = 0;
-        KibEnterBtn->setFocus();
-        return;
-    }
-    if (key != vk::Return && key != vk::Down && key != vk::Up)
-        return;
-    const CstMove move = key == vk::Up ? CstMove::Up : CstMove::Next;
-    key = 0;
-    focusField(CstNextField(f, move, edit_));
-}
+void TCstFormBase::focusField(CstField f) { fields().focus(f); }
 
 void TCstFormBase::leaveField(CstField f)
 {
@@ -225,26 +179,14 @@ void TCstFormBase::leaveField(CstField f)
 void TCstFormBase::KibEnterBtnClick()
 {
     // The field that still has the focus takes its entry rule first.
-    if (QWidget* w = focusWidget())
-        for (CstField f : kFields)
-            if (fieldOf(f) == w)
-                leaveField(f);
+    fields().leaveFocused(this, [this](CstField f) { leaveField(f); });
     const CstField missing = CstMissingField();
     if (missing != CstField::Confirm) {
         focusField(missing);
         return;
     }
     CstCodeEdBuf.GiCcdSss5 = stateChoice();
-    int written = 0;
-    {
-        platform::ui::DisabledWhile off(KibEnterBtn);
-        platform::ui::ReentryGuard guard(saving_);
-        if (guard) {
-            platform::ui::BusyCursor busy;
-            platform::ui::PendingMessages pending;
-            written = save();
-        }
-    }
+    const int written = platform::ui::guardedSave(KibEnterBtn, saving_, [this] { return save(); });
     if (written == 1)
         accept();
 }

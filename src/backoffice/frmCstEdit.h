@@ -5,6 +5,7 @@
 // leaves the window open with its entries.
 
 #include "backoffice/untCstEdit.h"
+#include "platform/ui/RecordForm.h"
 
 #include <QDialog>
 
@@ -36,15 +37,14 @@ protected:
     virtual void FormShow() = 0;
     // Writes the buffer: 1 when written.
     virtual int save() = 0;
+    // The fields in their order, for the shared chain, keys and confirm.
+    platform::ui::FormFields<CstField> fields() const;
     void focusField(CstField f);
     // The entry rule of the field, into CstCodeEdBuf and back into the field.
     void leaveField(CstField f);
 
     bool edit_;
     int saving_ = 0;
-
-private:
-    void fieldKeyDown(CstField f, int& key);
 };
 
 class TCstInstFrm : public TCstFormBase {

@@ -1,15 +1,12 @@
 #include "counter/frmGdsEdit.h"
 
 #include "foundation/untStrings.h"
-#include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
-#include "platform/ui/Guards.h"
-#include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/RecordForm.h"
 #include "records/untCdeType.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,23 +17,8 @@ namespace {
 constexpr GdsField kFields[] = {GdsField::Barcode, GdsField::Name,  GdsField::Kyg,    GdsField::Box,    GdsField::Danga,
                                 GdsField::Mech,    GdsField::Mech2, GdsField::StDate, GdsField::EdDate, GdsField::Sale};
 
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 70)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 24);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFrameShape(QFrame::Panel);
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, int x, int y, int w, bool number)
-{
-    auto* e = new QLineEdit(parent);
-    e->setGeometry(x, y, w, 24);
-    if (number)
-        e->setAlignment(Qt::AlignRight);
-    return e;
-}
+using platform::ui::formCaption;
+using platform::ui::formEntry;
 
 }  // namespace
 
@@ -45,92 +27,76 @@ TGdsFormBase::TGdsFormBase(bool editForm, const QString& title, QWidget* parent)
     setWindowTitle(title);
     setFixedSize(490, 335);
     int y = 10;
-    caption(this, QStringLiteral("상품번호"), 10, y);
+    formCaption(this, QStringLiteral("상품번호"), 10, y);
     GdsNoLbl = new QLabel(this);
     GdsNoLbl->setGeometry(84, y, 140, 24);
     GdsNoLbl->setFrameShape(QFrame::Panel);
     y += 28;
-    caption(this, QStringLiteral("바코드"), 10, y);
-    GdsBarcodeTxt = edit(this, 84, y, 160, false);
+    formCaption(this, QStringLiteral("바코드"), 10, y);
+    GdsBarcodeTxt = formEntry(this, 84, y, 160);
     BarLenLbl = new QLabel(this);
     BarLenLbl->setGeometry(248, y, 30, 24);
     y += 28;
-    caption(this, QStringLiteral("상품명"), 10, y);
-    GdsNameTxt = edit(this, 84, y, 390, false);
+    formCaption(this, QStringLiteral("상품명"), 10, y);
+    GdsNameTxt = formEntry(this, 84, y, 390);
     y += 28;
-    caption(this, QStringLiteral("규격"), 10, y);
-    GdsKygTxt = edit(this, 84, y, 160, false);
+    formCaption(this, QStringLiteral("규격"), 10, y);
+    GdsKygTxt = formEntry(this, 84, y, 160);
     y += 28;
-    caption(this, QStringLiteral("입수"), 10, y);
-    GdsBoxTxt = edit(this, 84, y, 120, true);
+    formCaption(this, QStringLiteral("입수"), 10, y);
+    GdsBoxTxt = formEntry(this, 84, y, 120, true);
     const int boxY = y;
     y += 28;
-    caption(this, QStringLiteral("매입가"), 10, y);
-    GdsDangaTxt = edit(this, 84, y, 120, true);
+    formCaption(this, QStringLiteral("매입가"), 10, y);
+    GdsDangaTxt = formEntry(this, 84, y, 120, true);
     y += 28;
-    caption(this, QStringLiteral("판매가"), 10, y);
-    GdsMechTxt = edit(this, 84, y, 120, true);
+    formCaption(this, QStringLiteral("판매가"), 10, y);
+    GdsMechTxt = formEntry(this, 84, y, 120, true);
     y += 28;
-    caption(this, QStringLiteral("할인가"), 10, y);
-    GdsMech2Txt = edit(this, 84, y, 120, true);
+    formCaption(this, QStringLiteral("할인가"), 10, y);
+    GdsMech2Txt = formEntry(this, 84, y, 120, true);
     y += 28;
-    caption(this, QStringLiteral("행사기간"), 10, y);
-    GdsStDateTxt = edit(this, 84, y, 90, false);
+    formCaption(this, QStringLiteral("행사기간"), 10, y);
+    GdsStDateTxt = formEntry(this, 84, y, 90);
     auto* tilde = new QLabel(QStringLiteral("~"), this);
     tilde->setGeometry(178, y, 12, 24);
-    GdsEdDateTxt = edit(this, 192, y, 90, false);
+    GdsEdDateTxt = formEntry(this, 192, y, 90);
     y += 28;
-    caption(this, QStringLiteral("행사가"), 10, y);
-    GdsSaleTxt = edit(this, 84, y, 120, true);
+    formCaption(this, QStringLiteral("행사가"), 10, y);
+    GdsSaleTxt = formEntry(this, 84, y, 120, true);
     const int saleY = y;
 
-    caption(this, QStringLiteral("과세구분"), 290, boxY - 28);
+    formCaption(this, QStringLiteral("과세구분"), 290, boxY - 28);
     GdsTax0Opt = new QRadioButton(QStringLiteral("과세"), this);
     GdsTax1Opt = new QRadioButton(QStringLiteral("면세"), this);
     GdsTax2Opt = new QRadioButton(QStringLiteral("영세"), this);
-    auto* taxGroup = new QButtonGroup(this);
-    int i = 0;
-    for (QRadioButton* r : {GdsTax0Opt, GdsTax1Opt, GdsTax2Opt}) {
-        r->setGeometry(290 + i * 62, boxY, 60, 24);
-        r->setFocusPolicy(Qt::NoFocus);
-        taxGroup->addButton(r, i++);
-    }
-    caption(this, QStringLiteral("행사설정"), 290, saleY - 28);
+    platform::ui::radioRow(this, {GdsTax0Opt, GdsTax1Opt, GdsTax2Opt}, 290, boxY);
+    formCaption(this, QStringLiteral("행사설정"), 290, saleY - 28);
     GdsSle0Opt = new QRadioButton(QStringLiteral("기본"), this);
     GdsSle1Opt = new QRadioButton(QStringLiteral("설정"), this);
     GdsSle2Opt = new QRadioButton(QStringLiteral("해제"), this);
-    auto* saleGroup = new QButtonGroup(this);
-    i = 0;
-    for (QRadioButton* r : {GdsSle0Opt, GdsSle1Opt, GdsSle2Opt}) {
-        r->setGeometry(290 + i * 62, saleY, 60, 24);
-        r->setFocusPolicy(Qt::NoFocus);
-        saleGroup->addButton(r, i++);
-    }
+    platform::ui::radioRow(this, {GdsSle0Opt, GdsSle1Opt, GdsSle2Opt}, 290, saleY);
 
     KibEnterBtn = new QPushButton(QStringLiteral("확인"), this);
     KibEnterBtn->setGeometry(290, 295, 90, 32);
     KibExitBtn = new QPushButton(QStringLiteral("취소"), this);
     KibExitBtn->setGeometry(386, 295, 90, 32);
-    for (QPushButton* b : {KibEnterBtn, KibExitBtn}) {
-        b->setAutoDefault(false);
-        platform::ui::clickOnEnter(b);
-    }
-    connect(KibEnterBtn, &QPushButton::clicked, this,
-            [this] { platform::ui::guarded(this, [this] { KibEnterBtnClick(); }); });
-    connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ui::confirmButtons(this, KibEnterBtn, KibExitBtn, [this] { KibEnterBtnClick(); });
 
     // Colours, select-all and the entry rules on leaving; the moves are the table's own.
-    auto* chain = new platform::ui::EntryChain(this);
-    for (GdsField f : kFields) {
-        const bool number = f != GdsField::Barcode && f != GdsField::Name && f != GdsField::Kyg;
-        platform::ui::EntryOptions options;
-        if (number)
-            options.selectAll();
-        options.leave([this, f] { leaveField(f); });
-        chain->add(fieldOf(f), options);
-        platform::ui::onKeyDown(fieldOf(f), [this, f](int& key, Qt::KeyboardModifiers) { fieldKeyDown(f, key); });
-    }
-    chain->setConfirm(KibEnterBtn);
+    fields().chain(
+        this,
+        [this](GdsField f) {
+            platform::ui::EntryOptions options;
+            if (f != GdsField::Barcode && f != GdsField::Name && f != GdsField::Kyg)
+                options.selectAll();
+            return options.leave([this, f] { leaveField(f); });
+        },
+        [this](GdsField f, int key) {
+            namespace vk = platform::ui::vk;
+            const GdsMove move = key == vk::Return ? GdsMove::Enter : (key == vk::Down ? GdsMove::Down : GdsMove::Up);
+            return GdsNextField(f, move, edit_);
+        });
 
     if (edit_) {
         GdsBarcodeTxt->setEnabled(false);
@@ -187,28 +153,12 @@ void TGdsFormBase::showEvent(QShowEvent* event)
     platform::ui::guarded(this, [this] { FormShow(); });
 }
 
-void TGdsFormBase::focusField(GdsField f)
+platform::ui::FormFields<GdsField> TGdsFormBase::fields() const
 {
-    if (f == GdsField::Confirm)
-        KibEnterBtn->setFocus();
-    else
-        fieldOf(f)->setFocus();
+    return {kFields, GdsField::Confirm, KibEnterBtn, [this](GdsField f) { return fieldOf(f); }};
 }
 
-void TGdsFormBase::fieldKeyDown(GdsField f, int& key)
-{
-    namespace vk = platform::ui::vk;
-    if (key == vk::Escape) {
-        key = 0;
-        KibEnterBtn->setFocus();
-        return;
-    }
-    if (key != vk::Return && key != vk::Down && key != vk::Up)
-        return;
-    const GdsMove move = key == vk::Return ? GdsMove::Enter : (key == vk::Down ? GdsMove::Down : GdsMove::Up);
-    key = 0;
-    focusField(GdsNextField(f, move, edit_));
-}
+void TGdsFormBase::focusField(GdsField f) { fields().focus(f); }
 
 void TGdsFormBase::leaveField(GdsField f)
 {
@@ -294,25 +244,13 @@ void TGdsEditFrm::FormShow()
 void TGdsEditFrm::KibEnterBtnClick()
 {
     // The field that still has the focus takes its entry rule first.
-    if (QWidget* w = focusWidget())
-        for (GdsField f : kFields)
-            if (fieldOf(f) == w)
-                leaveField(f);
+    fields().leaveFocused(this, [this](GdsField f) { leaveField(f); });
     if (GdsCodeEdBuf.GsGcdName.isEmpty()) {
         GdsNameTxt->setFocus();
         return;
     }
     GdsCodeEdBuf.GiGcdSaleSel = GdsSaleSelOfChoice(saleSelChoice());
-    int written = 0;
-    {
-        platform::ui::DisabledWhile enable(KibEnterBtn);
-        platform::ui::ReentryGuard guard(saving_);
-        if (guard) {
-            platform::ui::BusyCursor busy;
-            platform::ui::PendingMessages pending;
-            written = SaveGdsEdit();
-        }
-    }
+    const int written = platform::ui::guardedSave(KibEnterBtn, saving_, [] { return SaveGdsEdit(); });
     if (written == 1)
         accept();
 }
@@ -336,10 +274,7 @@ void TGdsInstFrm::FormShow()
 
 void TGdsInstFrm::KibEnterBtnClick()
 {
-    if (QWidget* w = focusWidget())
-        for (GdsField f : kFields)
-            if (fieldOf(f) == w)
-                leaveField(f);
+    fields().leaveFocused(this, [this](GdsField f) { leaveField(f); });
     if (GdsCodeEdBuf.GsGcdBarcode.isEmpty()) {
         GdsBarcodeTxt->setFocus();
         return;
@@ -350,17 +285,10 @@ void TGdsInstFrm::KibEnterBtnClick()
     }
     GdsTaxOfChoice(taxChoice(), GdsCodeEdBuf.GiGcdTax, GdsCodeEdBuf.GiGcdZTax);
     GdsCodeEdBuf.GiGcdSaleSel = GdsSaleSelOfChoice(saleSelChoice());
-    bool saved = false;
-    {
-        platform::ui::DisabledWhile enable(KibEnterBtn);
-        platform::ui::ReentryGuard guard(saving_);
-        if (guard) {
-            platform::ui::BusyCursor busy;
-            platform::ui::PendingMessages pending;
-            gsCdeRefusal.clear();
-            saved = SaveGdsInst();
-        }
-    }
+    const bool saved = platform::ui::guardedSave(KibEnterBtn, saving_, [] {
+        gsCdeRefusal.clear();
+        return SaveGdsInst();
+    });
     if (saved) {
         accept();
         return;

@@ -4,6 +4,7 @@
 // (counter/untGdsEdit.h).
 
 #include "counter/untGdsEdit.h"
+#include "platform/ui/RecordForm.h"
 
 #include <QDialog>
 
@@ -35,15 +36,14 @@ protected:
     TGdsFormBase(bool edit, const QString& caption, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     virtual void FormShow() = 0;
+    // The fields in their order, for the shared chain, keys and confirm.
+    platform::ui::FormFields<GdsField> fields() const;
     void focusField(GdsField f);
     // The entry rule of the field, into GdsCodeEdBuf and back into the field.
     void leaveField(GdsField f);
 
     bool edit_;
     int saving_ = 0;
-
-private:
-    void fieldKeyDown(GdsField f, int& key);
 };
 
 class TGdsEditFrm : public TGdsFormBase {

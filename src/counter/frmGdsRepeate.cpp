@@ -3,35 +3,23 @@
 #include "counter/frmGdsNew.h"
 #include "counter/untSaleHooks.h"
 #include "foundation/untValues.h"
-#include "platform/ui/ErrorBoundary.h"
-#include "platform/ui/KeyHandlers.h"
-#include "platform/ui/Keys.h"
 
-#include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
-using platform::ui::guard;
-using platform::ui::guarded;
-
 TGdsRepeateFrm::TGdsRepeateFrm(QWidget* parent)
-    : QDialog(parent)
+    : QuestionDialog(giGdsRepeatAnswer, parent)
     , GdsTitleLbl(new QLabel(QStringLiteral("+ 상품 중복 합치기 +"), this))
     , GdsBarcodeLbl(new QLabel(this))
     , GdsLineLbl(new QLabel(this))
     , GdsNameLbl(new QLabel(this))
     , GdsKygLbl(new QLabel(this))
     , GdsPriceLbl(new QLabel(this))
-    , KibEnterBtn(new QPushButton(QStringLiteral("확인"), this))
-    , KibExitBtn(new QPushButton(QStringLiteral("취소"), this))
 {
     setObjectName(QStringLiteral("GdsRepeateFrm"));
     setWindowTitle(QStringLiteral("상품 중복 합치기"));
-    setModal(true);
     setFixedSize(284, 262);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -44,8 +32,6 @@ TGdsRepeateFrm::TGdsRepeateFrm(QWidget* parent)
     GdsNameLbl->setObjectName(QStringLiteral("GdsNameLbl"));
     GdsKygLbl->setObjectName(QStringLiteral("GdsKygLbl"));
     GdsPriceLbl->setObjectName(QStringLiteral("GdsPriceLbl"));
-    KibEnterBtn->setObjectName(QStringLiteral("KibEnterBtn"));
-    KibExitBtn->setObjectName(QStringLiteral("KibExitBtn"));
     QFont big = GdsTitleLbl->font();
     big.setPointSize(15);
     big.setBold(true);
@@ -73,33 +59,10 @@ TGdsRepeateFrm::TGdsRepeateFrm(QWidget* parent)
     layout->addStretch(1);
     layout->addLayout(buttons);
     setTabOrder(KibEnterBtn, KibExitBtn);
-
-    connect(KibEnterBtn, &QPushButton::clicked, this, guard(this, &TGdsRepeateFrm::KibEnterBtnClick));
-    connect(KibExitBtn, &QPushButton::clicked, this, guard(this, &TGdsRepeateFrm::KibExitBtnClick));
-    platform::ui::onKeyDown(KibEnterBtn,
-                            [this](int& Key, Qt::KeyboardModifiers Shift) { KibEnterBtnKeyDown(Key, Shift); });
-    platform::ui::onKeyDown(KibExitBtn,
-                            [this](int& Key, Qt::KeyboardModifiers Shift) { KibExitBtnKeyDown(Key, Shift); });
 }
 
-void TGdsRepeateFrm::showEvent(QShowEvent* event)
+void TGdsRepeateFrm::showQuestion()
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        guarded(this, [this] { FormShow(); });
-}
-
-void TGdsRepeateFrm::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        guarded(this, [this] { FormActivate(); });
-}
-
-void TGdsRepeateFrm::FormShow()
-{
-    activated_ = false;
-    giGdsRepeatAnswer = 0;
     GdsBarcodeLbl->setText(gsGdsNewCode);
     GdsLineLbl->setText(QString::number(giGdsRepeatLine));
     GdsNameLbl->setText(gsGdsRepeatText1);
@@ -107,38 +70,4 @@ void TGdsRepeateFrm::FormShow()
     GdsPriceLbl->setText(CurToMoneyStr(0, gcGdsRepeatDanga));
 }
 
-void TGdsRepeateFrm::FormActivate()
-{
-    if (activated_)
-        return;
-    activated_ = true;
-    KibEnterBtn->setFocus(Qt::OtherFocusReason);
-    callHook(gSaleHooks.playSoundFile, QStringLiteral("Wave/23_Notify.wav"));
-}
-
-void TGdsRepeateFrm::KibEnterBtnClick()
-{
-    giGdsRepeatAnswer = 1;
-    close();
-}
-
-void TGdsRepeateFrm::KibExitBtnClick() { close(); }
-
-void TGdsRepeateFrm::KibEnterBtnKeyDown(int& Key, Qt::KeyboardModifiers)
-{
-    if (Key == platform::ui::vk::Escape) {
-        Key = 0;
-        close();
-    } else if (Key == platform::ui::vk::Return) {
-        Key = 0;
-        KibEnterBtn->click();
-    }
-}
-
-void TGdsRepeateFrm::KibExitBtnKeyDown(int& Key, Qt::KeyboardModifiers)
-{
-    if (Key == platform::ui::vk::Escape || Key == platform::ui::vk::Return) {
-        Key = 0;
-        close();
-    }
-}
+void TGdsRepeateFrm::firstActivation() { callHook(gSaleHooks.playSoundFile, QStringLiteral("Wave/23_Notify.wav")); }

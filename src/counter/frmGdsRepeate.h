@@ -2,15 +2,12 @@
 // The merge prompt "상품 중복 합치기": a goods line just added repeats an earlier line of the
 // same goods, code and unit price. "확인" answers 1 (merge); "취소" or Esc keep both lines.
 
+#include "foundation/frmQuestionDialog.h"
 #include "platform/Currency.h"
 
-#include <QDialog>
 #include <QString>
 
-class QEvent;
 class QLabel;
-class QPushButton;
-class QShowEvent;
 
 // Set before the showing (gsGdsNewCode of frmGdsNew.h holds "line : code").
 inline int giGdsRepeatLine = 0;   // the earlier line
@@ -20,7 +17,7 @@ inline Currency gcGdsRepeatDanga;
 // 0 at every showing; 1 when "확인" was pressed.
 inline int giGdsRepeatAnswer = 0;
 
-class TGdsRepeateFrm : public QDialog {
+class TGdsRepeateFrm : public QuestionDialog {
     Q_OBJECT
 public:
     explicit TGdsRepeateFrm(QWidget* parent = nullptr);
@@ -31,22 +28,11 @@ public:
     QLabel* GdsNameLbl;
     QLabel* GdsKygLbl;
     QLabel* GdsPriceLbl;
-    QPushButton* KibEnterBtn;
-    QPushButton* KibExitBtn;
-
-    void FormShow();
-    void FormActivate();
-    void KibEnterBtnClick();
-    void KibExitBtnClick();
-    void KibEnterBtnKeyDown(int& Key, Qt::KeyboardModifiers Shift);
-    void KibExitBtnKeyDown(int& Key, Qt::KeyboardModifiers Shift);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    bool activated_ = false;
+    void showQuestion() override;
+    // The notice sound once the prompt has the focus.
+    void firstActivation() override;
 };
 
 inline TGdsRepeateFrm* GdsRepeateFrm = nullptr;

@@ -29,6 +29,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using platform::ui::guard;
 namespace vk = platform::ui::vk;
 
@@ -411,106 +413,106 @@ void numberKeyPress(SaleFieldEdit* field, QChar Key)
         field->insert(QString(Key));
 }
 
+// One of the number fields (customer, partner): whether its enter handler ran, what it held
+// then and whether Enter confirmed what was typed.
+struct PeopleNoField {
+    SaleFieldEdit* edit;
+    bool& open;
+    QString& onEnter;
+    int& entered;
+};
+
+void peopleNoEnter(const PeopleNoField& f)
+{
+    f.open = true;
+    f.onEnter = StrSqlSafeTrim(f.edit->text(), 0);
+    f.entered = 0;
+    platform::ui::setFieldColor(f.edit, NoFieldOpen);
+}
+
+// Enter confirms and Esc cancels, both back to the grid (toGrid); F10 is swallowed and F1
+// opens the look-up (help).
+void peopleNoKeyDown(const PeopleNoField& f, int& Key, const std::function<void()>& toGrid,
+                     const std::function<void()>& help)
+{
+    switch (Key) {
+    case vk::Return:
+        Key = 0;
+        f.entered = 1;
+        toGrid();
+        return;
+    case vk::Escape:
+        Key = 0;
+        toGrid();
+        return;
+    case vk::F1 + 9:
+        Key = 0;
+        return;
+    case vk::F1:
+        Key = 0;
+        help();
+        return;
+    default:
+        return;
+    }
+}
+
+// Once per visit: a confirmed number goes to confirmed(on entering, typed); otherwise the
+// field gets back what it held.
+void peopleNoExit(const PeopleNoField& f, void (*confirmed)(const QString&, const QString&))
+{
+    if (!f.open)
+        return;
+    f.open = false;
+    platform::ui::setFieldColor(f.edit, NoFieldIdle);
+    if (f.entered == 1)
+        confirmed(f.onEnter, StrTrim(f.edit->text()));
+    else
+        f.edit->setText(f.onEnter);
+}
+
 }  // namespace
 
-void TSdiMainFrm::KibCstNoTxtEnter()
-{
-    cstNoOpen_ = true;
-    gsCstNoOnEnter = StrSqlSafeTrim(KibCstNoTxt->text(), 0);
-    giCstNoEntered = 0;
-    platform::ui::setFieldColor(KibCstNoTxt, NoFieldOpen);
-}
+void TSdiMainFrm::KibCstNoTxtEnter() { peopleNoEnter({KibCstNoTxt, cstNoOpen_, gsCstNoOnEnter, giCstNoEntered}); }
 
 void TSdiMainFrm::KibCstNoTxtKeyPress(QChar Key) { numberKeyPress(KibCstNoTxt, Key); }
 
 void TSdiMainFrm::KibCstNoTxtKeyDown(int& Key)
 {
-    switch (Key) {
-    case vk::Return:
-        Key = 0;
-        giCstNoEntered = 1;
-        leavePeopleFields();
-        FocusGrid();
-        return;
-    case vk::Escape:
-        Key = 0;
-        leavePeopleFields();
-        FocusGrid();
-        return;
-    case vk::F1 + 9:
-        Key = 0;
-        return;
-    case vk::F1:
-        Key = 0;
-        runPeopleHelp(cstHelpBusy_, &ShowCstHelpAll);
-        return;
-    default:
-        return;
-    }
+    peopleNoKeyDown(
+        {KibCstNoTxt, cstNoOpen_, gsCstNoOnEnter, giCstNoEntered}, Key,
+        [this] {
+            leavePeopleFields();
+            FocusGrid();
+        },
+        [this] { runPeopleHelp(cstHelpBusy_, &ShowCstHelpAll); });
 }
 
 void TSdiMainFrm::KibCstNoTxtExit()
 {
-    if (!cstNoOpen_)
-        return;
-    cstNoOpen_ = false;
-    platform::ui::setFieldColor(KibCstNoTxt, NoFieldIdle);
-    if (giCstNoEntered == 1) {
-        CustomerNoEntered(gsCstNoOnEnter, StrTrim(KibCstNoTxt->text()));
-    } else {
-        KibCstNoTxt->setText(gsCstNoOnEnter);
-    }
+    peopleNoExit({KibCstNoTxt, cstNoOpen_, gsCstNoOnEnter, giCstNoEntered}, &CustomerNoEntered);
 }
 
 void TSdiMainFrm::KibCstHelpBtnClick() { runPeopleHelp(cstHelpBusy_, &ShowCstHelpAll); }
 
-void TSdiMainFrm::KibTrsNoTxtEnter()
-{
-    trsNoOpen_ = true;
-    gsTrsNoOnEnter = StrSqlSafeTrim(KibTrsNoTxt->text(), 0);
-    giTrsNoEntered = 0;
-    platform::ui::setFieldColor(KibTrsNoTxt, NoFieldOpen);
-}
+void TSdiMainFrm::KibTrsNoTxtEnter() { peopleNoEnter({KibTrsNoTxt, trsNoOpen_, gsTrsNoOnEnter, giTrsNoEntered}); }
 
 void TSdiMainFrm::KibTrsNoTxtKeyPress(QChar Key) { numberKeyPress(KibTrsNoTxt, Key); }
 
 void TSdiMainFrm::KibTrsNoTxtKeyDown(int& Key)
 {
-    switch (Key) {
-    case vk::Return:
-        Key = 0;
-        giTrsNoEntered = 1;
-        leavePeopleFields();
-        FocusGrid();
-        return;
-    case vk::Escape:
-        Key = 0;
-        leavePeopleFields();
-        FocusGrid();
-        return;
-    case vk::F1 + 9:
-        Key = 0;
-        return;
-    case vk::F1:
-        Key = 0;
-        runPeopleHelp(trsHelpBusy_, &ShowTrsHelpAll);
-        return;
-    default:
-        return;
-    }
+    peopleNoKeyDown(
+        {KibTrsNoTxt, trsNoOpen_, gsTrsNoOnEnter, giTrsNoEntered}, Key,
+        [this] {
+            leavePeopleFields();
+            FocusGrid();
+        },
+        [this] { runPeopleHelp(trsHelpBusy_, &ShowTrsHelpAll); });
 }
 
 void TSdiMainFrm::KibTrsNoTxtExit()
 {
-    if (!trsNoOpen_)
-        return;
-    trsNoOpen_ = false;
-    platform::ui::setFieldColor(KibTrsNoTxt, NoFieldIdle);
-    if (giTrsNoEntered == 1) {
-        PartnerNoEntered(gsTrsNoOnEnter, StrTrim(KibTrsNoTxt->text()));
-    } else {
-        KibTrsNoTxt->setText(gsTrsNoOnEnter);
-    }
+    peopleNoExit({KibTrsNoTxt, trsNoOpen_, gsTrsNoOnEnter, giTrsNoEntered}, &PartnerNoEntered);
 }
 
 void TSdiMainFrm::KibTrsHelpBtnClick() { runPeopleHelp(trsHelpBusy_, &ShowTrsHelpAll); }

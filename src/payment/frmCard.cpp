@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -281,24 +280,10 @@ void TCardFrm::CardVanExecute()
     platform::ui::BusyCursor busy;
     platform::ui::PendingMessages pending;
     giVanCardRet = 0;
-    switch (VanJobRoute()) {
-    case VanRoute::Mailbox:
-        if (!sendToMailbox(&WriteVanCardJob))
-            CardGbnTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    case VanRoute::NiceWindow:
-    case VanRoute::ApprovalWindow: {
-        ReentryGuard window(windowGuard_);
-        if (!window)
-            return;
-        const int result = nested([this] {
-            return VanJobRoute() == VanRoute::NiceWindow ? CallVanWindow(gVanWindowHooks.showVanCardNiceFrm)
-                                                         : ShowVanCardFrm(this);
-        });
-        showAnswer(result);
-        return;
-    }
-    }
+    if (!routeJob(
+            &WriteVanCardJob, [] { return CallVanWindow(gVanWindowHooks.showVanCardNiceFrm); },
+            [this] { return ShowVanCardFrm(this); }, [this](int result) { showAnswer(result); }))
+        CardGbnTxt->setFocus(Qt::OtherFocusReason);
 }
 
 void TCardFrm::showAnswer(int result)
@@ -335,25 +320,15 @@ void TCardFrm::Timer1Timer()
 
 void TCardFrm::handEntry()
 {
-    ReentryGuard g(editGuard_);
-    if (!g || waiting())
-        return;
-    for (QLabel* l : {CardCheckCodeLbl, CardCheckMsg1Lbl, CardCheckMsg2Lbl})
-        l->clear();
-    giVanCardEdtOk = 0;
-    nested([this] { ShowVanCardEdtFrm(this); });
-    if (giVanCardEdtOk == 1) {
-        giCardOk = 1;
-        close();
-    } else {
-        CardGbnTxt->setFocus(Qt::OtherFocusReason);
-    }
+    enterByHand(
+        {CardCheckCodeLbl, CardCheckMsg1Lbl, CardCheckMsg2Lbl}, giVanCardEdtOk, [this] { ShowVanCardEdtFrm(this); },
+        giCardOk, CardGbnTxt);
 }
 
 // ---------------------------------------------------------------- TKzScanFrm
 
 TKzScanFrm::TKzScanFrm(QWidget* parent)
-    : QDialog(parent)
+    : EntryDialog(parent)
     , KibTitleLbl(new QLabel(this))
     , BarScanTxt(new QLineEdit(this))
     , BarDispLbl(new QLabel(this))
@@ -362,7 +337,6 @@ TKzScanFrm::TKzScanFrm(QWidget* parent)
 {
     setObjectName(QStringLiteral("KzScanFrm"));
     setWindowTitle(QStringLiteral("QR바코드스캔"));
-    setModal(true);
     KibTitleLbl->setObjectName(QStringLiteral("KibTitleLbl"));
     BarScanTxt->setObjectName(QStringLiteral("BarScanTxt"));
     BarDispLbl->setObjectName(QStringLiteral("BarDispLbl"));
@@ -402,21 +376,7 @@ TKzScanFrm::TKzScanFrm(QWidget* parent)
     });
 }
 
-void TKzScanFrm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        guarded(this, [this] { FormShow(); });
-}
-
-void TKzScanFrm::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
-        activated_ = true;
-        BarScanTxt->setFocus(Qt::OtherFocusReason);
-    }
-}
+QWidget* TKzScanFrm::firstField() const { return BarScanTxt; }
 
 bool TKzScanFrm::eventFilter(QObject* watched, QEvent* event)
 {

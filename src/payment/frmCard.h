@@ -52,12 +52,12 @@ private:
     void toggleSignNot();
     void setKind(int kind);
     bool cancel_ = false;
-    bool jobGuard_ = false, windowGuard_ = false, editGuard_ = false, scanGuard_ = false;
+    bool jobGuard_ = false, scanGuard_ = false;
 };
 
 // "QR바코드스캔": the customer's KakaoPay or ZeroPay barcode into giSetVanKakaoZeroBar (left empty
 // when the cashier leaves).
-class TKzScanFrm : public QDialog {
+class TKzScanFrm : public EntryDialog {
     Q_OBJECT
 public:
     explicit TKzScanFrm(QWidget* parent = nullptr);
@@ -68,16 +68,12 @@ public:
     QPushButton* KibEnterBtn;
     QPushButton* KibExitBtn;
 
-    void FormShow();
+    void FormShow() override;
     void KibEnterBtnClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QWidget* firstField() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool activated_ = false;
 };
 
 inline TCardFrm* CardFrm = nullptr;

@@ -304,19 +304,10 @@ void TMoneyFrm::MoneyVanExecute()
     platform::ui::BusyCursor busy;
     platform::ui::PendingMessages pending;
     giVanMoneyRet = 0;
-    if (VanJobRoute() == VanRoute::Mailbox) {
-        if (!sendToMailbox(&WriteVanMoneyJob))
-            MnyNoTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    ReentryGuard window(windowGuard_);
-    if (!window)
-        return;
-    const int result = nested([this] {
-        return VanJobRoute() == VanRoute::NiceWindow ? CallVanWindow(gVanWindowHooks.showVanMoneyNiceFrm)
-                                                     : ShowVanMoneyFrm(this);
-    });
-    showAnswer(result, true);
+    if (!routeJob(
+            &WriteVanMoneyJob, [] { return CallVanWindow(gVanWindowHooks.showVanMoneyNiceFrm); },
+            [this] { return ShowVanMoneyFrm(this); }, [this](int result) { showAnswer(result, true); }))
+        MnyNoTxt->setFocus(Qt::OtherFocusReason);
 }
 
 void TMoneyFrm::showAnswer(int result, bool viaWindow)
@@ -344,22 +335,17 @@ void TMoneyFrm::MoneySignExecute()
     if (!g || waiting())
         return;
     giVanSignRet = 0;
-    if (VanJobRoute() == VanRoute::Mailbox) {
-        if (sendToMailbox(&WriteVanSignJob))
-            return;
-        MnyNoTxt->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    ReentryGuard window(windowGuard_);
-    if (!window)
-        return;
-    giVanSignRet = nested([] {
-        return CallVanWindow(VanJobRoute() == VanRoute::NiceWindow ? gVanWindowHooks.showVanSignNiceFrm
-                                                                   : gVanWindowHooks.showVanSignFrm);
-    });
-    if (giVanSignRet == 1)
-        signArrived();
-    else
+    const bool sent = routeJob(
+        &WriteVanSignJob, [] { return CallVanWindow(gVanWindowHooks.showVanSignNiceFrm); },
+        [] { return CallVanWindow(gVanWindowHooks.showVanSignFrm); },
+        [this](int result) {
+            giVanSignRet = result;
+            if (giVanSignRet == 1)
+                signArrived();
+            else
+                MnyNoTxt->setFocus(Qt::OtherFocusReason);
+        });
+    if (!sent)
         MnyNoTxt->setFocus(Qt::OtherFocusReason);
 }
 
@@ -388,19 +374,9 @@ void TMoneyFrm::Timer1Timer()
 
 void TMoneyFrm::handEntry()
 {
-    ReentryGuard g(editGuard_);
-    if (!g || waiting())
-        return;
-    for (QLabel* l : {MnyCheckCodeLbl, MnyCheckMsg1Lbl, MnyCheckMsg2Lbl})
-        l->clear();
-    giVanMoneyEdtOk = 0;
-    nested([this] { ShowVanMoneyEdtFrm(this); });
-    if (giVanMoneyEdtOk == 1) {
-        giMoneyOk = 1;
-        close();
-    } else {
-        MnyNoTxt->setFocus(Qt::OtherFocusReason);
-    }
+    enterByHand(
+        {MnyCheckCodeLbl, MnyCheckMsg1Lbl, MnyCheckMsg2Lbl}, giVanMoneyEdtOk, [this] { ShowVanMoneyEdtFrm(this); },
+        giMoneyOk, MnyNoTxt);
 }
 
 void TMoneyFrm::done(int result)

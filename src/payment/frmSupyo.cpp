@@ -281,17 +281,9 @@ void TSupyoFrm::SupyoVanExecute()
     platform::ui::BusyCursor busy;
     platform::ui::PendingMessages pending;
     giVanSupyoRet = 0;
-    if (VanJobRoute() == VanRoute::Mailbox) {
-        sendToMailbox(&WriteVanSupyoJob);
-        return;
-    }
-    ReentryGuard window(windowGuard_);
-    if (!window)
-        return;
-    showVerdict(nested([this] {
-        return VanJobRoute() == VanRoute::NiceWindow ? CallVanWindow(gVanWindowHooks.showVanSupyoNiceFrm)
-                                                     : ShowVanSupyoFrm(this);
-    }));
+    routeJob(
+        &WriteVanSupyoJob, [] { return CallVanWindow(gVanWindowHooks.showVanSupyoNiceFrm); },
+        [this] { return ShowVanSupyoFrm(this); }, [this](int result) { showVerdict(result); });
 }
 
 void TSupyoFrm::showVerdict(int result)

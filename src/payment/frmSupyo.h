@@ -48,7 +48,7 @@ private:
     void fieldLeft(QLineEdit* field);
     void showVerdict(int result);
     int denomination() const;
-    bool jobGuard_ = false, windowGuard_ = false;
+    bool jobGuard_ = false;
 };
 
 inline TSupyoFrm* SupyoFrm = nullptr;

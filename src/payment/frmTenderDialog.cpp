@@ -11,11 +11,42 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using platform::ui::guarded;
+
+EntryDialog::EntryDialog(QWidget* parent) : QDialog(parent) { setModal(true); }
+
+void EntryDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, [this] { FormShow(); });
+}
+
+void EntryDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+        activated_ = true;
+        firstField()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void EntryDialog::layOut(QGridLayout* grid, QPushButton* enter, QPushButton* exit)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(enter);
+    buttons->addWidget(exit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+}
 
 TenderDialog::TenderDialog(VanJob job, QWidget* parent)
     : QDialog(parent)
@@ -83,6 +114,36 @@ bool TenderDialog::sendToMailbox(bool (*writer)())
     platform::ui::messageBox(QStringLiteral("* 승인 요청을 보내지 못했습니다 !"), windowTitle(),
                              platform::ui::MessageKind::Error, this);
     return false;
+}
+
+bool TenderDialog::routeJob(bool (*writer)(), const std::function<int()>& niceWindow,
+                            const std::function<int()>& approvalWindow, const std::function<void(int)>& answer)
+{
+    if (VanJobRoute() == VanRoute::Mailbox)
+        return sendToMailbox(writer);
+    platform::ui::ReentryGuard window(windowGuard_);
+    if (!window)
+        return true;
+    answer(nested([&] { return VanJobRoute() == VanRoute::NiceWindow ? niceWindow() : approvalWindow(); }));
+    return true;
+}
+
+void TenderDialog::enterByHand(std::initializer_list<QLabel*> answerLabels, int& editOk,
+                               const std::function<void()>& show, int& ok, QWidget* back)
+{
+    platform::ui::ReentryGuard g(editGuard_);
+    if (!g || waiting())
+        return;
+    for (QLabel* l : answerLabels)
+        l->clear();
+    editOk = 0;
+    nested(show);
+    if (editOk == 1) {
+        ok = 1;
+        close();
+    } else {
+        back->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TenderDialog::answered()

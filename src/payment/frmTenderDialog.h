@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -17,6 +18,7 @@ class QCloseEvent;
 class QGridLayout;
 class QEvent;
 class QLabel;
+class QPushButton;
 class QShowEvent;
 class QTimer;
 
@@ -32,6 +34,26 @@ QGridLayout* CaptionGrid(std::initializer_list<std::pair<QWidget*, QWidget*>> ro
 // After a nested window closed: the window takes the focus back (no window manager hands it
 // back on every platform). Waits a moment at most.
 void RegainFocus(QWidget& window);
+
+// What the small entry windows share (the hand entries, the barcode scan): FormShow on every
+// show, the first field focused on the first activation after it, and a layout of captions
+// over "확인" and "취소".
+class EntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    virtual void FormShow() = 0;
+
+protected:
+    explicit EntryDialog(QWidget* parent);
+    // The field that takes the focus when the window is first activated after a show.
+    virtual QWidget* firstField() const = 0;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The caption grid over the two buttons.
+    void layOut(QGridLayout* grid, QPushButton* enter, QPushButton* exit);
+
+    bool activated_ = false;  // cleared by FormShow, set by the first activation
+};
 
 class TenderDialog : public QDialog {
     Q_OBJECT
@@ -59,6 +81,16 @@ protected:
     // Sends the job through its writer: the focus parked, the panel shown. False (and a
     // message) when the mailbox could not be written.
     bool sendToMailbox(bool (*writer)());
+    // Runs the job by its route: through writer to the IC program's mailbox (the answer comes by
+    // the timer; false when it could not be sent), or in its window, one at a time (niceWindow
+    // on the NiCE route, approvalWindow otherwise), whose answer goes to answer.
+    bool routeJob(bool (*writer)(), const std::function<int()>& niceWindow, const std::function<int()>& approvalWindow,
+                  const std::function<void(int)>& answer);
+    // Ins: the approval entered by hand in show's window, unless a job waits. The answer labels
+    // are cleared first; an entry it confirms (editOk 1) sets ok to 1 and closes the dialog,
+    // otherwise the focus goes back to back.
+    void enterByHand(std::initializer_list<QLabel*> answerLabels, int& editOk, const std::function<void()>& show,
+                     int& ok, QWidget* back);
     // An answer arrived: the panel goes.
     void answered();
     // Runs a window of the job (approval, hand entry, scan) and takes the focus back after it.
@@ -82,5 +114,6 @@ private:
     bool mayLeave();
     VanJob job_;
     bool waiting_ = false;
+    bool windowGuard_ = false, editGuard_ = false;
     bool activated_ = false;
 };

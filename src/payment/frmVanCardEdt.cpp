@@ -15,22 +15,19 @@
 #include "platform/ui/Modal.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
+#include <initializer_list>
 #include <optional>
 
 namespace vk = platform::ui::vk;
 using platform::ui::EntryChain;
 using platform::ui::EntryOptions;
 using platform::ui::guard;
-using platform::ui::guarded;
 using platform::ui::ReentryGuard;
 
 namespace {
@@ -66,6 +63,37 @@ void escapeCloses(QDialog* window, QPushButton* button)
     });
 }
 
+// The number of a hand entry: its first 16 half-width characters, trimmed.
+EntryOptions numberEntry(QLineEdit* field)
+{
+    return EntryOptions().digits().leave([field] { field->setText(StrLeftH(StrSqlSafeTrim(field->text(), 0), 16)); });
+}
+
+// Digits, at most width of them.
+EntryOptions digitsUpTo(QLineEdit* field, int width)
+{
+    return EntryOptions().digits().leave([field, width] { field->setText(StrLeft(field->text(), width)); });
+}
+
+// After the last field "확인"; Esc closes the window, Up on the first field goes to the last.
+void closeChain(EntryChain* chain, QDialog* window, QPushButton* confirm)
+{
+    chain->setConfirm(confirm);
+    chain->setEscape([window] { window->close(); });
+    chain->setWrapUp(true);
+}
+
+// A written entry closes the window; otherwise the field of the missing value (focus, in the
+// order of the missing values after None) takes the focus.
+template <class Missing>
+void closeOrFocus(QDialog* window, Missing missing, std::initializer_list<QWidget*> focus)
+{
+    if (missing == Missing::None)
+        window->close();
+    else
+        focus.begin()[static_cast<int>(missing) - 1]->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 void ShowVanCardEdtFrm(QWidget* parent) { platform::ui::showOwnOrLocal(VanCardEdtFrm, parent); }
@@ -75,7 +103,7 @@ void ShowExtHelpFrm(QWidget* parent) { platform::ui::showOwnOrLocal(ExtHelpFrm, 
 // ---------------------------------------------------------------- TVanCardEdtFrm
 
 TVanCardEdtFrm::TVanCardEdtFrm(QWidget* parent)
-    : QDialog(parent)
+    : EntryDialog(parent)
     , CardNoTxt(makeField(this, "CardNoTxt"))
     , CardGumLbl(new QLabel(this))
     , CardGumTxt(makeField(this, "CardGumTxt", false))
@@ -91,7 +119,6 @@ TVanCardEdtFrm::TVanCardEdtFrm(QWidget* parent)
 {
     setObjectName(QStringLiteral("VanCardEdtFrm"));
     setWindowTitle(QStringLiteral("수기-카드승인"));
-    setModal(true);
     CardGumLbl->setObjectName(QStringLiteral("CardGumLbl"));
     CardGbnTxt->setToolTip(QStringLiteral("공백(00)은 일시불"));
     CardComHelpBtn->setFocusPolicy(Qt::NoFocus);
@@ -103,22 +130,14 @@ TVanCardEdtFrm::TVanCardEdtFrm(QWidget* parent)
                                      {new QLabel(QStringLiteral("승인일자"), this), CardCmitDateTxt},
                                      {CardComHelpBtn, CardComNoTxt},
                                      {new QLabel(this), CardComNameTxt}});
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(KibEnterBtn);
-    buttons->addWidget(KibExitBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layOut(grid, KibEnterBtn, KibExitBtn);
 
-    chain_->add(CardNoTxt, EntryOptions().digits().leave(
-                               [this] { CardNoTxt->setText(StrLeftH(StrSqlSafeTrim(CardNoTxt->text(), 0), 16)); }));
+    chain_->add(CardNoTxt, numberEntry(CardNoTxt));
     chain_->add(CardGbnTxt, EntryOptions().digits().leave([this] {
         CardGbnTxt->setText(cancel_ ? IntToStr2(giSetVanCardHalbu, 0) : CardHalbuText(CardGbnTxt->text()));
     }));
-    chain_->add(CardCmitNoTxt,
-                EntryOptions().digits().leave([this] { CardCmitNoTxt->setText(StrLeft(CardCmitNoTxt->text(), 10)); }));
-    chain_->add(CardCmitDateTxt, EntryOptions().digits().leave(
-                                     [this] { CardCmitDateTxt->setText(StrLeft(CardCmitDateTxt->text(), 8)); }));
+    chain_->add(CardCmitNoTxt, digitsUpTo(CardCmitNoTxt, 10));
+    chain_->add(CardCmitDateTxt, digitsUpTo(CardCmitDateTxt, 8));
     chain_->add(CardComNoTxt, EntryOptions().digits().leave([this] {
         if (CardComNoTxt->text().isEmpty()) {
             CardComNameTxt->clear();
@@ -127,9 +146,7 @@ TVanCardEdtFrm::TVanCardEdtFrm(QWidget* parent)
         CardComNoTxt->setText(CardComCode(CardComNoTxt->text()));
         CardComNameTxt->setText(CardComName(CardComNoTxt->text()));
     }));
-    chain_->setConfirm(KibEnterBtn);
-    chain_->setEscape([this] { close(); });
-    chain_->setWrapUp(true);
+    closeChain(chain_, this, KibEnterBtn);
     platform::ui::onKeyDown(CardComNoTxt, [this](int& Key, Qt::KeyboardModifiers) {
         if (Key == vk::F1) {
             Key = 0;
@@ -147,21 +164,7 @@ TVanCardEdtFrm::TVanCardEdtFrm(QWidget* parent)
     connect(CardComHelpBtn, &QPushButton::clicked, this, guard(this, &TVanCardEdtFrm::CardComHelpBtnClick));
 }
 
-void TVanCardEdtFrm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        guarded(this, [this] { FormShow(); });
-}
-
-void TVanCardEdtFrm::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
-        activated_ = true;
-        CardNoTxt->setFocus(Qt::OtherFocusReason);
-    }
-}
+QWidget* TVanCardEdtFrm::firstField() const { return CardNoTxt; }
 
 void TVanCardEdtFrm::FormShow()
 {
@@ -209,19 +212,13 @@ void TVanCardEdtFrm::KibEnterBtnClick()
     e.cmitDate = CardCmitDateTxt->text();
     e.comNo = CardComNoTxt->text();
     e.comName = CardComNameTxt->text();
-    // The field of each missing value, in the order of CardKeyInMissing.
-    QWidget* const focus[] = {nullptr, CardNoTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
-    const auto missing = CardKeyInWrite(e);
-    if (missing == CardKeyInMissing::None)
-        close();
-    else
-        focus[static_cast<int>(missing)]->setFocus(Qt::OtherFocusReason);
+    closeOrFocus(this, CardKeyInWrite(e), {CardNoTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt});
 }
 
 // ---------------------------------------------------------------- TVanMoneyEdtFrm
 
 TVanMoneyEdtFrm::TVanMoneyEdtFrm(QWidget* parent)
-    : QDialog(parent)
+    : EntryDialog(parent)
     , MnyNoTxt(makeField(this, "MnyNoTxt"))
     , MnyGumLbl(new QLabel(this))
     , MnyGumTxt(makeField(this, "MnyGumTxt", false))
@@ -234,7 +231,6 @@ TVanMoneyEdtFrm::TVanMoneyEdtFrm(QWidget* parent)
 {
     setObjectName(QStringLiteral("VanMoneyEdtFrm"));
     setWindowTitle(QStringLiteral("수기-현금영수승인"));
-    setModal(true);
     MnyGumLbl->setObjectName(QStringLiteral("MnyGumLbl"));
     MnySaupChk->setObjectName(QStringLiteral("MnySaupChk"));
     MnySaupChk->setFocusPolicy(Qt::NoFocus);
@@ -245,22 +241,12 @@ TVanMoneyEdtFrm::TVanMoneyEdtFrm(QWidget* parent)
                                      {new QLabel(QStringLiteral("승인번호"), this), MnyCmitNoTxt},
                                      {new QLabel(QStringLiteral("승인일자"), this), MnyCmitDateTxt},
                                      {new QLabel(QStringLiteral("구분F2"), this), MnySaupChk}});
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(KibEnterBtn);
-    buttons->addWidget(KibExitBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layOut(grid, KibEnterBtn, KibExitBtn);
 
-    chain_->add(MnyNoTxt, EntryOptions().digits().leave(
-                              [this] { MnyNoTxt->setText(StrLeftH(StrSqlSafeTrim(MnyNoTxt->text(), 0), 16)); }));
-    chain_->add(MnyCmitNoTxt,
-                EntryOptions().digits().leave([this] { MnyCmitNoTxt->setText(StrLeft(MnyCmitNoTxt->text(), 10)); }));
-    chain_->add(MnyCmitDateTxt,
-                EntryOptions().digits().leave([this] { MnyCmitDateTxt->setText(StrLeft(MnyCmitDateTxt->text(), 8)); }));
-    chain_->setConfirm(KibEnterBtn);
-    chain_->setEscape([this] { close(); });
-    chain_->setWrapUp(true);
+    chain_->add(MnyNoTxt, numberEntry(MnyNoTxt));
+    chain_->add(MnyCmitNoTxt, digitsUpTo(MnyCmitNoTxt, 10));
+    chain_->add(MnyCmitDateTxt, digitsUpTo(MnyCmitDateTxt, 8));
+    closeChain(chain_, this, KibEnterBtn);
     const auto saupKeys = [this](int& Key, Qt::KeyboardModifiers) {
         if (Key == vk::F1 + 1 || Key == vk::F1 + 6) {
             setSaup(Key == vk::F1 + 1);
@@ -284,21 +270,7 @@ TVanMoneyEdtFrm::TVanMoneyEdtFrm(QWidget* parent)
     connect(MnySaupChk, &QCheckBox::toggled, this, [this](bool on) { SetTextColor(MnySaupChk, on ? "red" : nullptr); });
 }
 
-void TVanMoneyEdtFrm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        guarded(this, [this] { FormShow(); });
-}
-
-void TVanMoneyEdtFrm::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
-        activated_ = true;
-        MnyNoTxt->setFocus(Qt::OtherFocusReason);
-    }
-}
+QWidget* TVanMoneyEdtFrm::firstField() const { return MnyNoTxt; }
 
 void TVanMoneyEdtFrm::setSaup(bool business)
 {
@@ -337,12 +309,7 @@ void TVanMoneyEdtFrm::KibEnterBtnClick()
     e.saupChk = MnySaupChk->isChecked() ? 1 : 0;
     e.cmitNo = MnyCmitNoTxt->text();
     e.cmitDate = MnyCmitDateTxt->text();
-    QWidget* const focus[] = {nullptr, MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt};
-    const auto missing = MoneyKeyInWrite(e);
-    if (missing == MoneyKeyInMissing::None)
-        close();
-    else
-        focus[static_cast<int>(missing)]->setFocus(Qt::OtherFocusReason);
+    closeOrFocus(this, MoneyKeyInWrite(e), {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt});
 }
 
 // ---------------------------------------------------------------- TExtHelpFrm

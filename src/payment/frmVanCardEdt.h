@@ -3,6 +3,7 @@
 // outside the counter into the card or cash-receipt block, where a VAN answer would stand
 // (giVanCardEdtOk / giVanMoneyEdtOk 1); "카드 코드 조회" lists the card companies.
 
+#include "payment/frmTenderDialog.h"
 #include "platform/grid/LookupDialog.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ namespace platform::ui {
 class EntryChain;
 }
 
-class TVanCardEdtFrm : public QDialog {
+class TVanCardEdtFrm : public EntryDialog {
     Q_OBJECT
 public:
     explicit TVanCardEdtFrm(QWidget* parent = nullptr);
@@ -33,21 +34,20 @@ public:
     QPushButton* KibEnterBtn;
     QPushButton* KibExitBtn;
 
-    void FormShow();
+    void FormShow() override;
     void KibEnterBtnClick();
     void CardComHelpBtnClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QWidget* firstField() const override;
 
 private:
     platform::ui::EntryChain* chain_;
     bool cancel_ = false;
-    bool activated_ = false, enterGuard_ = false, helpGuard_ = false;
+    bool enterGuard_ = false, helpGuard_ = false;
 };
 
-class TVanMoneyEdtFrm : public QDialog {
+class TVanMoneyEdtFrm : public EntryDialog {
     Q_OBJECT
 public:
     explicit TVanMoneyEdtFrm(QWidget* parent = nullptr);
@@ -61,17 +61,16 @@ public:
     QPushButton* KibEnterBtn;
     QPushButton* KibExitBtn;
 
-    void FormShow();
+    void FormShow() override;
     void KibEnterBtnClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    QWidget* firstField() const override;
 
 private:
     void setSaup(bool business);
     platform::ui::EntryChain* chain_;
-    bool activated_ = false, enterGuard_ = false;
+    bool enterGuard_ = false;
 };
 
 // "카드 코드 조회": the card companies of list 401; the choice in giExtHelpResult and

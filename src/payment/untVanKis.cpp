@@ -121,19 +121,49 @@ void KisVanAdapter::signature()
     agent_.inSignFileName = sign.kind == VanSignChoice::None ? QString() : sign.file;
 }
 
-VanCall KisVanAdapter::KisSend(const QString& tranCode, QString& why)
+VanMessages KisVanAdapter::messages(Job job)
+{
+    return job == Job::Card ? VanCardMessages() : job == Job::Money ? VanMoneyMessages() : VanSupyoMessages();
+}
+
+void KisVanAdapter::address(const QString& tranCode)
 {
     agent_.inAgentIP = gsKisAgentIp;
     agent_.inAgentPort = kisPort();
     agent_.inTranCode = tranCode;
+}
+
+VanCall KisVanAdapter::KisSend(const QString& tranCode, QString& why)
+{
+    address(tranCode);
     return agent_.KIS_Approval(why);
+}
+
+int KisVanAdapter::sendAndRead(Job job)
+{
+    QString why;
+    const VanCall call = KisSend(gsKisTranCode, why);
+    if (call != VanCall::Answered)
+        return transportFailure(job, call, why);
+    return KisReadAnswer(job);
+}
+
+void KisVanAdapter::cardRequest(bool cancel, int dateWidth)
+{
+    agent_.inTranAmt = VanWonText(giSetVanCardHab, cancel);
+    agent_.inVatAmt = VanWonText(giSetVanCardBuga, cancel);
+    if (cancel) {
+        agent_.inOrgAuthNo = giSetVanCardOrgCmitNo;
+        agent_.inOrgAuthDate = StrRight(giSetVanCardOrgCmitDate, dateWidth);
+    }
+    agent_.inInstallment = VanTwoDigits(giSetVanCardHalbu);
+    agent_.inSvcAmt = QStringLiteral("0");
+    signature();
 }
 
 int KisVanAdapter::transportFailure(Job job, VanCall call, const QString& why)
 {
-    const VanMessages m = job == Job::Card    ? VanCardMessages()
-                          : job == Job::Money ? VanMoneyMessages()
-                                              : VanSupyoMessages();
+    const VanMessages m = messages(job);
     agent_.Init();
     if (call == VanCall::Unreachable)
         return VanAgentUnreachable(m, kAgent);
@@ -147,20 +177,8 @@ int KisVanAdapter::CardCmitExecute_KiS()
     agent_.Init();
     const bool cancel = giSetVanCardExecute != 0;
     gsKisTranCode = cancel ? QStringLiteral("D2") : QStringLiteral("D1");
-    agent_.inTranAmt = VanWonText(giSetVanCardHab, cancel);
-    agent_.inVatAmt = VanWonText(giSetVanCardBuga, cancel);
-    if (cancel) {
-        agent_.inOrgAuthNo = giSetVanCardOrgCmitNo;
-        agent_.inOrgAuthDate = StrRight(giSetVanCardOrgCmitDate, 6);
-    }
-    agent_.inInstallment = VanTwoDigits(giSetVanCardHalbu);
-    agent_.inSvcAmt = QStringLiteral("0");
-    signature();
-    QString why;
-    const VanCall call = KisSend(gsKisTranCode, why);
-    if (call != VanCall::Answered)
-        return transportFailure(Job::Card, call, why);
-    return KisReadAnswer(Job::Card);
+    cardRequest(cancel, 6);
+    return sendAndRead(Job::Card);
 }
 
 int KisVanAdapter::mobile()
@@ -168,20 +186,10 @@ int KisVanAdapter::mobile()
     agent_.Init();
     const bool cancel = giSetVanCardExecute != 0;
     gsKisTranCode = QStringLiteral("EP");
-    agent_.inAgentIP = gsKisAgentIp;
-    agent_.inAgentPort = kisPort();
-    agent_.inTranCode = gsKisTranCode;
+    address(gsKisTranCode);
     agent_.inTradeType = cancel ? QStringLiteral("RR") : QStringLiteral("AC");
-    agent_.inTranAmt = VanWonText(giSetVanCardHab, cancel);
-    agent_.inVatAmt = VanWonText(giSetVanCardBuga, cancel);
     agent_.inBarCodeNumber = giSetVanKakaoZeroBar;
-    if (cancel) {
-        agent_.inOrgAuthDate = StrRight(giSetVanCardOrgCmitDate, 8);
-        agent_.inOrgAuthNo = giSetVanCardOrgCmitNo;
-    }
-    agent_.inInstallment = VanTwoDigits(giSetVanCardHalbu);
-    agent_.inSvcAmt = QStringLiteral("0");
-    signature();
+    cardRequest(cancel, 8);
     gsKisAnswerMark.clear();
     QString why;
     const VanCall call = agent_.KIS_ICApproval(why);
@@ -206,11 +214,7 @@ int KisVanAdapter::MoneyCmitExecute_KiS()
     agent_.inInstallment = giSetVanMoneySaupChk == 0 ? QStringLiteral("00") : QStringLiteral("01");
     agent_.inSvcAmt = QStringLiteral("0");
     agent_.inSignYN = QStringLiteral("N");
-    QString why;
-    const VanCall call = KisSend(gsKisTranCode, why);
-    if (call != VanCall::Answered)
-        return transportFailure(Job::Money, call, why);
-    return KisReadAnswer(Job::Money);
+    return sendAndRead(Job::Money);
 }
 
 int KisVanAdapter::SupyoCmitExecute_KiS()
@@ -230,37 +234,43 @@ int KisVanAdapter::SupyoCmitExecute_KiS()
         agent_.inTranAmt = VanWonText(giSetVanSupyoHab, false);
     }
     agent_.inCheckAccountNo = giSetVanSupyoKyeja;
-    QString why;
-    const VanCall call = KisSend(gsKisTranCode, why);
-    if (call != VanCall::Answered)
-        return transportFailure(Job::Supyo, call, why);
-    return KisReadAnswer(Job::Supyo);
+    return sendAndRead(Job::Supyo);
+}
+
+bool KisVanAdapter::readReply(const VanMessages& m, QString& code) const
+{
+    m.msg1 = QString::number(agent_.outRtn);
+    if (agent_.outRtn != 0)
+        return false;
+    code = agent_.outReplyCode.trimmed();
+    m.msg1 = code;
+    m.msg2 = agent_.outReplyMsg1.trimmed();
+    m.msg3 = agent_.outReplyMsg2.trimmed();
+    return true;
+}
+
+void KisVanAdapter::takeCardAnswer(const QString& cmitDate)
+{
+    giSetVanCardDanID = agent_.outCatId.trimmed();
+    giSetVanCardBalName = agent_.outIssuerName.trimmed();
+    giSetVanCardComNo = agent_.outAccepterCode.trimmed();
+    giSetVanCardComName = agent_.outAccepterName.trimmed();
+    giSetVanCardNo = agent_.outCardNo.trimmed();
+    giSetVanCardGamyNo = agent_.outMerchantRegNo.trimmed();
+    giSetVanCardCmitNo = agent_.outAuthNo.trimmed();
+    giSetVanCardCmitDate = cmitDate;
 }
 
 int KisVanAdapter::KisReadAnswer(Job job)
 {
-    const VanMessages m = job == Job::Card    ? VanCardMessages()
-                          : job == Job::Money ? VanMoneyMessages()
-                                              : VanSupyoMessages();
+    const VanMessages m = messages(job);
     const QString tranCode = agent_.inTranCode;
     int result = 2;
-    m.msg1 = QString::number(agent_.outRtn);
-    if (agent_.outRtn == 0) {
-        const QString code = agent_.outReplyCode.trimmed();
-        m.msg1 = code;
-        m.msg2 = agent_.outReplyMsg1.trimmed();
-        m.msg3 = agent_.outReplyMsg2.trimmed();
+    if (QString code; readReply(m, code)) {
         if (code == QStringLiteral("0000") && tranCode != QStringLiteral("ST") && tranCode != QStringLiteral("RI")) {
             result = 1;
             if (job == Job::Card) {
-                giSetVanCardDanID = agent_.outCatId.trimmed();
-                giSetVanCardBalName = agent_.outIssuerName.trimmed();
-                giSetVanCardComNo = agent_.outAccepterCode.trimmed();
-                giSetVanCardComName = agent_.outAccepterName.trimmed();
-                giSetVanCardNo = agent_.outCardNo.trimmed();
-                giSetVanCardGamyNo = agent_.outMerchantRegNo.trimmed();
-                giSetVanCardCmitNo = agent_.outAuthNo.trimmed();
-                giSetVanCardCmitDate = agent_.outReplyDate.trimmed();
+                takeCardAnswer(agent_.outReplyDate.trimmed());
             } else if (job == Job::Money) {
                 giSetVanMoneyDanID = agent_.outCatId.trimmed();
                 if (giSetVanMoneyNo.isEmpty())
@@ -292,24 +302,11 @@ void KisVanAdapter::repeatWithRi()
 
 int KisVanAdapter::KisReadMobileAnswer()
 {
-    const VanMessages m = VanCardMessages();
     int result = 2;
-    m.msg1 = QString::number(agent_.outRtn);
-    if (agent_.outRtn == 0) {
-        const QString code = agent_.outReplyCode.trimmed();
-        m.msg1 = code;
-        m.msg2 = agent_.outReplyMsg1.trimmed();
-        m.msg3 = agent_.outReplyMsg2.trimmed();
+    if (QString code; readReply(VanCardMessages(), code)) {
         if (code == QStringLiteral("0000")) {
             result = 1;
-            giSetVanCardDanID = agent_.outCatId.trimmed();
-            giSetVanCardBalName = agent_.outIssuerName.trimmed();
-            giSetVanCardComNo = agent_.outAccepterCode.trimmed();
-            giSetVanCardComName = agent_.outAccepterName.trimmed();
-            giSetVanCardNo = agent_.outCardNo.trimmed();
-            giSetVanCardGamyNo = agent_.outMerchantRegNo.trimmed();
-            giSetVanCardCmitNo = agent_.outAuthNo.trimmed();
-            giSetVanCardCmitDate = StrLeft(agent_.outReplyDate.trimmed(), 8);
+            takeCardAnswer(StrLeft(agent_.outReplyDate.trimmed(), 8));
             const QString payType = agent_.outPayType.trimmed();
             if (payType == QStringLiteral("KKO")) {
                 giSetVanKaKaoZero = 1;

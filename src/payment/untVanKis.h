@@ -66,9 +66,22 @@ public:
 
 private:
     enum class Job { Card, Money, Supyo };
+    static VanMessages messages(Job job);
     int mobile();
+    // The card block's amounts, original approval (its date's last dateWidth characters),
+    // instalment and signature on the request.
+    void cardRequest(bool cancel, int dateWidth);
+    // The agent's address and the transaction code on the request.
+    void address(const QString& tranCode);
     // Sends with this transaction code; Unreachable and Lost are reported on the job's block.
     VanCall KisSend(const QString& tranCode, QString& why);
+    // Sends gsKisTranCode and reads the answer into the job's block.
+    int sendAndRead(Job job);
+    // The result and reply onto the messages; true (and the trimmed reply code) when the agent
+    // answered with result 0.
+    bool readReply(const VanMessages& m, QString& code) const;
+    // An approved card's answer into the card block, approved on cmitDate.
+    void takeCardAnswer(const QString& cmitDate);
     int KisReadAnswer(Job job);
     int KisReadMobileAnswer();
     int transportFailure(Job job, VanCall call, const QString& why);

@@ -29,6 +29,7 @@
 //         smartro noenc     approves, but the signature encryption fails
 //         pad error         the pad reports an error for every request
 
+#include "LinePeer.h"
 #include "platform/Cp949.h"
 
 #include <QByteArray>
@@ -36,37 +37,21 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
+using peer::say;
+
 std::string kind, mode, arg;
-int client = -1;
+peer::Connection* client = nullptr;  // the connection being served
 
-void say(const QByteArray& text)
-{
-    std::fputs((text + "\n").constData(), stdout);
-    std::fflush(stdout);
-}
+void sendRaw(const QByteArray& bytes) { client->sendRaw(bytes); }
 
-void sendRaw(const QByteArray& bytes)
-{
-    (void)!::send(client, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
-}
-
-void closeClient()
-{
-    ::close(client);
-    client = -1;
-}
+void closeClient() { client->close(); }
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
@@ -83,7 +68,7 @@ bool answer(const QByteArray& bytes)
         sendRaw(kind == "kicc" ? QByteArray("?!garbage") : QByteArray("?!garbage\n"));
         if (kind == "kicc")
             closeClient();
-        return client >= 0;
+        return client->open();
     }
     if (mode == "half") {
         sendRaw(bytes.left(bytes.size() / 2));
@@ -291,61 +276,17 @@ int main(int argc, char** argv)
     mode = argv[2];
     arg = argc > 3 ? argv[3] : "";
 
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // A fixed port (the demo counter's agent port) may be asked for; it is taken again at once
-    // after an earlier run.
-    const char* fixed = ::getenv("KORVANE_PEER_PORT");
-    const int wanted = fixed != nullptr ? ::atoi(fixed) : 0;
-    if (wanted < 0 || wanted > 65535)
-        return 2;
-    const int reuse = 1;
-    if (wanted > 0)
-        (void)::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    address.sin_port = htons(static_cast<uint16_t>(wanted));
-    socklen_t size = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        return 3;
-    say("port " + QByteArray::number(ntohs(address.sin_port)));
-
-    QByteArray pending;
-    for (;;) {
-        pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {client >= 0 ? client : listener, POLLIN, 0}};
-        if (::poll(p, 2, 1000) < 0)
-            return 4;
-        if (p[0].revents != 0) {
-            char buffer[64];
-            if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-                return 0;
-        }
-        if (p[1].revents == 0)
-            continue;
-        if (client < 0) {
-            client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            pending.clear();
-            continue;
-        }
-        char buffer[4096];
-        const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-        if (got <= 0) {
-            closeClient();
-            continue;
-        }
-        pending.append(buffer, got);
+    return peer::serveStream([](peer::Connection& connection) {
+        client = &connection;
         if (kind == "kicc") {
-            const qsizetype end = pending.indexOf("\r\n\r\n");
+            const qsizetype end = connection.pending.indexOf("\r\n\r\n");
             if (end >= 0) {
-                serveKicc(pending.left(end + 4));
-                pending.clear();
+                serveKicc(connection.pending.left(end + 4));
+                connection.pending.clear();
             }
-            continue;
+            return;
         }
-        for (qsizetype eol = pending.indexOf('\n'); client >= 0 && eol >= 0; eol = pending.indexOf('\n')) {
-            const QByteArray line = pending.left(eol);
-            pending.remove(0, eol + 1);
+        for (QByteArray line; peer::nextLine(connection, line);) {
             say("req " + line);
             const QJsonObject request = QJsonDocument::fromJson(line).object();
             if (kind == "kis")
@@ -355,5 +296,5 @@ int main(int argc, char** argv)
             else
                 servePad(request);
         }
-    }
+    });
 }
