@@ -4,6 +4,7 @@
 // The databases and the receipt printer's decoded output are checked along the road.
 
 #include "e2e/ProgramDriver.h"
+#include "journal/untShopMaker.h"
 #include "support/OwnCluster.h"
 #include "support/TestSupport.h"
 
@@ -57,7 +58,7 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
 {
     if (!testsupport::OwnCluster::serverInstalled())
         GTEST_SKIP() << "no PostgreSQL server";
-    testsupport::OwnCluster cluster;
+    testsupport::OwnCluster cluster(true);  // a server that loses nothing it committed when it stops
     ASSERT_TRUE(cluster.up());
     Shop shop(makeMainDatabase(cluster, u"shop"_s));
     ASSERT_TRUE(shop.ok()) << shop.error().toStdString();
@@ -79,9 +80,21 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
     // 1. Logging on.
     ASSERT_TRUE(cashier::logOn(*p)) << p->output().toStdString();
 
-    // 2, 3. Three goods through the scanner, paid in cash with change; the receipt and both databases.
-    ASSERT_TRUE(cashier::scan(*p, shop, plain.mid(0, 3)));
+    // 2, 3. Three goods through the scanner: a plain barcode, a weighed item's scale barcode and
+    // the bundle goods (two of them, the bundle's price); paid in cash with change; the receipt
+    // and both databases.
+    ASSERT_TRUE(
+        cashier::scan(*p, shop, {plain.at(0), DemoScaleBarcode(1, 25800), DemoGoodsBarcode(DemoBundleGoodsIndex())}));
+    ASSERT_TRUE(cashier::key(*p, {u"2"_s}));  // two of the bundle goods
     const QString firstTotal = cashier::total(*p);
+    {
+        db::Connection m = shop.main();
+        const qint64 plainPrice = e2e::count(m,
+                                             u"SELECT CAST(g.GcdMech AS INTEGER) FROM GdsCode g JOIN BarCode b ON "
+                                             u"b.BarGdsKey = g.GcdKey WHERE b.BarBarcode = ?"_s,
+                                             {plain.at(0)});
+        EXPECT_EQ(firstTotal.toLongLong(), plainPrice + 25800 + ShopDemoBundlePrice);
+    }
     qint64 printed = shop.printedBytes();
     ASSERT_TRUE(cashier::payCash(*p, u"50000"_s));
     {
@@ -93,6 +106,7 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
         db::Connection pos = shop.pos();
         EXPECT_EQ(mainSales(m), 1);
         EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanGods"_s), 3);
+        EXPECT_TRUE(receipt.join(u'\n').contains(u"한우 등심"_s)) << receipt.join(u'\n').toStdString();
         EXPECT_EQ(e2e::count(pos, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s), 1);
         EXPECT_EQ(e2e::column(m, u"SELECT CAST(PctHab AS INTEGER) FROM PanChit"_s), QStringList{firstTotal});
     }
@@ -199,7 +213,8 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
     ASSERT_TRUE(cashier::logOn(*p));
     {
         db::Connection m = shop.main();
-        EXPECT_TRUE(p->waitFor([&] { return mainSales(m) >= 6; }, 60000)) << mainSales(m);
+        const bool sent = p->waitFor([&] { return mainSales(m) >= 6; }, 60000);
+        EXPECT_TRUE(sent);
         EXPECT_EQ(mainSales(m), 6);
         EXPECT_EQ(doubledSales(m), 0);
     }

@@ -17,10 +17,13 @@ QString pgClusterScript() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/sup
 
 }  // namespace
 
-OwnCluster::OwnCluster()
+OwnCluster::OwnCluster(bool durable)
     : dir_(QDir::tempPath() + QStringLiteral("/korvane-set-pg-%1").arg(QCoreApplication::applicationPid()))
 {
-    if (QProcess::execute(QStringLiteral("bash"), {pgClusterScript(), QStringLiteral("start"), dir_}) != 0)
+    QStringList args{pgClusterScript(), QStringLiteral("start"), dir_};
+    if (durable)
+        args << QStringLiteral("--durable");
+    if (QProcess::execute(QStringLiteral("bash"), args) != 0)
         return;
     QFile f(dir_ + QStringLiteral("/env"));
     if (!f.open(QIODevice::ReadOnly))

@@ -12,7 +12,9 @@ namespace testsupport {
 
 class OwnCluster {
 public:
-    OwnCluster();
+    // durable: fsync and synchronous commits on, so that halt() loses no committed transaction
+    // (the run's clusters trade that for speed).
+    explicit OwnCluster(bool durable = false);
     ~OwnCluster();
     OwnCluster(const OwnCluster&) = delete;
     OwnCluster& operator=(const OwnCluster&) = delete;

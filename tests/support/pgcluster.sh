@@ -93,8 +93,8 @@ case "$cmd" in
       port=$(( 20000 + (RANDOM % 30000) ))
       if as_pg "$pgbin/pg_ctl" -D "$home/data" -l "$home/server.log" -w -t 30 \
            -o "-c listen_addresses=127.0.0.1 -p $port -k $home -c max_connections=200 $extra" start >/dev/null 2>&1; then
-        printf 'PGHOST=127.0.0.1\nPGPORT=%s\nPGUSER=postgres\nPGSOCKETDIR=%s\nPGHOME=%s\n' "$port" "$home" "$home" \
-          > "$dir/env.tmp"
+        printf 'PGHOST=127.0.0.1\nPGPORT=%s\nPGUSER=postgres\nPGSOCKETDIR=%s\nPGHOME=%s\nPGEXTRA=%s\n' "$port" "$home" \
+          "$home" "$extra" > "$dir/env.tmp"
         mv "$dir/env.tmp" "$dir/env"
         if [ -n "$owner" ]; then
           # Watchdog: removes the cluster once its owner is gone, however it ended.
@@ -121,7 +121,7 @@ case "$cmd" in
     home=$(home_of)
     [ -n "$home" ] || exit 1
     port=$(sed -n 's/^PGPORT=//p' "$dir/env")
-    extra="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    extra=$(sed -n 's/^PGEXTRA=//p' "$dir/env")
     as_pg "$pgbin/pg_ctl" -D "$home/data" -l "$home/server.log" -w -t 30 \
       -o "-c listen_addresses=127.0.0.1 -p $port -k $home -c max_connections=200 $extra" start >/dev/null
     ;;
