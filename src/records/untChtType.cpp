@@ -235,6 +235,10 @@ void insertEntries(int conn, const char* base, const std::array<R, N>& entries, 
         gsChtSql = insertStatement<R>(SlipTable(base, conn, entries[0].*year, entries[0].*mon));
 }
 
+// Numbers are claimed (untRecordCommon.h) on PostgreSQL inside a transaction; outside one a
+// claim would end with the statement that took it.
+bool claimsNumbers(const db::Connection& c) { return c.engine() == db::Engine::PostgreSQL && c.transDepth() > 0; }
+
 // The highest number of a numbering column over the rows of one date, plus one (1 for the
 // first; a Null maximum reads 0). `where` names the key columns that lead the table's primary
 // key, so the maximum is found in the key's index without walking the day's rows.
@@ -245,7 +249,7 @@ int nextNumber(int conn, const QString& table, const QString& column, const QStr
 {
     const QString highest = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table + where;
     db::Connection& c = ConnOf(conn);
-    if (c.engine() == db::Engine::PostgreSQL) {
+    if (claimsNumbers(c)) {
         gsChtSql = ClaimFirstSql(QStringLiteral("SELECT x.m + s.i AS n FROM (SELECT COALESCE(MAX(") + column +
                                  QStringLiteral("), 0) + 1 AS m FROM ") + table + where +
                                  QStringLiteral(") x CROSS JOIN generate_series(0, 63) AS s(i) ORDER BY n"));
@@ -302,7 +306,7 @@ void FindFreePanChitNo(int conn)
     QVariantList values{r.GoPctChtNo};
     values << key << key;
     db::Connection& c = ConnOf(conn);
-    if (c.engine() == db::Engine::PostgreSQL) {
+    if (claimsNumbers(c)) {
         // Claimed for the open transaction: a number another counter's open transaction holds
         // is passed over (untRecordCommon.h). Above the highest taken number (or the candidate,
         // when none is taken) several counters may be after the next one at once: the numbers
@@ -336,7 +340,7 @@ void InsertPanChit(int conn)
     const int first = r.GoPctChtNo;
     // On PostgreSQL the number is claimed before the insert, so that the insert never waits for
     // another counter's open transaction that holds it.
-    if (ConnOf(conn).engine() == db::Engine::PostgreSQL)
+    if (claimsNumbers(ConnOf(conn)))
         FindFreePanChitNo(conn);
     const int landed = InsertWithFreeNumberIfFree<int>(
         r.GoPctChtNo,
