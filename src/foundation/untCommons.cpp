@@ -132,7 +132,6 @@ QString SqlLikeWords(const QString& column, const QString& text, int dashFlag, Q
 {
     const QString ignored = dashFlag != 0 ? QStringLiteral("-") : QStringLiteral(" ");
     const QString expr = QStringLiteral("Replace(") + column + QStringLiteral(",'") + ignored + QStringLiteral("','')");
-    const QString condition = db::likeInsensitive(engine, expr);
 
     // Words split into gsSplitB, as every look-up split does; an empty text is one empty word.
     const int count = StrSplit(text, QStringLiteral(" "), 1);
@@ -141,8 +140,8 @@ QString SqlLikeWords(const QString& column, const QString& text, int dashFlag, Q
     for (int i = 0; i < words; ++i) {
         if (i > 0)
             out += QStringLiteral(" And ");
-        out += condition;
         const QString word = count > 0 ? gsSplitB[static_cast<std::size_t>(i)] : text;
+        out += db::likeInsensitive(engine, expr, word);
         values.append(QString(u'%' + db::escapeLike(word) + u'%'));
     }
     out += u')';

@@ -306,6 +306,8 @@ void AddSlipTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 34, u"PanChit", kPanChit);
         t.keys = {PrimaryKey(u"PK_PanChit", {u"PctYear", u"PctMon", u"PctDay", u"PctDate", u"PctChtNo"})};
+        // Slips are found and numbered by year, month, day and number (the date text aside).
+        t.indexes = {LookupIndex(u"IX_PanChit_ChtNo", {u"PctYear", u"PctMon", u"PctDay", u"PctChtNo"})};
         t.monthly = true;
     }
     // 35 PanGods: sale slip goods lines; offline queue; monthly

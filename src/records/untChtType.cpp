@@ -8,6 +8,7 @@
 #include "foundation/untValues.h"
 #include "records/untRecordCommon.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 KORVANE_RECORD_FIELDS(TPanChit, KORVANE_COLUMNS_PanChit)
@@ -199,25 +200,23 @@ const QString& insertRowsStatement(const QString& table, int rows)
 }
 
 // Inserts the entries of an array buffer that carry a date, in index order. Entries of one
-// table go in groups (32, 8, 2 or 1 rows per statement, so that a few statement texts serve
-// every count): a sale's lines cost a statement or two instead of one each.
+// table go in one statement of up to 32 rows (each count a statement text of its own, prepared
+// once): a sale's lines cost one round trip to a server instead of one each.
 template <class R, std::size_t N>
 void insertEntries(int conn, const char* base, const std::array<R, N>& entries, int R::*year, int R::*mon, int R::*day)
 {
-    static constexpr int kGroups[] = {32, 8, 2, 1};
+    static constexpr std::size_t kMostRows = 32;
     std::vector<const R*> pending;
     QString pendingTable;
     auto flush = [&] {
-        std::size_t done = 0;
-        for (const int size : kGroups) {
-            while (pending.size() - done >= static_cast<std::size_t>(size)) {
-                QVariantList values;
-                for (int k = 0; k < size; ++k)
-                    values += db::recordValues(*pending[done + static_cast<std::size_t>(k)]);
-                gsChtSql = insertRowsStatement<R>(pendingTable, size);
-                ConnOf(conn).execute(gsChtSql, values);
-                done += static_cast<std::size_t>(size);
-            }
+        for (std::size_t done = 0; done < pending.size();) {
+            const std::size_t size = std::min(kMostRows, pending.size() - done);
+            QVariantList values;
+            for (std::size_t k = 0; k < size; ++k)
+                values += db::recordValues(*pending[done + k]);
+            gsChtSql = insertRowsStatement<R>(pendingTable, static_cast<int>(size));
+            ConnOf(conn).execute(gsChtSql, values);
+            done += size;
         }
         pending.clear();
     };
@@ -236,13 +235,33 @@ void insertEntries(int conn, const char* base, const std::array<R, N>& entries, 
         gsChtSql = insertStatement<R>(SlipTable(base, conn, entries[0].*year, entries[0].*mon));
 }
 
+// Numbers are claimed (untRecordCommon.h) on PostgreSQL inside a transaction; outside one a
+// claim would end with the statement that took it.
+bool claimsNumbers(const db::Connection& c) { return c.engine() == db::Engine::PostgreSQL && c.transDepth() > 0; }
+
 // The highest number of a numbering column over the rows of one date, plus one (1 for the
 // first; a Null maximum reads 0). `where` names the key columns that lead the table's primary
 // key, so the maximum is found in the key's index without walking the day's rows.
+// On PostgreSQL the number returned is claimed for the open transaction (untRecordCommon.h):
+// of the numbers from the highest plus one up, the first no other counter's open transaction
+// claimed.
 int nextNumber(int conn, const QString& table, const QString& column, const QString& where, const QVariantList& key)
 {
-    gsChtSql = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table + where;
-    return db::fieldInt(ConnOf(conn).scalar(gsChtSql, key)) + 1;
+    const QString highest = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table + where;
+    db::Connection& c = ConnOf(conn);
+    if (claimsNumbers(c)) {
+        gsChtSql = ClaimFirstSql(QStringLiteral("SELECT x.m + s.i AS n FROM (SELECT COALESCE(MAX(") + column +
+                                 QStringLiteral("), 0) + 1 AS m FROM ") + table + where +
+                                 QStringLiteral(") x CROSS JOIN generate_series(0, 63) AS s(i) ORDER BY n"));
+        QVariantList values = key;
+        values.push_back(NumberingClass(table + u'.' + column, key));
+        const QVariant claimed = c.scalar(gsChtSql, values);
+        if (claimed.isValid())
+            return db::fieldInt(claimed);
+        // Every one of them claimed elsewhere (never at a shop's pace): the highest plus one.
+    }
+    gsChtSql = highest;
+    return db::fieldInt(c.scalar(gsChtSql, key)) + 1;
 }
 
 QString dayWhere(const char* prefix)
@@ -272,11 +291,43 @@ void moveChitEntries(int year, int mon, int day, int from, int to)
 void FindFreePanChitNo(int conn)
 {
     TPanChit& r = PanChitWrBuf;
-    // One query gives the taken numbers from the candidate up; the first gap is free.
-    gsChtSql = QStringLiteral("SELECT PctChtNo FROM ") + SlipTable("PanChit", conn, r.GiPctYear, r.GiPctMon) +
-               QStringLiteral(" WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo >= ? ORDER BY PctChtNo");
-    r.GoPctChtNo = FirstFreeNumber(r.GoPctChtNo,
-                                   ConnOf(conn).query(gsChtSql, {r.GiPctYear, r.GiPctMon, r.GiPctDay, r.GoPctChtNo}));
+    const QString table = SlipTable("PanChit", conn, r.GiPctYear, r.GiPctMon);
+    const QString day = QStringLiteral(" WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo");
+    // The free numbers from the candidate up, in order: the candidate when free, then the number
+    // just above each taken one that is free. The database answers with the first of them, walking
+    // the taken numbers above the candidate once in the day's chit-number index, instead of
+    // sending them all.
+    const QString candidates =
+        QStringLiteral("SELECT CAST(? AS integer) AS n WHERE NOT EXISTS (SELECT 1 FROM ") + table + day +
+        QStringLiteral(" = ?) UNION ALL SELECT s.c + 1 AS n FROM (SELECT PctChtNo AS c, lead(PctChtNo) OVER (ORDER BY "
+                       "PctChtNo) AS d FROM ") +
+        table + day + QStringLiteral(" >= ?) s WHERE s.d IS NULL OR s.d > s.c + 1");
+    const QVariantList key{r.GiPctYear, r.GiPctMon, r.GiPctDay, r.GoPctChtNo};
+    QVariantList values{r.GoPctChtNo};
+    values << key << key;
+    db::Connection& c = ConnOf(conn);
+    if (claimsNumbers(c)) {
+        // Claimed for the open transaction: a number another counter's open transaction holds
+        // is passed over (untRecordCommon.h). Above the highest taken number (or the candidate,
+        // when none is taken) several counters may be after the next one at once: the numbers
+        // just above it are offered too.
+        gsChtSql = ClaimFirstSql(candidates +
+                                 QStringLiteral(" UNION ALL SELECT x.m + g.i AS n FROM (SELECT COALESCE(MAX(PctChtNo), "
+                                                "CAST(? AS integer)) AS m FROM ") +
+                                 table + day +
+                                 QStringLiteral(" >= ?) x CROSS JOIN generate_series(1, 64) AS g(i) ORDER BY n"));
+        QVariantList claimValues = values;
+        claimValues << r.GoPctChtNo << key << NumberingClass(table, {r.GiPctYear, r.GiPctMon, r.GiPctDay});
+        const QVariant claimed = c.scalar(gsChtSql, claimValues);
+        if (claimed.isValid()) {
+            r.GoPctChtNo = db::fieldInt(claimed);
+            return;
+        }
+    }
+    gsChtSql = candidates + QStringLiteral(" ORDER BY n LIMIT 1");
+    const QVariant first = c.scalar(gsChtSql, values);
+    if (first.isValid())
+        r.GoPctChtNo = db::fieldInt(first);
 }
 
 void InsertPanChit(int conn)
@@ -287,8 +338,12 @@ void InsertPanChit(int conn)
     if (!hasDate(r.GiPctYear, r.GiPctMon, r.GiPctDay))
         return;
     const int first = r.GoPctChtNo;
+    // On PostgreSQL the number is claimed before the insert, so that the insert never waits for
+    // another counter's open transaction that holds it.
+    if (claimsNumbers(ConnOf(conn)))
+        FindFreePanChitNo(conn);
     const int landed = InsertWithFreeNumberIfFree<int>(
-        first,
+        r.GoPctChtNo,
         [&](int taken) {
             r.GoPctChtNo = taken + 1;
             FindFreePanChitNo(conn);

@@ -34,6 +34,30 @@ QString InsertIfFreeSql(const QString& table, const QStringList& columns)
     return db::insertSql(table, columns) + QStringLiteral(" ON CONFLICT DO NOTHING");
 }
 
+qint64 NumberingClass(const QString& table, const QVariantList& prefix)
+{
+    // FNV-1a over the table name and the prefix values as text: no per-process seed.
+    quint32 h = 2166136261U;
+    const auto add = [&h](const QString& text) {
+        for (const QChar c : text) {
+            h = (h ^ c.unicode()) * 16777619U;
+        }
+        h = (h ^ 0x1FU) * 16777619U;
+    };
+    add(table.toLower());
+    for (const QVariant& v : prefix)
+        add(v.toString());
+    return static_cast<qint64>(h & 0x7FFFFFFFU);
+}
+
+QString ClaimFirstSql(const QString& candidatesSql)
+{
+    // The candidates are ordered inside a fence (OFFSET 0), and the claim is tried on them one by
+    // one in that order until one holds: no number is claimed that is not returned.
+    return QStringLiteral("SELECT c.n FROM (") + candidatesSql +
+           QStringLiteral(" OFFSET 0) c WHERE pg_try_advisory_xact_lock(CAST(? AS bigint) * 4294967296 + c.n) LIMIT 1");
+}
+
 db::DbError NumberingGivenUp(const QString& what, int attempts)
 {
     return db::DbError(

@@ -44,6 +44,24 @@ void RetryOnUniqueViolation(db::Connection& c, const std::function<void(int atte
 // same key (or another unique value) exists; the statement's affected-row count tells.
 QString InsertIfFreeSql(const QString& table, const QStringList& columns);
 
+// Claiming numbers on PostgreSQL. A number read as free may be held by another counter's
+// transaction still open, and an insert under it waits until that transaction ends (at a busy
+// hour, every counter's receipt number is the day's highest plus one: the counters would write
+// one after another, each waiting for the previous one's commit). So on PostgreSQL the number
+// search also claims the number it returns for the open transaction, with a transaction-scoped
+// advisory lock keyed by the numbering and the number, taken without waiting; a number another
+// transaction claimed is passed over at once. The claim only steers the search: the table's key
+// still decides (a number taken anyway is met by the insert as before), and writers that do not
+// claim only wait as they did.
+//
+// The key of a numbering (a table's numbers under one key prefix, e.g. one day): the same in
+// every process, 0 to 2^31 - 1.
+qint64 NumberingClass(const QString& table, const QVariantList& prefix);
+// Wraps a query whose first column lists candidate numbers in ascending order (column "n"):
+// the first of them that no other transaction claimed, claimed now. The lock key of number n is
+// class * 2^32 + n; its value (NumberingClass) is bound after the query's own values.
+QString ClaimFirstSql(const QString& candidatesSql);
+
 // The error reported when a number stayed taken for every allowed try.
 db::DbError NumberingGivenUp(const QString& what, int attempts);
 

@@ -108,6 +108,13 @@ TEST(untCommons, SqlLikeWordsBuildsOnePlaceholderPerWord)
     values.clear();
     EXPECT_EQ(SqlLikeWords(u"C"_s, u"a  b"_s, 0, values, db::Engine::SQLite).count(u'?'), 3);
     EXPECT_EQ(values, (QVariantList{u"%a%"_s, u"%%"_s, u"%b%"_s}));
+
+    // PostgreSQL: a word without any letter that has a case needs no case folding.
+    values.clear();
+    EXPECT_EQ(SqlLikeWords(u"C"_s, u"라면 Kim 50-1 é Ｋ"_s, 0, values, db::Engine::PostgreSQL),
+              u"(Replace(C,' ','') LIKE ? ESCAPE '\\' And Replace(C,' ','') ILIKE ? ESCAPE '\\' And "
+              u"Replace(C,' ','') LIKE ? ESCAPE '\\' And Replace(C,' ','') ILIKE ? ESCAPE '\\' And "
+              u"Replace(C,' ','') ILIKE ? ESCAPE '\\')"_s);
 }
 
 class untCommonsLike : public EngineTest {};

@@ -665,6 +665,56 @@ TEST_P(ChtSlips, AChitNumberTakenMeanwhileMovesTheChitAndItsEntries)
     EXPECT_EQ(PanChitRdBuf.GiPctSss5, 5041);  // the other counter's chit is untouched
 }
 
+// Two counters numbering on one server at once: the second never waits at its insert for the
+// first one's open transaction, which holds the number the second read as free.
+TEST_P(ChtSlips, NumbersHeldByAnotherOpenTransactionArePassedOverWithoutWaiting)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite lets one transaction write at a time";
+    createTables(goMainConn, {QStringLiteral("PanChit"), QStringLiteral("PanGods"), QStringLiteral("PanList"),
+                              QStringLiteral("PanCard"), QStringLiteral("PanMoney")});
+    db::Connection mine;
+    mine.aliasOf(goMainConn);
+    db::Connection other = mainDb_->connect();
+    // A wait for the other transaction fails the statement instead of hanging the test.
+    for (db::Connection* c : {&mine, &other})
+        c->execute(QStringLiteral("SET lock_timeout = 3000"));
+
+    goMainConn.aliasOf(other);
+    db::Transaction otherOpen(other);
+    fillSale(2025, 3, 7, 100, 1);
+    InsertPanChit(0);
+    InsertPanMoney(0);
+    ASSERT_EQ(PanChitWrBuf.GoPctChtNo, 100);
+    ASSERT_EQ(PanMoneyWrBuf.GoPmoNo, 1);
+
+    goMainConn.aliasOf(mine);
+    {
+        db::Transaction t(mine);
+        fillSale(2025, 3, 7, 100, 2);
+        ASSERT_NO_THROW(InsertPanChit(0));
+        EXPECT_EQ(PanChitWrBuf.GoPctChtNo, 101);
+        EXPECT_EQ(PanGodsWrBuf[0].GoPcgChtNo, 101);
+        ASSERT_NO_THROW(InsertPanMoney(0));
+        EXPECT_EQ(PanMoneyWrBuf.GoPmoNo, 2);
+        InsertPanGods(0);
+        t.commit();
+    }
+    otherOpen.commit();
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanChit"), QStringLiteral(" WHERE PctChtNo IN (100, 101)")), 2);
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanGods"), QStringLiteral(" WHERE PcgChtNo = 101")), 3);
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral(" WHERE PmoNo IN (1, 2)")), 2);
+
+    // A claim ends with its transaction: the next sale numbers on from the stored rows.
+    db::Transaction t(mine);
+    fillSale(2025, 3, 7, 100, 3);
+    InsertPanChit(0);
+    InsertPanMoney(0);
+    EXPECT_EQ(PanChitWrBuf.GoPctChtNo, 102);
+    EXPECT_EQ(PanMoneyWrBuf.GoPmoNo, 3);
+    t.commit();
+}
+
 TEST_P(ChtSlips, RowsWithoutADateAreNotWritten)
 {
     createTables(goMainConn, kSlipTables);

@@ -29,6 +29,28 @@ QString likeInsensitive(Engine engine, const QString& expr)
                                                 : QStringLiteral(" LIKE ? ESCAPE '\\'"));
 }
 
+bool hasCasedCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+                return true;
+            continue;
+        }
+        // Surrogates (characters beyond the first plane) are taken as cased: no look-up needed.
+        if (c.isSurrogate() || c.isMark() || c.toLower() != c || c.toUpper() != c || c.toTitleCase() != c)
+            return true;
+    }
+    return false;
+}
+
+QString likeInsensitive(Engine engine, const QString& expr, const QString& operand)
+{
+    if (engine == Engine::PostgreSQL && !hasCasedCharacter(operand))
+        return expr + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    return likeInsensitive(engine, expr);
+}
+
 QString escapeLike(const QString& word)
 {
     QString out;

@@ -24,6 +24,14 @@ QString columnTypeSql(Engine engine, ColumnType type, int length = 0);
 // A case-insensitive LIKE: "<expr> LIKE ? ESCAPE '\'" on SQLite (ASCII case-folding),
 // "<expr> ILIKE ? ESCAPE '\'" on PostgreSQL.
 QString likeInsensitive(Engine engine, const QString& expr);
+// The same for one known operand: on PostgreSQL a plain LIKE when no character of the operand
+// has a case (Hangul, Han, digits, signs and blanks only), where ILIKE would find the same rows
+// but lower-cases every text it compares, which costs a third of a word search over a large
+// table. Otherwise as above.
+QString likeInsensitive(Engine engine, const QString& expr, const QString& operand);
+// True when some character of the text has a case (a letter case folding changes) or is a
+// combining mark (which case folding may add or move).
+bool hasCasedCharacter(const QString& text);
 
 // Escapes %, _ and the escape character itself in a LIKE operand (escape character '\').
 QString escapeLike(const QString& word);
