@@ -3,6 +3,7 @@
 #include "backoffice/frmPickerSupport.h"
 #include "counter/untPanme.h"
 #include "foundation/untStrings.h"
+#include "platform/Clock.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
@@ -106,7 +107,7 @@ void TDateReportFrm::showEvent(QShowEvent* event)
         openFlag_ = 1;
         date_ = {};
         totalsRow_ = 0;
-        DateTimePicker1->setDate(QDate::currentDate());
+        DateTimePicker1->setDate(platform::currentDateTime().date());
         grid()->SetMaxRows(0);
         grid()->SetMaxRows(kEmptyRows);
     });

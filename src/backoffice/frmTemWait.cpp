@@ -3,6 +3,7 @@
 #include "backoffice/untTemWait.h"
 #include "counter/untPanme.h"
 #include "foundation/untValues.h"
+#include "platform/Clock.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/KeyHandlers.h"
@@ -114,7 +115,7 @@ void TTemWaitFrm::FormShow()
 {
     activated_ = false;
     giTemWaitOpen = 1;
-    DateTimePicker1->setDate(QDate::currentDate());
+    DateTimePicker1->setDate(platform::currentDateTime().date());
     grid()->SetMaxRows(0);
 }
 

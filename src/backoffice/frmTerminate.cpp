@@ -8,6 +8,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "platform/Clock.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
@@ -277,7 +278,7 @@ void TTerminateFrm::FormShow()
     KibInitTxt->clear();
     HidePanels();
     giTerminateOpen = 1;
-    DateTimePicker1->setDate(QDate::currentDate());
+    DateTimePicker1->setDate(platform::currentDateTime().date());
     KibPsnNoLbl->setText(QString::number(giPcdNo));
     KibPsnNameLbl->setText(gsPcdName);
     ReadPrtSets();

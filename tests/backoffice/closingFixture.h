@@ -11,6 +11,7 @@
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "platform/Clock.h"
 #include "printing/untPrinter.h"
 #include "support/TestSupport.h"
 
@@ -62,6 +63,8 @@ protected:
         giPcdNo = 3;
         gsPcdName = QStringLiteral("김계산");
         giSetVan = 1;
+        // The working day and the clock agree (the closing window's timer reads the clock).
+        clock_ = std::make_unique<platform::FixedClockScope>(QDateTime(QDate(2026, 12, 12), QTime(18, 30)));
         gsWorkDate = QStringLiteral("20261212");
         gsWorkTime = QStringLiteral("183000");
         giWorkYear = 2026;
@@ -197,6 +200,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::TempDatabase> posDb_;
+    std::unique_ptr<platform::FixedClockScope> clock_;
     std::unique_ptr<testsupport::TempDatabase> mainDb_;
     QTemporaryDir dir_;
     QString capture_;
