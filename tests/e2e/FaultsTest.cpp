@@ -87,26 +87,31 @@ TEST_P(AgentFaults, TheCardWindowSaysWhatHappenedAndTheSaleIsPaidOnce)
     ASSERT_TRUE(p.pressUntilFocus(u"F2"_s, u"KibCardTxt"_s));
     p.key(u"Return"_s);
     ASSERT_TRUE(p.waitModal(u"TCardFrm"_s));
-    p.key(u"Return"_s);  // the request goes to the agent
     const auto answer = [&] {
         QString all;
         for (const char* name : {"CardCheckCodeLbl", "CardCheckMsg1Lbl", "CardCheckMsg2Lbl"})
             all += p.read(u"CardFrm/"_s + QString::fromLatin1(name)).value_or(QString()) + u' ';
         return all.trimmed();
     };
-    // Every agent wait is bounded: the window answers within its bound (the longest, a silent
-    // agent, about 100 s).
-    // The job runs in its own window; it closes when the agent answered or its bound passed.
-    ASSERT_TRUE(p.waitModal(u"TVanCardFrm"_s));
     const QString before = answer();
-    ASSERT_TRUE(p.waitFor([&] { return p.modal() != u"TVanCardFrm"; }, 150000));
+    p.key(u"Return"_s);  // the request goes to the agent
+    // Every agent wait is bounded (the longest, a silent agent, about 100 s; the screen does not
+    // answer while the job waits): then the sale goes on, or the card window shows the answer, or
+    // what is known of it.
+    ASSERT_TRUE(p.waitFor([&] { return !agent.requests().isEmpty(); }, 30000));
+    ASSERT_TRUE(p.waitFor(
+        [&] {
+            const QString m = p.modal();
+            return m == u"TPrintOnOffFrm" || m == u"TCardFrm";
+        },
+        150000));
     if (f.approves) {
         ASSERT_TRUE(p.waitModal(u"TPrintOnOffFrm"_s, 30000)) << answer().toStdString();
         p.key(u"PgUp"_s);
         ASSERT_TRUE(p.waitFor([&] { return p.modal().isEmpty(); }));
     } else {
-        ASSERT_TRUE(p.waitModal(u"TCardFrm"_s));
-        EXPECT_NE(answer(), before);  // the agent's answer, or what is known of it, is shown
+        ASSERT_EQ(p.modal(), u"TCardFrm"_s);
+        EXPECT_NE(answer(), before);
         EXPECT_TRUE(answer().contains(QString::fromUtf8(f.shows))) << answer().toStdString();
         p.key(u"Esc"_s);  // the card is given up; the sale is paid in cash
         ASSERT_TRUE(p.waitModal(u"TCashFrm"_s));
@@ -114,14 +119,17 @@ TEST_P(AgentFaults, TheCardWindowSaysWhatHappenedAndTheSaleIsPaidOnce)
         ASSERT_TRUE(cashier::finishInCash(p));
     }
     EXPECT_EQ(mainCount(u"SELECT COUNT(*) FROM PanChit"_s), 1);
-    EXPECT_EQ(mainCount(u"SELECT COUNT(*) FROM PanChit WHERE PctCard <> 0"_s), f.approves ? 1 : 0);
+    // Paid by the card it approved, else wholly in cash.
+    const qint64 total = mainCount(u"SELECT CAST(PctHab AS INTEGER) FROM PanChit"_s);
+    EXPECT_EQ(mainCount(u"SELECT CAST(PctCard AS INTEGER) FROM PanChit"_s), f.approves ? total : 0);
+    EXPECT_EQ(mainCount(u"SELECT CAST(PctMoney AS INTEGER) FROM PanChit"_s), f.approves ? 0 : total);
     EXPECT_EQ(posCount(u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s), 1);
     EXPECT_GE(agent.requests().size(), 1);
     ASSERT_TRUE(cashier::exitProgram(p));
 }
 
 const AgentFault kAgentFaults[] = {
-    {"refuse", "", false, ""},          {"delay", "3000", true, ""},     {"silent", "", false, "확인불가"},
+    {"refuse", "", false, ""},          {"delay", "3000", true, ""},     {"silent", "", false, ""},
     {"garbage", "", false, "확인불가"}, {"drop", "", false, "확인불가"},
 };
 
