@@ -8,14 +8,11 @@
 #include "support/OwnCluster.h"
 #include "support/TestSupport.h"
 
-#include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -249,66 +246,3 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
     db::Connection m = shop.main();
     EXPECT_EQ(doubledSales(m), 0);
 }
-
-namespace {
-
-// Drives the program by the commands in KORVANE_E2E_SCRIPT (k:KEY t:TEXT c:NAME w:MS scan:TEXT
-// r:NAME sql:QUERY), printing the screen after each: for finding one's way on a new road.
-TEST(DayAtTheCounter, DISABLED_Explore)
-{
-    testsupport::OwnCluster cluster;
-    ASSERT_TRUE(cluster.up());
-    Shop shop(makeMainDatabase(cluster, u"shop"_s));
-    ASSERT_TRUE(shop.ok()) << shop.error().toStdString();
-    for (const QString& kv : qEnvironmentVariable("KORVANE_E2E_SET").split(u';', Qt::SkipEmptyParts))
-        shop.setSetting(kv.section(u'=', 0, 0), kv.section(u'=', 1));
-    std::unique_ptr<e2e::AgentPeer> peer;
-    if (!qEnvironmentVariableIsEmpty("KORVANE_E2E_PEER")) {
-        peer = std::make_unique<e2e::AgentPeer>(qEnvironmentVariable("KORVANE_E2E_PEER").split(u' '));
-        shop.setSetting(u"KIS"_s, QString::number(peer->port()), u"Agents"_s);
-        shop.setSetting(u"giSetVan"_s, u"10"_s);
-    }
-    Program p(shop);
-    ASSERT_TRUE(p.started()) << p.output().toStdString();
-    p.waitFor([] { return false; }, 1500);
-    for (const QString& cmd : qEnvironmentVariable("KORVANE_E2E_SCRIPT").split(u'|', Qt::SkipEmptyParts)) {
-        const QString op = cmd.section(u':', 0, 0);
-        const QString arg = cmd.section(u':', 1);
-        if (op == u"k")
-            p.key(arg);
-        else if (op == u"t")
-            p.type(arg);
-        else if (op == u"c")
-            std::cerr << "click " << p.click(arg) << '\n';
-        else if (op == u"w")
-            p.waitFor([] { return false; }, arg.toInt());
-        else if (op == u"tlast") {
-            db::Connection pos = shop.pos();
-            p.type(e2e::column(pos, u"SELECT MAX(PctChtNo) FROM PanChitCs"_s).value(0));
-        } else if (op == u"scan")
-            shop.scan(arg.toUtf8() + "\r");
-        else if (op == u"r")
-            std::cerr << arg.toStdString() << " = " << p.read(arg).value_or(u"(none)"_s).toStdString() << '\n';
-        else if (op == u"sql") {
-            db::Connection m = shop.main();
-            std::cerr << e2e::column(m, arg).join(u" ; "_s).toStdString() << '\n';
-        } else if (op == u"psql") {
-            db::Connection m = shop.pos();
-            std::cerr << e2e::column(m, arg).join(u" ; "_s).toStdString() << '\n';
-        } else if (op == u"prn")
-            std::cerr << shop.printedLines().join(u"\n"_s).toStdString() << '\n';
-        p.waitFor([] { return false; }, 300);
-        const QJsonObject st = p.state();
-        std::cerr << cmd.toStdString() << "  => modal[" << st.value(u"modal").toString().toStdString() << "] active["
-                  << st.value(u"active").toString().toStdString() << "] focus["
-                  << st.value(u"focus").toString().toStdString() << "] windows"
-                  << QJsonDocument(st.value(u"windows").toArray()).toJson(QJsonDocument::Compact).toStdString() << "\n";
-    }
-    std::cerr << p.output().toStdString();
-    if (peer)
-        std::cerr << peer->requests().join(u"\n"_s).toStdString() << '\n';
-    QFile::remove(u"/tmp/last.prn"_s);
-    QFile::copy(shop.capture(), u"/tmp/last.prn"_s);
-}
-
-}  // namespace
