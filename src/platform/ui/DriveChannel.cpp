@@ -2,6 +2,7 @@
 
 #include "platform/db/FaultPoint.h"
 #include "platform/ui/Guards.h"
+#include "platform/ui/Modal.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -69,33 +70,7 @@ QWidget* keyTarget(QWidget* fallback)
     return fallback;
 }
 
-// The text a key sends, as a keyboard would.
-QString keyText(int key, Qt::KeyboardModifiers mods)
-{
-    if (mods & (Qt::ControlModifier | Qt::AltModifier))
-        return {};
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QStringLiteral("\r");
-    case Qt::Key_Escape:
-        return QStringLiteral("\x1b");
-    case Qt::Key_Backspace:
-        return QStringLiteral("\b");
-    case Qt::Key_Tab:
-        return QStringLiteral("\t");
-    case Qt::Key_Space:
-        return QStringLiteral(" ");
-    default:
-        break;
-    }
-    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
-        const QChar c(key);
-        return QString(mods & Qt::ShiftModifier ? c.toUpper() : c.toLower());
-    }
-    return {};
-}
-
+// A typed character, with its text as the keyboard sends it (Hangul included).
 void sendKey(int key, Qt::KeyboardModifiers mods, const QString& text, QWidget* fallback)
 {
     QPointer<QWidget> target = keyTarget(fallback);
@@ -173,9 +148,7 @@ QJsonObject answer(const QJsonObject& request)
             return out;
         }
         const QKeyCombination k = seq[0];
-        QTimer::singleShot(0, qApp, [k] {
-            sendKey(k.key(), k.keyboardModifiers(), keyText(k.key(), k.keyboardModifiers()), nullptr);
-        });
+        QTimer::singleShot(0, qApp, [k] { pressKey(k, keyTarget(nullptr)); });
     } else if (op == u"text") {
         const QString text = request.value(u"text").toString();
         QTimer::singleShot(0, qApp, [text] { typeText(text, false); });
@@ -247,15 +220,6 @@ void serve(QLocalSocket* socket)
 }
 
 }  // namespace
-
-void pressKey(const QString& keyName, QWidget* fallback)
-{
-    const QKeySequence seq = QKeySequence::fromString(keyName, QKeySequence::PortableText);
-    if (seq.isEmpty())
-        return;
-    const QKeyCombination k = seq[0];
-    sendKey(k.key(), k.keyboardModifiers(), keyText(k.key(), k.keyboardModifiers()), fallback);
-}
 
 void typeText(const QString& text, bool enter, QWidget* fallback)
 {

@@ -25,10 +25,8 @@ namespace platform::ui {
 // could not be opened.
 bool startDriveChannel();
 
-// Presses the key named (QKeySequence text) on the control that has the focus, else on the
-// active modal window, else on the fallback control.
-void pressKey(const QString& keyName, QWidget* fallback = nullptr);
-// One key press per character of text, then Return when enter is true.
+// One key press per character of text (to the control that has the focus, else the active modal
+// window, else the fallback control), then Return when enter is true.
 void typeText(const QString& text, bool enter, QWidget* fallback = nullptr);
 
 }  // namespace platform::ui

@@ -33,6 +33,22 @@ ScriptState& script()
 QString keyText(QKeyCombination key)
 {
     const int k = key.key();
+    if (key.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return {};
+    // The control keys send their character, as a keyboard does.
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    default:
+        break;
+    }
     if (k < 0x20 || k > 0x7e)
         return {};
     const QChar c(k);
