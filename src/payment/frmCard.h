@@ -52,7 +52,7 @@ private:
     void toggleSignNot();
     void setKind(int kind);
     bool cancel_ = false;
-    bool jobGuard_ = false, scanGuard_ = false;
+    bool scanGuard_ = false;
 };
 
 // "QR바코드스캔": the customer's KakaoPay or ZeroPay barcode into giSetVanKakaoZeroBar (left empty

@@ -479,11 +479,14 @@ void TCashFrm::CashCardRun(int slot)
     const Currency amount = slot == 0 ? c.gcCashCard1 : c.gcCashCard2;
     if (ok == 1 || amount.isZero())
         return;
-    ReentryGuard g(cardJobGuard_);
-    if (!g)
-        return;
-    (slot == 0 ? c.gcCashCardHab1 : c.gcCashCardHab2) = amount;
-    const bool approved = CashCardExecute(slot);
+    bool approved = false;
+    {
+        ReentryGuard g(cardJobGuard_);
+        if (!g)
+            return;
+        (slot == 0 ? c.gcCashCardHab1 : c.gcCashCardHab2) = amount;
+        approved = CashCardExecute(slot);
+    }
     CashDispStatus();
     CashDispTitles();
     if (approved) {
@@ -602,8 +605,12 @@ void TCashFrm::tenderKey(QWidget* from, int& key)
 
 // ---------------------------------------------------------------- write and close
 
+bool TCashFrm::tenderJobRunning() const { return cardJobGuard_ || supyoGuard_; }
+
 void TCashFrm::KibWriteBtnClick()
 {
+    if (tenderJobRunning())
+        return;
     ReentryGuard click(writeClickGuard_);
     if (!click)
         return;
@@ -651,7 +658,7 @@ void TCashFrm::KibWriteBtnClick()
 
 void TCashFrm::reject()
 {
-    if (giCashNoClose == 1)
+    if (giCashNoClose == 1 || tenderJobRunning() || writeGuard_)
         return;
     Timer1->stop();
     QDialog::reject();
@@ -659,7 +666,7 @@ void TCashFrm::reject()
 
 void TCashFrm::closeEvent(QCloseEvent* event)
 {
-    if (giCashNoClose == 1) {
+    if (giCashNoClose == 1 || tenderJobRunning() || writeGuard_) {
         event->ignore();
         return;
     }

@@ -65,6 +65,9 @@ private:
     void focusIfEnabled(QWidget* w);
     void toggleCheck(QCheckBox* box, const char* checkedColor);
     bool isCard(const QWidget* w) const;
+    // A card or cheque window of this payment is still on the stack (its wait lets keys reach
+    // this window): the sale is neither written nor left until it has returned.
+    bool tenderJobRunning() const;
 
     bool activated_ = false;
     bool ownsPrintHook_ = false;

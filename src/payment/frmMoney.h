@@ -55,7 +55,7 @@ private:
     void handEntry();
     void setSaup(bool business);
     void setReason(int reason);
-    bool jobGuard_ = false, signGuard_ = false;
+    bool signGuard_ = false;
 };
 
 inline TMoneyFrm* MoneyFrm = nullptr;

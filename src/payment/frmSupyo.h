@@ -48,7 +48,6 @@ private:
     void fieldLeft(QLineEdit* field);
     void showVerdict(int result);
     int denomination() const;
-    bool jobGuard_ = false;
 };
 
 inline TSupyoFrm* SupyoFrm = nullptr;

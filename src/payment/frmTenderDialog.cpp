@@ -124,7 +124,10 @@ bool TenderDialog::routeJob(bool (*writer)(), const std::function<int()>& niceWi
     platform::ui::ReentryGuard window(windowGuard_);
     if (!window)
         return true;
-    answer(nested([&] { return VanJobRoute() == VanRoute::NiceWindow ? niceWindow() : approvalWindow(); }));
+    const int result =
+        nested([&] { return VanJobRoute() == VanRoute::NiceWindow ? niceWindow() : approvalWindow(); });
+    platform::ui::ReentryGuard answering(answering_);
+    answer(result);
     return true;
 }
 
@@ -132,7 +135,7 @@ void TenderDialog::enterByHand(std::initializer_list<QLabel*> answerLabels, int&
                                const std::function<void()>& show, int& ok, QWidget* back)
 {
     platform::ui::ReentryGuard g(editGuard_);
-    if (!g || waiting())
+    if (!g || waiting() || jobRunning())
         return;
     for (QLabel* l : answerLabels)
         l->clear();
@@ -179,6 +182,8 @@ void RegainFocus(QWidget& window)
 
 bool TenderDialog::mayLeave()
 {
+    if (jobRunning())
+        return false;
     if (!waiting_)
         return true;
     if (AskYesNo(this, VanJobPendingQuestion()) != 1) {

@@ -1,8 +1,12 @@
 #pragma once
 // What the card, cash-receipt and cheque dialogs share: the waiting panel "승인 요청 중 ~" and the
-// 300 ms timer of a job sent to the IC program's mailbox, the focus sink, and the rule that a
-// dialog whose job still waits asks before it lets the cashier leave (and journals it when the
-// cashier does leave: the program may still charge the card).
+// 300 ms timer of a job sent to the IC program's mailbox, the focus sink, and the rules on
+// leaving: a dialog whose job still waits in the mailbox asks before it lets the cashier leave
+// (and journals it when the cashier does leave: the program may still charge the card), and a
+// dialog whose job runs in its own window cannot be left (nor a hand entry opened) until the
+// job's answer is shown. A job's wait keeps the event loop running, so the cashier's keys do
+// arrive meanwhile; leaving then would let the payment go on while the card's outcome is not
+// yet taken.
 
 #include "payment/untVanCommons.h"
 #include "platform/ui/Modal.h"
@@ -64,6 +68,8 @@ public:
 
     // A job sent to the mailbox waits for its answer.
     bool waiting() const { return waiting_; }
+    // A job runs in this dialog (its request, its window, its answer not yet shown).
+    bool jobRunning() const { return (jobGuard_ || windowGuard_) && !answering_; }
 
 protected:
     TenderDialog(VanJob job, QWidget* parent);
@@ -93,6 +99,10 @@ protected:
                      int& ok, QWidget* back);
     // An answer arrived: the panel goes.
     void answered();
+
+    // Held by the dialog's job from its start until its answer is shown (a second start is
+    // dropped); see jobRunning().
+    bool jobGuard_ = false;
     // Runs a window of the job (approval, hand entry, scan) and takes the focus back after it.
     template <class Show>
     auto nested(Show&& show)
@@ -110,10 +120,12 @@ protected:
     void reject() override;
 
 private:
-    // True when the dialog may close: nothing waits, or the cashier chose to leave it.
+    // True when the dialog may close: no job runs in it, and nothing waits in the mailbox or the
+    // cashier chose to leave it.
     bool mayLeave();
     VanJob job_;
     bool waiting_ = false;
     bool windowGuard_ = false, editGuard_ = false;
+    bool answering_ = false;  // the answer of the window's job is being shown (it may close the dialog)
     bool activated_ = false;
 };

@@ -99,14 +99,14 @@ TEST_P(AgentFaults, TheCardWindowSaysWhatHappenedAndTheSaleIsPaidOnce)
     // answer while the job waits): then the sale goes on, or the card window shows the answer, or
     // what is known of it.
     ASSERT_TRUE(p.waitFor([&] { return !agent.requests().isEmpty(); }, 30000));
-    // The card window's answer lines are emptied while the job runs, then filled.
+    // The card window's answer lines show "?" while the job runs, then the answer.
     ASSERT_TRUE(p.waitFor(
         [&] {
             const QString m = p.modal();
             if (m == u"TPrintOnOffFrm")
                 return true;
-            const QString now = m == u"TCardFrm" ? answer() : QString();
-            return !now.isEmpty() && now != before;
+            QString now = m == u"TCardFrm" ? answer() : QString();
+            return now != before && !now.remove(u'?').trimmed().isEmpty();
         },
         150000));
     if (f.approves) {
@@ -133,14 +133,9 @@ TEST_P(AgentFaults, TheCardWindowSaysWhatHappenedAndTheSaleIsPaidOnce)
 }
 
 const AgentFault kAgentFaults[] = {
-    {"refuse", "", false, ""},
+    {"refuse", "", false, "한도초과"},
     {"delay", "3000", true, ""},
-    {"silent", "", false, ""},
-};
-
-// An answer that is garbage or a line dropped after the request: now and then the sale ends up
-// recorded as paid by the card whose outcome is unknown. Off until that is mended.
-const AgentFault kUnknownOutcomes[] = {
+    {"silent", "", false, "확인불가"},
     {"garbage", "", false, "확인불가"},
     {"drop", "", false, "확인불가"},
 };
@@ -148,8 +143,6 @@ const AgentFault kUnknownOutcomes[] = {
 std::string agentCaseName(const ::testing::TestParamInfo<AgentFault>& i) { return std::string(i.param.mode); }
 
 INSTANTIATE_TEST_SUITE_P(Agent, AgentFaults, ::testing::ValuesIn(kAgentFaults), agentCaseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_AgentUnknownOutcome, AgentFaults, ::testing::ValuesIn(kUnknownOutcomes),
-                         agentCaseName);
 
 TEST_F(Faults, AMissingPrinterDeviceIsSilentAndLoggedAndTheSaleIsKept)
 {

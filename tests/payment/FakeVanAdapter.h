@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -20,6 +21,8 @@ struct FakeVan {
     QString message1 = QStringLiteral("0000");
     QString message2 = QStringLiteral("정상승인");
     QString message3;
+    // Runs while a job waits for the agent, as the event loop does then: the cashier's keys.
+    std::function<void()> during;
 };
 
 class FakeVanAdapter : public IVanAdapter {
@@ -46,6 +49,8 @@ private:
     int answer(QString& cmitNo, QString& cmitDate, QString& m1, QString& m2, QString& m3)
     {
         ++van_.jobs;
+        if (van_.during)
+            van_.during();
         if (van_.fail)
             throw std::runtime_error("connection reset by peer");
         if (van_.result == 1) {

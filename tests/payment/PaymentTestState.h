@@ -27,7 +27,7 @@ struct Seen {
     std::vector<std::vector<int>> pendings;  // savePendingSale arguments
     std::vector<int> pointDegrees;           // calcCstPoint arguments
     int cardShown = 0, moneyShown = 0, printAsked = 0;
-    Currency writtenRGum, writtenCGum, writtenNGum;  // the slip as the writer got it
+    Currency writtenRGum, writtenCGum, writtenNGum, writtenCard;  // the slip as the writer got it
 };
 
 // The slip the sales screen hands over: dated 2026-12-12, number 5, this total, the cash part
@@ -73,6 +73,7 @@ inline void resetPayment(Seen& seen)
         seen.writtenRGum = PanChitCsBuf.GcPctRGum;
         seen.writtenCGum = PanChitCsBuf.GcPctCGum;
         seen.writtenNGum = PanChitCsBuf.GcPctCstNGum;
+        seen.writtenCard = PanChitCsBuf.GcPctCard;
         if (seen.writeAnswers.empty())
             return 1;
         const int a = seen.writeAnswers.front();

@@ -77,7 +77,11 @@ protected:
         PaymentState::TearDown();
     }
     static void sale(int total) { paymenttest::fillSlip(Currency(total)); }
-    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void press(Qt::Key key)
+    {
+        if (QWidget* w = QApplication::focusWidget())
+            QTest::keyClick(w, key);
+    }
     static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
     std::unique_ptr<TCashFrm> form_;
@@ -194,6 +198,43 @@ TEST_F(CashDialog, AfterACardApprovalOnlyTheWriteLeaves)
     EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("30012345"));
     ASSERT_FALSE(seen_.pendings.empty());
     EXPECT_EQ(seen_.pendings.front(), (std::vector<int>{1, 1, 0}));
+}
+
+// A card job's wait lets the cashier's keys reach this window: until the card window has
+// returned, the sale is neither written nor left. The card given up, the sale is paid in cash.
+TEST_F(CashDialog, NothingIsWrittenOrLeftWhileTheCardWindowRuns)
+{
+    sale(12340);
+    int writesDuringCard = -1;
+    bool openDuringCard = false;
+    gPaymentHooks.showCardFrm = [&] {
+        ++seen_.cardShown;
+        form_->KibWriteBtn->setFocus();
+        press(Qt::Key_Return);
+        form_->KibWriteBtn->click();
+        press(Qt::Key_Escape);
+        form_->KibExitBtn->click();
+        form_->close();
+        writesDuringCard = seen_.writes;
+        openDuringCard = form_->isVisible();
+        giCardOk = 0;  // the card's outcome unknown: not approved
+    };
+    ModalScript script;
+    script.onNextDialog([&](QDialog&) {
+        press(Qt::Key_F2);      // the card slot takes what is owed
+        press(Qt::Key_Return);  // the card job
+        form_->KibRecvTxt->setFocus();
+        press(Qt::Key_Return);  // the exact amount in cash
+        press(Qt::Key_Return);  // "기록"
+    });
+    ShowCashFrm();
+    EXPECT_EQ(seen_.cardShown, 1);
+    EXPECT_EQ(writesDuringCard, 0);
+    EXPECT_TRUE(openDuringCard);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(seen_.writes, 1);
+    EXPECT_EQ(seen_.writtenCard, Currency());
+    EXPECT_EQ(seen_.writtenRGum, Currency(12340));
 }
 
 TEST_F(CashDialog, ADatabaseErrorAtTheWriteKeepsTheDialogForASecondPress)

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,7 +45,11 @@ namespace {
 
 constexpr int kVan = 10;
 
-void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+void press(Qt::Key key)
+{
+    if (QWidget* w = QApplication::focusWidget())
+        QTest::keyClick(w, key);
+}
 void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
@@ -176,6 +181,47 @@ TEST_F(TenderDialogs, ARefusedOrLostApprovalStopsThePayment)
         EXPECT_EQ(script.dialogsClosedByScript(), 0);
     }
     EXPECT_EQ(vanLogRows(QStringLiteral("승인결과불명")), 1);
+}
+
+// An agent's wait lets the cashier's keys through: until the job's answer is shown, the card
+// window is not left and no approval is entered by hand; then Esc leaves it.
+TEST_F(TenderDialogs, TheCardWindowIsNotLeftWhileItsJobRuns)
+{
+    van_.result = 2;
+    van_.message1.clear();
+    van_.message2 = VanOutcomeUnknownText();
+    cardSlot(12000);
+    ModalScript script;
+    QPointer<QDialog> card;
+    bool openDuringJob = false, openAfterAnswer = false;
+    QString shown;
+    script.onNextDialog([&](QDialog& d) {
+        card = &d;
+        press(Qt::Key_Return);
+        openAfterAnswer = d.isVisible();
+        shown = d.findChild<QLabel*>(QStringLiteral("CardCheckMsg1Lbl"))->text();
+        press(Qt::Key_Escape);
+    });
+    waitsForItsJob(script);
+    van_.during = [&] {
+        QDialog* d = card.data();
+        if (!d)
+            return;
+        QTest::keyClick(d->findChild<QPushButton*>(QStringLiteral("KibEnterBtn")), Qt::Key_Escape);
+        QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("CardGbnTxt")), Qt::Key_Insert);
+        if (auto* exit = d->findChild<QPushButton*>(QStringLiteral("KibExitBtn")))
+            exit->click();
+        d->close();
+        openDuringJob = d->isVisible();
+    };
+    EXPECT_FALSE(CashCardExecute(0));
+    EXPECT_TRUE(openDuringJob);
+    EXPECT_TRUE(openAfterAnswer);
+    EXPECT_EQ(shown, VanOutcomeUnknownText());
+    EXPECT_EQ(script.dialogs(), (QStringList{QStringLiteral("카드승인"), QStringLiteral("카드승인 (IC)")}));
+    EXPECT_EQ(giCardOk, 0);
+    const QDialog* left = card.data();
+    EXPECT_TRUE(left == nullptr || !left->isVisible());
 }
 
 TEST_F(TenderDialogs, AKakaoPayApprovalKeepsTheScannedBarcode)
