@@ -286,13 +286,44 @@ void moveChitEntries(int year, int mon, int day, int from, int to)
             d.GoPcdChtNo = to;
 }
 
-}  // namespace
+// The run of taken chit numbers the last claimed search of a connection walked: every number
+// from `from` to `landed` was taken, or claimed by an open transaction, when the search passed
+// it, and this process then inserted its chit under `landed`. The candidates of a minute are
+// close together on every counter (untPanSlip), so at a busy hour each search would walk the
+// whole run the shop's counters have filled since, a walk that grows with the day's sales. A
+// search from a number inside the run starts above it instead, while `landed` is still taken
+// in the same session: a session opened afresh, a rolled-back insert or a deleted row end the
+// run. The number found is the same unless a number inside the run was freed since (a claim
+// rolled back): that gap is left, as a collision always left one.
+struct ChitRun {
+    QString session, table;
+    int year = 0, mon = 0, day = 0, from = 0, landed = 0;
+};
+std::array<ChitRun, 2> gChitRuns;  // main connection, POS connection
 
-void FindFreePanChitNo(int conn)
+ChitRun& chitRunOf(int conn) { return gChitRuns[conn == 0 ? 0 : 1]; }
+
+// Searches the free chit number from GoPctChtNo up (FindFreePanChitNo) and returns the first
+// number of the run of taken numbers the search stands on: GoPctChtNo as it came, or the start
+// of the connection's last run when the search started above it.
+int searchFreeChit(int conn)
 {
     TPanChit& r = PanChitWrBuf;
     const QString table = SlipTable("PanChit", conn, r.GiPctYear, r.GiPctMon);
     const QString day = QStringLiteral(" WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo");
+    db::Connection& c = ConnOf(conn);
+    int coveredFrom = r.GoPctChtNo;
+    if (claimsNumbers(c)) {
+        const ChitRun& run = chitRunOf(conn);
+        if (run.session == c.qtConnectionName() && run.table == table && run.year == r.GiPctYear &&
+            run.mon == r.GiPctMon && run.day == r.GiPctDay && run.from <= r.GoPctChtNo && r.GoPctChtNo <= run.landed) {
+            gsChtSql = QStringLiteral("SELECT 1 FROM ") + table + day + QStringLiteral(" = ?");
+            if (c.scalar(gsChtSql, {r.GiPctYear, r.GiPctMon, r.GiPctDay, run.landed}).isValid()) {
+                coveredFrom = run.from;
+                r.GoPctChtNo = run.landed + 1;
+            }
+        }
+    }
     // The free numbers from the candidate up, in order: the candidate when free, then the number
     // just above each taken one that is free. The database answers with the first of them, walking
     // the taken numbers above the candidate once in the day's chit-number index, instead of
@@ -305,7 +336,6 @@ void FindFreePanChitNo(int conn)
     const QVariantList key{r.GiPctYear, r.GiPctMon, r.GiPctDay, r.GoPctChtNo};
     QVariantList values{r.GoPctChtNo};
     values << key << key;
-    db::Connection& c = ConnOf(conn);
     if (claimsNumbers(c)) {
         // Claimed for the open transaction: a number another counter's open transaction holds
         // is passed over (untRecordCommon.h). Above the highest taken number (or the candidate,
@@ -321,14 +351,19 @@ void FindFreePanChitNo(int conn)
         const QVariant claimed = c.scalar(gsChtSql, claimValues);
         if (claimed.isValid()) {
             r.GoPctChtNo = db::fieldInt(claimed);
-            return;
+            return coveredFrom;
         }
     }
     gsChtSql = candidates + QStringLiteral(" ORDER BY n LIMIT 1");
     const QVariant first = c.scalar(gsChtSql, values);
     if (first.isValid())
         r.GoPctChtNo = db::fieldInt(first);
+    return coveredFrom;
 }
+
+}  // namespace
+
+void FindFreePanChitNo(int conn) { searchFreeChit(conn); }
 
 void InsertPanChit(int conn)
 {
@@ -340,8 +375,8 @@ void InsertPanChit(int conn)
     const int first = r.GoPctChtNo;
     // On PostgreSQL the number is claimed before the insert, so that the insert never waits for
     // another counter's open transaction that holds it.
-    if (claimsNumbers(ConnOf(conn)))
-        FindFreePanChitNo(conn);
+    const bool claims = claimsNumbers(ConnOf(conn));
+    const int coveredFrom = claims ? searchFreeChit(conn) : first;
     const int landed = InsertWithFreeNumberIfFree<int>(
         r.GoPctChtNo,
         [&](int taken) {
@@ -356,6 +391,9 @@ void InsertPanChit(int conn)
         },
         QStringLiteral("sale slip"));
     r.GoPctChtNo = landed;
+    if (claims)
+        chitRunOf(conn) = {ConnOf(conn).qtConnectionName(), SlipTable("PanChit", conn, r.GiPctYear, r.GiPctMon),
+                           r.GiPctYear, r.GiPctMon, r.GiPctDay, coveredFrom, landed};
     if (landed != first)
         moveChitEntries(r.GiPctYear, r.GiPctMon, r.GiPctDay, first, landed);
 }

@@ -665,6 +665,40 @@ TEST_P(ChtSlips, AChitNumberTakenMeanwhileMovesTheChitAndItsEntries)
     EXPECT_EQ(PanChitRdBuf.GiPctSss5, 5041);  // the other counter's chit is untouched
 }
 
+// One counter's chits of a minute all start from one candidate while other counters fill the
+// numbers in between: each lands on the first free number, and once the number it landed last
+// is gone (a deleted row), the freed numbers below are found again.
+TEST_P(ChtSlips, ChitsFromOneCandidateLandOnTheFirstFreeNumber)
+{
+    createTables(goMainConn, {QStringLiteral("PanChit")});
+    const auto otherCounterTakes = [](int no) {
+        TPanChit pc;
+        pc.GiPctYear = 2025, pc.GiPctMon = 3, pc.GiPctDay = 7, pc.GsPctDate = QStringLiteral("20250307");
+        pc.GoPctChtNo = no;
+        db::insertRecord(goMainConn, QStringLiteral("PanChit"), pc);
+    };
+    const auto insertFrom = [](int candidate) {
+        fillSale(2025, 3, 7, candidate);
+        db::Transaction t(goMainConn);
+        InsertPanChit(0);
+        t.commit();
+        return PanChitWrBuf.GoPctChtNo;
+    };
+    otherCounterTakes(100);
+    otherCounterTakes(101);
+    EXPECT_EQ(insertFrom(100), 102);
+    otherCounterTakes(103);
+    EXPECT_EQ(insertFrom(100), 104);
+    EXPECT_EQ(insertFrom(101), 105);
+    otherCounterTakes(106);
+    EXPECT_EQ(insertFrom(100), 107);
+    goMainConn.execute(QStringLiteral("DELETE FROM PanChit WHERE PctChtNo IN (101, 107)"));
+    EXPECT_EQ(insertFrom(100), 101);
+    EXPECT_EQ(insertFrom(100), 107);
+    EXPECT_EQ(insertFrom(99), 99);
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanChit")), 9);
+}
+
 // Two counters numbering on one server at once: the second never waits at its insert for the
 // first one's open transaction, which holds the number the second read as free.
 TEST_P(ChtSlips, NumbersHeldByAnotherOpenTransactionArePassedOverWithoutWaiting)
