@@ -307,7 +307,7 @@ TEST_P(ClosingStore, ReportOfTheStoredClosing)
     WriteCoinSets({Currency(1), {}, Currency(5), {}, Currency(12), Currency(3), {}, {}, Currency(7)});
     const escpos::Result r = escpos::decode(PrnTextToBytes(PrnCloseReportText(0)));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    const QString golden = QStringLiteral(KORVANE_SOURCE_DIR "/tests/backoffice/closing_report.golden.txt");
+    const QString golden = testsupport::sourcePath(QStringLiteral("tests/backoffice/closing_report.golden.txt"));
     const QString text = escpos::render(r);
     SaveSetting(KibPanme, KibPosSet, QStringLiteral("PosSalePrn5"), QStringLiteral("0"));
     SaveSetting(KibPanme, KibPosSet, QStringLiteral("PosSalePrn9"), QStringLiteral("0"));

@@ -3,6 +3,7 @@
 // through the independent decoder.
 
 #include "EscPosDecode.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -70,7 +71,7 @@ inline std::string printed(const QByteArray& bytes)
 // committed).
 inline void expectGolden(const QString& name, const std::string& text)
 {
-    const QString path = QStringLiteral(KORVANE_SOURCE_DIR "/tests/printing/golden/") + name + QStringLiteral(".txt");
+    const QString path = testsupport::sourcePath(QStringLiteral("tests/printing/golden/")) + name + QStringLiteral(".txt");
     if (qEnvironmentVariableIsSet("KORVANE_UPDATE_GOLDEN")) {
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);

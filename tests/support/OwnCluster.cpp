@@ -1,6 +1,7 @@
 #include "support/OwnCluster.h"
 
 #include "platform/db/Connection.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,7 @@ namespace testsupport {
 
 namespace {
 
-QString pgClusterScript() { return QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"); }
+QString pgClusterScript() { return testsupport::sourcePath(QStringLiteral("tests/support/pgcluster.sh")); }
 
 }  // namespace
 

@@ -84,7 +84,7 @@ void initRun(const QString& dir, bool startOwnCluster)
     // can reach it (pgcluster.sh).
     g_ownCluster = QDir::tempPath() + QStringLiteral("/korvane-pg-%1").arg(QCoreApplication::applicationPid());
     const int rc =
-        QProcess::execute(QStringLiteral("bash"), {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),
+        QProcess::execute(QStringLiteral("bash"), {sourcePath(QStringLiteral("tests/support/pgcluster.sh")),
                                                    QStringLiteral("start"), g_ownCluster, QStringLiteral("--owner"),
                                                    QString::number(QCoreApplication::applicationPid())});
     if (rc == 0)
@@ -94,7 +94,7 @@ void initRun(const QString& dir, bool startOwnCluster)
 void finishRun()
 {
     if (!g_ownCluster.isEmpty()) {
-        QProcess::execute(QStringLiteral("bash"), {QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/pgcluster.sh"),
+        QProcess::execute(QStringLiteral("bash"), {sourcePath(QStringLiteral("tests/support/pgcluster.sh")),
                                                    QStringLiteral("stop"), g_ownCluster});
         g_ownCluster.clear();
     }

@@ -54,6 +54,9 @@ private:
 // The folder of this test program's run (settings file and data live below it).
 QString runDir();
 
+// A file of the project's source folder, by its path inside it ("tests/support/pgcluster.sh").
+QString sourcePath(const QString& relative);
+
 // Sets (or, with a null value, removes) an environment variable for the life of the object.
 class EnvScope {
 public:
