@@ -46,6 +46,8 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 42, u"PanChitCs", kPanChitCs);
         t.keys = {PrimaryKey(u"PK_PanChitCs", {u"PctYear", u"PctMon", u"PctDay", u"PctDate", u"PctChtNo"})};
+        // The day's number look-ups (free numbers, links) name no date text.
+        t.indexes = {LookupIndex(u"IX_PanChitCs_ChtNo", {u"PctYear", u"PctMon", u"PctDay", u"PctChtNo"})};
         t.onMain = false;
     }
     // 43 PanGodsCs: journal: sale slip lines
@@ -59,6 +61,7 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 44, u"PanMoneyCs", kPanMoneyCs);
         t.keys = {PrimaryKey(u"PK_PanMoneyCs", {u"PmoYear", u"PmoMon", u"PmoDay", u"PmoDate", u"PmoNo"})};
+        t.indexes = {LookupIndex(u"IX_PanMoneyCs_No", {u"PmoYear", u"PmoMon", u"PmoDay", u"PmoNo"})};
         t.onMain = false;
     }
     // 45 WatChitCs: journal: held slip headers
