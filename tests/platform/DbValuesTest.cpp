@@ -89,6 +89,23 @@ TEST_P(DbValues, HostileTextsRoundTripUnchangedAndNeverChangeTheStatement)
     EXPECT_EQ(count(c, QStringLiteral("Canary")), 1);
 }
 
+TEST_P(DbValues, QuestionMarksInQuotedTextsNamesAndCommentsTakeNoValue)
+{
+    testsupport::TempDatabase tdb(GetParam());
+    db::Connection c = tdb.connect();
+    createValueTables(c);
+    c.execute(QStringLiteral("INSERT INTO Val (ValNo, ValText) VALUES (1, '?'), (2, 'it''s ?'), (3, '?x')"));
+    const db::Recordset rs = c.query(QStringLiteral("SELECT ValNo AS \"No?\", ValText /* ? */ FROM Val WHERE ValText "
+                                                    "IN ('?', 'it''s ?') AND ValNo >= ? -- ? ?\nORDER BY ValNo"),
+                                     {2});
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.value(u"No?").toInt(), 2);
+    EXPECT_EQ(rs.value(u"ValText").toString(), u"it's ?"_s);
+    EXPECT_EQ(c.execute(QStringLiteral("UPDATE Val SET ValText = ? WHERE ValText = '?' AND ValNo = ?"), {u"가"_s, 1}),
+              1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT ValText FROM Val WHERE ValNo = ?"), {1}).toString(), u"가"_s);
+}
+
 TEST_P(DbValues, LikeSearchEscapesWildcardsAndIgnoresCase)
 {
     testsupport::TempDatabase tdb(GetParam());

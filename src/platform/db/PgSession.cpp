@@ -1,5 +1,17 @@
-// A PostgreSQL session: statements run through Qt's PostgreSQL driver, kept prepared per
-// statement text, each under a client deadline.
+// A PostgreSQL session: Qt's PostgreSQL driver opens the link (and reads the catalogue for
+// tables()/record()); every statement runs on that link through libpq itself, each under a
+// client deadline.
+//
+// Statements. A data statement is prepared once per text under a name of the session's own
+// (PQprepare) and run with its values sent apart from the text, in the extended protocol
+// (PQexecPrepared): the server parses it once and takes each value through its type's input
+// routine. Qt's driver instead runs a prepared statement as the text "EXECUTE name (v1, v2, ...)"
+// with every value written out as a literal, which the server parses again at every run: for a
+// sale's ten goods lines in one INSERT that parse alone cost several times the insert. Other
+// statements with values run unnamed (PQexecParams, one round trip), without values as plain
+// text (PQexec). Values go as text; results come back as text and are read into the same value
+// types Qt's driver gives (int, qlonglong, numeric as its exact text, QString ...), a null as a
+// null value of the column's type.
 //
 // The deadline. Qt's driver waits for the server inside libpq with no limit of its own, and
 // a server whose processes hang (stopped, wedged, an I/O stall) while its host still answers
@@ -20,11 +32,14 @@
 
 #include "platform/db/Session.h"
 
+#include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
 #include <QDebug>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTime>
 
 #include <libpq-fe.h>
 #include <sys/socket.h>
@@ -43,7 +58,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Shuts a socket down when a deadline passes. One thread per session, idle between
-// statements; arm/disarm cost a lock and a wake-up.
+// statements. Arming and disarming take an uncontended lock and wake the thread only when it
+// must wake earlier than it already will: the thread sleeps until the deadline it last saw, and
+// when it wakes there it sleeps on until the deadline now set (a later statement's), or for good
+// when none is set. A statement therefore costs no wake-up and no system call here; the thread
+// wakes about once per deadline while statements run.
 class Watchdog {
 public:
     explicit Watchdog(int fd) : fd_(fd), thread_([this] { run(); }) {}
@@ -61,12 +80,15 @@ public:
 
     void arm(int ms)
     {
+        bool wake = false;
         {
             const std::lock_guard lock(m_);
             deadline_ = Clock::now() + std::chrono::milliseconds(ms);
             armedMs_ = ms;
+            wake = *deadline_ < sleepsUntil_;
         }
-        cv_.notify_one();
+        if (wake)
+            cv_.notify_one();
     }
     void disarm()
     {
@@ -87,18 +109,21 @@ private:
         std::unique_lock lock(m_);
         while (!stop_) {
             if (!deadline_) {
+                sleepsUntil_ = Clock::time_point::max();
                 cv_.wait(lock);
                 continue;
             }
             const Clock::time_point until = *deadline_;
-            cv_.wait_until(lock, until);
-            if (!stop_ && deadline_ && Clock::now() >= *deadline_) {
+            if (Clock::now() >= until) {
                 // Under the lock: the statement still runs (disarm takes the lock), so the
                 // socket is still the session's.
                 ::shutdown(fd_, SHUT_RDWR);
                 cutAfterMs_ = armedMs_;
                 deadline_.reset();
+                continue;
             }
+            sleepsUntil_ = until;
+            cv_.wait_until(lock, until);
         }
     }
 
@@ -106,6 +131,7 @@ private:
     mutable std::mutex m_;
     std::condition_variable cv_;
     std::optional<Clock::time_point> deadline_;
+    Clock::time_point sleepsUntil_ = Clock::time_point::max();
     int armedMs_ = 0;
     int cutAfterMs_ = 0;
     bool stop_ = false;
@@ -122,17 +148,227 @@ PGconn* pgConnOf(const QSqlDriver* driver)
     return *static_cast<PGconn* const*>(h.constData());
 }
 
+// The statement text PostgreSQL takes: the "?" placeholders numbered $1, $2 ... (never one
+// inside a quoted text, a quoted name or a comment), in UTF-8.
+QByteArray numberedPlaceholders(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 32);
+    int n = 0;
+    const qsizetype len = sql.size();
+    const QStringView all(sql);
+    qsizetype i = 0;
+    while (i < len) {
+        const QChar c = sql.at(i);
+        qsizetype stop = -1;  // end of a part copied as it stands
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            stop = end < 0 ? len : end + 1;
+        } else if (c == u'-' && i + 1 < len && sql.at(i + 1) == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            stop = end < 0 ? len : end;
+        } else if (c == u'/' && i + 1 < len && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            stop = end < 0 ? len : end + 2;
+        }
+        if (stop >= 0) {
+            out += all.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (c == u'?') {
+            out += u'$';
+            out += QString::number(++n);
+        } else {
+            out += c;
+        }
+        ++i;
+    }
+    return out.toUtf8();
+}
+
+// Type identifiers of the built-in types (pg_type.oid, fixed across versions).
+enum : Oid {
+    kBoolOid = 16,
+    kByteaOid = 17,
+    kInt8Oid = 20,
+    kInt2Oid = 21,
+    kInt4Oid = 23,
+    kOidOid = 26,
+    kFloat4Oid = 700,
+    kFloat8Oid = 701,
+    kDateOid = 1082,
+    kTimeOid = 1083,
+    kTimestampOid = 1114,
+    kTimestampTzOid = 1184,
+    kNumericOid = 1700
+};
+
+// The value type a column of that type reads as.
+QMetaType metaTypeOf(Oid type)
+{
+    switch (type) {
+    case kBoolOid:
+        return QMetaType::fromType<bool>();
+    case kInt2Oid:
+    case kInt4Oid:
+        return QMetaType::fromType<int>();
+    case kInt8Oid:
+        return QMetaType::fromType<qlonglong>();
+    case kOidOid:
+        return QMetaType::fromType<uint>();
+    case kFloat4Oid:
+    case kFloat8Oid:
+    case kNumericOid:
+        return QMetaType::fromType<double>();
+    case kByteaOid:
+        return QMetaType::fromType<QByteArray>();
+    case kDateOid:
+        return QMetaType::fromType<QDate>();
+    case kTimeOid:
+        return QMetaType::fromType<QTime>();
+    case kTimestampOid:
+    case kTimestampTzOid:
+        return QMetaType::fromType<QDateTime>();
+    default:
+        return QMetaType::fromType<QString>();
+    }
+}
+
+// One cell of a text-format result. A numeric reads as its exact text (money is never a
+// floating-point number); a null is a null value of the column's type.
+QVariant cellOf(const PGresult* r, int row, int col, Oid type)
+{
+    if (PQgetisnull(r, row, col))
+        return QVariant(metaTypeOf(type));
+    const char* val = PQgetvalue(r, row, col);
+    const QByteArrayView text(val, PQgetlength(r, row, col));
+    switch (type) {
+    case kBoolOid:
+        return QVariant(text.startsWith('t'));
+    case kInt2Oid:
+    case kInt4Oid:
+        return QVariant(text.toInt());
+    case kInt8Oid:
+        return QVariant(text.toLongLong());
+    case kOidOid:
+        return QVariant(text.toUInt());
+    case kFloat4Oid:
+    case kFloat8Oid:
+        return QVariant(text.toDouble());
+    case kNumericOid:
+        return QVariant(QString::fromLatin1(text));
+    case kByteaOid: {
+        std::size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &n);
+        if (!raw)
+            return QVariant(QByteArray());
+        const QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(n));
+        PQfreemem(raw);
+        return QVariant(bytes);
+    }
+    case kDateOid:
+        return QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
+    case kTimeOid:
+        return QVariant(QTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs));
+    case kTimestampOid:
+    case kTimestampTzOid: {
+        QString t = QString::fromLatin1(text);
+        t.replace(u' ', u'T');
+        // The server writes a zone as "+09" and two digits more; ISO dates take "+09:00".
+        if (type == kTimestampTzOid && t.size() > 3 && (t.at(t.size() - 3) == u'+' || t.at(t.size() - 3) == u'-'))
+            t += QStringLiteral(":00");
+        return QVariant(QDateTime::fromString(t, Qt::ISODateWithMs));
+    }
+    default:
+        return QVariant(QString::fromUtf8(text));
+    }
+}
+
+// The values of one run as libpq takes them: texts, a null pointer for SQL Null.
+class PgValues {
+public:
+    // Each value as bindable() gives it.
+    void add(const QVariant& v)
+    {
+        if (v.isNull()) {
+            present_.push_back(false);
+            texts_.emplace_back();
+            return;
+        }
+        present_.push_back(true);
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
+            texts_.push_back(v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
+            break;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+            texts_.push_back(QByteArray::number(v.toLongLong()));
+            break;
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UChar:
+            texts_.push_back(QByteArray::number(v.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            texts_.push_back(QByteArray::number(v.toDouble(), 'g', 17));
+            break;
+        case QMetaType::QByteArray:
+            texts_.push_back(QByteArrayLiteral("\\x") + v.toByteArray().toHex());
+            break;
+        case QMetaType::QDate:
+            texts_.push_back(v.toDate().toString(Qt::ISODate).toLatin1());
+            break;
+        case QMetaType::QTime:
+            texts_.push_back(v.toTime().toString(Qt::ISODateWithMs).toLatin1());
+            break;
+        case QMetaType::QDateTime:
+            texts_.push_back(v.toDateTime().toString(Qt::ISODateWithMs).toLatin1());
+            break;
+        default:
+            texts_.push_back(v.toString().toUtf8());
+            break;
+        }
+    }
+    int count() const { return static_cast<int>(texts_.size()); }
+    // Valid while this object lives and is not changed.
+    const char* const* pointers()
+    {
+        pointers_.resize(texts_.size());
+        for (std::size_t i = 0; i < texts_.size(); ++i)
+            pointers_[i] = present_[i] ? texts_[i].constData() : nullptr;
+        return pointers_.data();
+    }
+
+private:
+    std::vector<QByteArray> texts_;
+    std::vector<bool> present_;
+    std::vector<const char*> pointers_;
+};
+
+struct ResultFree {
+    void operator()(PGresult* r) const noexcept { PQclear(r); }
+};
+using PgResult = std::unique_ptr<PGresult, ResultFree>;
+
 class PgSession final : public Session {
 public:
     PgSession(Engine engine, QString name) : Session(engine, std::move(name)) {}
     ~PgSession() override { shutDown(); }
 
-    // After the driver opened: the socket the watchdog cuts.
+    // After the driver opened: the link the statements use and the socket the watchdog cuts.
     void startWatchdog(int deadlineMs)
     {
         deadlineMs_ = deadlineMs;
-        PGconn* conn = pgConnOf(database().driver());
-        const int fd = conn ? PQsocket(conn) : -1;
+        conn_ = pgConnOf(database().driver());
+        const int fd = conn_ ? PQsocket(conn_) : -1;
         if (fd < 0)
             throw DbError(QStringLiteral("the link of the PostgreSQL driver cannot be reached"));
         watchdog_ = std::make_unique<Watchdog>(fd);
@@ -141,49 +377,73 @@ public:
     Recordset query(const QString& sql, const QVariantList& values) override
     {
         const Armed armed(*this);
-        return qtQuery(sql, values);
+        Statement* kept = nullptr;
+        const PgResult r = run(sql, values, kindOf(sql), kept);
+        std::shared_ptr<const ColumnSet> columns = kept ? kept->columns : nullptr;
+        const int n = PQnfields(r.get());
+        if (!columns) {
+            QStringList names;
+            names.reserve(n);
+            for (int i = 0; i < n; ++i)
+                names.push_back(QString::fromUtf8(PQfname(r.get(), i)));
+            columns = std::make_shared<const ColumnSet>(std::move(names));
+            if (kept)
+                kept->columns = columns;
+        }
+        const int rows = PQntuples(r.get());
+        std::vector<Oid> types(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            types[static_cast<std::size_t>(i)] = PQftype(r.get(), i);
+        std::vector<QVariant> cells;
+        cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n));
+        for (int row = 0; row < rows; ++row)
+            for (int i = 0; i < n; ++i)
+                cells.push_back(cellOf(r.get(), row, i, types[static_cast<std::size_t>(i)]));
+        return Recordset(std::move(columns), std::move(cells));
     }
     QVariant scalar(const QString& sql, const QVariantList& values) override
     {
         const Armed armed(*this);
-        return qtScalar(sql, values);
+        Statement* kept = nullptr;
+        const PgResult r = run(sql, values, kindOf(sql), kept);
+        if (PQntuples(r.get()) < 1 || PQnfields(r.get()) < 1)
+            return {};
+        return cellOf(r.get(), 0, 0, PQftype(r.get(), 0));
     }
     // Never prepared (PostgreSQL cannot prepare transaction control and settings).
     void runPlain(const QString& sql) override
     {
         const Armed armed(*this);
-        QSqlQuery q(database());
-        if (!q.exec(sql))
-            qtFail(q.lastError(), sql);
+        plain(sql);
     }
     QString beginSql() const override { return QStringLiteral("BEGIN"); }
     void commit() override
     {
         static const QString sql = QStringLiteral("COMMIT");
         const Armed armed(*this);
-        QSqlQuery q(database());
-        if (q.exec(sql))
+        const PgResult r(PQexec(conn_, "COMMIT"));
+        if (succeeded(r.get()))
             return;
         if (!linkLost())
-            qtFail(q.lastError(), sql);
+            fail(r.get(), sql);
         transactionFailed_ = true;
         throw DbError(withStatement(QStringLiteral("the link to the server failed during the commit (%1); the "
                                                    "transaction may or may not have been written")
-                                        .arg(lossReason(q.lastError())),
+                                        .arg(lossReason(r.get())),
                                     sql),
                       QStringLiteral("08006"), DbError::Kind::UnknownOutcome);
     }
     void forgetStatements() override
     {
-        for (auto& [sql, st] : qtCache_)
-            retire(std::move(st));
-        qtCache_.clear();
+        retireAll();
+        if (depth_ == 0)
+            dropRetired();
     }
     // Statements put aside during the transaction can go now.
     void transactionEnded() override
     {
         Session::transactionEnded();
-        retired_.clear();
+        dropRetired();
     }
     void setStatementTimeout(int ms) override
     {
@@ -205,20 +465,25 @@ public:
 protected:
     void release() noexcept override
     {
-        // Every statement goes before the connection closes (Qt warns about queries still in use).
-        qtCache_.clear();
+        // The server frees the session's prepared statements with the link.
+        cache_.clear();
         retired_.clear();
         // The watchdog goes before the socket it may cut.
         watchdog_.reset();
+        conn_ = nullptr;
         closeQtConnection();
     }
     int executeStatement(const QString& sql, const QVariantList& values, StatementKind kind) override
     {
         const Armed armed(*this);
-        return qtExecute(sql, values, kind);
+        Statement* kept = nullptr;
+        const PgResult r = run(sql, values, kind, kept);
+        const char* affected = PQcmdTuples(r.get());
+        return affected && *affected ? QByteArrayView(affected).toInt() : 0;
     }
 
 private:
+    PGconn* conn_ = nullptr;
     std::unique_ptr<Watchdog> watchdog_;
     int deadlineMs_ = 0;
 
@@ -241,41 +506,29 @@ private:
 
     int cutAfterMs() const { return watchdog_ ? watchdog_->cutAfterMs() : 0; }
     // The link is gone: cut at the deadline, or dropped.
-    bool linkLost() const
+    bool linkLost() const { return cutAfterMs() > 0 || conn_ == nullptr || PQstatus(conn_) == CONNECTION_BAD; }
+    QString serverMessage(const PGresult* r) const
     {
-        if (cutAfterMs() > 0)
-            return true;
-        PGconn* conn = pgConnOf(database().driver());
-        return conn == nullptr || PQstatus(conn) == CONNECTION_BAD;
+        const char* m = r ? PQresultErrorMessage(r) : nullptr;
+        if (!m || !*m)
+            m = conn_ ? PQerrorMessage(conn_) : "no link";
+        return QString::fromUtf8(m).trimmed();
     }
-    QString lossReason(const QSqlError& e) const
+    QString lossReason(const PGresult* r) const
     {
         if (const int ms = cutAfterMs(); ms > 0)
             return QStringLiteral("no answer within %1 ms, the link was cut").arg(ms);
-        return e.text().trimmed();
+        return serverMessage(r);
     }
-
-    struct QtStatement {
-        QSqlQuery q;
-        std::shared_ptr<const ColumnSet> columns;  // of a cached statement: fixed (PostgreSQL
-                                                   // refuses a plan whose result changed)
-        StatementWidths widths;                    // of the values, read from the statement text
-    };
-    std::unordered_map<QString, std::unique_ptr<QtStatement>> qtCache_;
-    // Statements put aside while a transaction is open: inside a failed PostgreSQL transaction
-    // the server would refuse to free them, so they go when the transaction has ended.
-    std::vector<std::unique_ptr<QtStatement>> retired_;
-
-    void retire(std::unique_ptr<QtStatement> st)
+    static bool succeeded(const PGresult* r)
     {
-        if (!st)
-            return;
-        st->q.finish();
-        if (depth_ > 0)
-            retired_.push_back(std::move(st));
+        if (!r)
+            return false;
+        const ExecStatusType s = PQresultStatus(r);
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
     }
 
-    [[noreturn]] void qtFail(const QSqlError& e, const QString& sql)
+    [[noreturn]] void fail(const PGresult* r, const QString& sql)
     {
         // Any error aborts a PostgreSQL transaction.
         if (depth_ > 0)
@@ -286,110 +539,112 @@ private:
                                             .arg(ms),
                                         sql),
                           QStringLiteral("08006"));
-        const QString code = e.nativeErrorCode();
-        throw DbError(withStatement(e.text(), sql), code,
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const QString code = state ? QString::fromLatin1(state) : QString();
+        throw DbError(withStatement(serverMessage(r), sql), code,
                       code == u"23505" ? DbError::Kind::UniqueViolation : DbError::Kind::Plain);
     }
 
-    // Prepares (or takes from the cache) and runs the statement with its values bound. A
-    // statement that failed leaves the cache: the next run prepares it afresh.
-    QtStatement& qtRun(const QString& sql, const QVariantList& values, StatementKind kind,
-                       std::unique_ptr<QtStatement>& scratch)
+    void plain(const QString& sql)
     {
-        QtStatement* st = nullptr;
-        if (kind == StatementKind::Data) {
-            auto it = qtCache_.find(sql);
-            if (it == qtCache_.end()) {
-                auto fresh = std::make_unique<QtStatement>();
-                fresh->q = QSqlQuery(database());
-                fresh->q.setForwardOnly(true);
-                if (!fresh->q.prepare(sql))
-                    qtFail(fresh->q.lastError(), sql);
-                if (qtCache_.size() >= 256)
-                    forgetStatements();
-                it = qtCache_.emplace(sql, std::move(fresh)).first;
-            }
-            st = it->second.get();
-        } else {
-            scratch = std::make_unique<QtStatement>();
-            scratch->q = QSqlQuery(database());
-            scratch->q.setForwardOnly(true);
+        const PgResult r(PQexec(conn_, sql.toUtf8().constData()));
+        if (!succeeded(r.get()))
+            fail(r.get(), sql);
+    }
+
+    struct Statement {
+        QByteArray name;
+        std::shared_ptr<const ColumnSet> columns;  // fixed once read (PostgreSQL refuses a plan
+                                                   // whose result changed)
+        StatementWidths widths;                    // of the values, read from the statement text
+    };
+    std::unordered_map<QString, Statement> cache_;
+    quint64 statementCounter_ = 0;
+    // Names of statements no longer used: freed when no transaction is open (inside a failed
+    // transaction the server would refuse to free them).
+    std::vector<QByteArray> retired_;
+
+    void retireAll()
+    {
+        for (auto& [sql, st] : cache_)
+            retired_.push_back(std::move(st.name));
+        cache_.clear();
+    }
+
+    // Frees the retired statements in one exchange, under its own deadline (never called while
+    // a statement runs); best effort (a statement the server still
+    // holds only costs it memory until the link ends).
+    void dropRetired() noexcept
+    {
+        if (retired_.empty() || !conn_)
+            return;
+        QByteArray text;
+        for (const QByteArray& n : retired_)
+            text += "DEALLOCATE " + n + ";";
+        retired_.clear();
+        try {
+            const Armed armed(*this);
+            const PgResult r(PQexec(conn_, text.constData()));
+            if (!succeeded(r.get()))
+                qWarning().noquote() << "freeing prepared statements:" << serverMessage(r.get());
+        } catch (...) {
+            qWarning() << "freeing prepared statements failed";
+        }
+    }
+
+    // The values of one run, each as bindable() gives it; a value refused throws (nothing runs).
+    static PgValues valuesOf(const QVariantList& values, const QString& sql, const StatementWidths& widths)
+    {
+        PgValues out;
+        for (int i = 0; i < values.size(); ++i)
+            out.add(bindable(values.at(i), i, sql, widths));
+        return out;
+    }
+
+    // Runs the statement: a data statement prepared once and kept (`kept` names it), another one
+    // with values unnamed in one exchange, one without values as plain text. A kept statement
+    // that failed leaves the cache: the next run prepares it afresh.
+    PgResult run(const QString& sql, const QVariantList& values, StatementKind kind, Statement*& kept)
+    {
+        kept = nullptr;
+        if (kind != StatementKind::Data) {
             if (values.isEmpty()) {
                 // Utility statements run as they are (PostgreSQL cannot prepare them).
-                if (!scratch->q.exec(sql))
-                    qtFail(scratch->q.lastError(), sql);
-                return *scratch;
+                PgResult r(PQexec(conn_, sql.toUtf8().constData()));
+                if (!succeeded(r.get()))
+                    fail(r.get(), sql);
+                return r;
             }
-            if (!scratch->q.prepare(sql))
-                qtFail(scratch->q.lastError(), sql);
-            st = scratch.get();
+            StatementWidths widths;
+            PgValues v = valuesOf(values, sql, currentWidths(widths, sql));
+            PgResult r(PQexecParams(conn_, numberedPlaceholders(sql).constData(), v.count(), nullptr, v.pointers(),
+                                    nullptr, nullptr, 0));
+            if (!succeeded(r.get()))
+                fail(r.get(), sql);
+            return r;
         }
-        try {
-            const StatementWidths& widths = currentWidths(st->widths, sql);
-            for (int i = 0; i < values.size(); ++i)
-                st->q.bindValue(i, bindable(values.at(i), i, sql, widths));
-        } catch (const DbError&) {
-            // A value refused: nothing ran; the statement stays ready for the next run.
-            st->q.finish();
-            throw;
+        auto it = cache_.find(sql);
+        if (it == cache_.end()) {
+            Statement fresh;
+            fresh.name = "k" + QByteArray::number(++statementCounter_);
+            const PgResult p(PQprepare(conn_, fresh.name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr));
+            if (!succeeded(p.get()))
+                fail(p.get(), sql);
+            if (cache_.size() >= 256)
+                retireAll();
+            it = cache_.emplace(sql, std::move(fresh)).first;
         }
-        if (!st->q.exec()) {
-            const QSqlError e = st->q.lastError();
-            if (st != scratch.get()) {
-                auto it = qtCache_.find(sql);
-                std::unique_ptr<QtStatement> failed = std::move(it->second);
-                qtCache_.erase(it);
-                retire(std::move(failed));
-            }
-            qtFail(e, sql);
+        Statement& st = it->second;
+        // A value refused: nothing ran; the statement stays ready for the next run.
+        PgValues v = valuesOf(values, sql, currentWidths(st.widths, sql));
+        PgResult r(PQexecPrepared(conn_, st.name.constData(), v.count(), v.pointers(), nullptr, nullptr, 0));
+        if (!succeeded(r.get())) {
+            retired_.push_back(std::move(st.name));
+            cache_.erase(it);
+            fail(r.get(), sql);
         }
-        return *st;
-    }
-
-    int qtExecute(const QString& sql, const QVariantList& values, StatementKind kind)
-    {
-        std::unique_ptr<QtStatement> scratch;
-        QtStatement& st = qtRun(sql, values, kind, scratch);
-        const int affected = st.q.numRowsAffected();
-        st.q.finish();
-        return affected;
-    }
-
-    Recordset qtQuery(const QString& sql, const QVariantList& values)
-    {
-        std::unique_ptr<QtStatement> scratch;
-        QtStatement& st = qtRun(sql, values, kindOf(sql), scratch);
-        if (!st.columns)
-            st.columns = std::make_shared<const ColumnSet>(namesOf(st.q.record()));
-        const int n = st.columns->count();
-        std::vector<QVariant> cells;
-        const int size = st.q.size();
-        if (size > 0)
-            cells.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(n));
-        while (st.q.next()) {
-            for (int i = 0; i < n; ++i)
-                cells.push_back(st.q.value(i));
-        }
-        const QSqlError err = st.q.lastError();
-        st.q.finish();
-        if (err.isValid())
-            qtFail(err, sql);
-        return Recordset(st.columns, std::move(cells));
-    }
-
-    QVariant qtScalar(const QString& sql, const QVariantList& values)
-    {
-        std::unique_ptr<QtStatement> scratch;
-        QtStatement& st = qtRun(sql, values, kindOf(sql), scratch);
-        QVariant v;
-        if (st.q.next())
-            v = st.q.value(0);
-        const QSqlError err = st.q.lastError();
-        st.q.finish();
-        // A fetch that failed (the link lost under it) is no empty answer.
-        if (err.isValid())
-            qtFail(err, sql);
-        return v;
+        kept = &st;
+        return r;
     }
 };
 
