@@ -12,6 +12,9 @@
 //                                database on the engine, the counter's POS database on SQLite
 //   WritePanSale<Engine>/sale30  the same for 30 lines
 //   WritePanSale<Engine>/raw     one durable one-row commit on each of the two connections
+//   WritePanSale<Engine>/commits the durable commits the writer cannot do without, one row each:
+//                                the POS intent, the sale on main and on POS, the event-log row
+//                                on main (the sale's floor: twice raw)
 //
 // SQLite: a file in a temporary folder, WAL journal, synchronous=FULL (the program's setting).
 // PostgreSQL: a throwaway database on the cluster whose folder KORVANE_BENCH_PG_DIR names
@@ -244,7 +247,14 @@ Counter* postgresCounter()
     return c.get();
 }
 
-enum class WriterSide { Raw, Sale };
+enum class WriterSide { Raw, Commits, Sale };
+
+void commitOneRow(db::Connection& conn, int value)
+{
+    db::Transaction t(conn);
+    conn.execute(QStringLiteral("UPDATE CommitFloor SET Val = ? WHERE No = 1"), {value});
+    t.commit();
+}
 
 void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
 {
@@ -258,18 +268,21 @@ void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
     giKibMultiTable = 0;
     for (auto _ : state) {
         if (side == WriterSide::Raw) {
-            for (db::Connection* conn : {&goMainConn, &goPosConn}) {
-                db::Transaction t(*conn);
-                conn->execute(QStringLiteral("UPDATE CommitFloor SET Val = ? WHERE No = 1"), {++c->floorValue});
-                t.commit();
-            }
+            for (db::Connection* conn : {&goMainConn, &goPosConn})
+                commitOneRow(*conn, ++c->floorValue);
+            continue;
+        }
+        if (side == WriterSide::Commits) {
+            // The durable commits a sale needs, in the writer's order: the POS intent, the main
+            // and the POS side of the sale, the main database's event-log row.
+            for (db::Connection* conn : {&goPosConn, &goMainConn, &goPosConn, &goMainConn})
+                commitOneRow(*conn, ++c->floorValue);
             continue;
         }
         state.PauseTiming();
         benchsupport::screenSale(lines, 1, c->nextChit++, QStringLiteral("142536"));
         state.ResumeTiming();
-        while (WritePanSale() != 1) {
-        }
+        while (WritePanSale() != 1) {}
         WritePosLog(9, QStringLiteral("계산완결"), QStringLiteral("판매금액:%1").arg(PanChitCsBuf.GcPctHab.toString()),
                     PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, 0, PanChitToText());
     }
@@ -278,9 +291,11 @@ void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
 }
 
 void SqliteWriterRaw(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Raw, 0); }
+void SqliteWriterCommits(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Commits, 0); }
 void SqliteWriter10(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Sale, 10); }
 void SqliteWriter30(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Sale, 30); }
 void PostgresWriterRaw(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Raw, 0); }
+void PostgresWriterCommits(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Commits, 0); }
 void PostgresWriter10(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Sale, 10); }
 void PostgresWriter30(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Sale, 30); }
 
@@ -301,9 +316,11 @@ BENCHMARK(PostgresEmpty)->Name("SaleWritePostgreSQL/empty")->Unit(benchmark::kMi
 BENCHMARK(PostgresSale)->Name("SaleWritePostgreSQL/sale")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK(SqliteWriterRaw)->Name("WritePanSaleSQLite/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteWriterCommits)->Name("WritePanSaleSQLite/commits")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteWriter10)->Name("WritePanSaleSQLite/sale10")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteWriter30)->Name("WritePanSaleSQLite/sale30")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresWriterRaw)->Name("WritePanSalePostgreSQL/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PostgresWriterCommits)->Name("WritePanSalePostgreSQL/commits")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresWriter10)->Name("WritePanSalePostgreSQL/sale10")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresWriter30)->Name("WritePanSalePostgreSQL/sale30")->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -13,10 +13,10 @@
 // types Qt's driver gives (int, qlonglong, numeric as its exact text, QString ...), a null as a
 // null value of the column's type.
 //
-// The deadline. Qt's driver waits for the server inside libpq with no limit of its own, and
-// a server whose processes hang (stopped, wedged, an I/O stall) while its host still answers
-// TCP never enforces its own statement_timeout; keep-alives and the TCP user time-out only
-// catch a peer whose network stack is gone. So every statement (prepare, run, every fetch,
+// The deadline. libpq waits for the server with no limit of its own, and a server whose
+// processes hang (stopped, wedged, an I/O stall) while its host still answers TCP never enforces
+// its own statement_timeout; keep-alives and the TCP user time-out only catch a peer whose
+// network stack is gone. So every statement (prepare, run, every fetch,
 // transaction control, the catalogue reads of tables()/record()) runs with a deadline that a
 // watchdog thread of the session enforces: when it passes, the watchdog shuts the session's
 // socket down (shutdown(2), both directions). The blocked wait in libpq returns at once, the
@@ -627,7 +627,8 @@ private:
         if (it == cache_.end()) {
             Statement fresh;
             fresh.name = "k" + QByteArray::number(++statementCounter_);
-            const PgResult p(PQprepare(conn_, fresh.name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr));
+            const PgResult p(
+                PQprepare(conn_, fresh.name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr));
             if (!succeeded(p.get()))
                 fail(p.get(), sql);
             if (cache_.size() >= 256)
