@@ -201,6 +201,15 @@ void setColumnWidthSource(ColumnWidthSource s)
 
 unsigned columnWidthGeneration() noexcept { return g_generation.load(std::memory_order_relaxed); }
 
+std::vector<qsizetype> placeholderOffsets(QStringView sql)
+{
+    std::vector<qsizetype> out;
+    for (const Token& t : tokens(sql))
+        if (t.kind == Token::Value)
+            out.push_back(t.text.data() - sql.data());
+    return out;
+}
+
 std::vector<ParameterColumn> parameterColumns(const QString& sql)
 {
     const std::vector<Token> t = tokens(sql);

@@ -67,4 +67,9 @@ struct ParameterColumn {
 };
 std::vector<ParameterColumn> parameterColumns(const QString& sql);
 
+// Where the statement's values stand: the offsets of its "?" placeholders in the text, in value
+// order. A "?" inside a quoted text, a quoted name or a comment is none, by the same reading
+// that numbers the values for their widths.
+std::vector<qsizetype> placeholderOffsets(QStringView sql);
+
 }  // namespace db

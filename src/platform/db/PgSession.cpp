@@ -148,42 +148,24 @@ PGconn* pgConnOf(const QSqlDriver* driver)
     return *static_cast<PGconn* const*>(h.constData());
 }
 
-// The statement text PostgreSQL takes: the "?" placeholders numbered $1, $2 ... (never one
-// inside a quoted text, a quoted name or a comment), in UTF-8.
+// The statement text PostgreSQL takes: the values' "?" placeholders numbered $1, $2 ..., in
+// UTF-8.
 QByteArray numberedPlaceholders(const QString& sql)
 {
+    const std::vector<qsizetype> at = placeholderOffsets(sql);
+    if (at.empty())
+        return sql.toUtf8();
     QString out;
-    out.reserve(sql.size() + 32);
+    out.reserve(sql.size() + 3 * static_cast<qsizetype>(at.size()));
+    qsizetype from = 0;
     int n = 0;
-    const qsizetype len = sql.size();
-    const QStringView all(sql);
-    qsizetype i = 0;
-    while (i < len) {
-        const QChar c = sql.at(i);
-        qsizetype stop = -1;  // end of a part copied as it stands
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = sql.indexOf(c, i + 1);
-            stop = end < 0 ? len : end + 1;
-        } else if (c == u'-' && i + 1 < len && sql.at(i + 1) == u'-') {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            stop = end < 0 ? len : end;
-        } else if (c == u'/' && i + 1 < len && sql.at(i + 1) == u'*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            stop = end < 0 ? len : end + 2;
-        }
-        if (stop >= 0) {
-            out += all.mid(i, stop - i);
-            i = stop;
-            continue;
-        }
-        if (c == u'?') {
-            out += u'$';
-            out += QString::number(++n);
-        } else {
-            out += c;
-        }
-        ++i;
+    for (const qsizetype i : at) {
+        out += QStringView(sql).sliced(from, i - from);
+        out += u'$';
+        out += QString::number(++n);
+        from = i + 1;
     }
+    out += QStringView(sql).sliced(from);
     return out.toUtf8();
 }
 
