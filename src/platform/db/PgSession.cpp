@@ -33,13 +33,10 @@
 #include "platform/db/Session.h"
 
 #include <QByteArrayView>
-#include <QDate>
-#include <QDateTime>
 #include <QDebug>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTime>
 
 #include <libpq-fe.h>
 #include <sys/socket.h>
@@ -172,17 +169,12 @@ QByteArray numberedPlaceholders(const QString& sql)
 // Type identifiers of the built-in types (pg_type.oid, fixed across versions).
 enum : Oid {
     kBoolOid = 16,
-    kByteaOid = 17,
     kInt8Oid = 20,
     kInt2Oid = 21,
     kInt4Oid = 23,
     kOidOid = 26,
     kFloat4Oid = 700,
     kFloat8Oid = 701,
-    kDateOid = 1082,
-    kTimeOid = 1083,
-    kTimestampOid = 1114,
-    kTimestampTzOid = 1184,
     kNumericOid = 1700
 };
 
@@ -203,22 +195,14 @@ QMetaType metaTypeOf(Oid type)
     case kFloat8Oid:
     case kNumericOid:
         return QMetaType::fromType<double>();
-    case kByteaOid:
-        return QMetaType::fromType<QByteArray>();
-    case kDateOid:
-        return QMetaType::fromType<QDate>();
-    case kTimeOid:
-        return QMetaType::fromType<QTime>();
-    case kTimestampOid:
-    case kTimestampTzOid:
-        return QMetaType::fromType<QDateTime>();
     default:
         return QMetaType::fromType<QString>();
     }
 }
 
 // One cell of a text-format result. A numeric reads as its exact text (money is never a
-// floating-point number); a null is a null value of the column's type.
+// floating-point number), a type the schema does not use (dates, bytes ...) as its text; a null
+// is a null value of the column's type.
 QVariant cellOf(const PGresult* r, int row, int col, Oid type)
 {
     if (PQgetisnull(r, row, col))
@@ -240,28 +224,6 @@ QVariant cellOf(const PGresult* r, int row, int col, Oid type)
         return QVariant(text.toDouble());
     case kNumericOid:
         return QVariant(QString::fromLatin1(text));
-    case kByteaOid: {
-        std::size_t n = 0;
-        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &n);
-        if (!raw)
-            return QVariant(QByteArray());
-        const QByteArray bytes(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(n));
-        PQfreemem(raw);
-        return QVariant(bytes);
-    }
-    case kDateOid:
-        return QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
-    case kTimeOid:
-        return QVariant(QTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs));
-    case kTimestampOid:
-    case kTimestampTzOid: {
-        QString t = QString::fromLatin1(text);
-        t.replace(u' ', u'T');
-        // The server writes a zone as "+09" and two digits more; ISO dates take "+09:00".
-        if (type == kTimestampTzOid && t.size() > 3 && (t.at(t.size() - 3) == u'+' || t.at(t.size() - 3) == u'-'))
-            t += QStringLiteral(":00");
-        return QVariant(QDateTime::fromString(t, Qt::ISODateWithMs));
-    }
     default:
         return QVariant(QString::fromUtf8(text));
     }
@@ -301,18 +263,6 @@ public:
         case QMetaType::Double:
         case QMetaType::Float:
             texts_.push_back(QByteArray::number(v.toDouble(), 'g', 17));
-            break;
-        case QMetaType::QByteArray:
-            texts_.push_back(QByteArrayLiteral("\\x") + v.toByteArray().toHex());
-            break;
-        case QMetaType::QDate:
-            texts_.push_back(v.toDate().toString(Qt::ISODate).toLatin1());
-            break;
-        case QMetaType::QTime:
-            texts_.push_back(v.toTime().toString(Qt::ISODateWithMs).toLatin1());
-            break;
-        case QMetaType::QDateTime:
-            texts_.push_back(v.toDateTime().toString(Qt::ISODateWithMs).toLatin1());
             break;
         default:
             texts_.push_back(v.toString().toUtf8());
