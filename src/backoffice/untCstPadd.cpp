@@ -36,7 +36,7 @@ TCstPaddView CstPaddView()
     return v;
 }
 
-bool CstPaddSlipFree() { return CountPanChitNoCst(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo) == 1; }
+bool CstPaddSlipFree() { return CountPanChitNoCst(PanChitCsBuf) == 1; }
 
 CstPaddResult CstPaddSave()
 {
@@ -51,7 +51,7 @@ CstPaddResult CstPaddSave()
     const Currency before = CstCodeBuf.GcCcdJumsu;
     const QString date = s.GsPctDate;
     const int chtNo = s.GoPctChtNo;
-    if (!AddCstToPanChit(date, chtNo, up, CstCodeBuf.GcCcdKey, chk))
+    if (!AddCstToPanChit(s, up, CstCodeBuf.GcCcdKey, chk))
         return CstPaddResult::Refused;
     WritePosLog(102, QStringLiteral("점수추가"),
                 QStringLiteral("고객:") + QString::number(CstCodeBuf.GcCcdNo.wholePart()) + u':' +

@@ -557,6 +557,9 @@ void TSdiMainFrm::FormActivate()
         giCodeRecvOnly = 0;
         callHook(gSdiStartHooks.dataExchange);
     }
+    // Sales an earlier run left half written (the tables exist now): online they are looked up
+    // and written on the main database, offline they are queued for the next send.
+    SettleOpenSales();
     ClearComCode();
     ReadComCode(0);
     KibLogIdTxt->setText(gsLogID);

@@ -1,6 +1,7 @@
 #include "counter/untCstPoint.h"
 
 #include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
@@ -68,8 +69,7 @@ void CalcCstPoint()
     }
     if (PosBnsMoney != 0) {
         const Currency money(PosBnsMoney);
-        h.GcPctCstMoneySubGum =
-            CurDiv(1, CurMul(1, h.GcPctCstPntToMoney, Currency(orDefault(PosBnsGum, 1000))), money);
+        h.GcPctCstMoneySubGum = CurDiv(1, CurMul(1, h.GcPctCstPntToMoney, Currency(orDefault(PosBnsGum, 1000))), money);
         h.GcPctCstMoneySubPnt =
             CurDiv(1, CurMul(1, h.GcPctCstPntToMoney, Currency(orDefault(PosBnsJumsu, 1000))), money);
     } else {
@@ -179,6 +179,26 @@ void CstPointUpTier()
         bonus += Currency(plus);
     if (bonus.isZero())
         return;
-    if (count == 0 || IncCstPeriodCount(h.GsPctWrtDate.right(4), count, h.GcPctCstKey))
+    // One sale charges the customer's count of the period once, however often its points are
+    // computed again (a payment retried in the dialog or from the screen): the answer the count
+    // gave the first time holds for the same sale.
+    struct Charge {
+        QString shop, date, time;
+        Currency key;
+        bool granted = false;
+    };
+    static Charge last;
+    bool granted = true;
+    if (count != 0) {
+        const QString shop = goMainConn.qtConnectionName();
+        if (last.shop == shop && last.date == h.GsPctWrtDate && last.time == h.GsPctWrtTime &&
+            last.key == h.GcPctCstKey && !h.GsPctWrtTime.isEmpty()) {
+            granted = last.granted;
+        } else {
+            granted = IncCstPeriodCount(h.GsPctWrtDate.right(4), count, h.GcPctCstKey);
+            last = {shop, h.GsPctWrtDate, h.GsPctWrtTime, h.GcPctCstKey, granted};
+        }
+    }
+    if (granted)
         h.GcPctCstPntUpCnt = bonus;
 }

@@ -21,10 +21,13 @@
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
+#include "platform/CaughtError.h"
 #include "platform/ReentryGuard.h"
 #include "printing/untPrinter_Copies.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
+
+#include <functional>
 
 namespace {
 
@@ -145,6 +148,11 @@ void SaveDeliverySlip()
 {
     if (!saleHasLines()) {
         OpenSeekPanel(9);
+        return;
+    }
+    if (SaleWriteBegunOnScreen()) {
+        showError(SaleWriteBegunHoldText);
+        focusGrid();
         return;
     }
     if (askYesNo(DeliveryQuestion) == 1) {
@@ -297,7 +305,9 @@ void ReprintReceipt()
 
 void HoldOrRecallSale()
 {
-    if (saleHasLines()) {
+    if (saleHasLines() && SaleWriteBegunOnScreen()) {
+        showError(SaleWriteBegunHoldText);
+    } else if (saleHasLines()) {
         platform::ReentryGuard busy(giScreenBusy);
         if (!busy)
             return;
@@ -352,20 +362,42 @@ void CreditSale()
             h.GcPctOisang = h.GcPctHab;
             h.GcPctTrsNMisu = h.GcPctTrsCMisu + h.GcPctOisang;
             giCashMode = 0;
-            written = gPaymentHooks.writePanSale ? gPaymentHooks.writePanSale() : WritePanSale();
+            try {
+                written = gPaymentHooks.writePanSale ? gPaymentHooks.writePanSale() : WritePanSale();
+            } catch (const std::exception&) {
+                // The sale stays on the screen under its identity: the next try is the same sale.
+                platform::logCaughtError("writing a credit sale");
+                written = 0;
+            }
         }
         if (written == 1) {
             SdiHourglass hourglass;
             const TPanChitCs& h = PanChitCsBuf;
-            WritePosLog(9, QStringLiteral("계산시작"),
-                        QStringLiteral("외상 ") + CustomerLogPart() + u' ' + PartnerLogPart());
-            WritePosLog(9, QStringLiteral("계산완결"), QStringLiteral("외상판매:") + h.GcPctHab.toString(), h.GsPctDate,
-                        h.GoPctChtNo);
-            gSdiPrints.receipt(h.GsPctDate, h.GoPctChtNo, 0);
             gsLastChitDate = h.GsPctDate;
             giLastChtNo = h.GoPctChtNo;
-            AutoDeleteWatSlip();
-            ClearSale();
+            // The sale is written: it leaves the screen whatever fails after it.
+            bool failed = false;
+            const auto step = [&failed](const char* what, const std::function<void()>& work) {
+                try {
+                    work();
+                } catch (const std::exception&) {
+                    platform::logCaughtError(what);
+                    failed = true;
+                }
+            };
+            step("journalling a credit sale", [&h] {
+                WritePosLog(9, QStringLiteral("계산시작"),
+                            QStringLiteral("외상 ") + CustomerLogPart() + u' ' + PartnerLogPart());
+                WritePosLog(9, QStringLiteral("계산완결"), QStringLiteral("외상판매:") + h.GcPctHab.toString(),
+                            h.GsPctDate, h.GoPctChtNo);
+            });
+            step("printing a credit sale", [&h] { gSdiPrints.receipt(h.GsPctDate, h.GoPctChtNo, 0); });
+            step("closing the restored held slip", [] { AutoDeleteWatSlip(); });
+            step("clearing the sale", [] { ClearSale(); });
+            if (failed) {
+                GdsLineClear(0);
+                showError(SaleFinishFailedText);
+            }
         } else {
             showError(CreditWriteFailedText);
         }

@@ -41,6 +41,21 @@ QString ReadKzbBars(int kind, const QString& date, const QString& number)
     return v.isValid() ? db::fieldText(v).trimmed() : QStringLiteral("?");
 }
 
+int CountPanChitNoCst(const TPanChitCs& slip)
+{
+    if (slip.GsPctWrtTime.isEmpty())
+        return 0;
+    const int year = StrToLng(StrMid(slip.GsPctDate, 1, 4));
+    const int mon = StrToLng(StrMid(slip.GsPctDate, 5, 2));
+    const int day = StrToLng(StrMid(slip.GsPctDate, 7, 2));
+    const QVariant v = goMainConn.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                       "PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = ? AND PctHab = ? AND PctCstKey = 0")
+            .arg(MonthTableSuffix(0, year, mon)),
+        {year, mon, day, slip.GiPctPosNo, slip.GsPctWrtDate, slip.GsPctWrtTime, db::toDb(slip.GcPctHab)});
+    return db::fieldInt(v);
+}
+
 int CountPanChitNoCst(const QString& date8, int chtNo)
 {
     const int year = StrToLng(StrMid(date8, 1, 4));

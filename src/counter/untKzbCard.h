@@ -3,6 +3,8 @@
 // approved mobile payments (KzbCardCs on the POS database, read back to cancel them) and whether
 // a stored sale slip on the main database has no customer.
 
+#include "journal/untDbPanme.h"
+
 #include <QString>
 
 // Records the barcode of an approved mobile payment (kind 1 or 2) under the approval's date and
@@ -17,3 +19,6 @@ QString ReadKzbBars(int kind, const QString& date, const QString& number);
 // Number of sale slips on the main connection with that date (YYYYMMDD) and number and no
 // customer: 1 when the slip exists without one. Offline the POS database's unsent slips.
 int CountPanChitNoCst(const QString& date8, int chtNo);
+// The same for the slip itself, found on the main database by its identity (day, counter, write
+// date and time, total) whatever number the send gave it there; 0 for a slip without identity.
+int CountPanChitNoCst(const TPanChitCs& slip);

@@ -171,13 +171,25 @@ void SetSlipDate()
 void CopySlipDate()
 {
     SetSlipDate();
-    PanChitCsBuf.GsPctWrtDate = gsSlipDate;
-    PanChitCsBuf.GsPctWrtTime = gsSlipTime;
+    const SaleIdentity id = TakeSaleIdentity(gsSlipDate, gsSlipTime);
+    PanChitCsBuf.GsPctWrtDate = id.date;
+    PanChitCsBuf.GsPctWrtTime = id.time;
 }
 
 void ScreenToPanChit()
 {
     SetSlipDate();
+    // The sale keeps the identity of its first payment attempt: its slip date, time and number.
+    if (gsSaleWrtTime.isEmpty()) {
+        const SaleIdentity id = TakeSaleIdentity(gsSlipDate, gsSlipTime);
+        gsSaleWrtDate = id.date;
+        gsSaleWrtTime = id.time;
+    }
+    giSlipYear = StrToLng(StrMid(gsSaleWrtDate, 1, 4));
+    giSlipMon = StrToLng(StrMid(gsSaleWrtDate, 5, 2));
+    giSlipDay = StrToLng(StrMid(gsSaleWrtDate, 7, 2));
+    gsSlipDate = gsSaleWrtDate;
+    gsSlipTime = gsSaleWrtTime;
     ClearPanChitCs();
     ClearPanGodsCs();
     TPanChitCs& h = PanChitCsBuf;

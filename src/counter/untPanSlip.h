@@ -28,10 +28,13 @@ inline QString gsSlipDate;
 inline QString gsSlipTime;
 
 void SetSlipDate();
-// SetSlipDate, then PanChitCsBuf's write date and time := the slip date and time.
+// SetSlipDate, then PanChitCsBuf's write date and time := a new sale identity from the slip date
+// and time (TakeSaleIdentity).
 void CopySlipDate();
 // PanChitCsBuf and PanGodsCsBuf (cleared first) from the screen, with the chit number from the
-// time of day, the tax buckets, the points base, the line discounts and the supply and VAT.
+// time of day, the tax buckets, the points base, the line discounts and the supply and VAT. The
+// slip's date, write time and number come from the sale's identity (gsSaleWrtDate,
+// gsSaleWrtTime), taken now when the sale has none yet; the slip date state follows it.
 void ScreenToPanChit();
 // A stored line as a screen line (the 21 line fields; the discount mark is the grid's to show).
 TSaleLine SlipLineToScreen(const TPanGodsCs& g);

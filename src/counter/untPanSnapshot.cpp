@@ -1,5 +1,6 @@
 #include "counter/untPanSnapshot.h"
 
+#include "counter/untPanWrite.h"
 #include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
@@ -9,6 +10,8 @@
 #include "platform/db/Record.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,9 +58,9 @@ qsizetype takeFields(R& r, std::span<const db::FieldSpec<R>> fields, const QStri
         const QString v = at < parts.size() ? parts.at(at) : QString();
         ++at;
         if (const auto* i = std::get_if<int R::*>(&f.member))
-            r.**i = StrToLng(v);
+            r.** i = StrToLng(v);
         else if (const auto* c = std::get_if<Currency R::*>(&f.member))
-            r.**c = StrToCur(v);
+            r.** c = StrToCur(v);
         else
             r.*std::get<QString R::*>(f.member) = v;
     }
@@ -66,23 +69,167 @@ qsizetype takeFields(R& r, std::span<const db::FieldSpec<R>> fields, const QStri
 
 }  // namespace
 
-void DeletePendingSale()
+namespace {
+
+// The key of the intent the pending-sale routines work on (0: the sale being paid).
+int intentNo = 0;
+
+QString slotKey(const char* p, const char* number)
 {
-    DeleteBlankPanChitCs();
-    goPosConn.execute(QStringLiteral(
-        "DELETE FROM PanMoneyCs WHERE PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0 AND PmoNo = 0"));
+    return QStringLiteral("%1Year = 0 AND %1Mon = 0 AND %1Day = 0 AND %1%2 = ?")
+        .arg(QLatin1StringView(p), QLatin1StringView(number));
+}
+
+// The intent with that number: its marker (PctCommit) and identity, or commit -1.
+struct IntentRow {
+    int commit = -1;
+    SaleIdentity identity;
+};
+
+IntentRow readIntent(int no)
+{
+    IntentRow row;
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctCommit, PctWrtDate, PctWrtTime FROM PanChitCs WHERE ") + slotKey("Pct", "ChtNo"),
+        {no});
+    if (rs.Eof())
+        return row;
+    const QVariantList& r = rs.rows().front();
+    row.commit = db::fieldInt(r.value(0));
+    row.identity = {db::fieldText(r.value(1)), db::fieldText(r.value(2))};
+    return row;
+}
+
+// Moves the intent `from` to the number `to` (its lines and cash receipt with it).
+void renumberIntent(int from, int to)
+{
+    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctChtNo = ? WHERE ") + slotKey("Pct", "ChtNo"), {to, from});
+    goPosConn.execute(QStringLiteral("UPDATE PanGodsCs SET PcgChtNo = ? WHERE ") + slotKey("Pcg", "ChtNo"), {to, from});
+    goPosConn.execute(QStringLiteral("UPDATE PanMoneyCs SET PmoNo = ? WHERE ") + slotKey("Pmo", "No"), {to, from});
+}
+
+void deleteIntent(int no)
+{
+    goPosConn.execute(QStringLiteral("DELETE FROM PanChitCs WHERE ") + slotKey("Pct", "ChtNo"), {no});
+    goPosConn.execute(QStringLiteral("DELETE FROM PanGodsCs WHERE ") + slotKey("Pcg", "ChtNo"), {no});
+    goPosConn.execute(QStringLiteral("DELETE FROM PanMoneyCs WHERE ") + slotKey("Pmo", "No"), {no});
+}
+
+int markerPart(int commit) { return commit < 0 ? 0 : commit - commit % kSaleWriteBegun; }
+
+}  // namespace
+
+bool SaleIdentity::operator==(const SaleIdentity& o) const { return date == o.date && time == o.time; }
+
+SaleIdentity IdentityOf(const TPanChitCs& h) { return {h.GsPctWrtDate, h.GsPctWrtTime}; }
+
+IntentScope::IntentScope(int no) : saved_(intentNo) { intentNo = no; }
+IntentScope::~IntentScope() { intentNo = saved_; }
+
+int CurrentIntentNo() { return intentNo; }
+
+void DeletePendingSale() { deleteIntent(intentNo); }
+
+void DeleteSaleIntents(const SaleIdentity& identity)
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctChtNo FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND "
+                       "PctChtNo <= 0 AND PctWrtDate = ? AND PctWrtTime = ?"),
+        {identity.date, identity.time});
+    for (const QVariantList& r : rs.rows())
+        deleteIntent(db::fieldInt(r.value(0)));
+}
+
+void ParkPendingSale()
+{
+    if (readIntent(0).commit < 0)
+        return;
+    const int lowest = db::fieldInt(goPosConn.scalar(QStringLiteral(
+        "SELECT MIN(PctChtNo) FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo < 0")));
+    renumberIntent(0, std::min(lowest, 0) - 1);
+}
+
+void ParkSaleIntent(const SaleIdentity& identity)
+{
+    const IntentRow row = readIntent(0);
+    if (row.commit >= kSaleWriteBegun && row.identity == identity)
+        ParkPendingSale();
+}
+
+std::optional<Currency> BegunSaleTotal(const SaleIdentity& identity)
+{
+    const QVariant v = goPosConn.scalar(
+        QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND "
+                       "PctChtNo <= 0 AND PctWrtDate = ? AND PctWrtTime = ? AND PctCommit >= ? ORDER BY PctChtNo DESC"),
+        {identity.date, identity.time, kSaleWriteBegun});
+    if (!v.isValid())
+        return std::nullopt;
+    return db::fieldMoney(v);
+}
+
+std::vector<int> ParkedSales()
+{
+    std::vector<int> out;
+    const db::Recordset rs = goPosConn.query(QStringLiteral(
+        "SELECT PctChtNo FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo < 0 "
+        "ORDER BY PctChtNo DESC"));
+    for (const QVariantList& r : rs.rows())
+        out.push_back(db::fieldInt(r.value(0)));
+    return out;
+}
+
+int SaleIntentCommit(const SaleIdentity& identity)
+{
+    // The sale may have an intent under the current key and parked ones: the furthest marker
+    // and every card slot approved in any of them.
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctCommit FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND "
+                       "PctChtNo <= 0 AND PctWrtDate = ? AND PctWrtTime = ?"),
+        {identity.date, identity.time});
+    int marker = -1, card1 = 0, card2 = 0;
+    for (const QVariantList& r : rs.rows()) {
+        const int commit = db::fieldInt(r.value(0));
+        marker = std::max(marker, markerPart(commit));
+        card1 |= commit % kSaleWriteBegun / 10 == 1 ? 1 : 0;
+        card2 |= commit % 10 == 1 ? 1 : 0;
+    }
+    return marker < 0 ? -1 : marker + card1 * 10 + card2;
+}
+
+SaleIdentity IntentIdentityOfCopy(int mode, const QString& copyDate, int copyNo)
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctWrtDate, PctWrtTime FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 "
+                       "AND PctChtNo <= 0 AND PctJunsong = ? AND PctOnLineChk = ? AND PctSss9 = ? AND PctCommit >= ? "
+                       "ORDER BY PctChtNo DESC"),
+        {mode, copyNo, StrToLng(copyDate), kSaleWriteBegun});
+    if (rs.Eof())
+        return {};
+    const QVariantList& r = rs.rows().front();
+    return {db::fieldText(r.value(0)), db::fieldText(r.value(1))};
 }
 
 void StorePendingSale(int commit, bool withReceipt)
 {
-    DeletePendingSale();
+    const SaleIdentity identity = IdentityOf(PanChitCsBuf);
+    const IntentRow before = readIntent(intentNo);
+    if (before.commit >= 0) {
+        if (before.identity == identity) {
+            // The same sale again: a write once begun stays begun (and unknown stays unknown).
+            commit = std::max(markerPart(commit), markerPart(before.commit)) + commit % kSaleWriteBegun;
+        } else if (intentNo == 0 && before.commit >= kSaleWriteBegun) {
+            // Another sale whose write began: it keeps its intent, parked until it is settled.
+            ParkPendingSale();
+        }
+    }
+    deleteIntent(intentNo);
     if (withReceipt && !PanMoneyCsBuf.GcPmoMoney.isZero()) {
         TPanMoneyCs m = PanMoneyCsBuf;
         m.GiPmoYear = 0;
         m.GiPmoMon = 0;
         m.GiPmoDay = 0;
         m.GsPmoDate = kZeroDate;
-        m.GoPmoNo = 0;
+        m.GoPmoNo = intentNo;
         db::insertRecord(goPosConn, QStringLiteral("PanMoneyCs"), m);
     }
     PanChitCsBuf2 = PanChitCsBuf;
@@ -91,11 +238,13 @@ void StorePendingSale(int commit, bool withReceipt)
     h.GiPctMon = 0;
     h.GiPctDay = 0;
     h.GsPctDate = kZeroDate;
-    h.GoPctChtNo = 0;
+    h.GoPctChtNo = intentNo;
     h.GiPctJunsong = giCashMode;
     h.GiPctOnLineChk = PanChitCsBuf3.GoPctChtNo;
-    h.GsPctWrtDate = PanChitCsBuf3.GsPctDate;
+    // The slip copy's date in a column of its own: the write date stays the sale's identity.
+    h.GiPctSss9 = StrToLng(PanChitCsBuf3.GsPctDate);
     h.GiPctCommit = commit;
+    h.GiPctSss3 = 1;  // never counted by a closing
     KeyLinesToHeader(h);
     struct Restore {
         ~Restore()
@@ -112,19 +261,18 @@ void SavePendingSale(int flag, int card1Approved, int card2Approved)
 {
     db::fault::Phase phase(QStringLiteral("pending-save"));
     db::Transaction pos(goPosConn);
-    if (flag == 1)
-        StorePendingSale(card1Approved * 10 + card2Approved);
-    else
-        DeletePendingSale();
+    if (flag == 1) {
+        StorePendingSale(card1Approved * 10 + card2Approved, true);
+    } else {
+        // The sale is written: its intent goes, never another sale's whose write began.
+        const IntentRow row = readIntent(intentNo);
+        if (row.commit >= 0 && (row.commit < kSaleWriteBegun || row.identity == IdentityOf(PanChitCsBuf)))
+            deleteIntent(intentNo);
+    }
     pos.commit();
 }
 
-int PendingSaleCommit()
-{
-    const QVariant v = goPosConn.scalar(QStringLiteral("SELECT PctCommit FROM PanChitCs WHERE PctYear = 0 AND "
-                                                       "PctMon = 0 AND PctDay = 0 AND PctChtNo = 0"));
-    return v.isValid() ? db::fieldInt(v) : -1;
-}
+int PendingSaleCommit() { return readIntent(intentNo).commit; }
 
 QString BraceToBracket(const QString& text)
 {

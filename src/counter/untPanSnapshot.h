@@ -2,10 +2,8 @@
 // Two records that keep a sale alive beyond the moment of payment.
 //
 // The pending row: the sale in progress stored in the journal under the all-zero key (PctDate
-// "00000000") while the payment runs, so that the next start resumes it. Besides the sale it
-// holds the payment mode (GiPctJunsong), the key of the slip copy the payment took
-// (GiPctOnLineChk the chit number, GsPctWrtDate the date) and the approved card slots
-// (GiPctCommit: card 1 × 10 + card 2). At most one exists.
+// "00000000") while the payment runs, so that the next start resumes it; beside it the parked
+// intents of sales whose write began (see IntentScope below).
 //
 // The snapshot text: the whole slip (PanChitCsBuf, 130 header fields, and each line with a
 // goods key, 44 fields) as one text that the event log keeps with the completed sale, so that
@@ -17,18 +15,74 @@
 
 #include <QString>
 
-// flag 1: the sale in PanChitCsBuf/PanGodsCsBuf replaces the pending row, with the two card
-// slots' approvals; any other flag: the pending row is deleted. One POS transaction; the
-// buffers are as before afterwards.
+#include <optional>
+#include <vector>
+
+// A sale's identity: its write date and time (GsPctWrtDate, GsPctWrtTime) on this counter, taken
+// at its first payment attempt and kept through every retry, resume and settle; never given to
+// two sales of one counter (see TakeSaleIdentity).
+struct SaleIdentity {
+    QString date;
+    QString time;
+    bool empty() const { return time.isEmpty(); }
+    bool operator==(const SaleIdentity& o) const;
+};
+SaleIdentity IdentityOf(const TPanChitCs& h);
+
+// The intents of sales kept in the journal under the zero date. Number 0 is the pending row of
+// the sale being paid; a sale whose write began and that is no longer being paid (a failed write
+// left behind, its lines dropped) is parked under a negative number until it is settled. Each has
+// its lines and its cash receipt (PanMoneyCs, PmoNo the same number) under that number. Besides
+// the sale the header keeps the payment mode (GiPctJunsong), the slip copy's number
+// (GiPctOnLineChk) and date (GiPctSss9, YYYYMMDD), the approved card slots and the write marker
+// (GiPctCommit: card 1 × 10 + card 2, plus kSaleWriteBegun or kSaleOutcomeUnknown); GiPctSss3 is 1
+// so that no closing counts it. The pending routines below work on the intent of the current
+// IntentScope (0 outside any).
+class IntentScope {
+public:
+    explicit IntentScope(int no);
+    ~IntentScope();
+    IntentScope(const IntentScope&) = delete;
+    IntentScope& operator=(const IntentScope&) = delete;
+
+private:
+    int saved_;
+};
+int CurrentIntentNo();
+
+// flag 1: the sale in PanChitCsBuf/PanGodsCsBuf (with its cash receipt) replaces the pending
+// row, with the two card slots' approvals; any other flag: the pending row is deleted when it is
+// this sale's or no write of it began. One POS transaction; the buffers are as before afterwards.
 void SavePendingSale(int flag, int card1Approved, int card2Approved);
 // The pending row replaced by the sale in the buffers with GiPctCommit := commit, inside the
-// caller's POS transaction (SavePendingSale and the sale writer's intent). withReceipt: a cash
-// receipt in PanMoneyCsBuf is kept with it (a PanMoneyCs row under the zero key and number 0).
+// caller's POS transaction (SavePendingSale and the sale writer's intent). The same sale keeps
+// the write marker it had; another sale's row whose write began is parked, never overwritten.
+// withReceipt: a cash receipt in PanMoneyCsBuf is kept with it.
 void StorePendingSale(int commit, bool withReceipt = false);
 // Deletes the pending row, its lines and its cash receipt, inside the caller's POS transaction.
 void DeletePendingSale();
+// Every intent of that sale (pending or parked), inside the caller's POS transaction.
+void DeleteSaleIntents(const SaleIdentity& identity);
+// Moves the pending row (number 0) to the next free negative number, inside the caller's POS
+// transaction. Nothing when there is none.
+void ParkPendingSale();
+// Parks the pending row when it holds the sale with that identity and its write began.
+void ParkSaleIntent(const SaleIdentity& identity);
+// The total of the sale with that identity as an intent whose write began holds it; none when
+// no write of it began.
+std::optional<Currency> BegunSaleTotal(const SaleIdentity& identity);
+// The numbers of the parked intents, the oldest first.
+std::vector<int> ParkedSales();
 // GiPctCommit of the pending row; -1 when there is none.
 int PendingSaleCommit();
+// The intent state of the sale with that identity over all its intents (pending and parked):
+// the furthest write marker plus the card slots approved in any (card 1 × 10 + card 2); -1 when
+// it has none.
+int SaleIntentCommit(const SaleIdentity& identity);
+// The identity of a sale whose write began, taken in payment mode `mode` from the slip copy
+// with that date and number (a return of that slip, a payment onto that credit slip); empty
+// when there is none.
+SaleIdentity IntentIdentityOfCopy(int mode, const QString& copyDate, int copyNo);
 
 // Every line of PanGodsCsBuf with a goods key takes the year, month, day, date and chit number of h.
 void KeyLinesToHeader(const TPanChitCs& h);

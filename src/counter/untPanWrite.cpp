@@ -14,6 +14,9 @@
 #include "records/untChtType.h"
 
 #include <QDebug>
+#include <QTime>
+
+#include <vector>
 
 namespace {
 
@@ -212,31 +215,42 @@ void writePanChitMain(int cashReceipt)
     InsertPanGods(0);
 }
 
-// An intent row on the POS database: its table, marker column and key. The sale's intent is
-// the pending row; a cash receipt issued for a stored slip has a zero-key PanMoneyCs row of its
-// own (number 1: number 0 is the pending sale's receipt).
+// An intent row on the POS database: its table, marker column and key (with its values). The
+// sale's intent is the pending row of the current intent scope; a cash receipt issued for a
+// stored slip has a zero-key PanMoneyCs row of its own (number 1 and up: number 0 is the pending
+// sale's receipt, negative numbers parked sales' receipts).
 struct Intent {
     QString table;
     QString marker;
     QString key;
+    QVariantList values;
 };
-const Intent kSaleIntent{QStringLiteral("PanChitCs"), QStringLiteral("PctCommit"),
-                         QStringLiteral("PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo = 0")};
-constexpr int kReceiptIntentNo = 1;
-const Intent kReceiptIntent{QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCommit"),
-                            QStringLiteral("PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0 AND PmoNo = 1")};
+Intent saleIntent()
+{
+    return {QStringLiteral("PanChitCs"),
+            QStringLiteral("PctCommit"),
+            QStringLiteral("PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo = ?"),
+            {CurrentIntentNo()}};
+}
+Intent receiptIntent(int no)
+{
+    return {QStringLiteral("PanMoneyCs"),
+            QStringLiteral("PmoCommit"),
+            QStringLiteral("PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0 AND PmoNo = ?"),
+            {no}};
+}
 
 // The intent's marker, or -1 when there is none.
 int markerOf(const Intent& intent)
 {
-    const QVariant v =
-        goPosConn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(intent.marker, intent.table, intent.key));
+    const QVariant v = goPosConn.scalar(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(intent.marker, intent.table, intent.key), intent.values);
     return v.isValid() ? db::fieldInt(v) : -1;
 }
 
 void deleteIntent(const Intent& intent)
 {
-    goPosConn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(intent.table, intent.key));
+    goPosConn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(intent.table, intent.key), intent.values);
 }
 
 // The marker of the next attempt: an unknown outcome stays marked until the write is done. An
@@ -255,7 +269,7 @@ int nextMarker(int before)
 // a marker left unknown only makes the retry wait until the main database answers.
 class IntentDowngrade {
 public:
-    IntentDowngrade(const Intent& intent, bool armed) : intent_(intent), armed_(armed) {}
+    IntentDowngrade(Intent intent, bool armed) : intent_(std::move(intent)), armed_(armed) {}
     ~IntentDowngrade()
     {
         if (!armed_)
@@ -263,7 +277,7 @@ public:
         try {
             goPosConn.execute(QStringLiteral("UPDATE %1 SET %2 = ? + %2 % ? WHERE %3")
                                   .arg(intent_.table, intent_.marker, intent_.key),
-                              {kSaleWriteBegun, kSaleWriteBegun});
+                              QVariantList{kSaleWriteBegun, kSaleWriteBegun} + intent_.values);
         } catch (...) {
             platform::logCaughtError("taking back the mark of a write that never reached the main database");
         }
@@ -273,32 +287,25 @@ public:
     void disarm() { armed_ = false; }
 
 private:
-    const Intent& intent_;
+    Intent intent_;
     bool armed_;
 };
 
-// Offline the look-up cannot reach the main database: a write the main database may hold
-// waits until it answers again.
-void refuseUnconfirmedOffline(bool unconfirmed, const QString& what)
-{
-    if (unconfirmed && giDbOnLine != 1)
-        throw db::DbError(QStringLiteral("the main database did not confirm an earlier write of this %1; it is "
-                                         "written once the main database answers again")
-                              .arg(what));
-}
-
-// The intent: the sale under the zero key with the write marker, and the payment's held copy
-// of the screen removed, in one POS commit. Returns the pending row's earlier commit value.
-int commitIntent()
+// The intent: the sale under its intent key with the write marker, in one POS commit; a sale
+// paid from the screen also has the payment's held copy of the screen removed. Returns the
+// marker this sale's intent had before (-1: none).
+int commitIntent(bool fromPayment)
 {
     db::Transaction pos(goPosConn);
-    const int before = markerOf(kSaleIntent);
+    const int before = SaleIntentCommit(IdentityOf(PanChitCsBuf));
     const int cards = before < 0 ? 0 : before % kSaleWriteBegun;
     StorePendingSale(nextMarker(before) + cards, true);
-    goPosConn.execute(QStringLiteral("DELETE FROM WatGodsCs WHERE EXISTS (SELECT 1 FROM WatChitCs C WHERE C.WctSss9 = "
-                                     "2 AND C.WctYear = WcgYear AND C.WctMon = WcgMon AND C.WctDay = WcgDay AND "
-                                     "C.WctChtNo = WcgChtNo)"));
-    goPosConn.execute(QStringLiteral("DELETE FROM WatChitCs WHERE WctSss9 = 2"));
+    if (fromPayment) {
+        goPosConn.execute(QStringLiteral(
+            "DELETE FROM WatGodsCs WHERE EXISTS (SELECT 1 FROM WatChitCs C WHERE C.WctSss9 = 2 AND C.WctYear = "
+            "WcgYear AND C.WctMon = WcgMon AND C.WctDay = WcgDay AND C.WctChtNo = WcgChtNo)"));
+        goPosConn.execute(QStringLiteral("DELETE FROM WatChitCs WHERE WctSss9 = 2"));
+    }
     pos.commit();
     return before;
 }
@@ -310,7 +317,7 @@ void markOutcomeUnknown(const Intent& intent) noexcept
     try {
         goPosConn.execute(
             QStringLiteral("UPDATE %1 SET %2 = ? + %2 % ? WHERE %3").arg(intent.table, intent.marker, intent.key),
-            {kSaleOutcomeUnknown, kSaleWriteBegun});
+            QVariantList{kSaleOutcomeUnknown, kSaleWriteBegun} + intent.values);
     } catch (...) {
         platform::logCaughtError("marking a write whose main commit has an unknown outcome");
     }
@@ -343,19 +350,51 @@ void commitAgainstIntent(BothTransactions& both, const Intent& intent)
     }
 }
 
+// The receipt intents waiting, the oldest first.
+std::vector<int> receiptIntents()
+{
+    std::vector<int> out;
+    const db::Recordset rs = goPosConn.query(QStringLiteral(
+        "SELECT PmoNo FROM PanMoneyCs WHERE PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0 AND PmoNo > 0 ORDER BY PmoNo"));
+    for (const QVariantList& r : rs.rows())
+        out.push_back(db::fieldInt(r.value(0)));
+    return out;
+}
+
+// The number of the intent of the receipt in PanMoneyCsBuf for the slip in PanChitCsBuf (same
+// slip, amount and approval), or a number no intent has yet: one receipt never takes another's.
+int receiptIntentNo()
+{
+    const TPanMoneyCs& m = PanMoneyCsBuf;
+    const QVariant v = goPosConn.scalar(
+        QStringLiteral("SELECT PmoNo FROM PanMoneyCs WHERE PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0 AND PmoNo > 0 "
+                       "AND PmoMoneyBillDate = ? AND PmoMoneyBillNo = ? AND PmoMoney = ? AND PmoCmitNo = ?"),
+        {PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, db::toDb(m.GcPmoMoney), m.GsPmoCmitNo});
+    if (v.isValid())
+        return db::fieldInt(v);
+    const std::vector<int> waiting = receiptIntents();
+    return waiting.empty() ? 1 : waiting.back() + 1;
+}
+
 // The receipt's intent: the completed receipt under the zero key, the slip's date and number
 // kept in its bill fields (its slip fields stay empty, so no reader of the slip's receipts sees
-// it), in one POS commit. True when an earlier attempt that may have reached the main database
-// left one.
-bool commitReceiptIntent()
+// it), in one POS commit. lookUp: an earlier attempt that may have reached the main database
+// left it.
+struct ReceiptIntent {
+    Intent intent;
+    bool lookUp = false;
+};
+ReceiptIntent commitReceiptIntent()
 {
     db::Transaction pos(goPosConn);
-    const int before = markerOf(kReceiptIntent);
+    const int no = receiptIntentNo();
+    const Intent intent = receiptIntent(no);
+    const int before = markerOf(intent);
     const bool earlierOnline =
         before >= 0 &&
-        db::fieldInt(goPosConn.scalar(
-            QStringLiteral("SELECT PmoOnLineChk FROM PanMoneyCs WHERE %1").arg(kReceiptIntent.key))) == 1;
-    deleteIntent(kReceiptIntent);
+        db::fieldInt(goPosConn.scalar(QStringLiteral("SELECT PmoOnLineChk FROM PanMoneyCs WHERE %1").arg(intent.key),
+                                      intent.values)) == 1;
+    deleteIntent(intent);
     TPanMoneyCs i = PanMoneyCsBuf;
     i.GsPmoMoneyBillDate = PanChitCsBuf.GsPctDate;
     i.GoPmoMoneyBillNo = PanChitCsBuf.GoPctChtNo;
@@ -363,15 +402,22 @@ bool commitReceiptIntent()
     i.GiPmoMon = 0;
     i.GiPmoDay = 0;
     i.GsPmoDate = QStringLiteral("00000000");
-    i.GoPmoNo = kReceiptIntentNo;
+    i.GoPmoNo = no;
     i.GsPmoChtDate.clear();
     i.GoPmoChtNo = 0;
     i.GiPmoCommit = nextMarker(before);
     i.GiPmoOnLineChk = giDbOnLine == 1 || earlierOnline ? 1 : 0;
     db::insertRecord(goPosConn, QStringLiteral("PanMoneyCs"), i);
     pos.commit();
-    refuseUnconfirmedOffline(before >= kSaleOutcomeUnknown || earlierOnline, QStringLiteral("cash receipt"));
-    return before >= kSaleWriteBegun;
+    // Offline the look-up cannot reach the main database, and a receipt has no identity the
+    // send could check: a receipt the main database may hold waits until it answers.
+    if ((before >= kSaleOutcomeUnknown || earlierOnline) && giDbOnLine != 1) {
+        qWarning().noquote() << QStringLiteral("the cash receipt %1 for slip %2-%3 waits for the main database")
+                                    .arg(i.GsPmoCmitNo, i.GsPmoMoneyBillDate)
+                                    .arg(i.GoPmoMoneyBillNo);
+        throw db::DbError(UnconfirmedReceiptText);
+    }
+    return {intent, before >= kSaleWriteBegun};
 }
 
 // The receipt in PanMoneyCsBuf already on the main database: same slip, counter, amount, card
@@ -582,6 +628,64 @@ void FillPanGodsWr()
     }
 }
 
+namespace {
+
+// The journal already holds the sale with the identity of the one in PanChitCsBuf (an earlier
+// attempt committed and its success was not seen, or a settle wrote it meanwhile): the sale is
+// written. Its key and number are taken from the journal and whatever intent it left is removed.
+bool journalHoldsSale()
+{
+    TPanChitCs& h = PanChitCsBuf;
+    if (h.GsPctWrtTime.isEmpty())
+        return false;
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctYear, PctMon, PctDay, PctDate, PctChtNo FROM PanChitCs WHERE PctWrtDate = ? AND "
+                       "PctWrtTime = ? AND PctYear <> 0 AND PctPosNo = ? AND PctHab = ?"),
+        {h.GsPctWrtDate, h.GsPctWrtTime, giSetPosNo, db::toDb(h.GcPctHab)});
+    if (rs.Eof())
+        return false;
+    const QVariantList& r = rs.rows().front();
+    h.GiPctYear = db::fieldInt(r.value(0));
+    h.GiPctMon = db::fieldInt(r.value(1));
+    h.GiPctDay = db::fieldInt(r.value(2));
+    h.GsPctDate = db::fieldText(r.value(3));
+    h.GoPctChtNo = db::fieldInt(r.value(4));
+    KeyLinesToHeader(h);
+    db::Transaction pos(goPosConn);
+    DeleteSaleIntents(IdentityOf(h));
+    pos.commit();
+    qInfo().noquote() << QStringLiteral("the sale %1-%2 written at %3 %4 is already in the journal")
+                             .arg(h.GsPctDate)
+                             .arg(h.GoPctChtNo)
+                             .arg(h.GsPctWrtDate, h.GsPctWrtTime);
+    return true;
+}
+
+}  // namespace
+
+SaleIdentity TakeSaleIdentity(const QString& date, const QString& time)
+{
+    if (!goPosConn.isOpen())
+        return {date, time};
+    QTime t = QTime::fromString(time, QStringLiteral("HHmmss"));
+    if (!t.isValid())
+        t = QTime(0, 0);
+    // Taken: a sale of the journal or an intent (a write begun, an approval given) holds it. A
+    // sale that took an identity and left no row never reached the journal or the main database.
+    const auto taken = [&date](const QString& hhmmss) {
+        return db::fieldInt(goPosConn.scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctWrtDate = ? AND PctWrtTime = ?"),
+                   {date, hhmmss})) > 0;
+    };
+    QString hhmmss = t.toString(QStringLiteral("HHmmss"));
+    // A day holds 86,400 seconds; past the last one the time stays (the total still tells sales apart).
+    while (taken(hhmmss) && t < QTime(23, 59, 59)) {
+        t = t.addSecs(1);
+        hhmmss = t.toString(QStringLiteral("HHmmss"));
+    }
+    return {date, hhmmss};
+}
+
 int FindSaleOnMain()
 {
     const TPanChitCs& h = PanChitCsBuf;
@@ -597,15 +701,21 @@ int FindSaleOnMain()
     return v.isValid() ? db::fieldInt(v) : 0;
 }
 
-int WritePanSale()
+int WritePanSale() { return WritePanSaleOf(SaleWriteSource::Payment); }
+
+int WritePanSaleOf(SaleWriteSource source)
 {
     db::fault::Phase phase(QStringLiteral("sale-write"));
     giWriteOnLine = giDbOnLine;
-    const int before = commitIntent();
-    refuseUnconfirmedOffline(before >= kSaleOutcomeUnknown, QStringLiteral("sale"));
+    if (journalHoldsSale())
+        return 1;
+    const int before = commitIntent(source == SaleWriteSource::Payment);
+    // An earlier attempt may have reached the main database: online the sale is looked up there
+    // by its identity. Offline it is written to the queue like any other sale; the send looks
+    // every queued sale up by its identity before it inserts it.
     const bool lookUp = before >= kSaleWriteBegun;
     // Declared before the transactions: it acts after they are rolled back.
-    IntentDowngrade downgrade(kSaleIntent, giDbOnLine == 1 && before < kSaleOutcomeUnknown);
+    IntentDowngrade downgrade(saleIntent(), giDbOnLine == 1 && before < kSaleOutcomeUnknown);
 
     BothTransactions both;
     TPanChitCs& h = PanChitCsBuf;
@@ -665,14 +775,14 @@ int WritePanSale()
         h.GiPctSss6 = r.GoPctChtNo;
         h.GiPctSss7 = StrToLng(r.GsPctDate);
     }
-    DeletePendingSale();
+    DeleteSaleIntents(IdentityOf(h));
     callHook(gSaleWriteHooks.beforeCommit);
     if (giDbOnLine != giWriteOnLine) {
         both.rollback();
         return 0;
     }
     downgrade.disarm();
-    commitAgainstIntent(both, kSaleIntent);
+    commitAgainstIntent(both, saleIntent());
     return 1;
 }
 
@@ -684,14 +794,14 @@ int WriteCashReceiptForSlip()
     TPanMoneyCs& m = PanMoneyCsBuf;
     m.GiPmoOnLineChk = giDbOnLine;
     const bool receipt = !m.GcPmoMoney.isZero();
-    bool lookUp = false;
+    ReceiptIntent intent;
     if (receipt) {
         completeMoneyRow();
         SplitMoneyBillTax();
-        lookUp = commitReceiptIntent();
+        intent = commitReceiptIntent();
     }
     BothTransactions both;
-    const bool onMain = lookUp && receiptOnMain();
+    const bool onMain = intent.lookUp && receiptOnMain();
     int flag = 0;
     if (receipt) {
         InsertPanMoneyCs();
@@ -708,7 +818,7 @@ int WriteCashReceiptForSlip()
             h.GsPctMoneyBillDate.clear();
             h.GoPctMoneyBillNo = 0;
         }
-        deleteIntent(kReceiptIntent);
+        deleteIntent(intent.intent);
     }
     if (!onMain)
         markPanChitMoneyBill(flag);
@@ -718,7 +828,7 @@ int WriteCashReceiptForSlip()
         return 0;
     }
     if (receipt)
-        commitAgainstIntent(both, kReceiptIntent);
+        commitAgainstIntent(both, intent.intent);
     else
         both.commit();
     return 1;
@@ -726,25 +836,29 @@ int WriteCashReceiptForSlip()
 
 int ResumeCashReceiptForSlip()
 {
-    ClearPanMoneyCs();
-    ReadPanMoneyCs(0, 0, 0, kReceiptIntentNo, 0);
-    if (PanMoneyCsCount != 1)
-        return 0;
-    TPanMoneyCs& m = PanMoneyCsBuf;
-    const QString date = m.GsPmoMoneyBillDate;
-    const int no = m.GoPmoMoneyBillNo;
-    ClearPanChitCs();
-    ReadPanChitCs(StrToLng(StrMid(date, 1, 4)), StrToLng(StrMid(date, 5, 2)), StrToLng(StrMid(date, 7, 2)), no);
-    if (PanChitCsCount != 1) {
-        qWarning().noquote()
-            << QStringLiteral("the slip %1-%2 of an unfinished cash receipt is not in the journal").arg(date).arg(no);
-        return 0;
+    for (const int no : receiptIntents()) {
+        ClearPanMoneyCs();
+        ReadPanMoneyCs(0, 0, 0, no, 0);
+        if (PanMoneyCsCount != 1)
+            continue;
+        TPanMoneyCs& m = PanMoneyCsBuf;
+        const QString date = m.GsPmoMoneyBillDate;
+        const int chtNo = m.GoPmoMoneyBillNo;
+        ClearPanChitCs();
+        ReadPanChitCs(StrToLng(StrMid(date, 1, 4)), StrToLng(StrMid(date, 5, 2)), StrToLng(StrMid(date, 7, 2)), chtNo);
+        if (PanChitCsCount != 1) {
+            qWarning().noquote() << QStringLiteral("the slip %1-%2 of an unfinished cash receipt is not in the journal")
+                                        .arg(date)
+                                        .arg(chtNo);
+            continue;
+        }
+        m.GsPmoMoneyBillDate.clear();
+        m.GoPmoMoneyBillNo = 0;
+        m.GiPmoCommit = 0;
+        m.GiPmoOnLineChk = 0;
+        return 1;
     }
-    m.GsPmoMoneyBillDate.clear();
-    m.GoPmoMoneyBillNo = 0;
-    m.GiPmoCommit = 0;
-    m.GiPmoOnLineChk = 0;
-    return 1;
+    return 0;
 }
 
 void WriteDlvChit()
@@ -797,14 +911,16 @@ int ResumePendingSale()
 {
     ClearPanChitCs();
     ClearPanGodsCs();
-    ReadPanChitCs(0, 0, 0, 0);
+    const int no = CurrentIntentNo();
+    ReadPanChitCs(0, 0, 0, no);
     if (PanChitCsCount != 1)
         return 0;
-    ReadPanGodsCs(0, 0, 0, 0);
+    ReadPanGodsCs(0, 0, 0, no);
     ClearPanMoneyCs();
-    ReadPanMoneyCs(0, 0, 0, 0, 0);  // the receipt an interrupted write kept with the sale
+    ReadPanMoneyCs(0, 0, 0, no, 0);  // the cash receipt kept with the sale
     TPanChitCs& h = PanChitCsBuf;
-    const QString date = h.GsPctWrtDate;
+    // The slip copy's date; a row stored by an earlier version kept it in the write date.
+    const QString date = h.GiPctSss9 != 0 ? QString::number(h.GiPctSss9) : h.GsPctWrtDate;
     h.GiPctYear = StrToLng(StrMid(date, 1, 4));
     h.GiPctMon = StrToLng(StrMid(date, 5, 2));
     h.GiPctDay = StrToLng(StrMid(date, 7, 2));
@@ -815,9 +931,32 @@ int ResumePendingSale()
     const int cards = h.GiPctCommit % kSaleWriteBegun;
     giCashCard1Done = cards / 10 == 1 ? 1 : 0;
     giCashCard2Done = cards % 10 == 1 ? 1 : 0;
+    giCashWriteBegun = h.GiPctCommit >= kSaleWriteBegun ? 1 : 0;
     h.GiPctJunsong = 0;
     h.GiPctOnLineChk = 0;
     h.GiPctCommit = 0;
+    h.GiPctSss3 = 0;
+    h.GiPctSss9 = 0;
     PanChitCsBuf3 = h;
+    if (!PanMoneyCsBuf.GcPmoMoney.isZero()) {
+        // The receipt as it was approved: numbered and linked again by the write.
+        PanMoneyCsBuf.GiPmoYear = 0;
+        PanMoneyCsBuf.GoPmoNo = 0;
+    }
     return 1;
+}
+
+void KeyResumedSlip()
+{
+    TPanChitCs& h = PanChitCsBuf;
+    if (giCashMode != -1)
+        return;
+    // A return is a slip of its own write date, numbered from its write time.
+    const QString date = h.GsPctWrtDate;
+    h.GiPctYear = StrToLng(StrMid(date, 1, 4));
+    h.GiPctMon = StrToLng(StrMid(date, 5, 2));
+    h.GiPctDay = StrToLng(StrMid(date, 7, 2));
+    h.GsPctDate = date;
+    h.GoPctChtNo = ChitNoFromTime(h.GsPctWrtTime);
+    KeyLinesToHeader(h);
 }

@@ -6,18 +6,21 @@
 // each connection. Also the smaller writers of the same tables: a cash receipt issued later for
 // a stored slip, the delivery record of a delivery slip, the shop's copy of a closing.
 //
-// Exactly once, whatever fails (see docs/ARCHITECTURE.md, "The sale writer"):
+// Exactly once, whatever fails or whatever the cashier retries (see docs/ARCHITECTURE.md, "The
+// sale writer"):
+// - A sale has one identity, its write date and time on this counter (TakeSaleIdentity), fixed
+//   at its first payment attempt and kept by every retry, resume and settle.
 // - Before it touches the main database, WritePanSale commits an intent on the POS database:
-//   the sale in progress stored under the zero key (the pending row, with its cash receipt)
-//   with its GiPctCommit raised by kSaleWriteBegun, and the payment's held copy of the screen
-//   (held slip with WctSss9 2) removed. The POS transaction that stores the sale in the journal also deletes
-//   the intent, so the journal row and the intent never exist together.
+//   the sale stored under the zero key (the pending row, with its cash receipt) with its
+//   GiPctCommit raised by kSaleWriteBegun. The POS transaction that stores the sale in the
+//   journal also deletes the intent, so the journal row and the intent never exist together.
+//   Another sale's intent is never overwritten: it is parked until it is settled.
+// - A write whose sale the journal already holds (same identity) is done: nothing is written.
 // - A write that finds an intent of an earlier attempt (a crash, an error, a commit whose
-//   outcome stayed unknown) first looks the sale up on the main database by its identity (date,
-//   counter, write time to the second, total; for a credit-slip payment also its number).
-//   Found, the main side is not written again: the journal takes the number the main database
-//   holds. A commit of unknown outcome is marked in the intent (kSaleOutcomeUnknown); such a
-//   sale is written only while online, where the look-up can reach the main database.
+//   outcome stayed unknown) looks the sale up on the main database by its identity while
+//   online. Found, the main side is not written again: the journal takes the number the main
+//   database holds. Offline it is queued as usual: the send looks every queued sale up by its
+//   identity before it inserts it.
 // - One number everywhere: the main header is written first and may be moved to the next free
 //   number there; the journal, the lines, both cash-receipt rows and the printed receipt take
 //   the number it landed under.
@@ -26,6 +29,7 @@
 // shows it and keeps the sale on the screen. Result 0 only when the online mode changed while
 // the writer ran (both rolled back; the caller writes again).
 
+#include "counter/untPanSnapshot.h"
 #include "journal/untDbPanme.h"
 
 #include <QString>
@@ -47,9 +51,22 @@ struct SaleWriteHooks {
 };
 inline SaleWriteHooks gSaleWriteHooks;
 
+// Shown when a cash receipt that an online attempt may have left on the main database is to be
+// written offline.
+inline const QString UnconfirmedReceiptText =
+    QStringLiteral("* 현금영수증 기록 확인불가 : 온라인 연결 후 처리됩니다 !");
+
 // Writes the sale (giCashMode: -2 payment onto a credit slip, -1 return, else a sale). 1
 // written, 0 rolled back because the online mode changed meanwhile.
 int WritePanSale();
+// Who writes: the payment (its held copy of the screen goes with the intent) or a settle of an
+// intent left by an earlier payment (WritePanSale is the payment's).
+enum class SaleWriteSource { Payment, Settle };
+int WritePanSaleOf(SaleWriteSource source);
+
+// A new sale's identity from the slip clock (date YYYYMMDD, time HHMMSS): that time, or the
+// first second after it that no sale of this counter (in the journal or in an intent) has.
+SaleIdentity TakeSaleIdentity(const QString& date, const QString& time);
 // A cash receipt issued (or the earlier one withdrawn: a negative amount) for the stored slip in
 // PanChitCsBuf, with the approved receipt in PanMoneyCsBuf. 1 written, 0 as WritePanSale.
 // Exactly once like the sale: the completed receipt is first committed as an intent of its own
@@ -82,9 +99,13 @@ void FillPanGodsWr();
 // time, total; with giCashMode -2 also its number): its chit number there, or 0.
 int FindSaleOnMain();
 
-// The sale left unfinished by an earlier run: the pending row, when there is one, loaded into
-// PanChitCsBuf and PanGodsCsBuf (and the cash receipt an interrupted write kept with it into
-// PanMoneyCsBuf) under the key of the slip copy it was taken from, giCashMode
-// and the card flags (giCashCard1Done, giCashCard2Done) as it stored them. 1 when loaded.
-// The resumed payment then calls WritePanSale, which finds the intent and looks the sale up.
+// The sale left unfinished by an earlier run: the intent of the current scope (the pending row
+// outside any), when there is one, loaded into PanChitCsBuf and PanGodsCsBuf (and its approved
+// cash receipt into PanMoneyCsBuf) under the key of the slip copy it was taken from, with its
+// identity, giCashMode, the card flags (giCashCard1Done, giCashCard2Done) and giCashWriteBegun as
+// it stored them. 1 when loaded. The resumed payment then calls WritePanSale, which finds the
+// intent and looks the sale up.
 int ResumePendingSale();
+// A resumed return keyed as its own slip (its write date, the number of its write time), as the
+// payment dialog keys a return; other modes keep the copy's key.
+void KeyResumedSlip();

@@ -17,8 +17,9 @@ inline int SelectSignOnOff = 0;  // the signature pad
 inline int giCashMode = 0;       // 0 sale, -1 return, -2 credit deposit; the dialog sets 1 once the sale is written
 inline int giCashCard1Done = 0;  // 1: a resumed sale already had card slot 1 approved
 inline int giCashCard2Done = 0;
-inline int giCashResume = 0;    // 1 while a sale left unfinished by the previous run is resumed
-inline int giCashPrintNot = 0;  // 1 when no receipt was printed
+inline int giCashWriteBegun = 0;  // 1: the resumed sale's write had begun (its slip and points are final)
+inline int giCashResume = 0;      // 1 while a sale left unfinished by the previous run is resumed
+inline int giCashPrintNot = 0;    // 1 when no receipt was printed
 
 // The purpose of the sales screen's search panel, read by the slip pickers: 0 reissue or
 // held-slip recall, 4 load a slip, 5 return, 6 cash receipt, 7 credit payment, 8 add points,

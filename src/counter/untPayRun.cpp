@@ -19,9 +19,15 @@
 #include "journal/untDbPanme.h"
 #include "platform/CaughtError.h"
 #include "platform/ReentryGuard.h"
+#include "platform/db/Connection.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "records/untChtType.h"
+
+#include <QDebug>
+
+#include <optional>
+#include <type_traits>
 
 using platform::ReentryGuard;
 
@@ -57,9 +63,15 @@ void rememberLastSlip()
 void logSlipOutcome()
 {
     if (paid()) {
-        const TPanChitCs& h = PanChitCsBuf;
-        WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo, 0, PanChitToText());
         rememberLastSlip();
+        // The slip is written: a failed journal row is logged and told, never taken for a failed payment.
+        try {
+            const TPanChitCs& h = PanChitCsBuf;
+            WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo, 0, PanChitToText());
+        } catch (...) {
+            platform::logCaughtError("journalling the paid slip");
+            callHook(gSaleHooks.showError, SaleFinishFailedText);
+        }
     } else {
         WritePosLog(9, QStringLiteral("계산취소"), {});
     }
@@ -88,6 +100,101 @@ void showFinishedSale()
              CurToMoneyStr(0, send));
     focusGrid();
     giCurLine = 1;
+}
+
+// The steps after a sale was written: each runs whatever the one before did; a failure is
+// logged, and the cashier is told once that the sale is written but something after it failed.
+class FinishingSteps {
+public:
+    template <class F>
+    void run(const char* what, F&& step) noexcept
+    {
+        try {
+            step();
+        } catch (...) {
+            platform::logCaughtError(what);
+            failed_ = true;
+        }
+    }
+    bool allDone() const { return !failed_; }
+    void tell() noexcept
+    {
+        if (!failed_)
+            return;
+        try {
+            callHook(gSaleHooks.showError, SaleFinishFailedText);
+        } catch (...) {
+            platform::logCaughtError("telling the cashier that the finishing of a sale failed");
+        }
+    }
+
+private:
+    bool failed_ = false;
+};
+
+// A return of a slip, or a payment onto a credit slip, whose write of an earlier try began and
+// is still unsettled: this try is the same one and takes its identity.
+void keepIdentityOfRetry(int mode)
+{
+    const SaleIdentity id = IntentIdentityOfCopy(mode, PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo);
+    if (id.empty())
+        return;
+    PanChitCsBuf.GsPctWrtDate = id.date;
+    PanChitCsBuf.GsPctWrtTime = id.time;
+}
+
+// The buffers a settle works in, given back afterwards.
+struct PaymentBuffers {
+    TPanChitCs chit = PanChitCsBuf, chit2 = PanChitCsBuf2, chit3 = PanChitCsBuf3;
+    std::remove_cvref_t<decltype(PanGodsCsBuf)> lines = PanGodsCsBuf;
+    TPanMoneyCs money = PanMoneyCsBuf;
+    int mode = giCashMode, card1 = giCashCard1Done, card2 = giCashCard2Done, begun = giCashWriteBegun;
+    QString lastDate = gsLastChitDate;
+    int lastNo = giLastChtNo;
+    ~PaymentBuffers()
+    {
+        PanChitCsBuf = chit;
+        PanChitCsBuf2 = chit2;
+        PanChitCsBuf3 = chit3;
+        PanGodsCsBuf = lines;
+        PanMoneyCsBuf = money;
+        giCashMode = mode;
+        giCashCard1Done = card1;
+        giCashCard2Done = card2;
+        giCashWriteBegun = begun;
+        gsLastChitDate = lastDate;
+        giLastChtNo = lastNo;
+    }
+};
+
+// The parked sale `no` written as it was left (looked up on the main database first); it stays
+// parked when that fails.
+bool settleParked(int no) noexcept
+{
+    const PaymentBuffers saved;
+    try {
+        const IntentScope scope(no);
+        if (ResumePendingSale() != 1)
+            return false;
+        KeyResumedSlip();
+        int written = 0;
+        for (int attempt = 0; attempt < 10 && written != 1; ++attempt)
+            written = WritePanSaleOf(SaleWriteSource::Settle);
+        if (written != 1)
+            return false;
+        const TPanChitCs& h = PanChitCsBuf;
+        // Journalled as a resumed sale is: without the snapshot.
+        WritePosLog(9, QStringLiteral("계산완결"),
+                    QStringLiteral("판매금액:") + plainWon(h.GcPctHab) + QStringLiteral(" 정리"), h.GsPctDate,
+                    h.GoPctChtNo);
+        qInfo().noquote() << QStringLiteral("settled the sale written at %1 %2 as %3-%4")
+                                 .arg(h.GsPctWrtDate, h.GsPctWrtTime, h.GsPctDate)
+                                 .arg(h.GoPctChtNo);
+        return true;
+    } catch (...) {
+        platform::logCaughtError("settling a sale whose write began");
+        return false;
+    }
 }
 
 }  // namespace
@@ -123,6 +230,7 @@ void StartPayment()
             allowed = code == PanmeLimitCode;
         }
         if (allowed) {
+            KeepSaleIdentityIfUnchanged();
             ScreenToPanChit();
             PaySale();
         }
@@ -147,6 +255,7 @@ void PaySale()
     giCashMode = 0;
     giCashCard1Done = 0;
     giCashCard2Done = 0;
+    giCashWriteBegun = 0;
     logStart(QStringLiteral("판매"));
     try {
         showCash();
@@ -160,19 +269,33 @@ void PaySale()
         throw;
     }
     SdiHourglass hourglass;
-    RemoveWatSlip(gsPayWatDate, giPayWatChtNo);
     if (!paid()) {
+        RemoveWatSlip(gsPayWatDate, giPayWatChtNo);
         WritePosLog(9, QStringLiteral("계산취소"), {});
         return;
     }
-    callHook(gSdiScreenHooks.markEditCell, 0);
-    const TPanChitCs& h = PanChitCsBuf;
-    WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo, 0, PanChitToText());
-    SaveWavSetting(QStringLiteral("giSetWavEnd"), QStringLiteral("1"));
+    // The sale is written: it leaves the screen whatever fails from here on, so that it can never
+    // be paid a second time.
+    FinishingSteps steps;
+    steps.run("removing the payment's held copy", [] { RemoveWatSlip(gsPayWatDate, giPayWatChtNo); });
+    steps.run("marking the edit cell", [] { callHook(gSdiScreenHooks.markEditCell, 0); });
+    steps.run("journalling the paid sale", [] {
+        const TPanChitCs& h = PanChitCsBuf;
+        WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo, 0, PanChitToText());
+    });
+    steps.run("telling the voice companion",
+              [] { SaveWavSetting(QStringLiteral("giSetWavEnd"), QStringLiteral("1")); });
     rememberLastSlip();
-    AutoDeleteWatSlip();
-    ClearRestoredHeld();
-    showFinishedSale();
+    steps.run("closing the restored held slip", [] { AutoDeleteWatSlip(); });
+    steps.run("showing the finished sale", [] {
+        ClearRestoredHeld();
+        showFinishedSale();
+    });
+    if (!steps.allDone()) {
+        // The screen must not keep the paid sale, whatever failed above.
+        GdsLineClear(0);
+        steps.tell();
+    }
 }
 
 void PayReturnSlip()
@@ -181,10 +304,12 @@ void PayReturnSlip()
     if (!busy)
         return;
     CopySlipDate();
+    keepIdentityOfRetry(-1);
     NegateSale();
     giCashMode = -1;
     giCashCard1Done = 0;
     giCashCard2Done = 0;
+    giCashWriteBegun = 0;
     logStart(QStringLiteral("반품"));
     showCash();
     logSlipOutcome();
@@ -202,10 +327,12 @@ void PayCreditDeposit()
     if (!busy)
         return;
     CopySlipDate();
+    keepIdentityOfRetry(-2);
     PanChitCsBuf.GcPctOisang = Currency();
     giCashMode = -2;
     giCashCard1Done = 0;
     giCashCard2Done = 0;
+    giCashWriteBegun = 0;
     logStart(QStringLiteral("외입"));
     showCash();
     logSlipOutcome();
@@ -215,30 +342,99 @@ void PayCreditDeposit()
 void ResumeOpenSale()
 {
     struct ResumeEnds {
-        ~ResumeEnds() { giCashResume = 0; }
+        ~ResumeEnds()
+        {
+            giCashResume = 0;
+            giCashWriteBegun = 0;
+        }
     } resumeEnds;
     ReentryGuard busy(giPayBusy);
     if (!busy)
         return;
-    // A write already begun is looked up on the main database by the sale's write time: the
-    // sale keeps it, so that the look-up finds a sale the last run wrote there.
-    const bool writeBegun = PendingSaleCommit() >= kSaleWriteBegun;
+    // The resumed sale keeps its identity (its write date and time): the write looks it up on the
+    // main database by it, and a retry is the same sale.
     if (ResumePendingSale() == 1) {
-        if (!writeBegun)
-            CopySlipDate();
         WritePosLog(9, QStringLiteral("계산시작"), QStringLiteral("미결"));
         showCash();
         SdiHourglass hourglass;
         if (paid()) {
-            const TPanChitCs& h = PanChitCsBuf;
-            WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo);
+            FinishingSteps steps;
+            steps.run("journalling the paid sale", [] {
+                const TPanChitCs& h = PanChitCsBuf;
+                WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo);
+            });
             rememberLastSlip();
-            showFinishedSale();
+            steps.run("showing the finished sale", [] { showFinishedSale(); });
+            steps.tell();
         } else {
             WritePosLog(9, QStringLiteral("계산취소"), {});
         }
     }
     GoToFreeLine();
+}
+
+int SettleOpenSales() noexcept
+{
+    if (giPayBusy != 0)
+        return 0;
+    int settled = 0;
+    try {
+        for (const int no : ParkedSales()) {
+            if (settleParked(no))
+                ++settled;
+        }
+    } catch (...) {
+        platform::logCaughtError("listing the sales left to settle");
+    }
+    return settled;
+}
+
+void KeepSaleIdentityIfUnchanged()
+{
+    if (gsSaleWrtTime.isEmpty())
+        return;
+    try {
+        const std::optional<Currency> begun = BegunSaleTotal({gsSaleWrtDate, gsSaleWrtTime});
+        if (!begun || *begun == gcTotHab)
+            return;
+    } catch (...) {
+        platform::logCaughtError("looking for the intent of the sale on the screen");
+        return;
+    }
+    // The sale was changed after a write of it began: that attempt is settled as it was, and the
+    // changed sale is another one.
+    qWarning().noquote() << QStringLiteral("the sale written at %1 %2 changed after its write began; settled apart")
+                                .arg(gsSaleWrtDate, gsSaleWrtTime);
+    DropSaleIdentity();
+}
+
+void DropSaleIdentity()
+{
+    if (gsSaleWrtTime.isEmpty())
+        return;
+    const SaleIdentity id{gsSaleWrtDate, gsSaleWrtTime};
+    gsSaleWrtDate.clear();
+    gsSaleWrtTime.clear();
+    try {
+        db::Transaction pos(goPosConn);
+        ParkSaleIntent(id);
+        pos.commit();
+    } catch (...) {
+        platform::logCaughtError("parking the intent of a dropped sale");
+    }
+    SettleOpenSales();
+}
+
+bool SaleWriteBegunOnScreen()
+{
+    if (gsSaleWrtTime.isEmpty())
+        return false;
+    try {
+        return BegunSaleTotal({gsSaleWrtDate, gsSaleWrtTime}).has_value();
+    } catch (...) {
+        platform::logCaughtError("looking for the intent of the sale on the screen");
+        return true;
+    }
 }
 
 void AutoDeleteWatSlip()
@@ -268,8 +464,10 @@ void ClearRestoredHeld()
 
 void ClearRestoredHeldIfEmpty()
 {
-    if (CountSaleLines() == 0)
+    if (CountSaleLines() == 0) {
         ClearRestoredHeld();
+        DropSaleIdentity();
+    }
 }
 
 void ShowRestoredHeld()
@@ -282,6 +480,7 @@ void ShowRestoredHeld()
 
 void ClearSale()
 {
+    DropSaleIdentity();
     ClearRestoredHeld();
     ClearCstCode();
     ClearTrsCode();

@@ -20,7 +20,6 @@ inline int giPayBusy = 0;  // 1 while a payment run is in progress
 inline QString gsPayWatDate;
 inline int giPayWatChtNo = 0;
 
-
 // The held slip restored into the sale: date YYYYMMDD (empty = none), number, and the counter
 // it was parked by on the main database (0 = a held slip of this counter).
 inline QString gsWdpDate;
@@ -34,6 +33,11 @@ inline const QString PanmeLimitTitle = QStringLiteral("* 비밀번호를 입력�
 inline const QString PanmeLimitPrompt = QStringLiteral("계산금액확인 [5백만초과]");
 // Offline, a stored slip already sent to the shop can no longer be changed here.
 inline const QString UnsentSlipMissingText = QStringLiteral("* 판매전표 미전송분 없음 [오프라인] !");
+
+// Told when a sale is written but a step after the write failed (the detail is in the log).
+inline const QString SaleFinishFailedText = QStringLiteral("* 판매는 기록되었으나 마무리 작업 중 오류발생 !");
+// Told when a sale whose write began is to be held or stored as a delivery slip.
+inline const QString SaleWriteBegunHoldText = QStringLiteral("* 기록이 시작된 판매입니다 : [계산]으로 마치세요 !");
 
 // The journal's parts naming the customer ("고객:no:name") and the partner ("거래:no:name") of
 // the sale; empty without one.
@@ -54,6 +58,21 @@ void PayReturnSlip();
 void PayCreditDeposit();
 // The sale the last run left pending paid; giCashResume is 0 again afterwards.
 void ResumeOpenSale();
+
+// Settles every parked sale (a sale whose write began and that is no longer being paid): each
+// is looked up on the main database by its identity and written where it is missing, and
+// journalled as completed. Never while a payment runs; failures are logged and the sale stays
+// parked for the next settle. Returns how many were settled. Run at start, before the send.
+int SettleOpenSales() noexcept;
+// Before a payment from the screen: when a write of the sale began under its identity and its
+// total has changed since, that attempt is settled as it was and the sale takes a new identity.
+void KeepSaleIdentityIfUnchanged();
+// The sale left the screen unpaid (its lines dropped): a write of it that began is settled, and
+// the screen's identity is cleared.
+void DropSaleIdentity();
+// A write of the sale on the screen began (a failed or unconfirmed one): it may not be held or
+// stored as a delivery slip, only paid.
+bool SaleWriteBegunOnScreen();
 
 // Disposes of the restored held slip once the sale is finished or parked: this counter's is
 // closed (its main copy deleted online), another counter's deleted from the main database only

@@ -74,6 +74,8 @@ void GdsLineClear(int line)
     if (line == 0) {
         for (TSaleLine& l : gSaleLines)
             l = TSaleLine{};
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
         return;
     }
     gSaleLines[line] = TSaleLine{};

@@ -79,6 +79,11 @@ inline SaleLineArray<TDspLine> gDspLines;    // the customer display's copies
 inline int giCurLine = 1;                    // the line the entry works on (1..210)
 inline Currency gcTotHab;                    // sum of the amounts
 inline Currency gcTotSu;                     // sum of the quantities
+// The identity of the sale on the screen (its write date YYYYMMDD and time HHMMSS), taken at its
+// first payment attempt and kept until the sale leaves the screen (all lines cleared): every
+// retry of its payment is the same sale. Empty while no payment was attempted.
+inline QString gsSaleWrtDate;
+inline QString gsSaleWrtTime;
 
 // Number of lines in use.
 int CountSaleLines();

@@ -18,6 +18,7 @@
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
+#include "platform/CaughtError.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "records/untChtType.h"
@@ -227,9 +228,39 @@ void FinishSlipCashReceipt(const QString& date8, int chtNo, Currency amount)
     RecordSlipCashReceipt(d.date8, chtNo, amount);
 }
 
-void RecordSlipCashReceipt(const QString& date8, int chtNo, Currency amount)
+namespace {
+
+// The write of an approved receipt failed or was refused: the receipt's intent keeps it and the
+// next start (or a retry online) writes it. The cashier is told in Korean; the detail is logged.
+void tellReceiptNotWritten() noexcept
 {
-    checkedWrite();
+    QString text = ReceiptWriteFailedText;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        platform::logCaughtError("writing a cash receipt for a stored slip");
+        if (QString::fromUtf8(e.what()) == UnconfirmedReceiptText)
+            text = UnconfirmedReceiptText;
+    } catch (...) {
+        platform::logCaughtError("writing a cash receipt for a stored slip");
+    }
+    try {
+        callHook(gSaleHooks.showError, text);
+    } catch (...) {
+        platform::logCaughtError("telling the cashier that a cash receipt was not written");
+    }
+}
+
+}  // namespace
+
+bool RecordSlipCashReceipt(const QString& date8, int chtNo, Currency amount)
+{
+    try {
+        checkedWrite();
+    } catch (...) {
+        tellReceiptNotWritten();
+        return false;
+    }
     const TPanMoneyCs& m = PanMoneyCsBuf;
     const QString title = amount < Currency() ? QStringLiteral("현금취소") : QStringLiteral("현금영수");
     WritePosLog(108, title,
@@ -237,12 +268,18 @@ void RecordSlipCashReceipt(const QString& date8, int chtNo, Currency amount)
                     amount.toString(),
                 m.GsPmoDate, m.GoPmoNo);
     gSdiPrints.cashReceipt(m.GsPmoDate, m.GoPmoNo, 0);
+    return true;
 }
 
 bool FinishResumedCashReceipt()
 {
-    if (ResumeCashReceiptForSlip() != 1)
-        return false;
-    RecordSlipCashReceipt(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, PanMoneyCsBuf.GcPmoMoney);
-    return true;
+    // Each receipt an earlier run left is written in turn; one that fails again stays for the
+    // next start, and the ones after it wait with it.
+    bool any = false;
+    while (ResumeCashReceiptForSlip() == 1) {
+        any = true;
+        if (!RecordSlipCashReceipt(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, PanMoneyCsBuf.GcPmoMoney))
+            break;
+    }
+    return any;
 }

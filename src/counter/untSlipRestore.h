@@ -32,8 +32,13 @@ void CashReceiptForSlip();
 // and printed.
 void FinishSlipCashReceipt(const QString& date8, int chtNo, Currency amount);
 // The receipt in PanMoneyCsBuf written for the slip in PanChitCsBuf (retried while the online
-// mode changes under the writer, a bounded number of times), journalled 108 and printed.
-void RecordSlipCashReceipt(const QString& date8, int chtNo, Currency amount);
-// The cash receipt an earlier run left half written, finished at the sales screen's start.
+// mode changes under the writer, a bounded number of times), journalled 108 and printed. False
+// when it could not be written now (the cashier is told; its intent keeps it for the next start).
+bool RecordSlipCashReceipt(const QString& date8, int chtNo, Currency amount);
+// The cash receipts an earlier run left half written, finished at the sales screen's start.
 // True when there was one.
 bool FinishResumedCashReceipt();
+// Told when an approved cash receipt for a stored slip could not be written now (its intent
+// keeps it: the next start writes it).
+inline const QString ReceiptWriteFailedText =
+    QStringLiteral("* 현금영수증 기록 중 오류발생 : 다음 시작때 기록됩니다 !");

@@ -94,6 +94,10 @@ struct Queue {
     std::function<void()> load;        // after *rd is filled: its dependants
     std::function<void()> insertMain;  // inserts *wr (and dependants) on main
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
+    // The number under which the main database already holds the row (found by its identity,
+    // whatever number it took there), or 0: a row written there by an attempt whose outcome the
+    // counter never saw is not inserted a second time. Empty: not looked up.
+    std::function<int(const R& row)> foundOnMain;
 };
 
 template <class R>
@@ -215,6 +219,16 @@ void flushPendingDrop()
 template <class R>
 void sendRow(const Queue<R>& q, const R& row)
 {
+    if (q.foundOnMain) {
+        if (const int there = q.foundOnMain(row); there != 0) {
+            db::Transaction posTx(goPosConn);
+            if (std::function<void()> drop = takePendingDrop())
+                drop();
+            q.dropLocal(row, there);
+            posTx.commit();
+            return;
+        }
+    }
     *q.rd = row;
     if (q.load)
         q.load();
@@ -340,6 +354,14 @@ Queue<TPanChit> saleQueue()
     q.load = loadSale;
     q.insertMain = insertSale;
     q.dropLocal = dropSale;
+    q.foundOnMain = [](const TPanChit& r) {
+        const QVariant v = goMainConn.scalar(
+            QStringLiteral("SELECT PctChtNo FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                           "PctPosNo = ? AND PctWrtTime = ? AND PctWrtDate = ? AND PctHab = ?")
+                .arg(MonthTableSuffix(0, r.GiPctYear, r.GiPctMon)),
+            {r.GiPctYear, r.GiPctMon, r.GiPctDay, r.GiPctPosNo, r.GsPctWrtTime, r.GsPctWrtDate, db::toDb(r.GcPctHab)});
+        return v.isValid() ? db::fieldInt(v) : 0;
+    };
     return q;
 }
 
@@ -387,6 +409,16 @@ void PanDataSend()
         "PanMoney", "Pmo", "PmoJunsong", "PmoNo", "PmoDay > 0 AND PmoNo > 0", "PmoYear, PmoMon, PmoDay, PmoNo", kDayNo,
         kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] { InsertPanMoney(0); });
     money.cleared = {QStringLiteral("PmoSss3")};
+    money.foundOnMain = [](const TPanMoney& r) {
+        const QVariant v = goMainConn.scalar(
+            QStringLiteral("SELECT PmoNo FROM PanMoney%1 WHERE PmoYear = ? AND PmoMon = ? AND PmoDay = ? AND "
+                           "PmoChtNo = ? AND PmoPosNo = ? AND PmoHab = ? AND PmoCardNo = ? AND PmoCmitNo = ? AND "
+                           "PmoCmitDate = ?")
+                .arg(MonthTableSuffix(0, r.GiPmoYear, r.GiPmoMon)),
+            {r.GiPmoYear, r.GiPmoMon, r.GiPmoDay, r.GoPmoChtNo, r.GiPmoPosNo, db::toDb(r.GcPmoHab), r.GsPmoCardNo,
+             r.GsPmoCmitNo, r.GsPmoCmitDate});
+        return v.isValid() ? db::fieldInt(v) : 0;
+    };
     sendTable(money);
 
     sendTable(plainQueue<TDlvChit>("DlvChit", "Dlv", "DlvJunsong", "DlvNo", "DlvDay > 0 AND DlvNo > 0",

@@ -47,7 +47,9 @@ void AddJournalTables(std::vector<TableDef>& out)
         TableDef& t = AddTable(out, 42, u"PanChitCs", kPanChitCs);
         t.keys = {PrimaryKey(u"PK_PanChitCs", {u"PctYear", u"PctMon", u"PctDay", u"PctDate", u"PctChtNo"})};
         // The day's number look-ups (free numbers, links) name no date text.
-        t.indexes = {LookupIndex(u"IX_PanChitCs_ChtNo", {u"PctYear", u"PctMon", u"PctDay", u"PctChtNo"})};
+        // A sale is also found by its identity, its write date and time (this counter's own).
+        t.indexes = {LookupIndex(u"IX_PanChitCs_ChtNo", {u"PctYear", u"PctMon", u"PctDay", u"PctChtNo"}),
+                     LookupIndex(u"IX_PanChitCs_Wrt", {u"PctWrtDate", u"PctWrtTime"})};
         t.onMain = false;
     }
     // 43 PanGodsCs: journal: sale slip lines

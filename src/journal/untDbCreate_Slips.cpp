@@ -307,7 +307,9 @@ void AddSlipTables(std::vector<TableDef>& out)
         TableDef& t = AddTable(out, 34, u"PanChit", kPanChit);
         t.keys = {PrimaryKey(u"PK_PanChit", {u"PctYear", u"PctMon", u"PctDay", u"PctDate", u"PctChtNo"})};
         // Slips are found and numbered by year, month, day and number (the date text aside).
-        t.indexes = {LookupIndex(u"IX_PanChit_ChtNo", {u"PctYear", u"PctMon", u"PctDay", u"PctChtNo"})};
+        // A sale is also found by its identity: the day, the counter and its write time.
+        t.indexes = {LookupIndex(u"IX_PanChit_ChtNo", {u"PctYear", u"PctMon", u"PctDay", u"PctChtNo"}),
+                     LookupIndex(u"IX_PanChit_Wrt", {u"PctYear", u"PctMon", u"PctDay", u"PctPosNo", u"PctWrtTime"})};
         t.monthly = true;
     }
     // 35 PanGods: sale slip goods lines; offline queue; monthly

@@ -797,21 +797,26 @@ void NextCstWnjgChtNo()
         db::fieldInt(goMainConn.scalar(gsCsSql, {db::toDb(r.GcCwjKey), r.GiCwjYear, r.GiCwjMon, r.GiCwjDay})) + 1;
 }
 
-bool AddCstToPanChit(const QString& date8, int chtNo, int amount, Currency cstKey, int points)
+bool AddCstToPanChit(const TPanChitCs& slip, int amount, Currency cstKey, int points)
 {
+    const QString date8 = slip.GsPctDate;
+    const int chtNo = slip.GoPctChtNo;
     const Ymd d = splitDate(date8);
     // Offline the main connection is the POS database: nothing may change, and the caller
-    // reports the failure.
-    if (giDbOnLine != 1)
+    // reports the failure. A slip without its identity cannot be found on the main database.
+    if (giDbOnLine != 1 || slip.GsPctWrtTime.isEmpty())
         return false;
     db::Transaction mainTx(goMainConn);
     db::Transaction posTx(goPosConn);
     const QVariant key = db::toDb(cstKey);
-    // Only a slip that exists and has no customer yet is credited: exactly one row.
+    // Only the slip itself, found on the main database by its identity (day, counter, write
+    // time and total: the send may have given it another number there), and only while it has
+    // no customer yet, is credited: exactly one row.
     gsCsSql = QStringLiteral("UPDATE PanChit") + MonthTableSuffix(0, d.year, d.mon) +
-              QStringLiteral(" SET PctCstKey = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ? "
-                             "AND COALESCE(PctCstKey, 0) = 0");
-    if (goMainConn.execute(gsCsSql, {key, d.year, d.mon, d.day, chtNo}) != 1)
+              QStringLiteral(" SET PctCstKey = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctPosNo = ? "
+                             "AND PctWrtDate = ? AND PctWrtTime = ? AND PctHab = ? AND COALESCE(PctCstKey, 0) = 0");
+    if (goMainConn.execute(gsCsSql, {key, d.year, d.mon, d.day, slip.GiPctPosNo, slip.GsPctWrtDate, slip.GsPctWrtTime,
+                                     db::toDb(slip.GcPctHab)}) != 1)
         return false;  // both guards roll back
     // The local row may be gone after a purge: no count required.
     gsCsSql = QStringLiteral("UPDATE PanChitCs SET PctCstKey = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "

@@ -10,6 +10,7 @@
 #include "payment/untCash.h"
 #include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
+#include "platform/CaughtError.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
@@ -636,11 +637,24 @@ void TCashFrm::KibWriteBtnClick()
         }
     };
     CashWriteResult result = CashWriteResult::Stopped;
+    bool failed = false;
     {
         const Refresh refresh{this};
         platform::ui::BusyCursor busy;
         platform::ui::PendingMessages pending;
-        result = CashWriteExecute(KibMoneyChk->isChecked(), KibPrintNotChk->isChecked());
+        try {
+            result = CashWriteExecute(KibMoneyChk->isChecked(), KibPrintNotChk->isChecked());
+        } catch (const std::exception&) {
+            // The sale stays in the dialog as it was: the cashier presses "기록" again.
+            platform::logCaughtError("writing the sale");
+            failed = true;
+        }
+    }
+    if (failed) {
+        platform::ui::messageBox(SaleWriteFailedText, windowTitle(), platform::ui::MessageKind::Error, this);
+        KibWriteBtn->setEnabled(true);
+        KibWriteBtn->setFocus(Qt::OtherFocusReason);
+        return;
     }
     switch (result) {
     case CashWriteResult::NotTendered:

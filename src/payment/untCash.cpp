@@ -3,6 +3,7 @@
 #include "counter/untMainPanRead.h"
 #include "counter/untPanme.h"
 #include "counter/untSaleHooks.h"
+#include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
@@ -12,10 +13,13 @@
 #include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
 #include "platform/CaughtError.h"
+#include "platform/db/Connection.h"
 #include "printing/untPrinter_Sale.h"
 #include "printing/untPrinter_Slips.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
+
+#include <QDebug>
 
 #include <stdexcept>
 
@@ -79,6 +83,8 @@ void PaymentSplit::leaveReceived(Currency value)
 
 void PaymentSplit::enterCard(int s)
 {
+    if (approved(s))
+        return;
     if (slot(s).isZero())
         slot(s) = -c_.gcCashCGum;
     calc();
@@ -86,6 +92,9 @@ void PaymentSplit::enterCard(int s)
 
 void PaymentSplit::leaveCard(int s, Currency value)
 {
+    // An approved slot keeps the amount it was approved for.
+    if (approved(s))
+        return;
     slot(s) = withTotalSign(c_.gcCashHab, value);
     calc();
     resetIfPastZero(slot(s));
@@ -201,6 +210,20 @@ SlipCard slipCard(TPanChitCs& s, int slot)
 }
 
 int& cardOk(int slot) { return slot == 0 ? gCash.giCashCard1Ok : gCash.giCashCard2Ok; }
+
+// The sale parked with its approvals after one was given. The approval stands whatever the
+// parking does: a failure is logged and told, and the approved slot stays locked.
+void keepPending()
+{
+    const CashContext& c = gCash;
+    try {
+        callHook(gPaymentHooks.savePendingSale, 1, c.giCashCard1Ok, c.giCashCard2Ok);
+    } catch (...) {
+        platform::logCaughtError("parking the sale after an approval");
+        if (gfnShowMessage)
+            gfnShowMessage(PendingSaveFailedText);
+    }
+}
 
 void prepareReturn()
 {
@@ -324,7 +347,20 @@ void CashOpen()
         if (cardOk(slot) == 1)
             c.status[slot].shade = CashStatusColumn::Shade::Black;
     }
-    ClearPanMoneyCs();
+    if (giCashResume == 1 && !PanMoneyCsBuf.GcPmoMoney.isZero()) {
+        // The resumed sale's cash receipt was approved before the run ended: it is kept and
+        // written with the sale, never issued a second time.
+        const TPanMoneyCs& m = PanMoneyCsBuf;
+        c.giCashMnyOk = 1;
+        c.gcCashMnyHab = m.GcPmoMoney;
+        c.moneyChkChecked = true;
+        c.moneyChkEnabled = false;
+        c.giCashNoClose = 1;
+        c.status[2] = {m.GiPmoSaupChk == 0 ? QStringLiteral("개인") : QStringLiteral("사업자"), QString(),
+                       m.GsPmoCmitDate, m.GsPmoCmitNo, CashStatusColumn::Shade::Black};
+    } else {
+        ClearPanMoneyCs();
+    }
 
     // Customer and points.
     c.customer = !s.GcPctCstKey.isZero();
@@ -342,8 +378,12 @@ void CashOpen()
     }
     c.pointEnabled = c.customer && c.gcCashUseAble > Currency();
     c.coinEnabled = c.customer && !PosBnsMoneyPoint.isZero();
-    s.GcPctCstNGum = panme;
-    s.GcPctCstNPnt = jumsu;
+    // A resumed sale whose write had begun keeps the balances its slip was computed with.
+    const bool final = giCashWriteBegun == 1;
+    if (!final) {
+        s.GcPctCstNGum = panme;
+        s.GcPctCstNPnt = jumsu;
+    }
 
     // Trade partner and its balance.
     if (!s.GcPctTrsKey.isZero()) {
@@ -353,9 +393,11 @@ void CashOpen()
         GetTrsNameBalance(s.GcPctTrsKey, 0, trsNo, name, carry, now);
         c.trsName = QString::number(trsNo) + QStringLiteral(" : ") + name;
         c.trsBigo = QStringLiteral("전일") + CurToMoneyStr(0, carry) + QStringLiteral(" 현재") + CurToMoneyStr(0, now);
-        s.GcPctTrsYMisu = carry;
-        s.GcPctTrsCMisu = now;
-        s.GcPctTrsNMisu = now;
+        if (!final) {
+            s.GcPctTrsYMisu = carry;
+            s.GcPctTrsCMisu = now;
+            s.GcPctTrsNMisu = now;
+        }
     }
 }
 
@@ -398,7 +440,7 @@ bool CashCardExecute(int slot)
     f.msg3 = StrLeftH(giSetVanCardMsg3, 20);
     c.status[slot] = {f.comName, f.gubun, f.cmitDate, f.cmitNo, CashStatusColumn::Shade::Black};
     c.giCashNoClose = 1;
-    callHook(gPaymentHooks.savePendingSale, 1, c.giCashCard1Ok, c.giCashCard2Ok);
+    keepPending();
     return true;
 }
 
@@ -463,6 +505,9 @@ bool CashMoneyExecute()
     m.GsPmoCardMsg3 = StrLeftH(giSetVanMoneyMsg3, 20);
     c.status[2] = {giSetVanMoneySaupChk == 0 ? QStringLiteral("개인") : QStringLiteral("사업자"), QString(),
                    m.GsPmoCmitDate, m.GsPmoCmitNo, CashStatusColumn::Shade::Black};
+    // An issued receipt is recorded with the sale: the dialog can no longer be left without it.
+    c.giCashNoClose = 1;
+    keepPending();
     return true;
 }
 
@@ -497,25 +542,30 @@ void prepareAndWrite()
 {
     CashContext& c = gCash;
     TPanChitCs& s = PanChitCsBuf;
-    if (c.mode == -1) {
-        s.GcPctRGum = c.gcCashRGum;
-        s.GcPctCGum = c.gcCashCGum;
-    } else {
-        CashCopyToSlip();
-        callHook(gPaymentHooks.calcCstPoint, c.cstDegree);
-    }
-    s.GcPctCstNGum += s.GcPctCstAddGum;
-    s.GcPctCstNPnt += s.GcPctCstAddPnt;
-    s.GcPctTrsNMisu = s.GcPctTrsCMisu + s.GcPctOisang;
+    // A resumed sale whose write had begun holds its final slip: tenders, points and balances
+    // were computed before that write and are not computed a second time.
+    if (giCashWriteBegun != 1) {
+        if (c.mode == -1) {
+            s.GcPctRGum = c.gcCashRGum;
+            s.GcPctCGum = c.gcCashCGum;
+        } else {
+            CashCopyToSlip();
+            callHook(gPaymentHooks.calcCstPoint, c.cstDegree);
+        }
+        s.GcPctCstNGum += s.GcPctCstAddGum;
+        s.GcPctCstNPnt += s.GcPctCstAddPnt;
+        s.GcPctTrsNMisu = s.GcPctTrsCMisu + s.GcPctOisang;
 
-    s.GcPctCstUseAbleGumWon = Currency();
-    s.GcPctCstUseAblePntWon = Currency();
-    if (PosBnsMoney != 0) {
-        if (PosBnsGum != 0)
-            s.GcPctCstUseAbleGumWon = CurMul(1, CurDiv(1, s.GcPctCstNGum, Currency(PosBnsGum)), Currency(PosBnsMoney));
-        if (PosBnsJumsu != 0)
-            s.GcPctCstUseAblePntWon =
-                CurMul(1, CurDiv(1, s.GcPctCstNPnt, Currency(PosBnsJumsu)), Currency(PosBnsMoney));
+        s.GcPctCstUseAbleGumWon = Currency();
+        s.GcPctCstUseAblePntWon = Currency();
+        if (PosBnsMoney != 0) {
+            if (PosBnsGum != 0)
+                s.GcPctCstUseAbleGumWon =
+                    CurMul(1, CurDiv(1, s.GcPctCstNGum, Currency(PosBnsGum)), Currency(PosBnsMoney));
+            if (PosBnsJumsu != 0)
+                s.GcPctCstUseAblePntWon =
+                    CurMul(1, CurDiv(1, s.GcPctCstNPnt, Currency(PosBnsJumsu)), Currency(PosBnsMoney));
+        }
     }
 
     if (!gPaymentHooks.writePanSale)
@@ -524,7 +574,7 @@ void prepareAndWrite()
         if (gPaymentHooks.writePanSale() == 1)
             return;
         if (attempt == kWriteAttempts)
-            throw std::runtime_error("the sale could not be written: the online mode keeps changing");
+            throw db::DbError(QStringLiteral("the sale could not be written: the online mode keeps changing"));
     }
 }
 
@@ -606,6 +656,16 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
             c.gcCashMnyHab = c.gcCashMoney;
             if (!CashMoneyExecute())
                 return CashWriteResult::Stopped;
+        }
+    }
+    // Defence in depth: a card amount is written only under its approval.
+    for (int slot = 0; slot < 2; ++slot) {
+        const Currency amount = slot == 0 ? c.gcCashCard1 : c.gcCashCard2;
+        if (!amount.isZero() && cardOk(slot) != 1) {
+            qWarning().noquote() << QStringLiteral("card slot %1 holds %2 won without an approval: not written")
+                                        .arg(slot + 1)
+                                        .arg(amount.toString());
+            return CashWriteResult::Stopped;
         }
     }
     CashPanWrite(printNotChecked);

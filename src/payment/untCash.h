@@ -50,6 +50,12 @@ struct PaymentHooks {
 
 inline PaymentHooks gPaymentHooks;
 
+// Told when the sale could not be parked after an approval (the approval stands; the detail is
+// in the log).
+inline const QString PendingSaveFailedText = QStringLiteral("* 승인내역 임시저장 오류 : [기록]으로 계산을 마치세요 !");
+// Told when the write of the sale failed; the payment stays open for another "기록".
+inline const QString SaleWriteFailedText = QStringLiteral("* 판매 기록 중 오류발생 : 다시 [기록] 하세요 !");
+
 // Answer of the print question: 1 print the receipt, 0 do not.
 inline int giPrintOnOffResult = 1;
 
@@ -169,6 +175,7 @@ public:
 
 private:
     Currency& slot(int s) { return s == 0 ? c_.gcCashCard1 : c_.gcCashCard2; }
+    bool approved(int s) const { return (s == 0 ? c_.giCashCard1Ok : c_.giCashCard2Ok) == 1; }
     // The cash to take went past 0 on the other side of the total.
     bool pastZero() const;
     void resetIfPastZero(Currency& field);

@@ -298,9 +298,18 @@ protected:
             CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)));
         giDbOnLine = 1;
         pickertest::PickerDatabases::setToday({2026, 3, 12});
-        const std::map<QString, QVariant> slip = {{u"PctYear"_s, 2026}, {u"PctMon"_s, 3},
-                                                  {u"PctDay"_s, 10},    {u"PctDate"_s, u"20260310"_s},
-                                                  {u"PctChtNo"_s, 7},   {u"PctCstKey"_s, 0}};
+        // The slip with its identity (counter, write date and time, total), by which the main
+        // database's copy is found.
+        const std::map<QString, QVariant> slip = {{u"PctYear"_s, 2026},
+                                                  {u"PctMon"_s, 3},
+                                                  {u"PctDay"_s, 10},
+                                                  {u"PctDate"_s, u"20260310"_s},
+                                                  {u"PctChtNo"_s, 7},
+                                                  {u"PctCstKey"_s, 0},
+                                                  {u"PctPosNo"_s, 2},
+                                                  {u"PctWrtDate"_s, u"20260310"_s},
+                                                  {u"PctWrtTime"_s, u"093000"_s},
+                                                  {u"PctHab"_s, 15000}};
         addRow(goMainConn, u"PanChit"_s, slip);
         addRow(goPosConn, u"PanChitCs"_s, slip);
         addRow(goMainConn, u"CstCode"_s,
@@ -309,6 +318,10 @@ protected:
         db::clearRecord(PanChitCsBuf);
         PanChitCsBuf.GsPctDate = u"20260310"_s;
         PanChitCsBuf.GoPctChtNo = 7;
+        PanChitCsBuf.GiPctPosNo = 2;
+        PanChitCsBuf.GsPctWrtDate = u"20260310"_s;
+        PanChitCsBuf.GsPctWrtTime = u"093000"_s;
+        PanChitCsBuf.GcPctHab = Currency(15000);
         PanChitCsBuf.GiPctCstUp = 15000;
         PanChitCsBuf.GiPctChk = 150;
     }

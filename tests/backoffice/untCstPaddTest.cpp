@@ -32,8 +32,9 @@ const QString kDate = u"20260310"_s;
 
 std::map<QString, QVariant> slip(int chtNo)
 {
-    return {{u"PctYear"_s, 2026},  {u"PctMon"_s, 3},       {u"PctDay"_s, 10},
-            {u"PctDate"_s, kDate}, {u"PctChtNo"_s, chtNo}, {u"PctCstKey"_s, 0}};
+    return {{u"PctYear"_s, 2026},           {u"PctMon"_s, 3},    {u"PctDay"_s, 10},  {u"PctDate"_s, kDate},
+            {u"PctChtNo"_s, chtNo},         {u"PctCstKey"_s, 0}, {u"PctPosNo"_s, 2}, {u"PctWrtDate"_s, kDate},
+            {u"PctWrtTime"_s, u"093000"_s}, {u"PctHab"_s, 15000}};
 }
 
 class CstPadd : public EngineTest {
@@ -75,6 +76,9 @@ protected:
         PanChitCsBuf.GsPctDate = kDate;
         PanChitCsBuf.GoPctChtNo = 7;
         PanChitCsBuf.GcPctHab = Currency(15000);
+        PanChitCsBuf.GiPctPosNo = 2;
+        PanChitCsBuf.GsPctWrtDate = kDate;
+        PanChitCsBuf.GsPctWrtTime = u"093000"_s;
         PanChitCsBuf.GcPctMoney = Currency(5000);
         PanChitCsBuf.GcPctCard = Currency(10000);
         PanChitCsBuf.GoPctMoneyBillNo = 3;

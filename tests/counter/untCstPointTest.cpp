@@ -120,8 +120,8 @@ TEST_F(CstPoint, PromotionByWeekdayAndTimeWindow)
     // covers 00:00 with no multiplier of its own.
     PosCstJumTime1 = QStringLiteral("09001200");
     PosCstJumMul1 = 3;
-    const Case windows[] = {{"20240311", "115959", 20}, {"20240311", "120030", 20}, {"20240311", "120100", 10},
-                            {"20240311", "000010", 0}};
+    const Case windows[] = {
+        {"20240311", "115959", 20}, {"20240311", "120030", 20}, {"20240311", "120100", 10}, {"20240311", "000010", 0}};
     for (const Case& c : windows) {
         sale(10000, 0, QString::fromLatin1(c.date), QString::fromLatin1(c.time));
         CalcCstPoint();
@@ -163,16 +163,18 @@ TEST_P(CstPointTier, HighestTierAtOrBelowTheGradeWithItsDailyLimit)
     PosCstPointUpSelt04 = 1;
     PosCstPointUpAdd04 = 100;
     giPntCstDegree = 3;
-    const auto earn = [](int online) {
+    const auto earn = [](int online, const QString& time) {
         giDbOnLine = online;
-        sale(10000);
+        sale(10000, 0, QStringLiteral("20240311"), time);
         PanChitCsBuf.GcPctCstKey = Currency(55);
         CalcCstPoint();
         return PanChitCsBuf.GcPctCstPntUpCnt;
     };
-    EXPECT_EQ(earn(1), Currency(5 + 3));  // tier 2: 50 % of 10 points, plus 3
-    EXPECT_EQ(earn(1), Currency(0));      // once a day
-    EXPECT_EQ(earn(2), Currency(0));      // offline: no grade bonus
+    EXPECT_EQ(earn(1, QStringLiteral("100000")), Currency(5 + 3));  // tier 2: 50 % of 10 points, plus 3
+    // The same sale computed again (its payment retried) keeps its bonus and charges the day once.
+    EXPECT_EQ(earn(1, QStringLiteral("100000")), Currency(5 + 3));
+    EXPECT_EQ(earn(1, QStringLiteral("100500")), Currency(0));  // another sale: once a day
+    EXPECT_EQ(earn(2, QStringLiteral("101000")), Currency(0));  // offline: no grade bonus
 }
 
 KORVANE_INSTANTIATE_ENGINES(CstPointTier);

@@ -7,6 +7,7 @@
 #include "counter/untPanSnapshot.h"
 #include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
+#include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
@@ -302,37 +303,53 @@ TEST_P(SaleWriter, AFailureAtAnyStepLeavesNothingOpenAndTheRetryWritesOnce)
     }
 }
 
-// The main commit landed and the counter's own commit did not (as when the process dies between
-// the two): a retry made offline must not queue the sale a second time.
-TEST_P(SaleWriter, ASaleThatReachedTheMainDatabaseIsNeverQueuedAgainOffline)
+// The sale reached the main database and the counter never saw it (its own commit failed after
+// the main one, or the main commit's outcome stayed unknown). The cashier pays it again while
+// offline: it is journalled and queued at once, nothing blocks the next customer, and the send
+// finds it on the main database by its identity and inserts nothing a second time.
+TEST_P(SaleWriter, ASaleThatReachedTheMainDatabaseIsRetriedOfflineAndSentOnce)
 {
     buildSale(QStringLiteral("150000"), 2);
     payCash(Currency(2003));
     const TPanChitCs sale = PanChitCsBuf;
     const TPanMoneyCs receipt = PanMoneyCsBuf;
     ASSERT_EQ(WritePanSale(), 1);
-    const int steps = db::fault::stepsOf(QStringLiteral("sale-write"));  // the last: the POS commit
+    const int steps = db::fault::stepsOf(QStringLiteral("sale-write"));  // the last two: main, then POS commit
+    const struct {
+        const char16_t* time;
+        int step;
+        db::fault::Action action;
+    } cases[] = {{u"150100", steps, db::fault::Action::Fail},
+                 {u"150200", steps - 1, db::fault::Action::UnknownOutcome}};
+    for (const auto& c : cases) {
+        const QString time = QString::fromUtf16(c.time);
+        SCOPED_TRACE(time.toStdString());
+        PanChitCsBuf = sale;
+        PanChitCsBuf.GsPctWrtTime = time;
+        PanChitCsBuf3 = PanChitCsBuf;
+        PanMoneyCsBuf = receipt;
+        db::fault::arm(QStringLiteral("sale-write"), c.step, c.action);
+        EXPECT_THROW(WritePanSale(), db::DbError);
+        db::fault::disarm();
+        ASSERT_EQ(onMain(time), 1);
+        EXPECT_EQ(inJournal(time), 0);
+        EXPECT_GE(PendingSaleCommit(), kSaleWriteBegun);
 
-    PanChitCsBuf = sale;
-    PanChitCsBuf.GsPctWrtTime = QStringLiteral("150100");
-    PanMoneyCsBuf = receipt;
-    db::fault::arm(QStringLiteral("sale-write"), steps, db::fault::Action::Fail);
-    EXPECT_THROW(WritePanSale(), db::DbError);
-    db::fault::disarm();
-    ASSERT_EQ(onMain(QStringLiteral("150100")), 1);
-    EXPECT_EQ(inJournal(QStringLiteral("150100")), 0);
+        TwoDatabases::goOffline();
+        ASSERT_EQ(WritePanSale(), 1);
+        EXPECT_EQ(inJournal(time), 1);
+        EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time}), 1);
+        EXPECT_EQ(PendingSaleCommit(), -1);
 
-    TwoDatabases::goOffline();
-    EXPECT_THROW(WritePanSale(), db::DbError);
-    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit")), 0);  // nothing queued for sending
-    EXPECT_EQ(inJournal(QStringLiteral("150100")), 0);
-
-    goMainConn.open(dbs_->mainText());
-    giDbOnLine = 1;
-    ASSERT_EQ(WritePanSale(), 1);
-    EXPECT_EQ(onMain(QStringLiteral("150100")), 1);
-    EXPECT_EQ(inJournal(QStringLiteral("150100")), 1);
-    EXPECT_EQ(PendingSaleCommit(), -1);
+        goMainConn.open(dbs_->mainText());
+        giDbOnLine = 1;
+        PanDataSend();
+        EXPECT_EQ(onMain(time), 1);
+        EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoWrtTime = ?"), {time}), 1);
+        EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit")), 0);
+        EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanMoney")), 0);
+        EXPECT_EQ(inJournal(time), 1);
+    }
 }
 
 // A write that failed before the main commit left nothing there: its retry may be made offline.
@@ -357,38 +374,6 @@ TEST_P(SaleWriter, AWriteThatFailedBeforeTheMainCommitMayBeRetriedOffline)
     ASSERT_EQ(WritePanSale(), 1);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit")), 1);
     EXPECT_EQ(inJournal(QStringLiteral("140100")), 1);
-}
-
-TEST_P(SaleWriter, AfterAnUnknownMainCommitTheSaleWaitsForTheMainDatabase)
-{
-    buildSale(QStringLiteral("160000"), 2);
-    payCash(Currency(2003));
-    const TPanChitCs sale = PanChitCsBuf;
-    const TPanMoneyCs receipt = PanMoneyCsBuf;
-    ASSERT_EQ(WritePanSale(), 1);
-    const int steps = db::fault::stepsOf(QStringLiteral("sale-write"));  // the last two: main, then POS commit
-
-    PanChitCsBuf = sale;
-    PanChitCsBuf.GsPctWrtTime = QStringLiteral("160100");
-    PanMoneyCsBuf = receipt;
-    db::fault::arm(QStringLiteral("sale-write"), steps - 1, db::fault::Action::UnknownOutcome);
-    EXPECT_THROW(WritePanSale(), db::DbError);
-    db::fault::disarm();
-    EXPECT_EQ(PendingSaleCommit(), kSaleOutcomeUnknown);
-    EXPECT_EQ(onMain(QStringLiteral("160100")), 1);  // it did land there
-
-    // Offline the look-up cannot reach the main database: the sale is not queued a second time.
-    TwoDatabases::goOffline();
-    EXPECT_THROW(WritePanSale(), db::DbError);
-    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit")), 0);
-    EXPECT_EQ(inJournal(QStringLiteral("160100")), 0);
-
-    goMainConn.open(dbs_->mainText());
-    giDbOnLine = 1;
-    ASSERT_EQ(WritePanSale(), 1);
-    EXPECT_EQ(onMain(QStringLiteral("160100")), 1);
-    EXPECT_EQ(inJournal(QStringLiteral("160100")), 1);
-    EXPECT_EQ(PendingSaleCommit(), -1);
 }
 
 TEST_P(SaleWriter, CashReceiptIssuedAndWithdrawnForAStoredSlip)

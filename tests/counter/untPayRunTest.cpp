@@ -219,23 +219,22 @@ TEST_P(PayRun, APaidResumedSaleIsJournalledWithoutSnapshotAndClearsTheScreen)
     EXPECT_EQ(PendingSaleCommit(), -1);
 }
 
-TEST_P(PayRun, AResumedSaleWhoseWriteHadBegunKeepsItsWriteTime)
+TEST_P(PayRun, AResumedSaleKeepsTheIdentityOfItsFirstAttempt)
 {
-    // The write's look-up on the main database finds the sale by its write time.
-    const struct {
-        int commit;
-        const char16_t* writeTime;
-    } cases[] = {{10, u"142536"}, {kSaleWriteBegun + 10, u"101010"}, {kSaleOutcomeUnknown + 10, u"101010"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.commit);
+    // The write's look-up on the main database finds the sale by its write time, whatever the
+    // clock says at the resume and whether or not a write of it had begun.
+    for (const int commit : {10, kSaleWriteBegun + 10, kSaleOutcomeUnknown + 10}) {
+        SCOPED_TRACE(commit);
         buildSale(QStringLiteral("101010"), 1);
+        const QString first = PanChitCsBuf.GsPctWrtTime;
         SavePendingSale(1, 1, 0);
-        goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctCommit = ? WHERE PctYear = 0"), {c.commit});
+        goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctCommit = ? WHERE PctYear = 0"), {commit});
         setWorkClock(QStringLiteral("142536"));
         QString seen;
         cashDialog = [&] { seen = PanChitCsBuf.GsPctWrtTime; };
         ResumeOpenSale();
-        EXPECT_EQ(seen, QString::fromUtf16(c.writeTime));
+        EXPECT_EQ(seen, first);
+        EXPECT_NE(seen, QStringLiteral("142536"));
     }
 }
 

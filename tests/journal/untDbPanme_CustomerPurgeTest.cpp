@@ -65,6 +65,31 @@ protected:
 
 // ---------------------------------------------------------------- customer assignment
 
+// A sale slip of this counter (3) with its identity: written at 10:00:0n for n × 1000 won.
+std::map<QString, QVariant> saleRow(const QString& date8, int chtNo, int posNo = 3, int second = -1)
+{
+    auto row = slipKey(QStringLiteral("Pct"), date8, chtNo);
+    row[QStringLiteral("PctPosNo")] = posNo;
+    row[QStringLiteral("PctWrtDate")] = date8;
+    row[QStringLiteral("PctWrtTime")] = QStringLiteral("1000%1").arg(second < 0 ? chtNo : second, 2, 10, QChar(u'0'));
+    row[QStringLiteral("PctHab")] = chtNo * 1000;
+    return row;
+}
+
+// The slip as the points window holds it (read from the journal).
+TPanChitCs slipOf(const QString& date8, int chtNo)
+{
+    TPanChitCs s;
+    const auto row = saleRow(date8, chtNo);
+    s.GsPctDate = date8;
+    s.GoPctChtNo = chtNo;
+    s.GiPctPosNo = 3;
+    s.GsPctWrtDate = date8;
+    s.GsPctWrtTime = row.at(QStringLiteral("PctWrtTime")).toString();
+    s.GcPctHab = Currency(chtNo * 1000);
+    return s;
+}
+
 class Assign : public Exchange {
 protected:
     void SetUp() override
@@ -73,8 +98,8 @@ protected:
         if (IsSkipped())
             return;
         for (int no : {4, 5}) {
-            addRow(goMainConn, QStringLiteral("PanChit"), slipKey(QStringLiteral("Pct"), kDate, no));
-            addRow(goPosConn, QStringLiteral("PanChitCs"), slipKey(QStringLiteral("Pct"), kDate, no));
+            addRow(goMainConn, QStringLiteral("PanChit"), saleRow(kDate, no));
+            addRow(goPosConn, QStringLiteral("PanChitCs"), saleRow(kDate, no));
         }
         addRow(goMainConn, QStringLiteral("CstCode"),
                {{QStringLiteral("CcdKey"), 55},
@@ -105,7 +130,7 @@ protected:
 
 TEST_P(Assign, CreditsAReceiptOnceWithItsLedgerLine)
 {
-    ASSERT_TRUE(AddCstToPanChit(kDate, 4, 23000, Currency(55), 23));
+    ASSERT_TRUE(AddCstToPanChit(slipOf(kDate, 4), 23000, Currency(55), 23));
 
     EXPECT_EQ(customerOf(goMainConn, QStringLiteral("PanChit"), 4), 55);
     EXPECT_EQ(customerOf(goPosConn, QStringLiteral("PanChitCs"), 4), 55);
@@ -132,13 +157,13 @@ TEST_P(Assign, CreditsAReceiptOnceWithItsLedgerLine)
     EXPECT_EQ(w.GiCwjSss1 * 10 + w.GiCwjSss2 + w.GiCwjSss5, 10);
 
     // The same receipt again is refused and changes nothing.
-    EXPECT_FALSE(AddCstToPanChit(kDate, 4, 23000, Currency(55), 23));
+    EXPECT_FALSE(AddCstToPanChit(slipOf(kDate, 4), 23000, Currency(55), 23));
     EXPECT_EQ(totals(), QStringLiteral("123000 123000 523 523"));
     // A receipt the main database does not have is refused.
-    EXPECT_FALSE(AddCstToPanChit(kDate, 9, 1000, Currency(55), 1));
+    EXPECT_FALSE(AddCstToPanChit(slipOf(kDate, 9), 1000, Currency(55), 1));
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM CstWnjg")), 1);
     // The next credit of the same date is ledger line 2.
-    ASSERT_TRUE(AddCstToPanChit(kDate, 5, 1000, Currency(55), 1));
+    ASSERT_TRUE(AddCstToPanChit(slipOf(kDate, 5), 1000, Currency(55), 1));
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT MAX(CwjChtNo) FROM CstWnjg")), 2);
     EXPECT_EQ(goMainConn.transDepth() + goPosConn.transDepth(), 0);
 }
@@ -148,7 +173,7 @@ TEST_P(Assign, OfflineOrFailingChangesNothing)
     // Offline the main connection is the POS database.
     goMainConn.aliasOf(goPosConn);
     giDbOnLine = 2;
-    EXPECT_FALSE(AddCstToPanChit(kDate, 4, 23000, Currency(55), 23));
+    EXPECT_FALSE(AddCstToPanChit(slipOf(kDate, 4), 23000, Currency(55), 23));
     EXPECT_EQ(customerOf(goPosConn, QStringLiteral("PanChitCs"), 4), 0);
 
     goMainConn = mainDb_->connect();
@@ -157,7 +182,7 @@ TEST_P(Assign, OfflineOrFailingChangesNothing)
         if (step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("INSERT INTO CstWnjg")))
             throw db::DbError(QStringLiteral("injected"));
     });
-    EXPECT_THROW(AddCstToPanChit(kDate, 4, 23000, Currency(55), 23), db::DbError);
+    EXPECT_THROW(AddCstToPanChit(slipOf(kDate, 4), 23000, Currency(55), 23), db::DbError);
     db::setFaultHook({});
     EXPECT_EQ(goMainConn.transDepth() + goPosConn.transDepth(), 0);
     EXPECT_EQ(customerOf(goMainConn, QStringLiteral("PanChit"), 4), 0);
@@ -169,10 +194,32 @@ TEST_P(Assign, SplitShopCreditsTheReceiptsMonthTable)
 {
     giKibMultiTable = 1;
     CreateMonthlyTables(goMainConn, 2024, 1, 2024, 1);
-    addRow(goMainConn, QStringLiteral("PanChit2401"), slipKey(QStringLiteral("Pct"), QStringLiteral("20240110"), 4));
-    ASSERT_TRUE(AddCstToPanChit(QStringLiteral("20240110"), 4, 1000, Currency(55), 1));
+    addRow(goMainConn, QStringLiteral("PanChit2401"), saleRow(QStringLiteral("20240110"), 4));
+    ASSERT_TRUE(AddCstToPanChit(slipOf(QStringLiteral("20240110"), 4), 1000, Currency(55), 1));
     EXPECT_EQ(customerOf(goMainConn, QStringLiteral("PanChit2401"), 4), 55);
     EXPECT_EQ(customerOf(goMainConn, QStringLiteral("PanChit"), 4), 0);
+}
+
+// A slip sent from the offline queue took another number on the main database, where another
+// counter's sale holds its local number: the customer goes to this counter's sale, found by its
+// identity, never to the other counter's.
+TEST_P(Assign, TheSlipIsFoundByItsIdentityNotItsLocalNumber)
+{
+    goMainConn.execute(QStringLiteral("DELETE FROM PanChit"));
+    addRow(goMainConn, QStringLiteral("PanChit"), saleRow(kDate, 4, 8, 4));  // counter 8's sale under 4
+    auto moved = saleRow(kDate, 4);
+    moved[QStringLiteral("PctChtNo")] = 7;  // this counter's sale, renumbered by the send
+    addRow(goMainConn, QStringLiteral("PanChit"), moved);
+
+    ASSERT_TRUE(AddCstToPanChit(slipOf(kDate, 4), 23000, Currency(55), 23));
+    EXPECT_EQ(customerOf(goMainConn, QStringLiteral("PanChit"), 7), 55);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctPosNo = 8 AND PctCstKey = 55")),
+              0);
+    EXPECT_EQ(customerOf(goPosConn, QStringLiteral("PanChitCs"), 4), 55);
+    // A slip without its identity is never credited by number.
+    TPanChitCs bare = slipOf(kDate, 5);
+    bare.GsPctWrtTime.clear();
+    EXPECT_FALSE(AddCstToPanChit(bare, 1000, Currency(55), 1));
 }
 
 KORVANE_INSTANTIATE_ENGINES(Assign);

@@ -266,11 +266,13 @@ TEST_F(CashDialog, ADatabaseErrorAtTheWriteKeepsTheDialogForASecondPress)
     EXPECT_EQ(receiptShown, QStringLiteral("M123"));
     EXPECT_FALSE(receiptBoxEnabled);
     EXPECT_FALSE(QApplication::overrideCursor());
+    // The cashier reads what happened in Korean; the driver's text goes to the log only.
     ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("connection lost")));
+    EXPECT_EQ(script.messages()[0].text, SaleWriteFailedText);
     EXPECT_EQ(seen_.moneyShown, 1);  // the receipt is not asked for twice
     EXPECT_EQ(seen_.writes, 2);
-    EXPECT_EQ(seen_.pendings, (std::vector<std::vector<int>>{{0, 0, 0}}));
+    // The approved receipt is parked with the sale at once, then the written sale is removed.
+    EXPECT_EQ(seen_.pendings, (std::vector<std::vector<int>>{{1, 0, 0}, {0, 0, 0}}));
     EXPECT_EQ(giCashMode, 1);
     EXPECT_EQ(PanMoneyCsBuf.GsPmoCmitNo, QStringLiteral("M123"));
 }

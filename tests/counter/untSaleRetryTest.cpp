@@ -1,0 +1,431 @@
+// A sale is written once whatever the cashier does after a failure: pays again in the dialog or
+// from the screen, drops the lines, goes on offline, or the counter restarts. The payment runs
+// here go through the payment's own logic (CashOpen, CashWriteExecute), the dialog scripted.
+
+#include "counter/SdiRunFixture.h"
+#include "counter/untEntryFKeys.h"
+#include "counter/untPanSlip.h"
+#include "counter/untPanSnapshot.h"
+#include "counter/untPanWrite.h"
+#include "counter/untPanme.h"
+#include "counter/untPayRun.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSdiMain.h"
+#include "counter/untSlipRestore.h"
+#include "foundation/untDbConnect.h"
+#include "journal/untDataRecSend.h"
+#include "journal/untDbPanme.h"
+#include "payment/untCash.h"
+#include "payment/untVanCommons.h"
+#include "platform/db/FaultPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace salewrite;
+using namespace sdirun;
+
+namespace {
+
+// What the payment dialog told the cashier after "기록".
+enum class Told { Paid, Failed, Stopped };
+
+class SaleRetry : public SdiRunTest {
+protected:
+    void TearDown() override
+    {
+        db::fault::disarm();
+        db::setFaultHook({});
+        SdiRunTest::TearDown();
+    }
+
+    // The dialog opened on the slip, the whole total received in cash (a sale) or as it stands.
+    static void openCash()
+    {
+        CashOpen();
+        if (gCash.mode == 0)
+            PaymentSplit(gCash).leaveReceived(gCash.gcCashHab);
+    }
+    // "기록" as the window presses it: a write that throws is the error the window shows.
+    static Told pressWrite()
+    {
+        try {
+            return CashWriteExecute(false, true) == CashWriteResult::Written ? Told::Paid : Told::Stopped;
+        } catch (const std::exception&) {
+            return Told::Failed;
+        }
+    }
+    // The dialog pays once and is closed, whatever "기록" told.
+    void payOnce()
+    {
+        cashDialog = [this] {
+            openCash();
+            told.push_back(pressWrite());
+        };
+    }
+    // Lines on the screen at that time, paid from the screen (Space).
+    void payFromScreen(const QString& time, int lines = 2)
+    {
+        setWorkClock(time);
+        if (CountSaleLines() == 0)
+            putSale(lines);
+        StartPayment();
+    }
+    // The commit steps of the last sale write: the intent, the main database, the journal.
+    static QList<int> writeCommits() { return db::fault::lastCommittedRunOf(QStringLiteral("sale-write")).commits; }
+
+    static int mainSales(const QString& time)
+    {
+        return mainRows(QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time});
+    }
+    static int journalSales(const QString& time)
+    {
+        return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctWrtTime = ? AND PctYear <> 0"), {time});
+    }
+    static int intents() { return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")); }
+    static void backOnline(const TwoDatabases& dbs)
+    {
+        goMainConn.open(dbs.mainText());
+        giDbOnLine = 1;
+    }
+
+    std::vector<Told> told;
+};
+
+}  // namespace
+
+// Paid again from the screen after the write failed past the main commit (the journal's commit
+// failed, or the main commit's outcome stayed unknown): the second payment is the same sale.
+TEST_P(SaleRetry, ASalePaidAgainFromTheScreenAfterAFailedWriteIsWrittenOnce)
+{
+    payOnce();
+    payFromScreen(QStringLiteral("090000"));
+    ASSERT_EQ(told, std::vector<Told>{Told::Paid});
+    const QList<int> commits = writeCommits();
+    ASSERT_EQ(commits.size(), 3);
+    const struct {
+        const char16_t* time;
+        int step;
+        db::fault::Action action;
+    } cases[] = {{u"100000", commits[2], db::fault::Action::Fail},
+                 {u"110000", commits[1], db::fault::Action::UnknownOutcome}};
+    for (const auto& c : cases) {
+        const QString time = QString::fromUtf16(c.time);
+        SCOPED_TRACE(time.toStdString());
+        told.clear();
+        db::fault::arm(QStringLiteral("sale-write"), c.step, c.action);
+        payFromScreen(time);
+        db::fault::disarm();
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        ASSERT_EQ(CountSaleLines(), 2);  // the sale stays with the cashier
+        ASSERT_EQ(mainSales(time), 1);   // ... and did reach the main database
+
+        payFromScreen(QStringLiteral("%1").arg(time.toInt() + 500, 6, 10, QChar(u'0')));
+        EXPECT_EQ(told, (std::vector<Told>{Told::Failed, Told::Paid}));
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
+                  posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
+        EXPECT_EQ(mainSales(time), 1);
+        EXPECT_EQ(journalSales(time), 1);
+        EXPECT_EQ(intents(), 0);
+    }
+}
+
+// The main commit's outcome stayed unknown and the counter went offline: the cashier pays it
+// again there and serves the next customer; the send takes each to the main database once.
+TEST_P(SaleRetry, AnUnconfirmedSaleBlocksNothingOfflineAndIsSentOnce)
+{
+    payOnce();
+    payFromScreen(QStringLiteral("090000"));
+    const int mainCommit = writeCommits().value(1);
+    told.clear();
+    db::fault::arm(QStringLiteral("sale-write"), mainCommit, db::fault::Action::UnknownOutcome);
+    payFromScreen(QStringLiteral("100000"));
+    db::fault::disarm();
+    ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+
+    TwoDatabases::goOffline();
+    payFromScreen(QStringLiteral("100100"));  // the same sale, paid again
+    payFromScreen(QStringLiteral("100200"));  // the next customer
+    EXPECT_EQ(told, (std::vector<Told>{Told::Failed, Told::Paid, Told::Paid}));
+    EXPECT_TRUE(sale->errors.empty());
+    EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("100200")), 1);
+
+    backOnline(*dbs_);
+    PanDataSend();
+    EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(mainSales(QStringLiteral("100200")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 3);
+    EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
+    EXPECT_EQ(intents(), 0);
+}
+
+// Once the writer answered that the sale is written, it leaves the screen whatever fails after
+// it: it cannot be paid a second time.
+TEST_P(SaleRetry, AWrittenSaleLeavesTheScreenWhenAStepAfterTheWriteFails)
+{
+    bool written = false;
+    cashDialog = [&] {
+        openCash();
+        told.push_back(pressWrite());
+        written = told.back() == Told::Paid;
+    };
+    db::setFaultHook([&written](const db::Connection&, db::FaultStep step, const QString& sql) {
+        if (written && step == db::FaultStep::Statement && sql.contains(QStringLiteral("PosLogs")))
+            throw db::DbError(QStringLiteral("injected after the write"));
+    });
+    payFromScreen(QStringLiteral("100000"));
+    db::setFaultHook({});
+    ASSERT_EQ(told, std::vector<Told>{Told::Paid});
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishFailedText});
+    const int shown = cashShown;
+    StartPayment();
+    EXPECT_EQ(cashShown, shown);  // nothing left to pay
+    EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
+}
+
+// A card approved after a failed write (the slip parked again) keeps the write's mark, so that
+// the next write still looks the sale up; another sale never takes over an intent.
+TEST_P(SaleRetry, AnApprovalAfterAFailedWriteKeepsTheLookUp)
+{
+    buildSale(QStringLiteral("090000"), 2);
+    payCash();
+    ASSERT_EQ(WritePanSale(), 1);
+    const int mainCommit = writeCommits().value(1);
+
+    buildSale(QStringLiteral("100000"), 2);
+    payCash();
+    db::fault::arm(QStringLiteral("sale-write"), mainCommit, db::fault::Action::UnknownOutcome);
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    db::fault::disarm();
+    ASSERT_GE(PendingSaleCommit(), kSaleOutcomeUnknown);
+    SavePendingSale(1, 1, 0);  // a card slot approved afterwards
+    EXPECT_EQ(PendingSaleCommit(), kSaleOutcomeUnknown + 10);
+
+    // Another sale paid meanwhile parks the first one's intent instead of overwriting it.
+    buildSale(QStringLiteral("100500"), 3);
+    payCash();
+    ASSERT_EQ(WritePanSale(), 1);
+    EXPECT_EQ(ParkedSales().size(), 1u);
+    EXPECT_EQ(SettleOpenSales(), 1);
+    EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(intents(), 0);
+}
+
+// A cash receipt for one stored slip whose write failed keeps its intent when a receipt for
+// another slip is written: both end on both databases once.
+TEST_P(SaleRetry, AReceiptForAnotherSlipNeverTakesAnUnfinishedReceiptsIntent)
+{
+    std::vector<TPanChitCs> slips;
+    for (const char* time : {"090000", "090500"}) {
+        buildSale(QString::fromLatin1(time), 2);
+        payCash();
+        ASSERT_EQ(WritePanSale(), 1);
+        slips.push_back(PanChitCsBuf);
+    }
+    const auto issue = [](const TPanChitCs& slip, const QString& approval) {
+        PanChitCsBuf = slip;
+        ClearPanMoneyCs();
+        PanMoneyCsBuf.GcPmoMoney = Currency(2003);
+        PanMoneyCsBuf.GcPmoTax = Currency(2003);
+        PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("01012345678");
+        PanMoneyCsBuf.GsPmoCmitNo = approval;
+    };
+    issue(slips[0], QStringLiteral("R1"));
+    ASSERT_EQ(WriteCashReceiptForSlip(), 1);
+    const int steps = db::fault::stepsOf(QStringLiteral("cash-receipt-write"));
+    issue(slips[0], QStringLiteral("R2"));
+    db::fault::arm(QStringLiteral("cash-receipt-write"), steps, db::fault::Action::Fail);  // the journal's commit
+    EXPECT_THROW(WriteCashReceiptForSlip(), db::DbError);
+    db::fault::disarm();
+    issue(slips[1], QStringLiteral("R3"));
+    ASSERT_EQ(WriteCashReceiptForSlip(), 1);
+
+    EXPECT_TRUE(FinishResumedCashReceipt());  // the next start
+    for (const char* approval : {"R1", "R2", "R3"}) {
+        SCOPED_TRACE(approval);
+        const QVariantList value{QString::fromLatin1(approval)};
+        EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = ?"), value), 1);
+        EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = ? AND PmoYear <> 0"), value), 1);
+    }
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoYear = 0")), 0);
+}
+
+// A sale resumed after a restart keeps its approved cash receipt (written with the sale, never
+// issued again), and a receipt once issued keeps the dialog open until the sale is written.
+TEST_P(SaleRetry, AResumedSaleKeepsItsApprovedCashReceipt)
+{
+    int issued = 0;
+    gPaymentHooks.showMoneyFrm = [&issued] {
+        ++issued;
+        giSetVanMoneyNo = QStringLiteral("01012345678");
+        giSetVanMoneyCmitNo = QStringLiteral("M123");
+        giMoneyOk = 1;
+    };
+    putSale(2);
+    ScreenToPanChit();
+    giCashMode = 0;
+    openCash();
+    gCash.gcCashMnyHab = gCash.gcCashMoney;
+    ASSERT_TRUE(CashMoneyExecute());
+    EXPECT_EQ(gCash.giCashNoClose, 1);
+    ASSERT_EQ(PendingSaleCommit(), 0);  // parked with its receipt
+
+    // The run ends here; the next start resumes the sale.
+    ClearPanMoneyCs();
+    GdsLineClear(0);
+    giCashResume = 1;
+    cashDialog = [this] {
+        openCash();
+        EXPECT_EQ(gCash.giCashMnyOk, 1);
+        EXPECT_EQ(gCash.giCashNoClose, 1);
+        told.push_back(pressWrite());
+    };
+    ResumeOpenSale();
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    EXPECT_EQ(issued, 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = 'M123'")), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = 'M123' AND PmoYear <> 0")), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctMoneyBillNo <> 0 AND PctYear <> 0")), 1);
+}
+
+// An approved card slot keeps its amount, even when parking the sale after the approval failed.
+TEST_P(SaleRetry, AnApprovedCardSlotStaysLockedWhenParkingItFails)
+{
+    gPaymentHooks.showCardFrm = [] {
+        giSetVanCardCmitNo = QStringLiteral("30012345");
+        giCardOk = 1;
+    };
+    gPaymentHooks.savePendingSale = [](int, int, int) { throw db::DbError(QStringLiteral("disk full")); };
+    QString told_;
+    gfnShowMessage = [&told_](const QString& text) { told_ = text; };
+    putSale(2);
+    ScreenToPanChit();
+    giCashMode = 0;
+    CashOpen();
+    const Currency amount = gCash.gcCashHab;
+    PaymentSplit split(gCash);
+    split.enterCard(0);
+    gCash.gcCashCardHab1 = gCash.gcCashCard1;
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_EQ(gCash.giCashCard1Ok, 1);
+    EXPECT_EQ(told_, PendingSaveFailedText);
+    split.leaveCard(0, Currency(1000));  // retyped
+    EXPECT_EQ(gCash.gcCashCard1, amount);
+    gfnShowMessage = {};
+}
+
+// A sale resumed with its write begun holds its final slip: the points and balances are not
+// computed again. A sale whose write failed and whose lines the cashier dropped is settled, not
+// offered as a payment at the next start.
+TEST_P(SaleRetry, AResumedWriteIsNotComputedAgainAndADroppedOneIsSettled)
+{
+    int computed = 0;
+    gPaymentHooks.calcCstPoint = [&computed](int) {
+        ++computed;
+        PanChitCsBuf.GcPctCstAddGum = Currency(100);
+    };
+    payOnce();
+    payFromScreen(QStringLiteral("090000"));
+    const QList<int> commits = writeCommits();
+    ASSERT_EQ(computed, 1);
+
+    // The write begins (points computed into the slip), the journal's commit fails, the run ends.
+    told.clear();
+    db::fault::arm(QStringLiteral("sale-write"), commits.value(0) + 1, db::fault::Action::Fail);
+    payFromScreen(QStringLiteral("100000"));
+    db::fault::disarm();
+    ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+    ASSERT_GE(PendingSaleCommit(), kSaleWriteBegun);
+    GdsLineClear(0);
+    giCashResume = 1;
+    ResumeOpenSale();
+    EXPECT_EQ(told.back(), Told::Paid);
+    EXPECT_EQ(computed, 2);  // not a third time at the resume
+    // The balance grew by the sale's points once, not again at the resume.
+    EXPECT_EQ(mainRows(QStringLiteral("PanList"), QStringLiteral("PclGum03 = 100")), 2);
+    EXPECT_EQ(mainRows(QStringLiteral("PanList"), QStringLiteral("PclGum03 <> 100")), 0);
+
+    // Failed, then dropped from the screen: settled at once (online), nothing left to resume.
+    told.clear();
+    db::fault::arm(QStringLiteral("sale-write"), commits.value(0) + 1, db::fault::Action::Fail);
+    payFromScreen(QStringLiteral("110000"));
+    db::fault::disarm();
+    ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+    giCurLine = 2;
+    DeleteCurrentLine();
+    giCurLine = 1;
+    DeleteCurrentLine();
+    ASSERT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(mainSales(QStringLiteral("110000")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("110000")), 1);
+    EXPECT_EQ(intents(), 0);
+    EXPECT_FALSE(ResumeSaleAtStart());
+}
+
+// The return of an earlier day's sale, the run ended between the main and the journal's commit
+// and resumed: one return on the main database, dated the day it was made.
+TEST_P(SaleRetry, AReturnOfAnEarlierDayResumedAfterACrashIsWrittenOnce)
+{
+    buildSale(QStringLiteral("090000"), 2);
+    payCash();
+    ASSERT_EQ(WritePanSale(), 1);
+    const TPanChitCs sold = PanChitCsBuf;
+    const auto lines = PanGodsCsBuf;
+    const auto returnIt = [&] {
+        gsWorkDate = QStringLiteral("20261213");
+        giWorkDay = 13;
+        gsWorkTime = QStringLiteral("101500");
+        PanChitCsBuf = sold;
+        PanGodsCsBuf = lines;
+        PayReturnSlip();
+    };
+    payOnce();
+    returnIt();  // returned once to see it done, then taken back
+    ASSERT_EQ(told, std::vector<Told>{Told::Paid});
+    goMainConn.execute(QStringLiteral("DELETE FROM PanChit WHERE PctHab < 0"));
+    goMainConn.execute(QStringLiteral("DELETE FROM PanGods WHERE PcgSu < 0"));
+    goMainConn.execute(QStringLiteral("DELETE FROM PanList WHERE PclDay = 13"));
+    goPosConn.execute(QStringLiteral("DELETE FROM PanChitCs WHERE PctHab < 0"));
+    goPosConn.execute(QStringLiteral("DELETE FROM PanGodsCs WHERE PcgSu < 0"));
+    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctSss6 = 0, PctSss7 = 0"));
+
+    // At "기록" the journal's commit after the main database's fails, as when the process ends
+    // between the two.
+    told.clear();
+    cashDialog = [this] {
+        openCash();
+        bool mainCommitted = false;
+        db::setFaultHook([&mainCommitted](const db::Connection& c, db::FaultStep step, const QString&) {
+            const bool pos = c.databaseName() == goPosConn.databaseName();
+            if (!pos && step == db::FaultStep::Committed)
+                mainCommitted = true;
+            else if (pos && mainCommitted && step == db::FaultStep::Commit)
+                throw db::DbError(QStringLiteral("the counter stopped"));
+        });
+        told.push_back(pressWrite());
+        db::setFaultHook({});
+    };
+    returnIt();
+    payOnce();
+    ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+    ASSERT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0")), 1);
+
+    // The next start.
+    giPayBusy = 0;
+    ClearPanChitCs();
+    giCashResume = 1;
+    ResumeOpenSale();
+    EXPECT_EQ(told.back(), Told::Paid);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0 AND PctDate = '20261213'")), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), 1);
+    EXPECT_EQ(intents(), 0);
+}
+
+KORVANE_INSTANTIATE_ENGINES(SaleRetry);
