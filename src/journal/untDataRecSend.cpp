@@ -87,6 +87,8 @@ struct Queue {
     QString order;                     // the order of sending
     QStringList key;                   // the row's key (delete on the POS database, look-up on the main one)
     QStringList identity;              // columns that tell the row from another under the same key
+    QStringList ownIdentity;           // columns that find the row on main under any number (empty: none)
+    bool monthly = true;               // the main database splits the table by month when the shop does
     int sentFlag = 0;                  // the flag of the copy on the main database
     QStringList cleared;               // further POS-only columns that the copy carries as 0
     R* rd = nullptr;                   // read buffer
@@ -160,8 +162,24 @@ bool onMain(const Queue<R>& q, const R& row, int landed)
         columns.push_back(c);
         values.push_back(valueOf(probe, c));
     }
-    const QString sql =
-        QStringLiteral("SELECT COUNT(*) FROM ") + q.table + MonthTableSuffix(0, year, mon) + whereOf(columns);
+    const QString suffix = q.monthly ? MonthTableSuffix(0, year, mon) : QString();
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + q.table + suffix + whereOf(columns);
+    return db::fieldInt(goMainConn.scalar(sql, values)) > 0;
+}
+
+// True when the main database holds a row of the table with the row's own identity, under
+// whatever number (a queued row that reached it by another road).
+template <class R>
+bool heldOnMain(const Queue<R>& q, const R& row)
+{
+    if (q.ownIdentity.isEmpty())
+        return false;
+    QVariantList values;
+    for (const QString& c : q.ownIdentity)
+        values.push_back(valueOf(row, c));
+    const QString suffix =
+        q.monthly ? MonthTableSuffix(0, intValue(row, q.key[0]), intValue(row, q.key[1])) : QString();
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + q.table + suffix + whereOf(q.ownIdentity);
     return db::fieldInt(goMainConn.scalar(sql, values)) > 0;
 }
 
@@ -215,6 +233,15 @@ void flushPendingDrop()
 template <class R>
 void sendRow(const Queue<R>& q, const R& row)
 {
+    if (heldOnMain(q, row)) {
+        // Already there: only the queued row goes.
+        db::Transaction posTx(goPosConn);
+        if (std::function<void()> drop = takePendingDrop())
+            drop();
+        q.dropLocal(row, intValue(row, q.number));
+        posTx.commit();
+        return;
+    }
     *q.rd = row;
     if (q.load)
         q.load();
@@ -401,9 +428,16 @@ void PanDataSend()
         {QStringLiteral("PosNo"), QStringLiteral("PsnKey"), QStringLiteral("Sel"), QStringLiteral("SetDate")},
         PosLogsRdBuf, PosLogsWrBuf, [] { InsertPosLogs(0); }));
 
-    sendTable(plainQueue<TTemDataCs>("TemData", "Tem", "TemSss1", "TemChtNo", "TemDay > 0 AND TemChtNo > 0",
-                                     "TemYear, TemMon, TemDay, TemChtNo", kDayChtNo, kWritten, TemDataRdBuf,
-                                     TemDataWrBuf, [] { InsertTemData(); }));
+    // A closing has an identity of its own (counter, cashier, write date and time, unique on its
+    // counter): one the main database holds already is not sent again. TemData is never split by
+    // month.
+    Queue<TTemDataCs> closings = plainQueue<TTemDataCs>(
+        "TemData", "Tem", "TemSss1", "TemChtNo", "TemDay > 0 AND TemChtNo > 0", "TemYear, TemMon, TemDay, TemChtNo",
+        kDayChtNo, kWritten, TemDataRdBuf, TemDataWrBuf, [] { InsertTemData(); });
+    closings.ownIdentity = {QStringLiteral("TemPosNo"), QStringLiteral("TemPsnKey"), QStringLiteral("TemWrtDate"),
+                            QStringLiteral("TemWrtTime")};
+    closings.monthly = false;
+    sendTable(closings);
 }
 
 // ---------------------------------------------------------------- receiving master tables
