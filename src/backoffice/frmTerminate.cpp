@@ -8,6 +8,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "platform/CaughtError.h"
 #include "platform/Clock.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -389,18 +390,29 @@ void TTerminateFrm::KibDepositBtnClick()
     if (!g)
         return;
     platform::ui::DisabledWhile off(KibDepositBtn);
-    if (!TemDataHasSales(TemDataCsBuf2)) {
-        platform::ui::messageBox(QStringLiteral("* 판매내역이 없습니다 !"), windowTitle(),
-                                 platform::ui::MessageKind::Error, this);
-    } else if (AskYesNo(QStringLiteral("* 마감정산을 할까요 ?")) == 1) {
-        {
+    QString message;
+    bool asked = false;
+    try {
+        if (!ClosingIntentOpen() && !TemDataHasSales(TemDataCsBuf2)) {
+            message = ClosingMessage(ClosingResult::NothingToClose);
+        } else if (AskYesNo(QStringLiteral("* 마감정산을 할까요 ?")) == 1) {
+            asked = true;
             platform::ui::BusyCursor busy;
             platform::ui::PendingMessages pending;
-            CommitClosing();
+            message = ClosingMessage(CommitClosing());
         }
+    } catch (...) {
+        // The database's own text goes to the log; the cashier is told in the system's words.
+        platform::logCaughtError("storing the closing");
+        message = ClosingErrorMessage();
+    }
+    if (asked) {
+        // Whatever became of the store: the list and the preview as the databases now have them.
         ViewTemDate();
         CalcTemData();
     }
+    if (!message.isEmpty())
+        platform::ui::messageBox(message, windowTitle(), platform::ui::MessageKind::Error, this);
     grid()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,16 +5,20 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "platform/CaughtError.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Record.h"
 #include "platform/db/FaultPoint.h"
+#include "platform/db/Record.h"
 #include "platform/db/WriteBoth.h"
 #include "printing/untPrinter_Closing.h"
 #include "records/untChtType_Closing.h"
 
 #include <QStringList>
+#include <QTime>
 
 #include <array>
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -34,6 +38,22 @@ QString initGumName() { return QStringLiteral("gsSetInitGum_") + gcLogPsnKey.toS
 QString summaryLine(const QString& label, int count, Currency sum)
 {
     return StrPadLeftH(label, 24) + StrPadLeftH(money(Currency(count)), 7) + StrPadLeftH(money(sum), 11);
+}
+
+// The intent's row in TemDataCs: the zero key, which no real closing has (a closing's key comes
+// from its date, and its number is at least 1). The exit purge keeps it (it removes numbers
+// above 0 only), the day's list and the reprint ask for real dates and numbers, the shift start
+// leaves it out, and the send reads the queue table TemData, never TemDataCs.
+const QString kIntentKey = QStringLiteral("TemYear = 0 AND TemMon = 0 AND TemDay = 0 AND TemChtNo = 0");
+
+std::optional<TTemDataCs> readIntent()
+{
+    db::Recordset rs = goPosConn.query(QStringLiteral("SELECT * FROM TemDataCs WHERE ") + kIntentKey);
+    if (rs.Eof())
+        return std::nullopt;
+    TTemDataCs intent;
+    db::fillRecord(intent, rs, db::mapColumns<TTemDataCs>(rs));
+    return intent;
 }
 
 }  // namespace
@@ -222,6 +242,11 @@ void CalcTemData()
     ClearTemDataCs();
     TemDataCsBuf2 = TemDataCsBuf;
     gTemCards.clear();
+    // The cashier's closing under way is what "정산하기" stores next, exactly as counted then.
+    if (std::optional<TTemDataCs> intent = readIntent(); intent && intent->GcTemPsnKey == gcLogPsnKey) {
+        TemDataCsBuf2 = *intent;
+        return;
+    }
     ReadLastClosingTime();
     TemDataCsBuf2.GcTemMnyInitGum = ReadInitGum();
     ReadOpenDeposits();
@@ -294,14 +319,71 @@ void step(const QString& name)
         gClosingHooks.afterStep(name);
 }
 
-// The main database already holds this closing: same counter, cashier, shift start, slip count
-// and total. Guards a redo after a commit that reached the main database only.
-bool ClosingOnMain(const TTemDataCs& t)
+// ---------------------------------------------------------------- the closing's intent
+
+void setMarker(int marker)
+{
+    goPosConn.execute(QStringLiteral("UPDATE TemDataCs SET TemSss2 = ? WHERE ") + kIntentKey, {marker});
+}
+
+// True only when the POS database answers that no intent is there.
+bool intentGone() noexcept
+{
+    try {
+        return !readIntent().has_value();
+    } catch (...) {
+        platform::logCaughtError("looking for the closing's intent after a failed store");
+        return false;
+    }
+}
+
+// Best effort: a marker that stays too high only makes the redo wait until the main database
+// answers.
+void setMarkerAfterFailure(int marker, const char* what) noexcept
+{
+    try {
+        setMarker(marker);
+    } catch (...) {
+        platform::logCaughtError(what);
+    }
+}
+
+// A closing of this counter already has this write date and time (in the journal, or through
+// the main connection: the main database online, the queue offline).
+bool writeTimeTaken(const QString& date, const QString& time)
+{
+    const QString where = QStringLiteral(" WHERE TemPosNo = ? AND TemWrtDate = ? AND TemWrtTime = ?");
+    const QVariantList values{giSetPosNo, date, time};
+    return db::fieldInt(goPosConn.scalar(QStringLiteral("SELECT COUNT(*) FROM TemDataCs") + where, values)) > 0 ||
+           db::fieldInt(goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM TemData") + where, values)) > 0;
+}
+
+// The closing's write time: the work time, moved on by a second while another closing of this
+// counter has it, so that the identity (counter, cashier, write date and time) is its own.
+QString freeWriteTime(const QString& date, const QString& workTime)
+{
+    const QString format = QStringLiteral("HHmmss");
+    QTime t = QTime::fromString(workTime, format);
+    if (!t.isValid())
+        t = QTime(0, 0);
+    for (int tries = 0; tries < 24 * 3600; ++tries, t = t.addSecs(1)) {
+        QString time = t.toString(format);
+        if (!writeTimeTaken(date, time))
+            return time;
+    }
+    throw db::DbError(QStringLiteral("no closing time free on %1 for counter %2").arg(date).arg(giSetPosNo));
+}
+
+// ---------------------------------------------------------------- the store
+
+// The main database (or, offline, its queue) holds this closing: same counter, cashier and write
+// date and time. The identity is fixed at the first attempt and unique on its counter.
+bool closingOnMain(const TTemDataCs& t)
 {
     const QVariant n = goMainConn.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM TemData WHERE TemPosNo = ? AND TemPsnKey = ? AND TemStDate = ? AND "
-                       "TemStTime = ? AND TemCnt = ? AND TemHab = ?"),
-        {t.GiTemPosNo, db::toDb(t.GcTemPsnKey), t.GsTemStDate, t.GsTemStTime, t.GiTemCnt, db::toDb(t.GcTemHab)});
+        QStringLiteral("SELECT COUNT(*) FROM TemData WHERE TemPosNo = ? AND TemPsnKey = ? AND TemWrtDate = ? AND "
+                       "TemWrtTime = ?"),
+        {t.GiTemPosNo, db::toDb(t.GcTemPsnKey), t.GsTemWrtDate, t.GsTemWrtTime});
     return db::fieldInt(n) > 0;
 }
 
@@ -313,34 +395,45 @@ void WriteTemData()
     InsertTemData();
 }
 
-void CloseChitCs()
+// The slips and deposits the closing counted (taken by its intent) are closed.
+void CloseChitCs(Currency psnKey)
 {
-    const QVariantList key{db::toDb(gcLogPsnKey)};
-    giDbExecCount = goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctSss3 = 1 WHERE PctPsnKey = ?"), key);
-    giDbExecCount = goPosConn.execute(QStringLiteral("UPDATE TemDepsCs SET TmdSss3 = 1 WHERE TmdPsnKey = ?"), key);
+    const QVariantList values{kClosingTaken, db::toDb(psnKey)};
+    giDbExecCount = goPosConn.execute(
+        QStringLiteral("UPDATE PanChitCs SET PctSss3 = 1 WHERE PctSss3 = ? AND PctPsnKey = ?"), values);
+    giDbExecCount = goPosConn.execute(
+        QStringLiteral("UPDATE TemDepsCs SET TmdSss3 = 1 WHERE TmdSss3 = ? AND TmdPsnKey = ?"), values);
 }
 
-void DeleteWatChits()
+// The held slips the closing took are journalled (7, unless the main database holds the journal
+// of this closing already) and closed.
+void DeleteWatChits(Currency psnKey, bool journal)
 {
-    struct Held {
-        QString date;
-        int chtNo;
-        int state;
-    };
-    std::vector<Held> held;
-    db::Recordset rs;
-    DbReadRows(rs, goPosConn,
-               QStringLiteral("SELECT WctDate, WctChtNo, WctSss9 FROM WatChitCs WHERE (WctSss9 = 0 OR WctSss9 = 2) "
-                              "AND WctPsnKey = ? ORDER BY WctDate, WctChtNo"),
-               {db::toDb(gcLogPsnKey)}, [&](const db::Recordset& r) {
-                   held.push_back({db::fieldText(r.value(0)), db::fieldInt(r.value(1)), db::fieldInt(r.value(2))});
-               });
-    for (const Held& h : held) {
-        const QString detail = QStringLiteral("대기삭제(정산") + (h.state == 2 ? QStringLiteral("-오류") : QString()) +
-                               QStringLiteral("),,,,;") + WatGodsText(h.date, h.chtNo);
-        WritePosLog(7, QStringLiteral("대기삭제"), detail, h.date, h.chtNo);
+    const QVariantList values{kClosingTakenHeld, kClosingTakenHeld + 2, db::toDb(psnKey)};
+    const QString taken = QStringLiteral("(WctSss9 = ? OR WctSss9 = ?) AND WctPsnKey = ?");
+    if (journal) {
+        struct Held {
+            QString date;
+            int chtNo;
+            int state;
+        };
+        std::vector<Held> held;
+        db::Recordset rs;
+        DbReadRows(rs, goPosConn,
+                   QStringLiteral("SELECT WctDate, WctChtNo, WctSss9 FROM WatChitCs WHERE ") + taken +
+                       QStringLiteral(" ORDER BY WctDate, WctChtNo"),
+                   values, [&](const db::Recordset& r) {
+                       held.push_back({db::fieldText(r.value(0)), db::fieldInt(r.value(1)),
+                                       db::fieldInt(r.value(2)) - kClosingTakenHeld});
+                   });
+        for (const Held& h : held) {
+            const QString detail = QStringLiteral("대기삭제(정산") +
+                                   (h.state == 2 ? QStringLiteral("-오류") : QString()) + QStringLiteral("),,,,;") +
+                                   WatGodsText(h.date, h.chtNo);
+            WritePosLog(7, QStringLiteral("대기삭제"), detail, h.date, h.chtNo);
+        }
     }
-    goPosConn.execute(QStringLiteral("UPDATE WatChitCs SET WctSss9 = 1 WHERE WctPsnKey = ?"), {db::toDb(gcLogPsnKey)});
+    goPosConn.execute(QStringLiteral("UPDATE WatChitCs SET WctSss9 = 1 WHERE ") + taken, values);
 }
 
 void DeleteTemChit()
@@ -349,54 +442,257 @@ void DeleteTemChit()
     goMainConn.execute(QStringLiteral("DELETE FROM TemGods WHERE WcgPosNo = ?"), {giSetPosNo});
 }
 
+// The journal rows of a closing carry its cashier, who need not be the one logged on (a closing
+// settled at start or by another cashier's "정산하기").
+class CashierOfTheJournal {
+public:
+    explicit CashierOfTheJournal(Currency psnKey) : saved_(gcLogPsnKey) { gcLogPsnKey = psnKey; }
+    ~CashierOfTheJournal() { gcLogPsnKey = saved_; }
+    CashierOfTheJournal(const CashierOfTheJournal&) = delete;
+    CashierOfTheJournal& operator=(const CashierOfTheJournal&) = delete;
+
+private:
+    Currency saved_;
+};
+
+// Offline, a closing whose main commit may have happened is not stored (not a database error).
+struct WaitForMain {};
+
+// The marker of an attempt: an unknown outcome stays marked until the closing is stored, and an
+// attempt made online is marked unknown from the start.
+int nextMarker(int before)
+{
+    return before >= kClosingOutcomeUnknown || giDbOnLine == 1 ? kClosingOutcomeUnknown : kClosingWriteBegun;
+}
+
+// Stores the closing of the intent (`record`) on both databases: looked up on the main
+// connection by its identity first; found there, only the POS side is written. `before` is the
+// marker an earlier attempt left (-1 for the first attempt), `holds` the one the intent holds
+// now. Online the intent is marked "outcome unknown" before the main database is touched (a
+// process that dies between the two commits leaves only the intent, and a restart offline must
+// not queue the closing again); an attempt that fails before its commits takes that mark back,
+// so that a redo may then be made offline. Leaves the stored closing in TemDataCsBuf. Throws
+// WaitForMain when offline and an earlier attempt may have reached the main database.
+void storeIntent(const TTemDataCs& record, int before, int holds)
+{
+    if (before >= kClosingOutcomeUnknown && giDbOnLine != 1)
+        throw WaitForMain{};
+    const int marker = nextMarker(before);
+    if (marker != holds) {
+        db::Transaction pos(goPosConn);
+        setMarker(marker);
+        pos.commit();
+    }
+    const bool mayTakeBack = marker == kClosingOutcomeUnknown && before < kClosingOutcomeUnknown;
+    const auto takeBack = [] {
+        setMarkerAfterFailure(kClosingWriteBegun,
+                              "taking back the mark of a closing that never reached the main database");
+    };
+    CashierOfTheJournal cashier(record.GcTemPsnKey);
+    bool worked = false;  // the work ran to its end: what fails now is a commit
+    try {
+        db::WriteBoth(
+            goMainConn, goPosConn, [] { return giDbOnLine; },
+            [&] {
+                worked = false;
+                // Switched to offline while an earlier attempt's outcome is unknown.
+                if (before >= kClosingOutcomeUnknown && giDbOnLine != 1)
+                    throw WaitForMain{};
+                const bool onMain = closingOnMain(record);
+                TemDataCsBuf = record;
+                InsertTemDataCs();
+                step(QStringLiteral("TemDataCs"));
+                if (!onMain)
+                    WriteTemData();
+                step(QStringLiteral("TemData"));
+                CloseChitCs(record.GcTemPsnKey);
+                step(QStringLiteral("CloseChitCs"));
+                DeleteWatChits(record.GcTemPsnKey, !onMain);
+                step(QStringLiteral("DeleteWatChits"));
+                if (giDbOnLine == 1 && !onMain) {
+                    DeleteTemChit();
+                    step(QStringLiteral("DeleteTemChit"));
+                }
+                if (!onMain)
+                    WritePosLog(8, QStringLiteral("정산"),
+                                QStringLiteral("정산금액:") + TemDataCsBuf.GcTemHab.toString(), TemDataCsBuf.GsTemDate,
+                                TemDataCsBuf.GoTemChtNo);
+                goPosConn.execute(QStringLiteral("DELETE FROM TemDataCs WHERE ") + kIntentKey);
+                step(QStringLiteral("Intent"));
+                worked = true;
+            });
+    } catch (const WaitForMain&) {
+        throw;
+    } catch (const db::DbError& e) {
+        // The POS commit is the last step: without the intent the closing is stored.
+        if (intentGone())
+            return;
+        if (e.isUnknownOutcome())
+            setMarkerAfterFailure(kClosingOutcomeUnknown, "marking a closing whose main commit has an unknown outcome");
+        else if (!worked && mayTakeBack)
+            takeBack();
+        throw;
+    } catch (...) {
+        if (!worked && mayTakeBack)
+            takeBack();
+        throw;
+    }
+}
+
+// The closing of an intent as it is stored: its key from its write date, its marker cleared.
+TTemDataCs recordOfIntent(const TTemDataCs& intent)
+{
+    TTemDataCs r = intent;
+    r.GsTemDate = r.GsTemWrtDate;
+    r.GiTemYear = StrToInt0(StrMid(r.GsTemDate, 1, 4));
+    r.GiTemMon = StrToInt0(StrMid(r.GsTemDate, 5, 2));
+    r.GiTemDay = StrToInt0(StrMid(r.GsTemDate, 7, 2));
+    r.GoTemChtNo = 0;
+    r.GiTemSss2 = 0;
+    return r;
+}
+
+// Finishes the unfinished closing of this counter, if there is one. Returns it (as stored), or
+// nothing when none was open.
+std::optional<TTemDataCs> finishOpenClosing()
+{
+    const std::optional<TTemDataCs> intent = readIntent();
+    if (!intent)
+        return std::nullopt;
+    storeIntent(recordOfIntent(*intent), intent->GiTemSss2, intent->GiTemSss2);
+    return TemDataCsBuf;
+}
+
+// The intent of the previewed closing `record`, with the slips, deposits and held slips it
+// counted taken into it, in one POS commit. False (nothing written) when the cashier's open
+// slips are no longer those the preview counted.
+bool commitIntent(const TTemDataCs& record, int marker)
+{
+    db::Transaction pos(goPosConn);
+    const QVariant cashier = db::toDb(record.GcTemPsnKey);
+    const int taken =
+        goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctSss3 = ? WHERE PctPsnKey = ? AND PctSss3 = 0"),
+                          {kClosingTaken, cashier});
+    if (taken != record.GiTemCnt)
+        return false;
+    goPosConn.execute(QStringLiteral("UPDATE TemDepsCs SET TmdSss3 = ? WHERE TmdPsnKey = ? AND TmdSss3 = 0"),
+                      {kClosingTaken, cashier});
+    goPosConn.execute(QStringLiteral("UPDATE WatChitCs SET WctSss9 = WctSss9 + ? WHERE WctPsnKey = ? AND "
+                                     "(WctSss9 = 0 OR WctSss9 = 2)"),
+                      {kClosingTakenHeld, cashier});
+    TTemDataCs intent = record;
+    intent.GiTemYear = 0;
+    intent.GiTemMon = 0;
+    intent.GiTemDay = 0;
+    intent.GsTemDate = QStringLiteral("00000000");
+    intent.GoTemChtNo = 0;
+    intent.GiTemSss2 = marker;
+    db::insertRecord(goPosConn, QStringLiteral("TemDataCs"), intent);
+    pos.commit();
+    return true;
+}
+
+// The report of the closing just stored (TemDataCsBuf); a failure is logged, the closing stands.
+ClosingResult printStored()
+{
+    try {
+        PrintCloseReport(TemDataCsBuf.GsTemDate, TemDataCsBuf.GoTemChtNo, 0);
+        return ClosingResult::Stored;
+    } catch (...) {
+        platform::logCaughtError("printing the report of a stored closing");
+        return ClosingResult::StoredNotPrinted;
+    }
+}
+
 }  // namespace
 
 bool TemDataHasSales(const TTemDataCs& record) { return !record.GcTemPlsHab.isZero() || !record.GcTemMnsHab.isZero(); }
 
+QString ClosingMessage(ClosingResult result)
+{
+    switch (result) {
+    case ClosingResult::NothingToClose:
+        return QStringLiteral("* 판매내역이 없습니다 !");
+    case ClosingResult::StoredNotPrinted:
+        return QStringLiteral("* 마감정산 완료 ! 출력 중 오류발생 ([출력작업]으로 다시 출력하세요) !");
+    case ClosingResult::WaitsForMain:
+        return QStringLiteral("* 이전 마감정산 확인 불가 ! 온라인 연결 후 다시 하세요 !");
+    case ClosingResult::PreviewChanged:
+        return QStringLiteral("* 판매내역이 바뀌었습니다 ! 확인 후 다시 하세요 !");
+    case ClosingResult::Stored:
+        break;
+    }
+    return {};
+}
+
+QString ClosingErrorMessage()
+{
+    if (std::exception_ptr error = std::current_exception()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const db::DbError& e) {
+            if (e.isUnknownOutcome())
+                return QStringLiteral("* 본사 서버 응답 없음 ! 마감정산을 다시 하세요 !");
+        } catch (...) {
+            // Any other error: the text below (the caller logged what it was).
+        }
+    }
+    return QStringLiteral("* 마감정산 중 오류발생 ! 다시 하세요 !");
+}
+
+bool ClosingIntentOpen() { return readIntent().has_value(); }
+
 ClosingResult CommitClosing()
 {
-    TTemDataCs& p = TemDataCsBuf2;
+    db::fault::Phase phase(QStringLiteral("closing-commit"));
+    try {
+        if (const std::optional<TTemDataCs> done = finishOpenClosing()) {
+            if (done->GcTemPsnKey == gcLogPsnKey) {
+                TemDataCsBuf2 = TTemDataCs{};  // the preview showed this closing: spent
+                return printStored();
+            }
+            // Another cashier's closing: finished, and this cashier's own goes on.
+        }
+    } catch (const WaitForMain&) {
+        return ClosingResult::WaitsForMain;
+    }
+
+    const TTemDataCs& p = TemDataCsBuf2;
     if (!TemDataHasSales(p))
         return ClosingResult::NothingToClose;
-
-    p.GsTemWrtDate = gsWorkDate;
-    p.GsTemWrtTime = gsWorkTime;
-    p.GsTemDate = p.GsTemWrtDate;
-    p.GiTemYear = StrToInt0(StrMid(p.GsTemDate, 1, 4));
-    p.GiTemMon = StrToInt0(StrMid(p.GsTemDate, 5, 2));
-    p.GiTemDay = StrToInt0(StrMid(p.GsTemDate, 7, 2));
-    p.GoTemChtNo = 0;
-    p.GiTemPosNo = giSetPosNo;
-    p.GcTemPsnKey = gcLogPsnKey;
-    // The texts are appended to a copy: a failed store leaves the preview as it was, so that
-    // trying again does not list the cards and returns twice.
+    // A preview that showed an unfinished closing is never stored afresh.
+    if (p.GiTemSss2 != 0)
+        return ClosingResult::PreviewChanged;
+    // The texts are appended to a copy: the preview stays as it was.
     TTemDataCs record = p;
+    record.GsTemWrtDate = gsWorkDate;
+    record.GsTemWrtTime = freeWriteTime(gsWorkDate, gsWorkTime);
+    record.GiTemPosNo = giSetPosNo;
+    record.GcTemPsnKey = gcLogPsnKey;
     record.GsTemText1 += CardTextOf(gTemCards, giSetVan);
     record.GsTemText3 += BanpumTextOf(ReadReturnLines());
 
-    db::fault::Phase phase(QStringLiteral("closing-commit"));
-    db::WriteBoth(
-        goMainConn, goPosConn, [] { return giDbOnLine; },
-        [&] {
-            TemDataCsBuf = record;
-            InsertTemDataCs();
-            step(QStringLiteral("TemDataCs"));
-            if (!ClosingOnMain(TemDataCsBuf))
-                WriteTemData();
-            step(QStringLiteral("TemData"));
-            CloseChitCs();
-            step(QStringLiteral("CloseChitCs"));
-            DeleteWatChits();
-            step(QStringLiteral("DeleteWatChits"));
-            if (giDbOnLine == 1) {
-                DeleteTemChit();
-                step(QStringLiteral("DeleteTemChit"));
-            }
-            WritePosLog(8, QStringLiteral("정산"), QStringLiteral("정산금액:") + TemDataCsBuf.GcTemHab.toString(),
-                        TemDataCsBuf.GsTemDate, TemDataCsBuf.GoTemChtNo);
-        });
-    PrintCloseReport(TemDataCsBuf.GsTemDate, TemDataCsBuf.GoTemChtNo, 0);
-    return ClosingResult::Stored;
+    const int marker = nextMarker(-1);
+    if (!commitIntent(record, marker))
+        return ClosingResult::PreviewChanged;
+    storeIntent(recordOfIntent(record), -1, marker);
+    TemDataCsBuf2 = TTemDataCs{};
+    return printStored();
+}
+
+int SettleOpenClosing()
+{
+    if (giDbOnLine != 1)
+        return 0;
+    try {
+        db::fault::Phase phase(QStringLiteral("closing-commit"));
+        return finishOpenClosing() ? 1 : 0;
+    } catch (const WaitForMain&) {
+        return 0;  // switched to offline meanwhile: settled at the next chance
+    } catch (...) {
+        platform::logCaughtError("finishing an unfinished closing");
+        return 0;
+    }
 }
 
 // ---------------------------------------------------------------- the window's other work
@@ -439,8 +735,11 @@ bool EnterInitGum(Currency amount)
     if (amount <= Currency())
         return false;
     WriteInitGum(amount);
-    TemDataCsBuf2.GcTemMnyInitGum = amount;
-    ShowNowMoney(TemDataCsBuf2);
+    // A closing under way is shown as it will be stored; the amount is the next closing's.
+    if (TemDataCsBuf2.GiTemSss2 == 0) {
+        TemDataCsBuf2.GcTemMnyInitGum = amount;
+        ShowNowMoney(TemDataCsBuf2);
+    }
     WritePosLog(906, QStringLiteral("초기잔액"), QStringLiteral("초기금액:") + amount.toString());
     return true;
 }

@@ -87,7 +87,9 @@ Currency ReadInitGum();
 void WriteInitGum(Currency amount);
 
 // Recomputes the preview TemDataCsBuf2 of the logged-on cashier (TemDataCsBuf is cleared too)
-// and gTemCards. Database errors reach the caller; the preview is then incomplete.
+// and gTemCards. While a closing of the cashier is still being stored (its intent, below), the
+// preview is that closing as it will be stored. Database errors reach the caller; the preview
+// is then incomplete.
 void CalcTemData();
 
 // The goods lines with a negative quantity or amount on the cashier's open slips, summed per
@@ -97,27 +99,70 @@ std::vector<TemReturnLine> ReadReturnLines();
 // False when the plus and minus totals are both 0: such a preview cannot be closed.
 bool TemDataHasSales(const TTemDataCs& record);
 
+// The closing written exactly once. A closing is stored in two databases that cannot commit as
+// one, so its first store attempt leaves an intent on the counter (one POS commit) before the
+// main database is touched: the closing record exactly as it will be stored, as a TemDataCs row
+// under the zero key (TemYear, TemMon, TemDay and TemChtNo 0, TemDate "00000000"; no real closing
+// has it, the exit purge keeps it, no list or reprint reads it) with a marker in its TemSss2. The
+// same commit takes the slips, deposits and held slips it counted into the closing (PctSss3 and
+// TmdSss3 kClosingTaken, WctSss9 raised by kClosingTakenHeld), so that sales made afterwards
+// stay open for the next closing. The closing's identity on the main database is its counter,
+// cashier and write date and time (TemPosNo, TemPsnKey, TemWrtDate, TemWrtTime), fixed at the
+// first attempt; the write time moves on by a second while a closing of this counter already has
+// it, so that one counter never gives two closings the same identity. The commit that stores the
+// closing on both databases deletes the intent in its POS transaction. A redo (the next
+// "정산하기", or SettleOpenClosing) finds the intent and looks the closing up on the main database
+// by its identity: found there, only the POS side is written (no second TemData row, no second
+// journal row 7 or 8); not found, both.
+inline constexpr int kClosingWriteBegun = 100;      // an attempt that cannot have reached the main database
+inline constexpr int kClosingOutcomeUnknown = 200;  // an attempt that may have: finished only online
+inline constexpr int kClosingTaken = 2;             // PctSss3 / TmdSss3 of a slip or deposit in an open intent
+inline constexpr int kClosingTakenHeld = 10;        // added to WctSss9 (0 held, 2 payment copy) of a held slip in it
+
 enum class ClosingResult {
-    NothingToClose,  // the preview's plus and minus totals are both 0: nothing stored
-    Stored,          // stored in both databases, journalled and printed
+    NothingToClose,    // the preview's plus and minus totals are both 0: nothing stored
+    Stored,            // stored in both databases, journalled and printed
+    StoredNotPrinted,  // stored and journalled; the report failed (logged): the closing counts as done
+    WaitsForMain,      // offline, an earlier closing of this counter may be on the main database: nothing
+                       // stored; it is finished once the main database answers
+    PreviewChanged,    // the cashier's open slips are not those of the preview: nothing stored, recompute
 };
 
+// What the cashier is told of a result ("" for Stored).
+QString ClosingMessage(ClosingResult result);
+// What the cashier is told of the error being handled by a failed store (call inside a catch).
+QString ClosingErrorMessage();
+
 // Test seam: runs after each step of the store, inside both transactions, with the step's
-// name ("TemDataCs", "TemData", "CloseChitCs", "DeleteWatChits", "DeleteTemChit").
+// name ("TemDataCs", "TemData", "CloseChitCs", "DeleteWatChits", "DeleteTemChit", "Intent").
 struct ClosingHooks {
     std::function<void(const QString& step)> afterStep;
 };
 inline ClosingHooks gClosingHooks;
 
-// Stores the previewed closing: fills its key from the work date and time, the counter and the
-// cashier, appends the card and returned-goods texts, copies it into TemDataCsBuf and, in one
-// transaction on each connection (rerun once when the online flag changes meanwhile): inserts
-// it into TemDataCs and (unless the main database already holds this closing) TemData, marks
-// the cashier's slips and deposits closed, journals and closes the cashier's open held slips,
-// removes this counter's held-slip copies on the main database while online, and journals the
-// closing (code 8). Then prints the report. Any error rolls both databases back and reaches
-// the caller: the closing then counts as not done.
+// True when this counter has a closing whose store has not finished (any cashier's).
+bool ClosingIntentOpen();
+
+// Stores a closing. An unfinished closing of this counter is finished first, exactly as its
+// intent holds it (offline refused with WaitsForMain when its main commit may have happened);
+// when it was the logged-on cashier's, that is the closing stored. Otherwise the previewed
+// closing: its key is filled from the work date and time (the identity above), the counter and
+// the cashier, the card and returned-goods texts are appended, the intent is committed, and in
+// one transaction on each connection (rerun once when the online flag changes meanwhile) it is
+// inserted into TemDataCs and TemData, the slips and deposits it counted are marked closed, its
+// held slips journalled (7) and closed, this counter's held-slip copies removed from the main
+// database while online, the closing journalled (8) and the intent deleted. The preview is spent
+// (cleared) once the store has committed; the report is printed afterwards, and a failing print
+// is logged (StoredNotPrinted). An error of the store rolls both databases back and reaches the
+// caller: the closing then counts as not done, its intent stays for the redo (a main commit of
+// unknown outcome is marked in it).
 ClosingResult CommitClosing();
+
+// Finishes an unfinished closing of this counter while the main database answers (online),
+// without printing: found on the main database by its identity, only the POS side is written;
+// otherwise both. Never throws (errors are logged and the intent stays). 1 when it finished one,
+// else 0 (none open, offline, or an error).
+int SettleOpenClosing();
 
 // The held-slip goods text of the journal: per line "n,key,qty,price,amount;".
 QString WatGodsText(const QString& date8, int chtNo);
@@ -140,8 +185,8 @@ std::vector<TemDataRow> ReadTemDataList(int year, int mon, int day);
 void ReprintClosing(const QString& date8, int chtNo);
 
 // A typed initial cash above 0 becomes the cashier's initial cash: stored, put into the
-// preview with the expected cash, journalled (906 "초기잔액"). 0 or less changes nothing and
-// answers false.
+// preview with the expected cash (not into a closing under way, which is stored as counted),
+// journalled (906 "초기잔액"). 0 or less changes nothing and answers false.
 bool EnterInitGum(Currency amount);
 
 // The report's nine print options (machine settings PosSalePrn1 .. PosSalePrn9, 1 = ticked).

@@ -16,6 +16,7 @@
 
 #include <QSet>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -87,6 +88,8 @@ struct Queue {
     QString order;                     // the order of sending
     QStringList key;                   // the row's key (delete on the POS database, look-up on the main one)
     QStringList identity;              // columns that tell the row from another under the same key
+    QStringList ownIdentity;           // columns that find the row on main under any number (empty: none)
+    bool monthly = true;               // the main database splits the table by month when the shop does
     int sentFlag = 0;                  // the flag of the copy on the main database
     QStringList cleared;               // further POS-only columns that the copy carries as 0
     R* rd = nullptr;                   // read buffer
@@ -94,10 +97,6 @@ struct Queue {
     std::function<void()> load;        // after *rd is filled: its dependants
     std::function<void()> insertMain;  // inserts *wr (and dependants) on main
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
-    // The number under which the main database already holds the row (found by its identity,
-    // whatever number it took there), or 0: a row written there by an attempt whose outcome the
-    // counter never saw is not inserted a second time. Empty: not looked up.
-    std::function<int(const R& row)> foundOnMain;
 };
 
 template <class R>
@@ -164,9 +163,30 @@ bool onMain(const Queue<R>& q, const R& row, int landed)
         columns.push_back(c);
         values.push_back(valueOf(probe, c));
     }
-    const QString sql =
-        QStringLiteral("SELECT COUNT(*) FROM ") + q.table + MonthTableSuffix(0, year, mon) + whereOf(columns);
+    const QString suffix = q.monthly ? MonthTableSuffix(0, year, mon) : QString();
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + q.table + suffix + whereOf(columns);
     return db::fieldInt(goMainConn.scalar(sql, values)) > 0;
+}
+
+// The number under which the main database holds a row of the table with the row's own identity
+// (a queued row that reached it by another road: a write whose outcome the counter never saw),
+// or none.
+template <class R>
+std::optional<int> heldOnMain(const Queue<R>& q, const R& row)
+{
+    if (q.ownIdentity.isEmpty())
+        return std::nullopt;
+    QVariantList values;
+    for (const QString& c : q.ownIdentity)
+        values.push_back(valueOf(row, c));
+    const QString suffix =
+        q.monthly ? MonthTableSuffix(0, intValue(row, q.key[0]), intValue(row, q.key[1])) : QString();
+    const QString sql =
+        QStringLiteral("SELECT ") + q.number + QStringLiteral(" FROM ") + q.table + suffix + whereOf(q.ownIdentity);
+    const QVariant v = goMainConn.scalar(sql, values);
+    if (!v.isValid())
+        return std::nullopt;
+    return db::fieldInt(v);
 }
 
 template <class R>
@@ -219,15 +239,15 @@ void flushPendingDrop()
 template <class R>
 void sendRow(const Queue<R>& q, const R& row)
 {
-    if (q.foundOnMain) {
-        if (const int there = q.foundOnMain(row); there != 0) {
-            db::Transaction posTx(goPosConn);
-            if (std::function<void()> drop = takePendingDrop())
-                drop();
-            q.dropLocal(row, there);
-            posTx.commit();
-            return;
-        }
+    if (const std::optional<int> there = heldOnMain(q, row)) {
+        // Already there (a write whose outcome the counter never saw): only the queued row goes,
+        // taking the number the main database holds.
+        db::Transaction posTx(goPosConn);
+        if (std::function<void()> drop = takePendingDrop())
+            drop();
+        q.dropLocal(row, *there);
+        posTx.commit();
+        return;
     }
     *q.rd = row;
     if (q.load)
@@ -354,14 +374,9 @@ Queue<TPanChit> saleQueue()
     q.load = loadSale;
     q.insertMain = insertSale;
     q.dropLocal = dropSale;
-    q.foundOnMain = [](const TPanChit& r) {
-        const QVariant v = goMainConn.scalar(
-            QStringLiteral("SELECT PctChtNo FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
-                           "PctPosNo = ? AND PctWrtTime = ? AND PctWrtDate = ? AND PctHab = ?")
-                .arg(MonthTableSuffix(0, r.GiPctYear, r.GiPctMon)),
-            {r.GiPctYear, r.GiPctMon, r.GiPctDay, r.GiPctPosNo, r.GsPctWrtTime, r.GsPctWrtDate, db::toDb(r.GcPctHab)});
-        return v.isValid() ? db::fieldInt(v) : 0;
-    };
+    q.ownIdentity = {QStringLiteral("PctYear"),  QStringLiteral("PctMon"),     QStringLiteral("PctDay"),
+                     QStringLiteral("PctPosNo"), QStringLiteral("PctWrtDate"), QStringLiteral("PctWrtTime"),
+                     QStringLiteral("PctHab")};
     return q;
 }
 
@@ -409,16 +424,10 @@ void PanDataSend()
         "PanMoney", "Pmo", "PmoJunsong", "PmoNo", "PmoDay > 0 AND PmoNo > 0", "PmoYear, PmoMon, PmoDay, PmoNo", kDayNo,
         kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] { InsertPanMoney(0); });
     money.cleared = {QStringLiteral("PmoSss3")};
-    money.foundOnMain = [](const TPanMoney& r) {
-        const QVariant v = goMainConn.scalar(
-            QStringLiteral("SELECT PmoNo FROM PanMoney%1 WHERE PmoYear = ? AND PmoMon = ? AND PmoDay = ? AND "
-                           "PmoChtNo = ? AND PmoPosNo = ? AND PmoHab = ? AND PmoCardNo = ? AND PmoCmitNo = ? AND "
-                           "PmoCmitDate = ?")
-                .arg(MonthTableSuffix(0, r.GiPmoYear, r.GiPmoMon)),
-            {r.GiPmoYear, r.GiPmoMon, r.GiPmoDay, r.GoPmoChtNo, r.GiPmoPosNo, db::toDb(r.GcPmoHab), r.GsPmoCardNo,
-             r.GsPmoCmitNo, r.GsPmoCmitDate});
-        return v.isValid() ? db::fieldInt(v) : 0;
-    };
+    // A receipt is itself by its slip, counter, amount, card and approval.
+    money.ownIdentity = {QStringLiteral("PmoYear"),   QStringLiteral("PmoMon"),    QStringLiteral("PmoDay"),
+                         QStringLiteral("PmoChtNo"),  QStringLiteral("PmoPosNo"),  QStringLiteral("PmoHab"),
+                         QStringLiteral("PmoCardNo"), QStringLiteral("PmoCmitNo"), QStringLiteral("PmoCmitDate")};
     sendTable(money);
 
     sendTable(plainQueue<TDlvChit>("DlvChit", "Dlv", "DlvJunsong", "DlvNo", "DlvDay > 0 AND DlvNo > 0",
@@ -433,9 +442,16 @@ void PanDataSend()
         {QStringLiteral("PosNo"), QStringLiteral("PsnKey"), QStringLiteral("Sel"), QStringLiteral("SetDate")},
         PosLogsRdBuf, PosLogsWrBuf, [] { InsertPosLogs(0); }));
 
-    sendTable(plainQueue<TTemDataCs>("TemData", "Tem", "TemSss1", "TemChtNo", "TemDay > 0 AND TemChtNo > 0",
-                                     "TemYear, TemMon, TemDay, TemChtNo", kDayChtNo, kWritten, TemDataRdBuf,
-                                     TemDataWrBuf, [] { InsertTemData(); }));
+    // A closing has an identity of its own (counter, cashier, write date and time, unique on its
+    // counter): one the main database holds already is not sent again. TemData is never split by
+    // month.
+    Queue<TTemDataCs> closings = plainQueue<TTemDataCs>(
+        "TemData", "Tem", "TemSss1", "TemChtNo", "TemDay > 0 AND TemChtNo > 0", "TemYear, TemMon, TemDay, TemChtNo",
+        kDayChtNo, kWritten, TemDataRdBuf, TemDataWrBuf, [] { InsertTemData(); });
+    closings.ownIdentity = {QStringLiteral("TemPosNo"), QStringLiteral("TemPsnKey"), QStringLiteral("TemWrtDate"),
+                            QStringLiteral("TemWrtTime")};
+    closings.monthly = false;
+    sendTable(closings);
 }
 
 // ---------------------------------------------------------------- receiving master tables

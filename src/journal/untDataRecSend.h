@@ -17,6 +17,9 @@
 // never picks up a row in flight. The marks live on the POS rows only: the copy on the main
 // database carries the sent flags the tables have always had (sale and its lines 1, the
 // others 0) and its marker column at 0.
+// A queued closing is looked up on the main database by its own identity (counter, cashier,
+// write date and time: unique on its counter) before it is sent: found there under whatever
+// number, the queued row is only removed.
 
 #include "platform/Currency.h"
 

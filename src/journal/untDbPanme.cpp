@@ -535,7 +535,8 @@ void ReadLastClosingTime()
 {
     TemDataCsBuf2.GsTemStDate = QStringLiteral("00000000");
     TemDataCsBuf2.GsTemStTime = QStringLiteral("000000");
-    gsCsSql = QStringLiteral("SELECT TemWrtDate, TemWrtTime FROM TemDataCs WHERE TemPsnKey = ? "
+    // A real closing has a number; the zero-key row is a closing still being stored.
+    gsCsSql = QStringLiteral("SELECT TemWrtDate, TemWrtTime FROM TemDataCs WHERE TemPsnKey = ? AND TemChtNo > 0 "
                              "ORDER BY TemYear DESC, TemMon DESC, TemDay DESC, TemChtNo DESC LIMIT 1");
     DbReadRows(goPosRs, goPosConn, gsCsSql, {db::toDb(gcLogPsnKey)}, [](const db::Recordset& rs) {
         TemDataCsBuf2.GsTemStDate = db::fieldText(rs.value(0));

@@ -247,7 +247,8 @@ enum class ChitKind { Sale = 1, Held = 2, ScreenOutput = 3 };
 int ChitKeysChanged(ChitKind kind, const QString& date8, int chtNo, Currency hab, Currency cstKey, Currency trsKey);
 
 // TemDataCsBuf2's StDate/StTime := the write date and time of the logged-on cashier's newest
-// closing ("00000000"/"000000" when none).
+// stored closing ("00000000"/"000000" when none; a closing still being stored, the zero-key row,
+// does not count).
 void ReadLastClosingTime();
 // TemDataCsBuf2's deposit fields from the logged-on cashier's deposits not yet closed, in key
 // order: their sum, the first five in the slots, the sum of the sixth and later apart.

@@ -12,6 +12,7 @@
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "platform/Clock.h"
+#include "platform/db/FaultPoint.h"
 #include "printing/untPrinter.h"
 #include "support/TestSupport.h"
 
@@ -33,6 +34,31 @@ inline const QStringList kMainTables{QStringLiteral("PsnCode"), QStringLiteral("
                                      QStringLiteral("PosLogs"), QStringLiteral("KibRegistry")};
 
 using Row = std::map<QString, QVariant>;
+
+// Where the closing's store is interrupted: the commit on the main database, or the commit on
+// the POS database that follows a main commit which went through.
+enum class CommitOf { Main, PosAfterMain };
+
+// Arms the closing's fault point ("closing-commit") at that commit of the next store, with
+// `action`. The commit is found as it comes: the database layer's observer sees it just before
+// the fault point counts it.
+inline void armAtCommit(CommitOf which, db::fault::Action action)
+{
+    auto mainCommitted = std::make_shared<bool>(false);
+    auto armed = std::make_shared<bool>(false);
+    db::setFaultHook([=](const db::Connection& c, db::FaultStep step, const QString&) {
+        const bool main = c.isAliasOf(goMainConn) && !c.isAliasOf(goPosConn);
+        if (step == db::FaultStep::Committed && main)
+            *mainCommitted = true;
+        if (step != db::FaultStep::Commit || *armed)
+            return;
+        if (which == CommitOf::Main ? main : (!main && *mainCommitted)) {
+            *armed = true;
+            const QString phase = QStringLiteral("closing-commit");
+            db::fault::arm(phase, db::fault::stepsOf(phase) + 1, action);
+        }
+    });
+}
 
 class ClosingDb : public EngineTest {
 protected:
@@ -81,6 +107,8 @@ protected:
     }
     void TearDown() override
     {
+        db::setFaultHook({});
+        db::fault::disarm();
         goMainConn.close();
         goPosConn.close();
         giDbOnLine = 0;
@@ -100,6 +128,25 @@ protected:
             CreateTable(goMainConn, *FindTableDef(t));
         staff(goMainConn);
         giDbOnLine = 1;
+    }
+
+    // The main database out of reach: the main connection is the POS database again.
+    void goOffline()
+    {
+        goMainConn.aliasOf(goPosConn);
+        giDbOnLine = 2;
+    }
+    // The main database of goOnline() answers again.
+    void goBackOnline()
+    {
+        goMainConn = mainDb_->connect();
+        giDbOnLine = 1;
+    }
+
+    // Closings stored in a table (an unfinished closing's zero-key row not counted).
+    static int closings(db::Connection& c, const QString& table)
+    {
+        return count(c, table, QStringLiteral("TemChtNo > 0"));
     }
 
     static void staff(db::Connection& c)

@@ -13,6 +13,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 
 using closingtest::ClosingDb;
@@ -61,16 +62,74 @@ protected:
         return count(goPosConn, QStringLiteral("PanChitCs"),
                      QStringLiteral("PctSss3 = 0 AND PctPsnKey = %1").arg(psnKey));
     }
-    // Nothing of a closing anywhere: no closing rows, every slip, deposit and held slip open.
+    // Nothing of a closing stored anywhere: no closing rows, no slip, deposit or held slip marked
+    // closed, nothing journalled (an unfinished closing's intent may have taken them).
     void expectNotClosed()
     {
-        EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 0);
+        EXPECT_EQ(closings(goPosConn, QStringLiteral("TemDataCs")), 0);
         EXPECT_EQ(count(goMainConn, QStringLiteral("TemData")), 0);
-        EXPECT_EQ(openSlips(7), 4);
-        EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs"), QStringLiteral("TmdSss3 = 0")), 7);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctPsnKey = 7 AND PctSss3 <> 1")), 4);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs"), QStringLiteral("TmdSss3 <> 1")), 7);
         EXPECT_EQ(count(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 <> 1")), 3);
         EXPECT_TRUE(journal(7).isEmpty());
         EXPECT_TRUE(journal(8).isEmpty());
+    }
+    // Cashier 7's day closed once, as computed: one closing on each database, every slip,
+    // deposit and held slip of the day closed, each held slip and the closing journalled once.
+    void expectDayClosedOnce()
+    {
+        EXPECT_EQ(count(goMainConn, QStringLiteral("TemData")), 1);
+        EXPECT_EQ(db::fieldMoney(goMainConn.scalar(QStringLiteral("SELECT TemHab FROM TemData"))), Currency(57000));
+        EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);  // no unfinished closing left
+        EXPECT_EQ(db::fieldMoney(goPosConn.scalar(QStringLiteral("SELECT TemHab FROM TemDataCs"))), Currency(57000));
+        EXPECT_EQ(count(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctPsnKey = 7 AND PctSss3 = 1")), 4);
+        EXPECT_EQ(openSlips(8), 1);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs"), QStringLiteral("TmdSss3 = 1")), 7);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 1")), 2);
+        EXPECT_EQ(journal(7),
+                  (QStringList{QStringLiteral("대기삭제(정산),,,,;1,501,1,1500,1500;2,502,2,1500,3000;"),
+                               QStringLiteral("대기삭제(정산-오류),,,,;1,501,1,1500,1500;2,502,2,1500,3000;")}));
+        EXPECT_EQ(journal(8), QStringList{QStringLiteral("정산금액:57000")});
+    }
+    // Cashier 7 sells two slips and holds one, under chit numbers from `base`.
+    void sellAndHold(int base)
+    {
+        addSlip(7, 12, base, 1000 * base, {{QStringLiteral("PctMoney"), 1000 * base}});
+        addSlip(7, 12, base + 1, 500, {{QStringLiteral("PctMoney"), 500}});
+        addHeld(7, base, 0);
+    }
+    // Runs the kill worker below as a counter of its own on this test's databases, killed at `at`.
+    void runKilledCounter(const char* at)
+    {
+        QTemporaryDir pgDir;
+        ASSERT_TRUE(pgDir.isValid());
+        // The counter uses this run's cluster rather than starting one of its own.
+        if (testsupport::postgresAvailable()) {
+            QFile env(pgDir.filePath(QStringLiteral("env")));
+            ASSERT_TRUE(env.open(QIODevice::WriteOnly));
+            env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n")
+                          .arg(testsupport::postgresHost())
+                          .arg(testsupport::postgresPort())
+                          .toUtf8());
+        }
+        QProcess counter;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVANE_TEST_PG_DIR"), pgDir.path());
+        env.insert(QStringLiteral("KORVANE_CLOSING_POS"), posDb_->connectionText());
+        env.insert(QStringLiteral("KORVANE_CLOSING_MAIN"), mainDb_->connectionText());
+        env.insert(QStringLiteral("KORVANE_CLOSING_KILL_AT"), QString::fromLatin1(at));
+        counter.setProcessEnvironment(env);
+        counter.setProcessChannelMode(QProcess::MergedChannels);
+        counter.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_also_run_disabled_tests"),
+                       QStringLiteral("--gtest_filter=ClosingKillWorker.DISABLED_CommitUntilKilled")});
+        ASSERT_TRUE(counter.waitForFinished(60000));
+        EXPECT_EQ(counter.exitStatus(), QProcess::CrashExit) << counter.readAll().toStdString();
+    }
+    // Rows of a table on the main database and in the POS database's queue together.
+    static int onMainOrQueued(const QString& table, const QString& where)
+    {
+        return count(goMainConn, table, where) + count(goPosConn, table, where);
     }
 };
 
@@ -185,25 +244,212 @@ TEST_P(ClosingStore, InjectedErrorRollsBackBoth)
     EXPECT_EQ(cards.count(QStringLiteral("카 드 합 계")), 1);
 }
 
-// A commit that reached the main database and not the POS database (a kill between the two
-// commits): redone, the closing is not written to the main database a second time.
-TEST_P(ClosingStore, RedoAfterTheMainCommitOnly)
+// A commit that reached the main database and not the POS database (its commit failed after the
+// main one), redone after more sales and a deposit: the redo stores the closing as it was counted
+// (not written to the main database a second time, no journal row again) and closes only what
+// it counted; the new sale and deposit stay open for the next closing.
+TEST_P(ClosingStore, RedoAfterTheMainCommitOnlyClosesWhatItCounted)
 {
     goOnline();
     day();
     CalcTemData();
-    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
-    // Back to the POS database as it was before the commit.
-    goPosConn.execute(QStringLiteral("DELETE FROM TemDataCs"));
-    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctSss3 = 0"));
-    goPosConn.execute(QStringLiteral("UPDATE TemDepsCs SET TmdSss3 = 0"));
-    gsWorkTime = QStringLiteral("184500");
-
-    CalcTemData();
-    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
-    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);
+    closingtest::armAtCommit(closingtest::CommitOf::PosAfterMain, db::fault::Action::Fail);
+    EXPECT_THROW(CommitClosing(), db::DbError);
+    db::setFaultHook({});
+    db::fault::disarm();
     EXPECT_EQ(count(goMainConn, QStringLiteral("TemData")), 1);
-    EXPECT_EQ(openSlips(7), 0);
+    EXPECT_EQ(closings(goPosConn, QStringLiteral("TemDataCs")), 0);
+
+    addSlip(7, 12, 20, 4000, {{QStringLiteral("PctMoney"), 4000}});
+    SaveDeposit(Currency(9000));
+    gsWorkTime = QStringLiteral("184500");
+    CalcTemData();  // shows the closing under way, as it will be stored
+    EXPECT_EQ(TemDataCsBuf2.GcTemHab, Currency(57000));
+    EXPECT_EQ(TemDataCsBuf2.GiTemCnt, 4);
+    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs"), QStringLiteral("TemWrtTime = '183000'")), 1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctChtNo = 20 AND PctSss3 = 0")), 1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs"), QStringLiteral("TmdSss3 = 0")), 1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs"), QStringLiteral("TmdSss3 = 1")), 7);
+    EXPECT_EQ(journal(8), QStringList{QStringLiteral("정산금액:57000")});
+    EXPECT_EQ(journal(7).size(), 2);
+
+    // The next closing takes the new sale and deposit.
+    CalcTemData();
+    EXPECT_EQ(TemDataCsBuf2.GiTemCnt, 1);
+    EXPECT_EQ(TemDataCsBuf2.GcTemHab, Currency(4000));
+    EXPECT_EQ(TemDataCsBuf2.GcTemMnyDpsGum, Currency(9000));
+    EXPECT_EQ(TemDataCsBuf2.GsTemStTime, QStringLiteral("183000"));
+    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("TemData")), 2);
+    EXPECT_EQ(db::fieldMoney(goMainConn.scalar(QStringLiteral("SELECT SUM(TemHab) FROM TemData"))), Currency(61000));
+    EXPECT_EQ(journal(8), (QStringList{QStringLiteral("정산금액:57000"), QStringLiteral("정산금액:4000")}));
+}
+
+// A store interrupted at any moment ends, whatever the cashier does next, in one closing with one
+// journal row 8 and one row 7 per held slip. Offline, a closing whose main commit may have
+// happened is refused and nothing is queued; it is finished once the main database answers.
+TEST_P(ClosingStore, InterruptedStoreEndsInOneClosing)
+{
+    using closingtest::armAtCommit;
+    using closingtest::CommitOf;
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt;
+        ClosingResult redoneOffline;
+        bool unknown = false;  // the error is a commit of unknown outcome
+    };
+    const Case cases[] = {
+        {"main commit of unknown outcome", [] { armAtCommit(CommitOf::Main, db::fault::Action::UnknownOutcome); },
+         ClosingResult::WaitsForMain, true},
+        {"main commit failed (nothing there: the redo writes both)",
+         [] { armAtCommit(CommitOf::Main, db::fault::Action::Fail); }, ClosingResult::WaitsForMain},
+        {"POS commit failed after the main one", [] { armAtCommit(CommitOf::PosAfterMain, db::fault::Action::Fail); },
+         ClosingResult::WaitsForMain},
+        {"error before the main commit",
+         [] {
+             gClosingHooks.afterStep = [](const QString& step) {
+                 if (step == QStringLiteral("CloseChitCs"))
+                     throw std::runtime_error("disk full");
+             };
+         },
+         ClosingResult::Stored},
+    };
+    goOnline();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int base = 10 * ++round;
+        sellAndHold(base);
+        gsWorkTime = QStringLiteral("19") + QString::number(round) + QStringLiteral("000");
+        const QString identity = QStringLiteral("TemWrtTime = '%1'").arg(gsWorkTime);
+        CalcTemData();
+        const QString total = TemDataCsBuf2.GcTemHab.toString();
+        ASSERT_EQ(TemDataCsBuf2.GiTemCnt, 2);
+
+        c.interrupt();
+        QString told;
+        try {
+            CommitClosing();
+        } catch (...) {
+            told = ClosingErrorMessage();
+        }
+        EXPECT_EQ(told, c.unknown ? QStringLiteral("* 본사 서버 응답 없음 ! 마감정산을 다시 하세요 !")
+                                  : QStringLiteral("* 마감정산 중 오류발생 ! 다시 하세요 !"));
+        gClosingHooks = {};
+        db::setFaultHook({});
+        db::fault::disarm();
+        EXPECT_EQ(goMainConn.transDepth(), 0);
+        EXPECT_EQ(goPosConn.transDepth(), 0);
+
+        // The cashier presses "정산하기" again, offline.
+        goOffline();
+        const int queuedLogs = count(goPosConn, QStringLiteral("PosLogs"));
+        EXPECT_EQ(CommitClosing(), c.redoneOffline);
+        if (c.redoneOffline == ClosingResult::WaitsForMain) {
+            EXPECT_EQ(count(goPosConn, QStringLiteral("TemData"), identity), 0);
+            EXPECT_EQ(count(goPosConn, QStringLiteral("PosLogs")), queuedLogs);
+            EXPECT_EQ(SettleOpenClosing(), 0);  // offline: nothing to settle with
+            EXPECT_TRUE(ClosingIntentOpen());
+        }
+        goBackOnline();
+        EXPECT_EQ(SettleOpenClosing(), c.redoneOffline == ClosingResult::WaitsForMain ? 1 : 0);
+        EXPECT_EQ(SettleOpenClosing(), 0);
+        EXPECT_FALSE(ClosingIntentOpen());
+
+        // Once, on the main database or queued for it, and once in the journal.
+        EXPECT_EQ(onMainOrQueued(QStringLiteral("TemData"), identity + QStringLiteral(" AND TemHab = ") + total), 1);
+        EXPECT_EQ(closings(goPosConn, QStringLiteral("TemDataCs")), round);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs"), identity), 1);
+        EXPECT_EQ(onMainOrQueued(QStringLiteral("PosLogs"),
+                                 QStringLiteral("PlgSel = 8 AND PlgText1 = '정산금액:%1'").arg(total)),
+                  1);
+        EXPECT_EQ(onMainOrQueued(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 7 AND PlgChtNo = %1").arg(base)),
+                  1);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctSss3 <> 1")), 0);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 <> 1")), 0);
+    }
+}
+
+// Another cashier's closing left unfinished is finished first when the next cashier closes: its
+// journal rows carry its own cashier, and the next cashier's closing follows in the same press.
+TEST_P(ClosingStore, UnfinishedClosingOfAnotherCashierFinishedFirst)
+{
+    goOnline();
+    day();
+    CalcTemData();
+    gClosingHooks.afterStep = [](const QString& step) {
+        if (step == QStringLiteral("TemData"))
+            throw std::runtime_error("disk full");
+    };
+    EXPECT_THROW(CommitClosing(), std::runtime_error);
+    gClosingHooks = {};
+    EXPECT_TRUE(ClosingIntentOpen());
+
+    gcLogPsnKey = Currency(8);
+    CalcTemData();
+    EXPECT_EQ(TemDataCsBuf2.GcTemHab, Currency(9000));  // cashier 8's own day, not the closing under way
+    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    EXPECT_EQ(gcLogPsnKey, Currency(8));
+    EXPECT_FALSE(ClosingIntentOpen());
+    const db::Recordset rs =
+        goMainConn.query(QStringLiteral("SELECT TemPsnKey, TemHab FROM TemData ORDER BY TemChtNo"));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(db::fieldInt(rs.rows()[0][0]), 7);
+    EXPECT_EQ(db::fieldMoney(rs.rows()[0][1]), Currency(57000));
+    EXPECT_EQ(db::fieldInt(rs.rows()[1][0]), 8);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 8 AND PlgPsnKey = 7")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 7 AND PlgPsnKey = 7")), 2);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 8 AND PlgPsnKey = 8")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 7 AND PlgPsnKey = 8")), 1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctSss3 <> 1")), 0);
+}
+
+// An error after the commit (the report's staff look-up on the main connection fails): the
+// closing counts as done, and the same preview pressed again stores nothing more.
+TEST_P(ClosingStore, ErrorAfterTheCommitStoresNothingMoreOnline)
+{
+    goOnline();
+    day();
+    CalcTemData();
+    goMainConn.execute(QStringLiteral("DROP TABLE PsnCode"));
+    ClosingResult r = ClosingResult::NothingToClose;
+    EXPECT_NO_THROW(r = CommitClosing());
+    EXPECT_EQ(r, ClosingResult::StoredNotPrinted);
+    EXPECT_EQ(CommitClosing(), ClosingResult::NothingToClose);
+    expectDayClosedOnce();
+}
+
+TEST_P(ClosingStore, ErrorAfterTheCommitStoresNothingMoreOffline)
+{
+    day();
+    CalcTemData();
+    goMainConn.execute(QStringLiteral("DROP TABLE PsnCode"));  // the POS database's copy
+    ClosingResult r = ClosingResult::NothingToClose;
+    EXPECT_NO_THROW(r = CommitClosing());
+    EXPECT_EQ(r, ClosingResult::StoredNotPrinted);
+    EXPECT_EQ(CommitClosing(), ClosingResult::NothingToClose);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemData")), 1);  // queued once
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);
+    EXPECT_EQ(journal(8).size(), 1);
+}
+
+// One counter never gives two closings the same identity: closings in the same second take the
+// next free second.
+TEST_P(ClosingStore, ClosingsOfTheSameSecondGetTheirOwnIdentity)
+{
+    goOnline();
+    for (int psnKey : {7, 8, 7}) {
+        gcLogPsnKey = Currency(psnKey);
+        addSlip(psnKey, 12, 30 + count(goPosConn, QStringLiteral("PanChitCs")), 1000);
+        CalcTemData();
+        ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    }
+    const db::Recordset rs = goMainConn.query(QStringLiteral("SELECT TemWrtTime FROM TemData ORDER BY TemWrtTime"));
+    ASSERT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(db::fieldText(rs.rows()[0][0]), QStringLiteral("183000"));
+    EXPECT_EQ(db::fieldText(rs.rows()[1][0]), QStringLiteral("183001"));
+    EXPECT_EQ(db::fieldText(rs.rows()[2][0]), QStringLiteral("183002"));
 }
 
 // Offline the main connection is the POS database: the closing lands there in both tables, and
@@ -226,50 +472,45 @@ TEST_P(ClosingStore, OfflineAndNumberedPerDay)
 }
 
 // A counter killed half way through the store (the process ends at once, both transactions
-// open) leaves no closing anywhere and every slip, deposit and held slip open; the closing
-// redone afterwards lands in both databases once.
+// open) leaves no closing anywhere and nothing closed; the closing redone afterwards lands in
+// both databases once.
 TEST_P(ClosingStore, KilledHalfWayThenRedone)
 {
     goOnline();
     day();
-    QTemporaryDir pgDir;
-    ASSERT_TRUE(pgDir.isValid());
-    // The counter uses this run's cluster rather than starting one of its own.
-    if (testsupport::postgresAvailable()) {
-        QFile env(pgDir.filePath(QStringLiteral("env")));
-        ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-        env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n")
-                      .arg(testsupport::postgresHost())
-                      .arg(testsupport::postgresPort())
-                      .toUtf8());
-    }
     for (const char* at : {"TemData", "DeleteTemChit"}) {
         SCOPED_TRACE(at);
-        QProcess counter;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KORVANE_TEST_PG_DIR"), pgDir.path());
-        env.insert(QStringLiteral("KORVANE_CLOSING_POS"), posDb_->connectionText());
-        env.insert(QStringLiteral("KORVANE_CLOSING_MAIN"), mainDb_->connectionText());
-        env.insert(QStringLiteral("KORVANE_CLOSING_KILL_AT"), QString::fromLatin1(at));
-        counter.setProcessEnvironment(env);
-        counter.setProcessChannelMode(QProcess::MergedChannels);
-        counter.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_also_run_disabled_tests"),
-                       QStringLiteral("--gtest_filter=ClosingKillWorker.DISABLED_CommitUntilKilled")});
-        ASSERT_TRUE(counter.waitForFinished(60000));
-        EXPECT_EQ(counter.exitStatus(), QProcess::CrashExit) << counter.readAll().toStdString();
+        runKilledCounter(at);
         expectNotClosed();
     }
     CalcTemData();
     ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
-    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);
-    EXPECT_EQ(count(goMainConn, QStringLiteral("TemData")), 1);
-    EXPECT_EQ(openSlips(7), 0);
-    EXPECT_EQ(journal(8).size(), 1);
+    expectDayClosedOnce();
 }
 
-// The counter of KilledHalfWayThenRedone: closes cashier 7's day on the two databases it is
-// given and ends itself (SIGKILL) after the store step named.
+// Killed between the main and the POS commit: offline the redo is refused and nothing is queued;
+// once the main database answers the closing is finished on the POS side only.
+TEST_P(ClosingStore, KilledBetweenTheCommitsThenSettledOnce)
+{
+    goOnline();
+    day();
+    runKilledCounter("between the commits");
+    EXPECT_EQ(count(goMainConn, QStringLiteral("TemData")), 1);
+    EXPECT_EQ(closings(goPosConn, QStringLiteral("TemDataCs")), 0);
+
+    goOffline();
+    CalcTemData();
+    EXPECT_EQ(TemDataCsBuf2.GcTemHab, Currency(57000));
+    EXPECT_EQ(CommitClosing(), ClosingResult::WaitsForMain);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemData")), 0);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("PosLogs")), 0);
+    goBackOnline();
+    EXPECT_EQ(SettleOpenClosing(), 1);
+    expectDayClosedOnce();
+}
+
+// The counter of the kill tests: closes cashier 7's day on the two databases it is given and
+// ends itself (SIGKILL) after the store step named, or between the main and the POS commit.
 TEST(ClosingKillWorker, DISABLED_CommitUntilKilled)
 {
     goPosConn.open(qEnvironmentVariable("KORVANE_CLOSING_POS"));
@@ -286,6 +527,8 @@ TEST(ClosingKillWorker, DISABLED_CommitUntilKilled)
     const QString killAt = qEnvironmentVariable("KORVANE_CLOSING_KILL_AT");
     CalcTemData();
 
+    if (killAt == QStringLiteral("between the commits"))
+        closingtest::armAtCommit(closingtest::CommitOf::PosAfterMain, db::fault::Action::Kill);
     gClosingHooks.afterStep = [&](const QString& step) {
         if (step == killAt)
             std::raise(SIGKILL);

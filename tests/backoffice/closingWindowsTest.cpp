@@ -9,6 +9,7 @@
 #include "backoffice/untTerminate.h"
 #include "counter/untPanme.h"
 #include "foundation/untRegistry.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Modal.h"
 
@@ -232,7 +233,7 @@ TEST_P(ClosingWindows, FailedCommitCanBeTriedAgain)
         press(form.KibDepositBtn);
         gClosingHooks = {};
         enabledAfterFailure = form.KibDepositBtn->isEnabled();
-        storedAfterFailure = count(goPosConn, QStringLiteral("TemDataCs"));
+        storedAfterFailure = closings(goPosConn, QStringLiteral("TemDataCs"));
         press(form.KibDepositBtn);
         press(form.KibExitBtn);
     });
@@ -240,12 +241,70 @@ TEST_P(ClosingWindows, FailedCommitCanBeTriedAgain)
     script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });
     showModal(form);
     gClosingHooks = {};
-    ASSERT_EQ(script.messageTexts().size(), 1);
-    EXPECT_TRUE(script.messageTexts()[0].contains(QStringLiteral("disk full")));
+    // Told in the system's words; the driver's or the step's own text goes to the log only.
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 마감정산 중 오류발생 ! 다시 하세요 !")});
     EXPECT_TRUE(enabledAfterFailure);
     EXPECT_EQ(storedAfterFailure, 0);
     EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);
     EXPECT_EQ(count(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctSss3 = 1")), 1);
+}
+
+// The report failing after the closing was stored (its staff look-up on the main database): the
+// cashier is told the closing is done, the window shows what is left, and "정산하기" pressed
+// again stores nothing more.
+TEST_P(ClosingWindows, ReportFailingAfterTheStoreClosesOnce)
+{
+    goOnline();
+    addSlip(7, 12, 1, 12000, {{QStringLiteral("PctMoney"), 12000}});
+    goMainConn.execute(QStringLiteral("DROP TABLE PsnCode"));
+    TTerminateFrm form;
+    ModalScript script;
+    QStringList labels;
+    script.onNextDialog([&](QDialog&) {
+        press(form.KibDepositBtn);
+        labels << form.KibHabLbl->text() << QString::number(form.grid()->MaxRows());
+        press(form.KibDepositBtn);
+        press(form.KibExitBtn);
+    });
+    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });  // "* 마감정산을 할까요 ?"
+    showModal(form);
+    EXPECT_EQ(script.messageTexts(),
+              (QStringList{QStringLiteral("* 마감정산 완료 ! 출력 중 오류발생 ([출력작업]으로 다시 출력하세요) !"),
+                           QStringLiteral("* 판매내역이 없습니다 !")}));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(count(goMainConn, QStringLiteral("TemData")), 1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs")), 1);
+    EXPECT_EQ(journal(8).size(), 1);
+}
+
+// A closing left unfinished (the main commit's outcome unknown) is shown as the preview; offline
+// "정산하기" refuses it with the system's message and queues nothing.
+TEST_P(ClosingWindows, UnfinishedClosingRefusedOffline)
+{
+    goOnline();
+    addSlip(7, 12, 1, 12000, {{QStringLiteral("PctMoney"), 12000}});
+    CalcTemData();
+    closingtest::armAtCommit(closingtest::CommitOf::Main, db::fault::Action::UnknownOutcome);
+    EXPECT_THROW(CommitClosing(), db::DbError);
+    db::setFaultHook({});
+    db::fault::disarm();
+    goOffline();
+    addSlip(7, 12, 2, 3000);  // a sale after the attempt: not in the closing under way
+    TTerminateFrm form;
+    ModalScript script;
+    QString shown;
+    script.onNextDialog([&](QDialog&) {
+        shown = form.KibHabLbl->text();
+        press(form.KibDepositBtn);
+        press(form.KibExitBtn);
+    });
+    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });
+    showModal(form);
+    EXPECT_EQ(shown, QStringLiteral("12,000"));
+    EXPECT_EQ(script.messageTexts(),
+              QStringList{QStringLiteral("* 이전 마감정산 확인 불가 ! 온라인 연결 후 다시 하세요 !")});
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemData")), 0);
+    EXPECT_EQ(closings(goPosConn, QStringLiteral("TemDataCs")), 0);
 }
 
 TEST_P(ClosingWindows, WaitListWithTotalsRow)

@@ -120,11 +120,11 @@ void queueLog(int chtNo, const QString& time)
     InsertPosLogs(1);
 }
 
-void queueClosing(const QString& time)
+void queueClosing(const QString& time, int chtNo = 1)
 {
     ClearTemDataWr();
     setSlipDate(TemDataWrBuf, kYear, kMon, kDay);
-    TemDataWrBuf.GoTemChtNo = 1;
+    TemDataWrBuf.GoTemChtNo = chtNo;
     TemDataWrBuf.GiTemPosNo = 1;
     TemDataWrBuf.GcTemPsnKey = Currency(7);
     TemDataWrBuf.GsTemWrtDate = kDate;
@@ -352,6 +352,48 @@ TEST_P(Exchange, QueueMovesOnceRenumberedWhereTakenWithItsDependants)
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 3);
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney")), 2);
     EXPECT_EQ(gsRecSendTable, QStringLiteral("x"));
+}
+
+// A queued closing that the main database already holds (same counter, cashier, write date and
+// time, under whatever number) is only removed from the queue; one left in flight by an earlier
+// send is looked up in TemData itself, which is never split by month.
+TEST_P(Exchange, QueuedClosingAlreadyOnMainIsOnlyRemoved)
+{
+    const auto onMain = [](const QString& time, int chtNo) {
+        addRow(goMainConn, QStringLiteral("TemData"),
+               {{QStringLiteral("TemYear"), kYear},
+                {QStringLiteral("TemMon"), kMon},
+                {QStringLiteral("TemDay"), kDay},
+                {QStringLiteral("TemDate"), kDate},
+                {QStringLiteral("TemChtNo"), chtNo},
+                {QStringLiteral("TemPosNo"), 1},
+                {QStringLiteral("TemPsnKey"), 7},
+                {QStringLiteral("TemWrtDate"), kDate},
+                {QStringLiteral("TemWrtTime"), time}});
+    };
+    for (const int split : {0, 1}) {
+        SCOPED_TRACE(split == 1 ? "sales tables split by month" : "one sales table");
+        reset();
+        giKibMultiTable = split;
+        onMain(QStringLiteral("11:00:00"), 5);
+        queueClosing(QStringLiteral("11:00:00"), 1);
+        queueClosing(QStringLiteral("12:00:00"), 2);
+        onMain(QStringLiteral("13:00:00"), 6);
+        queueClosing(QStringLiteral("13:00:00"), 3);
+        goPosConn.execute(QStringLiteral("UPDATE TemData SET TemSss1 = ?, TemSss4 = 6 WHERE TemChtNo = 3"),
+                          {kInFlight});
+
+        PanDataSend();
+
+        for (const char* time : {"11:00:00", "12:00:00", "13:00:00"})
+            EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemData WHERE TemWrtTime = ?"),
+                            {QString::fromLatin1(time)}),
+                      1)
+                << time;
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT TemChtNo FROM TemData WHERE TemWrtTime = '11:00:00'")), 5);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM TemData")), 0);
+    }
+    giKibMultiTable = 0;
 }
 
 // A failure at any statement or commit of the send, on either side, leaves every row on the main
