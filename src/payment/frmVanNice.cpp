@@ -257,23 +257,25 @@ TVanSignNiceFrm::TVanSignNiceFrm(QWidget* parent)
     connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void TVanSignNiceFrm::closeEvent(QCloseEvent* event)
+void TVanSignNiceFrm::endWait()
 {
     // "취소" (or Esc, or closing the window) ends the wait for the pad: a number keyed later is
     // not taken.
-    if (waiting_) {
-        cancelled_ = true;
-        NiceCancelCall();
-    }
+    if (!waiting_)
+        return;
+    cancelled_ = true;
+    NiceCancelCall();
+}
+
+void TVanSignNiceFrm::closeEvent(QCloseEvent* event)
+{
+    endWait();
     QDialog::closeEvent(event);
 }
 
 void TVanSignNiceFrm::reject()
 {
-    if (waiting_) {
-        cancelled_ = true;
-        NiceCancelCall();
-    }
+    endWait();
     QDialog::reject();
 }
 

@@ -118,6 +118,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void endWait();
     bool activated_ = false;
     bool waiting_ = false;    // the pad is being asked
     bool cancelled_ = false;  // the cashier left while it was

@@ -416,11 +416,9 @@ std::unique_ptr<INiceLibrary>& librarySlot()
     return library;
 }
 
-}  // namespace
-
-namespace {
 // Set by NiceCancelCall: the call in progress ends its wait.
 bool callCancelled = false;
+
 }  // namespace
 
 void NiceCancelCall() { callCancelled = true; }
