@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
 #include <QEvent>
@@ -32,6 +33,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using platform::ui::guard;
 using platform::ui::guarded;
@@ -85,6 +88,28 @@ QLabel* label(QWidget* owner, const QString& text) { return new QLabel(text, own
 struct EnableAgain {
     QAbstractButton* button;
     ~EnableAgain() { button->setEnabled(true); }
+};
+
+// Disables controls while it lives and gives each its own state back when it goes.
+class RestWhile {
+public:
+    explicit RestWhile(std::initializer_list<QWidget*> controls)
+    {
+        for (QWidget* c : controls) {
+            kept_.push_back({c, c->isEnabled()});
+            c->setEnabled(false);
+        }
+    }
+    ~RestWhile()
+    {
+        for (const auto& [control, enabled] : kept_)
+            control->setEnabled(enabled);
+    }
+    RestWhile(const RestWhile&) = delete;
+    RestWhile& operator=(const RestWhile&) = delete;
+
+private:
+    std::vector<std::pair<QWidget*, bool>> kept_;
 };
 
 void setTextColor(QWidget* field, const QColor& color)
@@ -522,6 +547,16 @@ void TSetupFrm::changeEvent(QEvent* event)
         guarded(this, [this] { FormActivate(); });
 }
 
+void TSetupFrm::closeEvent(QCloseEvent* event)
+{
+    // Not while a terminal service waits for its agent.
+    if (agentRunning_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void TSetupFrm::keyPressEvent(QKeyEvent* event)
 {
     // Esc does not close this window: only its two buttons do.
@@ -877,14 +912,21 @@ void TSetupFrm::enableAgentButtons()
 
 void TSetupFrm::SetNiceDispText(const QString& text) { NiceDispLbl->setText(text); }
 
-void TSetupFrm::runAgentService(QPushButton* button, const std::function<QString()>& service, bool siteDown)
+void TSetupFrm::runAgentService(const std::function<QString()>& service, bool siteDown)
 {
+    // One service at a time, and the dialog stays as it is meanwhile: the service's wait keeps
+    // the event loop running, and a second service on the same agent line would take the first
+    // one's answers (each shifted by one).
+    platform::ui::ReentryGuard running(agentRunning_);
+    if (!running)
+        return;
     SetNiceDispText({});
     QString result;
     {
         SetFocusBtn->park();
-        button->setEnabled(false);
-        const EnableAgain enable{button};
+        // The pressed button among them: each gets its own state back afterwards.
+        const RestWhile rest{FdkStartCmd,      FdkEndCmd,       FdkSetsCmd, FdkPosCmd,   NiceInputSnoCmd, NiceKeyChgCmd,
+                             NiceDemonStatCmd, NiceSiteDownCmd, KibHelpBtn, KibEnterBtn, KibExitBtn};
         platform::ui::BusyCursor busy;
         platform::ui::processPendingMessages();
         if (service)
@@ -900,14 +942,14 @@ void TSetupFrm::runAgentService(QPushButton* button, const std::function<QString
     platform::ui::messageBox(text, windowTitle(), MessageKind::Information, this);
 }
 
-void TSetupFrm::FdkStartCmdClick() { runAgentService(FdkStartCmd, gfnFdkStart); }
-void TSetupFrm::FdkEndCmdClick() { runAgentService(FdkEndCmd, gfnFdkStop); }
-void TSetupFrm::FdkSetsCmdClick() { runAgentService(FdkSetsCmd, gSetupAgentHooks.fdkDeviceSetup); }
-void TSetupFrm::FdkPosCmdClick() { runAgentService(FdkPosCmd, gSetupAgentHooks.fdkPosCertify); }
-void TSetupFrm::NiceInputSnoCmdClick() { runAgentService(NiceInputSnoCmd, gSetupAgentHooks.niceInputSno); }
-void TSetupFrm::NiceKeyChgCmdClick() { runAgentService(NiceKeyChgCmd, gSetupAgentHooks.niceKeyChange); }
-void TSetupFrm::NiceDemonStatCmdClick() { runAgentService(NiceDemonStatCmd, gSetupAgentHooks.niceDaemonStatus); }
-void TSetupFrm::NiceSiteDownCmdClick() { runAgentService(NiceSiteDownCmd, gSetupAgentHooks.niceSiteDown, true); }
+void TSetupFrm::FdkStartCmdClick() { runAgentService(gfnFdkStart); }
+void TSetupFrm::FdkEndCmdClick() { runAgentService(gfnFdkStop); }
+void TSetupFrm::FdkSetsCmdClick() { runAgentService(gSetupAgentHooks.fdkDeviceSetup); }
+void TSetupFrm::FdkPosCmdClick() { runAgentService(gSetupAgentHooks.fdkPosCertify); }
+void TSetupFrm::NiceInputSnoCmdClick() { runAgentService(gSetupAgentHooks.niceInputSno); }
+void TSetupFrm::NiceKeyChgCmdClick() { runAgentService(gSetupAgentHooks.niceKeyChange); }
+void TSetupFrm::NiceDemonStatCmdClick() { runAgentService(gSetupAgentHooks.niceDaemonStatus); }
+void TSetupFrm::NiceSiteDownCmdClick() { runAgentService(gSetupAgentHooks.niceSiteDown, true); }
 
 void TSetupFrm::KibHelpBtnClick()
 {

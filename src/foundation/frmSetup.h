@@ -29,6 +29,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QEvent;
 class QFrame;
@@ -155,7 +156,9 @@ public:
     // The terminal buttons, enabled once per showing from the settings as loaded: the FDK four
     // for giSetVan 4, the NiCE four for giSetVan 9, each only with gsSaupNo and gsSetDanId set.
     // A button clears NiceDispLbl, runs its service (gSetupAgentHooks, gfnFdkStart/Stop) in
-    // its busy frame and shows a non-empty result in the label and in a message box.
+    // its busy frame and shows a non-empty result in the label and in a message box. While a
+    // service runs, every terminal button, "?" and the two closing buttons rest and the dialog
+    // does not close: one agent job at a time.
     void FdkStartCmdClick();
     void FdkEndCmdClick();
     void FdkSetsCmdClick();
@@ -181,6 +184,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -202,13 +206,15 @@ private:
     int copyPosNo() const;
     void showToolError();
     // Runs a terminal button's service; the merchant download's box adds its field list.
-    void runAgentService(QPushButton* button, const std::function<QString()>& service, bool siteDown = false);
+    void runAgentService(const std::function<QString()>& service, bool siteDown = false);
     void enableAgentButtons();
 
     std::vector<Field> fields_;
     QWidget* rightColumn_ = nullptr;
     // Cleared by each showing; set by its first activation.
     bool activated_ = false;
+    // A terminal service waits for its agent.
+    bool agentRunning_ = false;
 };
 
 inline TSetupFrm* SetupFrm = nullptr;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -542,8 +543,10 @@ bool WriteCounterSettings(const QString& mainConnectionText, const QString& posC
     if (demoLogOn) {
         entries.push_back({QStringLiteral("gsSetID"), ShopDemoLogID});
         entries.push_back({QStringLiteral("gsSetPWD"), ShopDemoLogPwd});
-        if (!platform::SaveSettingValues(QStringLiteral("KibPanme"), QStringLiteral("Agents"),
-                                         {{QStringLiteral("KIS"), QString::number(ShopDemoAgentPort)}}))
+        std::vector<platform::SettingEntry> agents;
+        for (const ShopDemoAgent& a : ShopDemoAgents)
+            agents.push_back({QString::fromLatin1(a.name), QString::number(a.port)});
+        if (!platform::SaveSettingValues(QStringLiteral("KibPanme"), QStringLiteral("Agents"), agents))
             return false;
     }
     if (!printerCapture.isEmpty()) {
@@ -723,10 +726,15 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
         out << "settings: " << platform::settingsFilePath(QStringLiteral("KibPanme")) << " (counter " << posNo << ")\n";
         if (!capture.isEmpty())
             out << "receipt printer: capture file " << capture << " (list it with korvane_prncat)\n";
-        if (demo)
+        if (demo) {
             out << "card payments: KIS agent on port " << ShopDemoAgentPort
                 << " (a simulated one: KORVANE_PEER_PORT=" << ShopDemoAgentPort
                 << " build/tests/peer_van_agent kis approve)\n";
+            out << "agent ports [Agents]:";
+            for (const ShopDemoAgent& a : ShopDemoAgents)
+                out << ' ' << a.name << '=' << a.port;
+            out << " (FDK: 2003)\n";
+        }
     }
     return 0;
 }

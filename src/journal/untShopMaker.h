@@ -22,6 +22,18 @@ inline constexpr int ShopDemoCustomerPoints = 4860;               // the member'
 inline constexpr int ShopDemoVan = 10;
 inline constexpr int ShopDemoAgentPort = 1515;
 
+// Every agent the counter finds through group [Agents] of its settings, with the loopback port
+// the demo counter gives it: the card networks' agents on their own ports (KIS 1515, KICC 80,
+// SMARTRO 13855), the NiCE agent, the signature pad on COM 3 and the coin dispenser on COM 2
+// (the counter's default port numbers) on ports of the demo's. The FDK agent's port is fixed
+// (2003) and not among them.
+struct ShopDemoAgent {
+    const char* name;
+    int port;
+};
+inline constexpr ShopDemoAgent ShopDemoAgents[] = {
+    {"KIS", ShopDemoAgentPort}, {"KICC", 80}, {"SMARTRO", 13855}, {"NICE", 47010}, {"SIGN3", 47013}, {"COIN2", 47002}};
+
 // The demo goods number i (0-based; 37 of them): barcode (empty past the last) and key.
 QString DemoGoodsBarcode(int i);
 qint64 DemoGoodsKey(int i);
@@ -67,11 +79,11 @@ QString Ean13(const QString& twelveDigits);
 
 // Writes the counter's machine settings so that the program starts on the two databases:
 // the connection texts (stored scrambled), the counter number, no serial scanner, and with
-// demoLogOn the demo cashier's ID and password pre-filled and the card network set to the demo's
-// (its agent on ShopDemoAgentPort, where tests/peers/van_agent can stand in); without it no card
-// network. With a printerCapture path the receipt printer (type 4 on LPT1) prints into that
-// file ([Devices] LPT1), which is made when missing. Other settings already in the file stay. False when the
-// settings file (or the capture file) could not be written.
+// demoLogOn the demo cashier's ID and password pre-filled, the card network set to the demo's
+// (its agent on ShopDemoAgentPort, where tests/peers/van_agent can stand in) and every agent's
+// port of ShopDemoAgents in group [Agents]; without it no card network. With a printerCapture path the receipt printer
+// (type 4 on LPT1) prints into that file ([Devices] LPT1), which is made when missing. Other settings already in the
+// file stay. False when the settings file (or the capture file) could not be written.
 bool WriteCounterSettings(const QString& mainConnectionText, const QString& posConnectionText, int posNo,
                           bool demoLogOn, const QString& printerCapture = {});
 

@@ -310,10 +310,11 @@ void TCardFrm::acceptCard()
 
 void TCardFrm::Timer1Timer()
 {
-    const int flag = PollVanJob(VanJob::Card);
+    const int flag = pollMailbox();
+    if (flag == -1)
+        CardGbnTxt->setFocus(Qt::OtherFocusReason);
     if (flag != 1 && flag != 2)
         return;
-    answered();
     giVanCardRet = flag;
     showAnswer(flag);
 }

@@ -344,8 +344,10 @@ void TMoneyFrm::MoneySignExecute()
                 signArrived();
             else
                 MnyNoTxt->setFocus(Qt::OtherFocusReason);
-        });
-    if (!sent)
+        },
+        true);
+    // Through the mailbox the number comes by the timer; the number field stays usable.
+    if (!sent || VanJobRoute() == VanRoute::Mailbox)
         MnyNoTxt->setFocus(Qt::OtherFocusReason);
 }
 
@@ -358,15 +360,18 @@ void TMoneyFrm::signArrived()
 
 void TMoneyFrm::Timer1Timer()
 {
-    const int flag = PollVanJob(VanJob::Money);
+    const int flag = pollMailbox();
     if (flag == 1 || flag == 2) {
-        answered();
         giVanMoneyRet = flag;
         showAnswer(flag, false);
         return;
     }
-    if (PollVanJob(VanJob::Sign) == 1) {
-        answered();
+    if (flag == -1)
+        MnyNoTxt->setFocus(Qt::OtherFocusReason);
+    // Only a number this dialog asked for; a refusal ("2") is left as it is and the dialog stays
+    // usable meanwhile.
+    if (padWaiting() && PollVanJob(VanJob::Sign) == 1) {
+        padAnswered();
         giVanSignRet = 1;
         signArrived();
     }

@@ -299,10 +299,9 @@ void TSupyoFrm::showVerdict(int result)
 
 void TSupyoFrm::Timer1Timer()
 {
-    const int flag = PollVanJob(VanJob::Supyo);
+    const int flag = pollMailbox();
     if (flag != 1 && flag != 2)
         return;
-    answered();
     giVanSupyoRet = flag;
     showVerdict(flag);
 }

@@ -70,7 +70,7 @@ void TenderDialog::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         guarded(this, [this] {
             activated_ = false;
-            waiting_ = false;
+            waiting_ = padWaiting_ = false;
             FormShow();
         });
 }
@@ -82,13 +82,24 @@ void TenderDialog::changeEvent(QEvent* event)
         guarded(this, [this] { FormActivate(); });
 }
 
+void TenderDialog::tellLate(const QString& text)
+{
+    if (!text.isEmpty())
+        platform::ui::messageBox(text, windowTitle(), platform::ui::MessageKind::Warning, this);
+}
+
 void TenderDialog::openJob()
 {
     Timer1->stop();
     VanWaitPnl->hide();
-    const QString late = OpenVanJob(job_);
-    if (!late.isEmpty())
-        platform::ui::messageBox(late, windowTitle(), platform::ui::MessageKind::Warning, this);
+    tellLate(OpenVanJob(job_));
+}
+
+void TenderDialog::showPanel()
+{
+    VanWaitPnl->setVisible(waiting_ || padWaiting_);
+    if (VanWaitPnl->isVisible())
+        VanWaitPnl->raise();
 }
 
 bool TenderDialog::firstActivation()
@@ -101,31 +112,33 @@ bool TenderDialog::firstActivation()
     return true;
 }
 
-bool TenderDialog::sendToMailbox(bool (*writer)())
+bool TenderDialog::sendToMailbox(bool (*writer)(), bool pad)
 {
     SetFocusBtn->park();
     VanWaitPnl->show();
     VanWaitPnl->raise();
     if (writer()) {
-        waiting_ = true;
+        (pad ? padWaiting_ : waiting_) = true;
+        if (!pad)
+            sentAmount_ = VanJobAmount(job_);
         return true;
     }
-    VanWaitPnl->hide();
+    showPanel();
     platform::ui::messageBox(QStringLiteral("* 승인 요청을 보내지 못했습니다 !"), windowTitle(),
                              platform::ui::MessageKind::Error, this);
     return false;
 }
 
 bool TenderDialog::routeJob(bool (*writer)(), const std::function<int()>& niceWindow,
-                            const std::function<int()>& approvalWindow, const std::function<void(int)>& answer)
+                            const std::function<int()>& approvalWindow, const std::function<void(int)>& answer,
+                            bool pad)
 {
     if (VanJobRoute() == VanRoute::Mailbox)
-        return sendToMailbox(writer);
+        return sendToMailbox(writer, pad);
     platform::ui::ReentryGuard window(windowGuard_);
     if (!window)
         return true;
-    const int result =
-        nested([&] { return VanJobRoute() == VanRoute::NiceWindow ? niceWindow() : approvalWindow(); });
+    const int result = nested([&] { return VanJobRoute() == VanRoute::NiceWindow ? niceWindow() : approvalWindow(); });
     platform::ui::ReentryGuard answering(answering_);
     answer(result);
     return true;
@@ -152,7 +165,34 @@ void TenderDialog::enterByHand(std::initializer_list<QLabel*> answerLabels, int&
 void TenderDialog::answered()
 {
     waiting_ = false;
-    VanWaitPnl->hide();
+    showPanel();
+}
+
+void TenderDialog::padAnswered()
+{
+    padWaiting_ = false;
+    showPanel();
+}
+
+int TenderDialog::pollMailbox()
+{
+    if (!waiting_) {
+        tellLate(TakeLateVanAnswer(job_));
+        return 0;
+    }
+    const int flag = ReadVanJobFlag(job_);
+    if (flag != 1 && flag != 2)
+        return 0;
+    if (!VanAnswerMatches(job_, sentAmount_)) {
+        // Another job's answer overwrote this one's values: this job will not be answered.
+        answered();
+        tellLate(TakeLateVanAnswer(job_));
+        return -1;
+    }
+    const int result = PollVanJob(job_);
+    if (result == 1 || result == 2)
+        answered();
+    return result;
 }
 
 void SetTextColor(QWidget* control, const char* color)

@@ -9,6 +9,7 @@
 // yet taken.
 
 #include "payment/untVanCommons.h"
+#include "platform/Currency.h"
 #include "platform/ui/Modal.h"
 
 #include <QDialog>
@@ -68,6 +69,9 @@ public:
 
     // A job sent to the mailbox waits for its answer.
     bool waiting() const { return waiting_; }
+    // A customer number asked of the pad through the mailbox waits for it. It holds nothing up:
+    // the dialog stays usable and is left without a question (nothing was sent for payment).
+    bool padWaiting() const { return padWaiting_; }
     // A job runs in this dialog (its request, its window, its answer not yet shown).
     bool jobRunning() const { return (jobGuard_ || windowGuard_) && !answering_; }
 
@@ -84,20 +88,29 @@ protected:
     // The first activation after a show (true once per show); the timer starts when the IC
     // program runs.
     bool firstActivation();
-    // Sends the job through its writer: the focus parked, the panel shown. False (and a
-    // message) when the mailbox could not be written.
-    bool sendToMailbox(bool (*writer)());
+    // Sends the job (or, with pad, the pad's request) through its writer: the focus parked, the
+    // panel shown. False (and a message) when the mailbox could not be written.
+    bool sendToMailbox(bool (*writer)(), bool pad = false);
     // Runs the job by its route: through writer to the IC program's mailbox (the answer comes by
     // the timer; false when it could not be sent), or in its window, one at a time (niceWindow
-    // on the NiCE route, approvalWindow otherwise), whose answer goes to answer.
+    // on the NiCE route, approvalWindow otherwise), whose answer goes to answer. pad: the job is
+    // the pad's customer number, not the dialog's own.
     bool routeJob(bool (*writer)(), const std::function<int()>& niceWindow, const std::function<int()>& approvalWindow,
-                  const std::function<void(int)>& answer);
+                  const std::function<void(int)>& answer, bool pad = false);
+    // One tick of the mailbox for the dialog's own job: 1 or 2 when its answer arrived (read
+    // into the block, the panel gone), 0 when nothing is to be done. An answer while no job of
+    // the dialog waits, or one whose amount is not the job's, is a late answer: told to the
+    // cashier and journalled (TakeLateVanAnswer), never taken; when it came in place of the
+    // waiting job's, that job is gone (its values were overwritten) and -1 is returned.
+    int pollMailbox();
+    // The pad's number arrived: the pad no longer waits.
+    void padAnswered();
     // Ins: the approval entered by hand in show's window, unless a job waits. The answer labels
     // are cleared first; an entry it confirms (editOk 1) sets ok to 1 and closes the dialog,
     // otherwise the focus goes back to back.
     void enterByHand(std::initializer_list<QLabel*> answerLabels, int& editOk, const std::function<void()>& show,
                      int& ok, QWidget* back);
-    // An answer arrived: the panel goes.
+    // An answer arrived: the panel goes (unless the pad still waits).
     void answered();
 
     // Held by the dialog's job from its start until its answer is shown (a second start is
@@ -123,8 +136,14 @@ private:
     // True when the dialog may close: no job runs in it, and nothing waits in the mailbox or the
     // cashier chose to leave it.
     bool mayLeave();
+    // A late answer's text in a message box (nothing when it is empty).
+    void tellLate(const QString& text);
+    // The panel shows while the job or the pad waits.
+    void showPanel();
     VanJob job_;
     bool waiting_ = false;
+    bool padWaiting_ = false;
+    Currency sentAmount_;  // the amount of the job waiting in the mailbox
     bool windowGuard_ = false, editGuard_ = false;
     bool answering_ = false;  // the answer of the window's job is being shown (it may close the dialog)
     bool activated_ = false;

@@ -83,6 +83,17 @@ void closeChain(EntryChain* chain, QDialog* window, QPushButton* confirm)
     chain->setWrapUp(true);
 }
 
+// Down on the last field goes back to the first (Enter goes on to "확인"); for the last field's
+// key handler. True when it took the key.
+bool downWraps(EntryChain* chain, int& Key)
+{
+    if (Key != vk::Down)
+        return false;
+    Key = 0;
+    chain->focusField(0);
+    return true;
+}
+
 // A written entry closes the window; otherwise the field of the missing value (focus, in the
 // order of the missing values after None) takes the focus.
 template <class Missing>
@@ -151,7 +162,9 @@ TVanCardEdtFrm::TVanCardEdtFrm(QWidget* parent)
         if (Key == vk::F1) {
             Key = 0;
             CardComHelpBtnClick();
+            return;
         }
+        downWraps(chain_, Key);
     });
     platform::ui::onKeyDown(CardGbnTxt, [this](int& Key, Qt::KeyboardModifiers) {
         if (cancel_ && Key != vk::Return && Key != vk::Down && Key != vk::Up && Key != vk::Escape)
@@ -253,9 +266,12 @@ TVanMoneyEdtFrm::TVanMoneyEdtFrm(QWidget* parent)
             Key = 0;
         }
     };
-    for (QWidget* w :
-         {static_cast<QWidget*>(MnyNoTxt), static_cast<QWidget*>(MnyCmitNoTxt), static_cast<QWidget*>(MnyCmitDateTxt)})
+    for (QWidget* w : {static_cast<QWidget*>(MnyNoTxt), static_cast<QWidget*>(MnyCmitNoTxt)})
         platform::ui::onKeyDown(w, saupKeys);
+    platform::ui::onKeyDown(MnyCmitDateTxt, [this, saupKeys](int& Key, Qt::KeyboardModifiers s) {
+        if (!downWraps(chain_, Key))
+            saupKeys(Key, s);
+    });
     platform::ui::onKeyDown(KibEnterBtn, [this, saupKeys](int& Key, Qt::KeyboardModifiers s) {
         if (Key == vk::Escape) {
             Key = 0;

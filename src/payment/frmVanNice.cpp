@@ -257,6 +257,28 @@ TVanSignNiceFrm::TVanSignNiceFrm(QWidget* parent)
     connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::close);
 }
 
+void TVanSignNiceFrm::endWait()
+{
+    // "취소" (or Esc, or closing the window) ends the wait for the pad: a number keyed later is
+    // not taken.
+    if (!waiting_)
+        return;
+    cancelled_ = true;
+    NiceCancelCall();
+}
+
+void TVanSignNiceFrm::closeEvent(QCloseEvent* event)
+{
+    endWait();
+    QDialog::closeEvent(event);
+}
+
+void TVanSignNiceFrm::reject()
+{
+    endWait();
+    QDialog::reject();
+}
+
 void TVanSignNiceFrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -276,6 +298,7 @@ void TVanSignNiceFrm::changeEvent(QEvent* event)
 void TVanSignNiceFrm::FormShow()
 {
     activated_ = false;
+    cancelled_ = false;
     giVanSignRet = 0;
     giSetVanSignNo.clear();
 }
@@ -284,8 +307,13 @@ void TVanSignNiceFrm::SignNiceStart()
 {
     KibExitBtn->setFocus(Qt::OtherFocusReason);
     if (giSetVan != 3 && SelectSignOnOff == 0) {
+        QString text;
+        {
+            platform::ui::ReentryGuard waiting(waiting_);
+            text = NiceInputSno();
+        }
         QString number;
-        if (NiceSignNumber(NiceInputSno(), number)) {
+        if (!cancelled_ && NiceSignNumber(text, number)) {
             giSetVanSignNo = number;
             giVanSignRet = 1;
         }

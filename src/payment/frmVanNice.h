@@ -108,13 +108,20 @@ public:
 
     void FormShow();
     void SignNiceStart();
+    // Closing while the pad is asked ("취소", Esc) ends the wait: giVanSignRet stays 0 and a
+    // number the customer keys afterwards is not taken.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void endWait();
     bool activated_ = false;
+    bool waiting_ = false;    // the pad is being asked
+    bool cancelled_ = false;  // the cashier left while it was
 };
 
 inline TVanCardNiceFrm* VanCardNiceFrm = nullptr;

@@ -5,6 +5,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "payment/untNice.h"
 #include "payment/untVanCommons.h"
 #include "platform/CaughtError.h"
 #include "platform/db/Record.h"
@@ -56,7 +57,9 @@ void ParseKzbCancel(const QString& cardNo, int van, const QString& orgDate, cons
     } else if (bar.startsWith(u'Z')) {
         giSetVanKaKaoZero = 2;
         bar.remove(0, 1);
-        bar = keptBarcode(2, orgDate, orgNo, bar);
+        // NiCE's "ZN": the code was read at the terminal, which reads it again for the cancel.
+        const bool terminalRead = van == 9 && bar.startsWith(u'N');
+        bar = keptBarcode(2, orgDate, orgNo, terminalRead ? NiceTerminalReads() : bar);
     }
     giSetVanKakaoZeroBar = bar;
 }

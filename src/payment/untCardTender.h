@@ -37,7 +37,8 @@ QString KzbTitle(int kind);
 // The mobile payment of a stored card number in a cancel: "K" + method letter + digits is
 // KakaoPay (the letter only with KIS, SMARTRO and NiCE, which write one), "Z" + ... ZeroPay;
 // the barcode is the scanned one kept for the original approval when there is one, else the
-// rest of the number. Sets giSetVanKaKaoZero, giSetVanKakaoZeroBar and giSetVanKakaoZeroSelt.
+// rest of the number (NiCE's "ZN", read at the terminal: "#", the terminal reads it again). Sets giSetVanKaKaoZero,
+// giSetVanKakaoZeroBar and giSetVanKakaoZeroSelt.
 void ParseKzbCancel(const QString& cardNo, int van, const QString& orgDate, const QString& orgNo);
 
 // ---- The job ----

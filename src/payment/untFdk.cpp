@@ -25,6 +25,15 @@ std::unique_ptr<IFdkLibrary>& librarySlot()
     return library;
 }
 
+// True from the first call of a job to its Term. The agent keeps one job open at a time, and a
+// wait of the line lets the event loop start another meanwhile: every input and output of the
+// second would land in the first (each answer shifted by one call).
+bool& jobOpen()
+{
+    static bool open = false;
+    return open;
+}
+
 }  // namespace
 
 // ---- The TCP library ----
@@ -154,6 +163,18 @@ FdkJobResult RunFdkJob(IFdkLibrary& library, const QString& command, const QList
         result.failureText = lines.join(kCrLf);
     };
 
+    if (jobOpen()) {
+        // Nothing is sent, and no Term: it would end the job that is open.
+        fail(1,
+             {QStringLiteral("Call Dll :: FDK_WIN4POS_Status()"), QStringLiteral("결과 : 실패 (다른 작업 진행 중)")});
+        return result;
+    }
+    struct Open {
+        Open() { jobOpen() = true; }
+        ~Open() { jobOpen() = false; }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+    } open;
     struct Term {
         IFdkLibrary& library;
         ~Term() { library.term(); }
@@ -205,8 +226,12 @@ FdkJobResult RunFdkJob(IFdkLibrary& library, const QString& command, const QList
 
 // ---- Start, stop, maintenance ----
 
+bool FdkJobOpen() { return jobOpen(); }
+
 QString FdkStart()
 {
+    if (jobOpen())
+        return QStringLiteral("Win4POS 구동 실패");
     const int rc = FdkLibrary().create(gsFdkAgentIp, QString::number(giFdkAgentPort));
     if (rc != 0 && rc != 1)
         return QStringLiteral("Win4POS 구동 실패");
@@ -216,6 +241,8 @@ QString FdkStart()
 
 QString FdkStop()
 {
+    if (jobOpen())
+        return QStringLiteral("Win4POS 종료 실패");
     const int rc = FdkLibrary().destroy();
     if (rc != 0 && rc != 1)
         return QStringLiteral("Win4POS 종료 실패");
@@ -331,7 +358,16 @@ void pause(int ms)
 
 }  // namespace
 
-bool FdkCodeApproves(const QString& code) { return StrToLng(code) == 0; }
+bool FdkCodeApproves(const QString& code)
+{
+    // Digits only, all of them 0 ("0000", "00"), or no code at all. Anything else ("XX",
+    // "A000") refuses, even where the tolerant number conversion would read it as 0.
+    const QString c = code.trimmed();
+    for (const QChar ch : c)
+        if (ch != u'0')
+            return false;
+    return true;
+}
 
 int FdkKakaoInquiry()
 {
@@ -477,16 +513,19 @@ int FdkChequeCheck()
     const QStringList outputs = {key(u"프린터출력유무"), key(u"응답코드"), key(u"응답일시"), key(u"응답메시지1"),
                                  key(u"응답메시지2")};
     const FdkJobResult job = RunFdkJob(FdkLibrary(), QStringLiteral("CHK"), {}, outputs);
-    giFdkOutcomeUnknown = 0;
-    if (!job.ok)
+    // A line lost during the run or while the outputs were read leaves the verdict unknown: the
+    // codes read so far (an empty one among them) say nothing about the cheque.
+    giFdkOutcomeUnknown = job.outcomeUnknown ? 1 : 0;
+    if (!job.ok || job.outcomeUnknown)
         return 0;
     for (const QString& k : outputs)
         FdkReply.insert(k, job.outputs.value(k).trimmed());
     gsFdkRetCode = FdkReply.value(key(u"응답코드"));
     gsFdkRetMsg1 = FdkReply.value(key(u"응답메시지1"));
     gsFdkRetMsg2 = FdkReply.value(key(u"응답메시지2"));
-    // A cheque is valid only when the agent's reply code approves it, never on the run alone.
-    return FdkCodeApproves(gsFdkRetCode) ? 1 : 0;
+    // A cheque is valid only when the agent's reply code says so, never on the run alone nor on
+    // an empty code.
+    return !gsFdkRetCode.isEmpty() && FdkCodeApproves(gsFdkRetCode) ? 1 : 0;
 }
 
 // ---- The adapter ----

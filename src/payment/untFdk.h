@@ -92,11 +92,15 @@ struct FdkJobResult {
 // Runs one job: status, transaction id, init (command, "FDK"), the inputs in order, the run,
 // the outputs in order, and term exactly once whatever happened before. A MAIN job's run also
 // succeeds with -203. The failure texts are the plain form for MAIN jobs and carry the call's
-// return code for the others.
+// return code for the others. One job is open at a time: a job started while another is open
+// (from the event loop a wait keeps running) fails at step 1 and sends nothing, not even Term.
 FdkJobResult RunFdkJob(IFdkLibrary& library, const QString& command, const QList<QPair<QString, QString>>& inputs,
                        const QStringList& outputKeys);
+// True while a job is open.
+bool FdkJobOpen();
 
 // ---- Agent start and stop, maintenance jobs (the setup dialog's buttons) ----
+// Start and stop fail while a job is open (they would take its line away).
 QString FdkStart();        // "Win4POS 구동 성공" (giFdkStarted := 1) or "Win4POS 구동 실패"
 QString FdkStop();         // "Win4POS 종료 성공" (giFdkStarted := 0) or "Win4POS 종료 실패"
 QString FdkDeviceSetup();  // "장치 설정 성공" or the failure text
@@ -122,10 +126,12 @@ int FdkCardPay();
 int FdkKakaoInquiry();
 // Cash-receipt issue or cancel on the cash-receipt block; 1 approved, 0 not.
 int FdkCashReceipt();
-// The cheque inquiry; 1 when the run succeeded and the reply code approves, 0 not.
+// The cheque inquiry; 1 when the run succeeded, every output was read and the reply code
+// approves (an empty code does not), 0 not. A line lost on the way is an unknown outcome.
 int FdkChequeCheck();
 
-// A reply code that approves: it reads as the number 0 (an empty code too).
+// A reply code that approves a payment: digits that are all 0 ("0000", "00"), or an empty code
+// (a charged card must never go unrecorded). Any other character refuses ("XX", "A000").
 bool FdkCodeApproves(const QString& code);
 
 // The FDK network behind the approval windows: result 1 when the job returned 1, else 2, and

@@ -14,6 +14,7 @@
 #include <QJsonValue>
 
 #include <exception>
+#include <functional>
 
 NiceFieldTooWide::NiceFieldTooWide(const QString& name)
     : std::runtime_error("number too wide for its field: " + name.toStdString()), field(name)
@@ -415,16 +416,37 @@ std::unique_ptr<INiceLibrary>& librarySlot()
     return library;
 }
 
+// Set by NiceCancelCall: the call in progress ends its wait.
+bool callCancelled = false;
+
 }  // namespace
+
+void NiceCancelCall() { callCancelled = true; }
 
 NiceTcpLibrary::NiceTcpLibrary(platform::AgentWait wait) : wait_(std::move(wait)) {}
 
 int NiceTcpLibrary::call(const QString& name, const QByteArray& request, QByteArray& reply)
 {
-    platform::AgentLink link(wait_);
+    callCancelled = false;
+    // The wait ends as soon as the call is cancelled (a wait that keeps the event loop running
+    // is where the cancel can arrive at all).
+    platform::AgentWait wait;
+    if (wait_)
+        wait = [this](const std::function<bool()>& done, int timeoutMs) {
+            return wait_([&done] { return callCancelled || done(); }, timeoutMs);
+        };
+    const auto cancelled = [&reply] {
+        if (!callCancelled)
+            return false;
+        reply = StrToAnsiFixed(QStringLiteral("CANCEL 요청 취소"));
+        return true;
+    };
+    platform::AgentLink link(wait);
     try {
         link.open(platform::agentPort(QStringLiteral("NICE")), niceConnectTimeoutMs);
     } catch (const platform::AgentError&) {
+        if (cancelled())
+            return kNiceCancelled;
         platform::logCaughtError("NiCE agent connection");
         reply = StrToAnsiFixed(QStringLiteral("NOAGENT NiCE 에이전트 연결 불가"));
         return 0;
@@ -441,6 +463,8 @@ int NiceTcpLibrary::call(const QString& name, const QByteArray& request, QByteAr
             return rc.toInt();
         }
     } catch (const platform::AgentError&) {
+        if (cancelled())
+            return kNiceCancelled;
         platform::logCaughtError("NiCE agent call");
     }
     reply = StrToAnsiFixed(QStringLiteral("NOREPLY NiCE 에이전트 응답없음"));
@@ -617,11 +641,13 @@ void kakaoCardNo(const QString& terminalBarcode)
 
 }  // namespace
 
+QString NiceTerminalReads() { return QStringLiteral("#"); }
+
 void CardCmitExecute_NiCE()
 {
     Messages msg{giSetVanCardMsg1, giSetVanCardMsg2, giSetVanCardMsg3};
     try {
-        if (giSetVanKakaoZeroBar == QStringLiteral("#"))
+        if (giSetVanKakaoZeroBar == NiceTerminalReads())
             giSetVanKakaoZeroBar.clear();
         QString reply;
         NiceRecord r;
@@ -692,6 +718,10 @@ void CardCmitExecute_NiCE()
                 fillCard(r, "IssuerNm_020", "AcquierCd_004", "AcquierNm_020", "MerchantNo_015");
                 giSetVanCardNo = NiceBarcodeKind.isEmpty() ? QStringLiteral("ZN") + gsNiceCardNo.trimmed()
                                                            : u'Z' + NiceBarcodeKind + StrLeftH(barcode, 12);
+                // Read at the terminal: no barcode of the counter's exists. What its cancel sends
+                // is the terminal's own reading again ("#"), kept for the approval like a scan.
+                if (NiceBarcodeKind.isEmpty())
+                    giSetVanKakaoZeroBar = NiceTerminalReads();
             } else {
                 outcome(msg, rc, code, r.value(QStringLiteral("RepMsg_036")), reply, QStringLiteral("제로페이"));
             }

@@ -89,6 +89,8 @@ QString ParseSiteDownRes(const QString& reply, NiceRecord& record);
 // Result of the TCP library when the line was lost after the request was sent (no answer in
 // time, a dropped line, an answer that cannot be read).
 inline constexpr int kNiceLineLost = -9000;
+// Result of the TCP library when the call was cancelled (NiceCancelCall) while it waited.
+inline constexpr int kNiceCancelled = -9001;
 
 class INiceLibrary {
 public:
@@ -107,7 +109,7 @@ inline int niceConnectTimeoutMs = 3000;
 
 // One connection per call. An agent that cannot be reached answers 0 with "NOAGENT " and a
 // message: nothing was sent. A line lost after the request went out answers kNiceLineLost with
-// "NOREPLY " and a message.
+// "NOREPLY " and a message. A call cancelled while it waits answers kNiceCancelled.
 class NiceTcpLibrary : public INiceLibrary {
 public:
     explicit NiceTcpLibrary(platform::AgentWait wait = {});
@@ -121,6 +123,10 @@ private:
 
 INiceLibrary& NiceLibrary();
 void SetNiceLibrary(std::unique_ptr<INiceLibrary> library);
+// Ends the wait of the TCP library's call in progress (the customer-number window's "취소"):
+// the connection is dropped, whatever the agent answers later goes nowhere, and the call
+// answers kNiceCancelled with "CANCEL ". Nothing when no call waits.
+void NiceCancelCall();
 
 // The reply bytes as text, up to the first zero byte, not trimmed.
 QString NiceReplyToText(const QByteArray& reply);
@@ -136,6 +142,11 @@ QString NiceSiteDown();      // the result line; sets gsNiceSiteDownText last
 // a KakaoPay reply (1 credit record, 8 KakaoPay record, 0 neither).
 inline QString NiceBarcodeKind;
 inline int NiceReplyKind = 0;
+
+// The barcode that lets the terminal read the customer's code itself ("#"): sent as no barcode.
+// A ZeroPay approved on a code read at the terminal ("ZN" + its card number) leaves it in
+// giSetVanKakaoZeroBar, so that the approval's KzbCardCs row makes its cancel read again too.
+QString NiceTerminalReads();
 
 // Run one job on its block and set its result (giVanCardRet, giVanMoneyRet, giVanSupyoRet):
 // 1 approved, 2 once the agent was called (or the request was refused), Msg1-3 as the reply

@@ -37,6 +37,8 @@ QString VanOutcomeUnknownText() { return QStringLiteral("* 승인결과 확인�
 
 QString VanCheckTerminalText() { return QStringLiteral("단말기 확인후 재시도"); }
 
+QString VanOutcomeUnknownTitle() { return QStringLiteral("승인결과불명"); }
+
 void JournalVanEvent(const QString& title, const QString& detail)
 {
     try {
@@ -52,5 +54,5 @@ void JournalVanOutcomeUnknown(const QString& detail)
         gfnJournalVanOutcomeUnknown(detail);
         return;
     }
-    JournalVanEvent(QStringLiteral("승인결과불명"), detail);
+    JournalVanEvent(VanOutcomeUnknownTitle(), detail);
 }

@@ -51,12 +51,17 @@ QString VanOutcomeUnknownText();  // "* 승인결과 확인불가"
 QString VanCheckTerminalText();   // "단말기 확인후 재시도"
 
 // ---- The journal of the payment networks ----
-// Event code of every row of a payment network's job (approval of unknown outcome, a job left
-// while waiting, a late approval, a refused or repeated request).
+// Event code of every row of a payment network's job; the title tells the case (a technician
+// searches the event log by them, docs/ARCHITECTURE.md "Payment"):
+//   "승인결과불명"  a job whose outcome is unknown, on any network (VanOutcomeUnknownTitle)
+//   "VAN확인"       a request to check at the terminal: a repeat's answer, a request not sent
+//   "승인대기중단"  a dialog left while its job waited in the IC program's mailbox
+//   "늦은승인"      an approval that came after its dialog was left
 inline constexpr int kVanLogCode = 120;
+QString VanOutcomeUnknownTitle();  // "승인결과불명"
 // One event row; a failing journal is logged and never stops the payment.
 void JournalVanEvent(const QString& title, const QString& detail);
-// Journals a job whose outcome is unknown (JournalVanEvent, title "승인결과불명"), the detail
+// Journals a job whose outcome is unknown (JournalVanEvent, VanOutcomeUnknownTitle), the detail
 // naming the network and the job.
 void JournalVanOutcomeUnknown(const QString& detail);
 // Replaces the event log row while set (tests observe the journal through it).

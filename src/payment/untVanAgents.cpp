@@ -31,18 +31,24 @@ VanMessages VanCardMessages() { return {giSetVanCardMsg1, giSetVanCardMsg2, giSe
 VanMessages VanMoneyMessages() { return {giSetVanMoneyMsg1, giSetVanMoneyMsg2, giSetVanMoneyMsg3}; }
 VanMessages VanSupyoMessages() { return {giSetVanSupyoMsg1, giSetVanSupyoMsg2, giSetVanSupyoMsg3}; }
 
-void VanJournal(const QString& detail)
+namespace {
+
+void journal(const QString& title, const QString& detail)
 {
     if (!gVanAgentHooks.journal) {
-        JournalVanEvent(VanLogTitle(), detail);
+        JournalVanEvent(title, detail);
         return;
     }
     try {
-        gVanAgentHooks.journal(VanLogTitle(), detail);
+        gVanAgentHooks.journal(title, detail);
     } catch (...) {
         platform::logCaughtError("card job journal");
     }
 }
+
+}  // namespace
+
+void VanJournal(const QString& detail) { journal(VanLogTitle(), detail); }
 
 void VanShowError(const QString& text)
 {
@@ -57,7 +63,7 @@ int VanOutcomeUnknown(const VanMessages& m, const QString& agent, const QString&
     m.msg1 = VanOutcomeUnknownText();
     m.msg2 = VanCheckTerminalText();
     m.msg3 = code;
-    VanJournal(agent + QStringLiteral(": 결과 확인불가 (") + reason + u')');
+    journal(VanOutcomeUnknownTitle(), agent + QStringLiteral(": 결과 확인불가 (") + reason + u')');
     return 2;
 }
 

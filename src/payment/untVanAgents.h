@@ -19,7 +19,7 @@
 
 // The seams of the agents. Every hook may be left empty: the default is named with it.
 struct VanAgentHooks {
-    // Journals a failed job whose outcome needs checking: (title, detail). Empty: the event
+    // Journals a job that needs checking at the terminal: (title, detail). Empty: the event
     // log (JournalVanEvent); a failure of the log itself is logged and swallowed.
     std::function<void(const QString&, const QString&)> journal;
     // An error dialog with an OK button. Empty: gfnShowMessage.
@@ -29,8 +29,8 @@ struct VanAgentHooks {
 };
 inline VanAgentHooks gVanAgentHooks;
 
-// The journal title of a card job whose outcome needs checking at the terminal (event code
-// kVanLogCode).
+// The journal title of a request to check at the terminal (event code kVanLogCode): a repeat's
+// answer, a request not sent. A job whose outcome is unknown has VanOutcomeUnknownTitle.
 QString VanLogTitle();  // "VAN확인"
 
 // The three message fields of a job block.
@@ -45,7 +45,7 @@ VanMessages VanSupyoMessages();
 
 // A request may have reached the agent but no answer came back: the messages say that the
 // outcome is unknown (VanOutcomeUnknownText, VanCheckTerminalText, then `code` when given) and
-// the job is journalled with the agent's name and the reason. Returns 2.
+// the job is journalled (VanOutcomeUnknownTitle) with the agent's name and the reason. Returns 2.
 int VanOutcomeUnknown(const VanMessages& m, const QString& agent, const QString& code, const QString& reason);
 // The agent could not be reached, nothing was sent: the messages say just that. Returns 2.
 int VanAgentUnreachable(const VanMessages& m, const QString& agent);

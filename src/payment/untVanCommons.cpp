@@ -184,12 +184,19 @@ bool writeJob(VanJob job, const std::vector<platform::SettingEntry>& values)
     return WriteVanJobFlag(job, 0);
 }
 
-void readResult(VanJob job)
+// The settings of the mailbox by lower-case name, the first of a name.
+QHash<QString, QString> storedValues()
 {
     QHash<QString, QString> stored;
     for (const auto& [name, value] : platform::settingEntries(KibPanme, KibPosSet))
         if (!stored.contains(name.toLower()))
             stored.insert(name.toLower(), value);
+    return stored;
+}
+
+void readResult(VanJob job)
+{
+    const QHash<QString, QString> stored = storedValues();
     for (const MailField& f : resultFields(job)) {
         const auto it = stored.constFind(f.name.toLower());
         if (it != stored.cend())
@@ -256,6 +263,23 @@ bool WriteVanSupyoJob()
 }
 
 bool WriteVanSignJob() { return writeJob(VanJob::Sign, {entry(signResultFields().front())}); }
+
+VanMailboxAnswer PeekVanAnswer(VanJob job)
+{
+    VanMailboxAnswer a;
+    if (job != VanJob::Card && job != VanJob::Money)
+        return a;
+    const bool card = job == VanJob::Card;
+    const QHash<QString, QString> stored = storedValues();
+    const auto value = [&stored](const char* name) { return stored.value(QString::fromLatin1(name).toLower()); };
+    a.cmitNo = value(card ? "giSetVanCardCmitNo" : "giSetVanMoneyCmitNo");
+    a.cmitDate = value(card ? "giSetVanCardCmitDate" : "giSetVanMoneyCmitDate");
+    a.number = value(card ? "giSetVanCardNo" : "giSetVanMoneyNo");
+    const QString amount = QString::fromLatin1(card ? "giSetVanCardHab" : "giSetVanMoneyHab").toLower();
+    a.hasAmount = stored.contains(amount);
+    a.amount = StrToCur(stored.value(amount));
+    return a;
+}
 
 void ReadVanCardResult() { readResult(VanJob::Card); }
 void ReadVanMoneyResult() { readResult(VanJob::Money); }

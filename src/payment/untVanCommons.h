@@ -146,6 +146,17 @@ void ReadVanMoneyResult();
 void ReadVanSupyoResult();
 void ReadVanSignResult();
 
+// The answer values the mailbox holds for a card or cash-receipt job, read without touching the
+// block (an answer that may belong to another job): approval number and date, amount, and the
+// card number (cash receipt: the identification number). Fields the file does not hold stay
+// empty; hasAmount says whether it holds the amount.
+struct VanMailboxAnswer {
+    QString cmitNo, cmitDate, number;
+    Currency amount;
+    bool hasAmount = false;
+};
+VanMailboxAnswer PeekVanAnswer(VanJob job);
+
 // One poll of a tender dialog's timer: when the job's flag reads 1 or 2, sets it back to "-1",
 // reads the result into the block and returns the flag (the result code); otherwise 0 and
 // nothing changes. A job is thus acted on exactly once. The pad's job counts only "1": a number

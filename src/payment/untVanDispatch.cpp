@@ -26,21 +26,6 @@ QString jobName(VanJob job)
     return QStringLiteral("고객번호");
 }
 
-Currency jobAmount(VanJob job)
-{
-    switch (job) {
-    case VanJob::Card:
-        return giSetVanCardHab;
-    case VanJob::Money:
-        return giSetVanMoneyHab;
-    case VanJob::Supyo:
-        return giSetVanSupyoHab;
-    case VanJob::Sign:
-        break;
-    }
-    return {};
-}
-
 struct Messages {
     QString& m1;
     QString& m2;
@@ -77,9 +62,9 @@ int runAdapter(VanJob job, Job&& call)
         m.m1 = QStringLiteral("Err");
         m.m2 = VanOutcomeUnknownText();
         m.m3 = VanCheckTerminalText();
-        JournalVanEvent(QStringLiteral("승인결과불명"), jobName(job) + QStringLiteral(" 금액:") +
-                                                            jobAmount(job).toString() + QStringLiteral(" 오류:") +
-                                                            StrLeftH(QString::fromLocal8Bit(e.what()), 60));
+        JournalVanEvent(VanOutcomeUnknownTitle(), jobName(job) + QStringLiteral(" 금액:") +
+                                                      VanJobAmount(job).toString() + QStringLiteral(" 오류:") +
+                                                      StrLeftH(QString::fromLocal8Bit(e.what()), 60));
         return 2;
     }
 }
@@ -126,15 +111,52 @@ void CutVanMessages(VanJob job)
         *text = StrLeftH(*text, 20);
 }
 
-QString OpenVanJob(VanJob job)
+Currency VanJobAmount(VanJob job)
+{
+    switch (job) {
+    case VanJob::Card:
+        return giSetVanCardHab;
+    case VanJob::Money:
+        return giSetVanMoneyHab;
+    case VanJob::Supyo:
+        return giSetVanSupyoHab;
+    case VanJob::Sign:
+        break;
+    }
+    return {};
+}
+
+QString TakeLateVanAnswer(VanJob job)
 {
     const int flag = ReadVanJobFlag(job);
-    WriteVanJobFlag(job, -1);
-    if (flag != 1 || job == VanJob::Sign)
+    if (flag != 1 && flag != 2)
         return {};
-    JournalVanEvent(QStringLiteral("늦은승인"), jobName(job) + QStringLiteral(" 이전 요청의 승인이 창을 닫은 뒤 도착"));
-    return QStringLiteral("* 이전 %1 승인요청이 창을 닫은 뒤 승인되었습니다 !\n단말기와 매출을 확인하세요.")
-        .arg(jobName(job));
+    WriteVanJobFlag(job, -1);
+    if (flag != 1 || (job != VanJob::Card && job != VanJob::Money))
+        return {};
+    const VanMailboxAnswer a = PeekVanAnswer(job);
+    JournalVanEvent(QStringLiteral("늦은승인"),
+                    jobName(job) + QStringLiteral(" 승인번호:") + a.cmitNo + QStringLiteral(" 승인일자:") + a.cmitDate +
+                        QStringLiteral(" 금액:") + (a.hasAmount ? a.amount.toString() : QStringLiteral("?")) +
+                        (job == VanJob::Card ? QStringLiteral(" 카드:") : QStringLiteral(" 번호:")) + a.number);
+    return QStringLiteral(
+               "* 이전 %1 승인요청이 창을 닫은 뒤 승인되었습니다 !\n승인번호 %2, 금액 %3\n단말기와 매출을 확인하세요.")
+        .arg(jobName(job), a.cmitNo, a.hasAmount ? CurToMoneyStr(0, a.amount) : QStringLiteral("?"));
+}
+
+bool VanAnswerMatches(VanJob job, Currency sent)
+{
+    if (job != VanJob::Card && job != VanJob::Money)
+        return true;
+    const VanMailboxAnswer a = PeekVanAnswer(job);
+    return !a.hasAmount || a.amount == sent;
+}
+
+QString OpenVanJob(VanJob job)
+{
+    const QString late = TakeLateVanAnswer(job);
+    WriteVanJobFlag(job, -1);
+    return late;
 }
 
 QString VanJobPendingQuestion() { return QStringLiteral("* 승인 요청 중입니다. 결과를 기다리지 않고 닫을까요 ?"); }
@@ -142,5 +164,5 @@ QString VanJobPendingQuestion() { return QStringLiteral("* 승인 요청 중입�
 void AbandonVanJob(VanJob job)
 {
     JournalVanEvent(QStringLiteral("승인대기중단"),
-                    jobName(job) + QStringLiteral(" 금액:") + jobAmount(job).toString());
+                    jobName(job) + QStringLiteral(" 금액:") + VanJobAmount(job).toString());
 }

@@ -63,9 +63,22 @@ int SupyoCmitExecute(const VanJobEvents& events = {});
 void CutVanMessages(VanJob job);
 
 // ---- The mailbox seen from a tender dialog ----
-// Opening a dialog: a job's flag goes back to idle. When the flag still held an approval (an
-// answer that came after its dialog was left), that approval is journalled and the returned
-// text tells the cashier to check the sale; otherwise the text is empty.
+// The mailbox carries no job identity: a dialog takes an answer only while a job of its own
+// waits, and only when the answer's amount (the IC program writes the request values back) is
+// the one its job sent. Any other answer belongs to a job left earlier: a late answer.
+//
+// The amount of a job's block (the cheque's face value; 0 for the pad).
+Currency VanJobAmount(VanJob job);
+// A late answer found in the mailbox: a flag of 1 or 2 goes back to idle; an approval of a card
+// or cash-receipt job is journalled with its approval number, amount and card (or
+// identification) number as the mailbox holds them, without touching the block, and the
+// returned text tells the cashier to check the terminal and the sale; otherwise the text is
+// empty (a flag still 0 is left pending).
+QString TakeLateVanAnswer(VanJob job);
+// The answer in the mailbox may be the one of the job that sent `sent`: the mailbox holds no
+// amount, or the same one. Always true for the cheque and the pad.
+bool VanAnswerMatches(VanJob job, Currency sent);
+// Opening a dialog: a late answer is taken (above) and the job's flag goes back to idle.
 QString OpenVanJob(VanJob job);
 // The question before leaving a dialog whose job is still waiting for the IC program.
 QString VanJobPendingQuestion();

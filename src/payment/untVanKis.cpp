@@ -5,6 +5,7 @@
 #include "payment/untVanCommons.h"
 
 #include <QJsonValue>
+#include <QVariant>
 
 #include <array>
 #include <utility>
@@ -71,6 +72,8 @@ void KisAgentClient::Init()
     for (const auto& [name, member] : kOut)
         (this->*member).clear();
     outRtn = 0;
+    outRtnNumeric = true;
+    outRtnText.clear();
 }
 
 QJsonObject KisAgentClient::request(const QString& method) const
@@ -87,7 +90,9 @@ void KisAgentClient::readOut(const QJsonObject& answer)
 {
     // A missing or non-numeric result is no answer of the agent's: -1.
     const QJsonValue rtn = answer.value(QStringLiteral("outRtn"));
-    outRtn = rtn.isDouble() ? rtn.toInt() : -1;
+    outRtnNumeric = rtn.isDouble();
+    outRtn = outRtnNumeric ? rtn.toInt() : -1;
+    outRtnText = rtn.isUndefined() ? QStringLiteral("없음") : rtn.toVariant().toString();
     for (const auto& [name, member] : kOut)
         this->*member = answer.value(QLatin1String(name)).toString();
 }
@@ -261,8 +266,26 @@ void KisVanAdapter::takeCardAnswer(const QString& cmitDate)
     giSetVanCardCmitDate = cmitDate;
 }
 
+int KisVanAdapter::unreadableAnswer(Job job)
+{
+    if (agent_.outRtnNumeric)
+        return 0;
+    const QString code = agent_.outReplyCode.trimmed();
+    const QString authNo = agent_.outAuthNo.trimmed();
+    if (code != QStringLiteral("0000") && authNo.isEmpty())
+        return 0;
+    const Currency amount = job == Job::Money ? giSetVanMoneyHab : giSetVanCardHab;
+    const QString read = QStringLiteral("%1 outRtn:%2 응답:%3 승인번호:%4 승인일시:%5 카드:%6 금액:%7")
+                             .arg(gsKisTranCode, agent_.outRtnText, code, authNo, agent_.outReplyDate.trimmed(),
+                                  agent_.outCardNo.trimmed(), VanWonText(amount, false));
+    agent_.Init();
+    return VanOutcomeUnknown(messages(job), kAgent, {}, read);
+}
+
 int KisVanAdapter::KisReadAnswer(Job job)
 {
+    if (unreadableAnswer(job) != 0)
+        return 2;
     const VanMessages m = messages(job);
     const QString tranCode = agent_.inTranCode;
     int result = 2;
@@ -302,6 +325,8 @@ void KisVanAdapter::repeatWithRi()
 
 int KisVanAdapter::KisReadMobileAnswer()
 {
+    if (unreadableAnswer(Job::Card) != 0)
+        return 2;
     int result = 2;
     if (QString code; readReply(VanCardMessages(), code)) {
         if (code == QStringLiteral("0000")) {

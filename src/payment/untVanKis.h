@@ -32,8 +32,11 @@ public:
     QString inTranCode, inTradeType, inTranAmt, inVatAmt, inSvcAmt, inInstallment, inOrgAuthDate, inOrgAuthNo,
         inCashAuthId, inBarCodeNumber, inSignYN, inSignFileName, inCheckNumber, inCheckIssueDate, inCheckType,
         inCheckAccountNo;
-    // Out properties.
+    // Out properties. outRtn reads -1 when the answer carries no number there (missing, or
+    // sent as text); outRtnText is what stood there, outRtnNumeric whether it was a number.
     int outRtn = 0;
+    bool outRtnNumeric = true;
+    QString outRtnText;
     QString outReplyCode, outReplyMsg1, outReplyMsg2, outCatId, outCardNo, outAuthNo, outReplyDate, outAccepterCode,
         outAccepterName, outIssuerName, outMerchantRegNo, outPayType, outPayMethod, outAddedPoint;
 
@@ -84,6 +87,10 @@ private:
     void takeCardAnswer(const QString& cmitDate);
     int KisReadAnswer(Job job);
     int KisReadMobileAnswer();
+    // An answer that is not the protocol's (no numeric outRtn) but may carry an approval (reply
+    // code "0000" or an approval number): its outcome is unknown; journalled with what was
+    // read. Returns 2, or 0 when the answer carries no approval (read as the agent's refusal).
+    int unreadableAnswer(Job job);
     int transportFailure(Job job, VanCall call, const QString& why);
     void repeatWithRi();
     void signature();

@@ -4,6 +4,7 @@
 #include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonValue>
 #include <QThread>
@@ -105,10 +106,20 @@ VanCall SmartroAgentClient::SendToVCat(const QString&, int nPort, int iTimeout, 
 {
     response_.clear();
     exitCode_ = 0;
+    // One deadline for the whole answer: an agent that keeps reporting progress does not hold
+    // the card window beyond its own time limit.
+    QElapsedTimer clock;
+    clock.start();
     VanCall call = VanAgentSend(link_, nPort, requestLine("SendToVCat", iTimeout), why);
     for (int events = 0; call == VanCall::Answered; ++events) {
+        const qint64 left = smartroAnswerTimeoutMs - clock.elapsed();
+        if (left <= 0) {
+            why = QStringLiteral("no completion within %1 ms").arg(smartroAnswerTimeoutMs);
+            call = VanCall::Lost;
+            break;
+        }
         QJsonObject line;
-        call = VanAgentReceive(link_, smartroAnswerTimeoutMs, line, why);
+        call = VanAgentReceive(link_, static_cast<int>(left), line, why);
         if (call != VanCall::Answered)
             break;
         const QString event = line.value(QStringLiteral("event")).toString();

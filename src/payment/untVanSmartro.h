@@ -26,8 +26,8 @@ inline QString gsVcatKeyIndex;    // its key index
 inline QString gsVcatKakaoData1;  // KakaoPay data of the first step (37 characters)
 inline QString gsVcatKakaoData2;  // (16 characters)
 
-// Longest wait for each line of the agent: its own time limit (30 s) and a margin (tests
-// shorten it). Running out is the abnormal end "-9".
+// Longest wait for the whole answer of a request, progress lines and all: the agent's own time
+// limit (30 s) and a margin (tests shorten it). Running out leaves the outcome unknown ("-9").
 inline int smartroAnswerTimeoutMs = 35000;
 // The pause between the two steps of a KakaoPay approval.
 inline int smartroKakaoPauseMs = 2000;
@@ -43,8 +43,8 @@ public:
     void InitData();
     void SetTRData(int iIndex, const QString& szData);
     // Sends the request and delivers the agent's events until the completion or the abnormal
-    // end. Unreachable and Lost (no completion in time, a dropped line, garbage) are returned
-    // without an event; why says what went wrong.
+    // end, within smartroAnswerTimeoutMs for all of them. Unreachable and Lost (no completion in
+    // time, a dropped line, garbage) are returned without an event; why says what went wrong.
     VanCall SendToVCat(const QString& szIP, int nPort, int iTimeout, QString& why);
     // Sends and waits for the completion: 1 when it arrived (no events).
     int PosToVCATSndRcv(const QString& szIP, int nPort, int iTimeout);

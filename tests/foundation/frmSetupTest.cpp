@@ -12,6 +12,7 @@
 #include "journal/untDbCreate.h"
 #include "platform/SettingsFile.h"
 #include "platform/ui/EntryChain.h"
+#include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 #include "support/TestSupport.h"
 
@@ -630,6 +631,49 @@ TEST_F(frmSetupAgents, ServiceTextsReachTheLabelAndTheBox)
     });
     EXPECT_EQ(calls, (QStringList{u"FdkStartCmd"_s, u"FdkEndCmd"_s, u"FdkSetsCmd"_s, u"FdkPosCmd"_s}));
     EXPECT_EQ(form.NiceDispLbl->text(), u"포스인증 완료\r\n"_s);
+}
+
+// A service waits for its agent with the event loop running: meanwhile the technician's clicks
+// reach the dialog. None of them starts a second job on the agent line, shows the notes or
+// closes the dialog; afterwards every button is as it was.
+TEST_F(frmSetupAgents, NothingElseRunsWhileAServiceWaitsForItsAgent)
+{
+    giSetVan = 4;
+    gsSaupNo = u"1234567890"_s;
+    gsSetDanId = u"DAN1"_s;
+    SaveSetup();
+    // Every terminal button, "?" and the two closing buttons.
+    const auto controls = [this] {
+        return fdkButtons() + niceButtons() + QList<QPushButton*>{form.KibHelpBtn, form.KibEnterBtn, form.KibExitBtn};
+    };
+    QStringList disabledDuring;
+    bool openDuring = false;
+    gSetupAgentHooks.fdkDeviceSetup = [&] {
+        calls << u"FdkSetsCmd"_s;
+        for (QPushButton* b : controls())
+            if (!b->isEnabled())
+                disabledDuring << b->objectName();
+        // The clicks and keys of a technician who does not wait.
+        for (QPushButton* b : controls())
+            QTest::mouseClick(b, Qt::LeftButton);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        form.close();
+        platform::ui::waitUntil([] { return false; }, 100);  // the agent works
+        openDuring = form.isVisible();
+        return u"장치 설정 성공"_s;
+    };
+    QList<bool> enabledAfter;
+    open([&] {
+        form.FdkSetsCmd->click();
+        for (QPushButton* b : controls())
+            enabledAfter << b->isEnabled();
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(calls, QStringList{u"FdkSetsCmd"_s});
+    EXPECT_TRUE(openDuring);
+    EXPECT_EQ(disabledDuring.size(), 11) << qPrintable(disabledDuring.join(u' '));
+    EXPECT_EQ(script.messageTexts(), QStringList{u"장치 설정 성공"_s});  // no device notes
+    EXPECT_EQ(enabledAfter, (QList<bool>{true, true, true, true, false, false, false, false, true, true, true}));
 }
 
 TEST_F(frmSetupAgents, DeviceNotes)

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using paymenttest::FakeVan;
@@ -68,6 +69,46 @@ int vanLogRows(const QString& title)
     return countRows(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = ? AND PlgText2 = ?"),
                      {kVanLogCode, title});
 }
+
+// The detail of the journal row with this title (the first one).
+QString vanLogDetail(const QString& title)
+{
+    return goMainConn
+        .scalar(QStringLiteral("SELECT PlgText1 FROM PosLogs WHERE PlgSel = ? AND PlgText2 = ?"), {kVanLogCode, title})
+        .toString();
+}
+
+// The simulated IC program, started with these arguments; it ends when the test does.
+class IcProgram {
+public:
+    explicit IcProgram(const QStringList& args)
+    {
+        process_.start(platformtest::peerPath(QStringLiteral("ic_program")), args);
+        ready_ = process_.waitForReadyRead(5000);
+    }
+    ~IcProgram()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+    }
+    IcProgram(const IcProgram&) = delete;
+    IcProgram& operator=(const IcProgram&) = delete;
+    bool ready() const { return ready_; }
+    // What it reported ("job 5000", "pad", ...) after "ready".
+    QStringList lines()
+    {
+        process_.waitForReadyRead(100);
+        while (process_.canReadLine())
+            lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+        return lines_;
+    }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+    QStringList lines_;
+};
 
 class TenderDialogs : public paymenttest::PaymentState {
 protected:
@@ -331,6 +372,157 @@ TEST_F(TenderDialogs, LeavingAWaitingJobAsksAndALateApprovalIsTold)
     EXPECT_TRUE(next.messages().front().text.contains(QStringLiteral("승인되었습니다")));
     EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
     EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
+}
+
+// The mailbox carries no job identity. A job left while the IC program works on it is answered
+// later: that approval never closes another window, whether its answer comes before that
+// window's own job or in its place; it is told and journalled with what it approved.
+TEST_F(TenderDialogs, ALateMailboxApprovalIsToldAndNeverTakenForAnotherJob)
+{
+    for (const bool ownJobFirst : {false, true}) {
+        IcProgram ic({QStringLiteral("late"), QStringLiteral("1500")});
+        ASSERT_TRUE(ic.ready());
+        giTicStarted = 1;
+        WriteVanJobFlag(VanJob::Card, -1);
+        // 10,000 sent, and the window left while the program still works on it.
+        cardSlot(10000);
+        {
+            ModalScript script;
+            script.onNextDialog([&](QDialog& d) {
+                press(Qt::Key_Return);
+                platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("job 10000")); }, 3000);
+                script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
+                d.close();
+            });
+            EXPECT_FALSE(CashCardExecute(0));
+        }
+        // A new window for 5,000.
+        cardSlot(5000);
+        ModalScript script;
+        bool told = false, openAfterLate = false, secondSent = false;
+        script.onNextDialog([&](QDialog& d) {
+            auto& card = static_cast<TCardFrm&>(d);
+            if (ownJobFirst)
+                card.KibEnterBtn->click();  // its own job waits when the old answer comes
+            told = platform::ui::waitUntil([&] { return !script.messages().empty(); }, 5000);
+            openAfterLate = d.isVisible();
+            // Sent (again): the program answers it at once.
+            card.KibEnterBtn->click();
+            secondSent = true;
+            platform::ui::waitUntil([&] { return !d.isVisible(); }, 5000);
+        });
+        EXPECT_TRUE(CashCardExecute(0)) << ownJobFirst;
+        EXPECT_TRUE(told) << ownJobFirst;
+        EXPECT_TRUE(openAfterLate) << ownJobFirst;
+        EXPECT_TRUE(secondSent);
+        ASSERT_EQ(script.messages().size(), 1u) << ownJobFirst;
+        EXPECT_TRUE(script.messages().front().text.contains(QStringLiteral("IC10000"))) << ownJobFirst;
+        EXPECT_EQ(giCardOk, 1);
+        EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("IC5000")) << ownJobFirst;
+        EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("IC5000")) << ownJobFirst;
+        EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), ownJobFirst ? 2 : 1);
+        const QString detail = vanLogDetail(QStringLiteral("늦은승인"));
+        for (const char* part : {"승인번호:IC10000", "금액:10000", "카드:94101234****5678"})
+            EXPECT_TRUE(detail.contains(QString::fromUtf8(part))) << detail.toStdString();
+        EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
+    }
+}
+
+// A customer number asked of the pad through the mailbox holds nothing up: whether the pad
+// refuses or never answers, the number is typed and the receipt issued, or the window left
+// without a question, and nothing is journalled for a job that was never sent.
+TEST_F(TenderDialogs, APadThatRefusesOrNeverAnswersLeavesTheCashReceiptUsable)
+{
+    giTicStarted = 1;
+    for (const char* pad : {"refuse", "silent"}) {
+        IcProgram ic({QStringLiteral("approve"), QStringLiteral("pad"), QString::fromLatin1(pad)});
+        ASSERT_TRUE(ic.ready());
+        for (const bool issue : {true, false}) {
+            giSetVanMoneyHab = Currency(5000);
+            gcVanMoneyCstKey = Currency();
+            ModalScript script;
+            QString focusAfterPad;
+            bool panelWhileWaiting = false;
+            script.onNextDialog([&](QDialog& d) {
+                auto& f = static_cast<TMoneyFrm&>(d);
+                press(Qt::Key_F3);
+                platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("pad")); }, 3000);
+                platform::ui::waitUntil([] { return false; }, 400);  // the pad's answer, if any
+                panelWhileWaiting = f.VanWaitPnl->isVisible();
+                focusAfterPad = focused();
+                if (issue) {
+                    type(QStringLiteral("01012345678"));
+                    press(Qt::Key_Return);
+                    platform::ui::waitUntil([&] { return !d.isVisible(); }, 5000);
+                } else {
+                    press(Qt::Key_Escape);  // no question: nothing waits for payment
+                }
+            });
+            ShowMoneyFrm(nullptr);
+            const std::string at = std::string(pad) + (issue ? " issue" : " leave");
+            EXPECT_EQ(focusAfterPad, QStringLiteral("MnyNoTxt")) << at;
+            EXPECT_TRUE(panelWhileWaiting) << at;
+            EXPECT_EQ(script.dialogs().size(), 1) << at;  // no yes/no question
+            EXPECT_EQ(giMoneyOk, issue ? 1 : 0) << at;
+            if (issue) {
+                EXPECT_EQ(giSetVanMoneyNo, QStringLiteral("01012345678")) << at;
+                EXPECT_EQ(giSetVanMoneyCmitNo, QStringLiteral("IC5000")) << at;
+            }
+        }
+    }
+    EXPECT_EQ(vanLogRows(QStringLiteral("승인대기중단")), 0);
+    EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 0);
+
+    // A pad that answers puts its number into the field.
+    IcProgram ic({QStringLiteral("approve"), QStringLiteral("pad"), QStringLiteral("01099998888")});
+    ASSERT_TRUE(ic.ready());
+    giSetVanMoneyHab = Currency(5000);
+    ModalScript script;
+    QString number;
+    script.onNextDialog([&](QDialog& d) {
+        auto& f = static_cast<TMoneyFrm&>(d);
+        press(Qt::Key_F3);
+        platform::ui::waitUntil([&] { return !f.MnyNoTxt->text().isEmpty(); }, 3000);
+        number = f.MnyNoTxt->text();
+        press(Qt::Key_Escape);
+    });
+    ShowMoneyFrm(nullptr);
+    EXPECT_EQ(number, QStringLiteral("01099998888"));
+    EXPECT_EQ(giVanSignRet, 1);
+}
+
+// In the hand entries Down goes from field to field and from the last back to the first.
+TEST_F(TenderDialogs, DownOnTheLastFieldOfAHandEntryGoesBackToTheFirst)
+{
+    const struct {
+        std::function<void()> show;
+        QStringList fields;
+    } cases[] = {
+        {[] { ShowVanCardEdtFrm(nullptr); },
+         {QStringLiteral("CardNoTxt"), QStringLiteral("CardGbnTxt"), QStringLiteral("CardCmitNoTxt"),
+          QStringLiteral("CardCmitDateTxt"), QStringLiteral("CardComNoTxt"), QStringLiteral("CardNoTxt")}},
+        {[] { ShowVanMoneyEdtFrm(nullptr); },
+         {QStringLiteral("MnyNoTxt"), QStringLiteral("MnyCmitNoTxt"), QStringLiteral("MnyCmitDateTxt"),
+          QStringLiteral("MnyNoTxt")}},
+    };
+    giSetVanCardHab = giSetVanMoneyHab = Currency(1000);
+    giSetVanCardExecute = giSetVanMoneyExecute = 0;
+    for (const auto& k : cases) {
+        ModalScript script;
+        QStringList seen;
+        script.onNextDialog([&](QDialog&) {
+            seen << focused();
+            for (int i = 1; i < k.fields.size(); ++i) {
+                press(Qt::Key_Down);
+                seen << focused();
+            }
+            press(Qt::Key_Up);  // and Up from the first to the last
+            seen << focused();
+            press(Qt::Key_Escape);
+        });
+        k.show();
+        EXPECT_EQ(seen, k.fields + QStringList{k.fields.at(k.fields.size() - 2)});
+    }
 }
 
 TEST_F(TenderDialogs, ACashReceiptKeepsTheCustomersNumberOfMoreThanNineDigits)

@@ -6,12 +6,17 @@
 #include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
+#include "payment/untCoinOut.h"
 #include "payment/untNice.h"
 #include "payment/untVanCommons.h"
+#include "platform/SystemTestSupport.h"
+#include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -184,6 +189,41 @@ TEST_F(frmVanNice, CustomerNumberFromThePad)
         EXPECT_EQ(giSetVanSignNo, QString::fromUtf16(k.number));
         EXPECT_EQ(lib->requests.size(), k.calls);
     }
+}
+
+// "취소" while the pad waits for the customer ends the wait at once; the number the customer
+// keys afterwards is not taken (against the simulated agent, whose pad answers late).
+TEST_F(frmVanNice, CancelEndsTheWaitForThePadAndALaterNumberIsNotTaken)
+{
+    platformtest::AgentPeer agent(u"nice_agent"_s, {u"delay"_s, u"1500"_s});
+    ASSERT_TRUE(agent.ready());
+    SaveSetting(KibPanme, u"Agents"_s, u"NICE"_s, QString::number(agent.port()));
+    payment::waitForDevice = [](const std::function<bool()>& done, int timeoutMs) {
+        return platform::ui::waitUntil(done, timeoutMs);
+    };
+    SetNiceLibrary(nullptr);  // the agent's own library, waiting with the windows painting
+    // The cashier gives up a moment after the window asked the pad.
+    bool waitedForThePad = false;
+    QTimer::singleShot(300, &parent, [&waitedForThePad] {
+        waitedForThePad = VanSignNiceFrm != nullptr && VanSignNiceFrm->isVisible();
+        if (waitedForThePad)
+            VanSignNiceFrm->KibExitBtn->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ShowVanSignNiceFrm(&parent), 0);
+    EXPECT_LT(clock.elapsed(), 1200);
+    EXPECT_TRUE(waitedForThePad);
+    EXPECT_EQ(giSetVanSignNo, QString());
+    platform::ui::waitUntil([] { return false; }, 1600);  // the pad answers now: to nobody
+    EXPECT_EQ(giVanSignRet, 0);
+    EXPECT_EQ(giSetVanSignNo, QString());
+    // Left alone, the window takes the number.
+    EXPECT_EQ(ShowVanSignNiceFrm(&parent), 1);
+    EXPECT_EQ(giSetVanSignNo, u"01012345678"_s);
+    EXPECT_EQ(agent.lines(),
+              (QStringList{u"ability PC000000000핸폰번호입력요청"_s, u"ability PC000000000핸폰번호입력요청"_s}));
+    payment::waitForDevice = nullptr;
 }
 
 }  // namespace

@@ -5,14 +5,19 @@
 
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
+#include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
 #include "platform/SystemTestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -315,11 +320,16 @@ TEST_F(Fdk, ReplyCodesThatApprove)
     const struct {
         const char16_t* code;
         int result;
-    } cases[] = {{u"0000", 1}, {u"00", 1}, {u"", 1}, {u"9998", 0}, {u"9999", 0}, {u"8001", 0}, {u"0001", 0}};
+    } cases[] = {{u"0000", 1}, {u"00", 1}, {u"", 1},     {u"9998", 0}, {u"9999", 0}, {u"8001", 0},
+                 {u"0001", 0}, {u"XX", 0}, {u"A000", 0}, {u"000A", 0}, {u"-0", 0},   {u"0 0", 0}};
     for (const auto& k : cases) {
         lib->out[u"응답코드"_s] = QString::fromUtf16(k.code);
         giSetVanCardHab = Currency(1000);
         EXPECT_EQ(FdkCardPay(), k.result) << qPrintable(QString::fromUtf16(k.code));
+        EXPECT_EQ(FdkCodeApproves(QString::fromUtf16(k.code)), k.result == 1) << qPrintable(QString::fromUtf16(k.code));
+        // A code with letters refuses even where the number conversion reads it as 0.
+        giSetVanMoneyHab = Currency(1000);
+        EXPECT_EQ(FdkCashReceipt(), k.result) << qPrintable(QString::fromUtf16(k.code));
     }
     // The program's own codes for failures before and during the run.
     lib->rc = {{u"Status"_s, 1}};
@@ -372,6 +382,16 @@ TEST_F(Fdk, ChequeIsValidOnlyWhenTheAgentApprovesIt)
     EXPECT_EQ(FdkChequeCheck(), 0);
     EXPECT_EQ(gsFdkRetCode, u"6001"_s);
     EXPECT_EQ(gsFdkRetMsg1, u"사고수표"_s);
+    // No code, or one that is no number, is no verdict on the cheque.
+    for (const QString& code : {QString(), u"XX"_s, u"A000"_s}) {
+        lib->out[u"응답코드"_s] = code;
+        EXPECT_EQ(FdkChequeCheck(), 0) << qPrintable(code);
+    }
+    // The line lost while the outputs were read: whatever was read, the verdict is unknown.
+    lib->out[u"응답코드"_s] = u"0000"_s;
+    lib->rc = {{u"Output"_s, kFdkLineLost}};
+    EXPECT_EQ(FdkChequeCheck(), 0);
+    EXPECT_EQ(giFdkOutcomeUnknown, 1);
 }
 
 TEST_F(Fdk, AdapterMapsTheJobOntoTheBlock)
@@ -510,6 +530,96 @@ TEST_F(FdkAgent, ALostRunIsAnUnknownOutcomeAndBounded)
     giFdkAgentPort = agent.port();
     ASSERT_EQ(FdkStart(), u"Win4POS 구동 성공"_s);
     EXPECT_EQ(FdkVanAdapter().card({}), 1);
+}
+
+// The line drops while the answer is read: a card, a cash receipt and a cheque all end with
+// their outcome unknown, whichever output the line was lost at (the cheque's reply code may
+// have been read as "0000" already, or not at all).
+TEST_F(FdkAgent, ALineLostWhileTheOutputsAreReadLeavesEveryJobUnknown)
+{
+    const struct {
+        QStringList peer;
+        const char16_t* job;
+    } cases[] = {
+        {{u"dropout"_s}, u"카드"},
+        {{u"dropout"_s}, u"현금영수"},
+        {{u"dropout"_s}, u"수표조회"},
+        {{u"dropout"_s, u"응답일시"_s}, u"수표조회"},
+        {{u"dropout"_s, u"승인번호"_s}, u"카드"},
+    };
+    for (const auto& k : cases) {
+        const QString job = QString::fromUtf16(k.job);
+        const QString at = k.peer.join(u' ') + u' ' + job;
+        journal.clear();
+        Agent agent(k.peer);
+        ASSERT_GT(agent.port(), 0);
+        giFdkAgentPort = agent.port();
+        ASSERT_EQ(FdkStart(), u"Win4POS 구동 성공"_s);
+        FdkVanAdapter adapter;
+        giSetVanMoneyHab = Currency(3000);
+        giSetVanMoneyNo.clear();
+        giSetVanMoneyCmitNo.clear();
+        giSetVanCardCmitNo.clear();
+        int result = 0;
+        QString msg1, msg2;
+        if (job == u"카드"_s) {
+            result = adapter.card({});
+            msg1 = giSetVanCardMsg1, msg2 = giSetVanCardMsg2;
+        } else if (job == u"현금영수"_s) {
+            result = adapter.cashReceipt({});
+            msg1 = giSetVanMoneyMsg1, msg2 = giSetVanMoneyMsg2;
+        } else {
+            result = adapter.cheque({});
+            msg1 = giSetVanSupyoMsg1, msg2 = giSetVanSupyoMsg2;
+        }
+        EXPECT_EQ(result, 2) << qPrintable(at);
+        EXPECT_EQ(msg1, VanOutcomeUnknownText()) << qPrintable(at);
+        EXPECT_EQ(msg2, VanCheckTerminalText()) << qPrintable(at);
+        EXPECT_EQ(journal, QStringList{u"FDK "_s + job}) << qPrintable(at);
+        EXPECT_TRUE(giSetVanCardCmitNo.isEmpty()) << qPrintable(at);
+        EXPECT_TRUE(giSetVanMoneyCmitNo.isEmpty()) << qPrintable(at);
+        EXPECT_EQ(agent.calls().count(u"Execute"_s), 1) << qPrintable(at);
+    }
+}
+
+// The agent keeps one job open. A second job started from the event loop that the first one's
+// wait keeps running (a second button of the setup dialog) is refused without a call on the
+// line, and the first job gets its own answers.
+TEST_F(FdkAgent, ASecondJobIsRefusedWhileOneIsOpen)
+{
+    Agent agent({u"delay"_s, u"400"_s});
+    ASSERT_GT(agent.port(), 0);
+    giFdkAgentPort = agent.port();
+    fdkExecuteTimeoutMs = 3000;
+    QString second, stopped;
+    bool secondTried = false;
+    payment::waitForDevice = [&](const std::function<bool()>& done, int timeoutMs) {
+        if (!secondTried && FdkJobOpen()) {
+            secondTried = true;
+            second = FdkDeviceSetup();
+            stopped = FdkStop();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    SetFdkLibrary(nullptr);  // made anew with the wait above
+    ASSERT_EQ(FdkStart(), u"Win4POS 구동 성공"_s);
+    EXPECT_EQ(FdkPosCertify().left(7), u"포스인증 완료"_s);
+    payment::waitForDevice = nullptr;
+    EXPECT_TRUE(secondTried);
+    EXPECT_EQ(second, u"Call Dll :: FDK_WIN4POS_Status()\r\n결과 : 실패 (다른 작업 진행 중)"_s);
+    EXPECT_EQ(stopped, u"Win4POS 종료 실패"_s);
+    EXPECT_FALSE(FdkJobOpen());
+    const QStringList calls = agent.calls();
+    EXPECT_EQ(calls.count(u"Status"_s), 1);
+    EXPECT_EQ(calls.count(u"Term"_s), 1);
+    EXPECT_FALSE(calls.contains(u"Destroy"_s));
+    EXPECT_FALSE(calls.contains(u"Input 화면구분=ENV"_s));
+    // Once it is closed, the next job runs.
+    EXPECT_EQ(FdkDeviceSetup(), u"장치 설정 성공"_s);
 }
 
 TEST_F(FdkAgent, NoAgentMeansNoStartAndNoJob)

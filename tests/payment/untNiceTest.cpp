@@ -7,12 +7,16 @@
 #include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
+#include "journal/untShopMaker.h"
 #include "payment/untVanCommons.h"
+#include "platform/AgentLink.h"
 #include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTcpServer>
 
@@ -561,6 +565,36 @@ TEST_F(NiceAgent, RefusalsAndLostLines)
     EXPECT_EQ(giSetVanCardMsg1, u"R(0)"_s);
     EXPECT_EQ(giSetVanCardMsg2, u"NOAGENT"_s);
     EXPECT_TRUE(journal.isEmpty());
+}
+
+// A fresh demo counter names the port of every agent of group [Agents]: a NiCE job reaches the
+// agent standing on the NiCE port it names (no "R(0) / NOAGENT"), and the pad and the coin
+// dispenser of the counter's default COM ports have theirs.
+TEST_F(NiceAgent, TheDemoCounterNamesEveryAgentsPort)
+{
+    ASSERT_TRUE(WriteCounterSettings(u"server=;driver={SQLite};uid=;pwd=;database=main.db"_s,
+                                     u"server=;driver={SQLite};uid=;pwd=;database=pos.db"_s, 1, true));
+    for (const ShopDemoAgent& a : ShopDemoAgents)
+        EXPECT_EQ(platform::agentPort(QString::fromLatin1(a.name)), a.port) << a.name;
+    for (const char* name : {"KIS", "KICC", "SMARTRO", "NICE", "SIGN3", "COIN2"})
+        EXPECT_GT(platform::agentPort(QString::fromLatin1(name)), 0) << name;
+
+    const int nicePort = platform::agentPort(u"NICE"_s);
+    QProcess agent;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"KORVANE_PEER_PORT"_s, QString::number(nicePort));
+    agent.setProcessEnvironment(env);
+    agent.start(platformtest::peerPath(u"nice_agent"_s), {u"approve"_s});
+    ASSERT_TRUE(agent.waitForStarted(5000));
+    ASSERT_TRUE(agent.waitForReadyRead(5000)) << "the agent could not listen on port " << nicePort;
+    EXPECT_EQ(QString::fromUtf8(agent.readLine()).trimmed(), u"port %1"_s.arg(nicePort));
+    giSetVanCardHab = Currency(15000);
+    CardCmitExecute_NiCE();
+    EXPECT_EQ(giVanCardRet, 1) << giSetVanCardMsg1.toStdString() << " " << giSetVanCardMsg2.toStdString();
+    EXPECT_EQ(giSetVanCardCmitNo, u"30012345"_s);
+    agent.closeWriteChannel();
+    if (!agent.waitForFinished(3000))
+        agent.kill();
 }
 
 }  // namespace

@@ -8,10 +8,16 @@
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
 #include "payment/FakeVanAdapter.h"
+#include "payment/VanPeer.h"
 #include "payment/untCardTender.h"
+#include "payment/untFdk.h"
 #include "payment/untMoneyTender.h"
+#include "payment/untNice.h"
 #include "payment/untSupyoTender.h"
 #include "payment/untVanDispatch.h"
+#include "payment/untVanKis.h"
+#include "platform/SettingsFile.h"
+#include "platform/SystemTestSupport.h"
 #include "records/untCdeType_Customer.h"
 #include "support/TestSupport.h"
 
@@ -320,10 +326,40 @@ TEST_P(CardTenderDb, AThrowingAgentIsAnUnknownOutcomeThatIsJournalled)
 
 TEST_P(CardTenderDb, ALateApprovalFoundAtOpeningIsToldAndJournalled)
 {
+    // What the IC program approved for a job left earlier; the block holds the next job's.
+    ASSERT_TRUE(platform::SaveSettingValues(KibPanme, KibPosSet,
+                                            {{QStringLiteral("giSetVanCardCmitNo"), QStringLiteral("IC10000")},
+                                             {QStringLiteral("giSetVanCardCmitDate"), QStringLiteral("20261212")},
+                                             {QStringLiteral("giSetVanCardHab"), QStringLiteral("10000")},
+                                             {QStringLiteral("giSetVanCardNo"), QStringLiteral("94101234****5678")}}));
     ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 1));
+    giSetVanCardHab = Currency(5000);
+    giSetVanCardCmitNo.clear();
     const QString told = OpenVanJob(VanJob::Card);
     EXPECT_TRUE(told.contains(QStringLiteral("카드"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("IC10000"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("10,000"))) << told.toStdString();
     EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
+    EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
+    EXPECT_EQ(goMainConn
+                  .scalar(QStringLiteral("SELECT PlgText1 FROM PosLogs WHERE PlgSel = ? AND PlgText2 = ?"),
+                          {kVanLogCode, QStringLiteral("늦은승인")})
+                  .toString(),
+              QStringLiteral("카드 승인번호:IC10000 승인일자:20261212 금액:10000 카드:94101234****5678"));
+    EXPECT_EQ(giSetVanCardHab, Currency(5000));  // the block is not touched
+    EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
+
+    // Only the job that sent this amount takes the answer; an answer without one may be anyone's.
+    EXPECT_FALSE(VanAnswerMatches(VanJob::Card, Currency(5000)));
+    EXPECT_TRUE(VanAnswerMatches(VanJob::Card, Currency(10000)));
+    EXPECT_TRUE(VanAnswerMatches(VanJob::Supyo, Currency(5000)));
+    // A late refusal is only set back; a job still pending is left to its program.
+    ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 2));
+    EXPECT_EQ(TakeLateVanAnswer(VanJob::Card), QString());
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
+    ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 0));
+    EXPECT_EQ(TakeLateVanAnswer(VanJob::Card), QString());
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 0);
     EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
     for (int flag : {0, 2, -1}) {  // a refusal or a job never answered: nothing to tell
         ASSERT_TRUE(WriteVanJobFlag(VanJob::Money, flag));
@@ -366,6 +402,112 @@ TEST_P(CardTenderDb, TheCustomersNumberIsKeptAfterAWindowsIssueOfMoreThanNineDig
         EXPECT_EQ(giMoneyOk, 1);
         EXPECT_EQ(stored(), QString::fromLatin1(k.kept)) << k.no << " " << k.viaWindow;
     }
+}
+
+// NiCE's ZeroPay read at the terminal ("ZN" + its card number): the approval keeps what its
+// cancel needs, and the cancel the terminal is sent is one it can match (no barcode of the
+// counter's, the original approval), with or without the KzbCardCs row.
+TEST_P(CardTenderDb, ANiceZeroPayReadAtTheTerminalIsCancelledByTheTerminal)
+{
+    platformtest::AgentPeer agent(QStringLiteral("nice_agent"), {QStringLiteral("approve")});
+    ASSERT_TRUE(agent.ready());
+    SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("NICE"), QString::number(agent.port()));
+    gsSetDanId = QStringLiteral("DAN0000001");
+    giSetVan = 9;
+    const auto approve = [](const QString& scanned) {
+        clearBlocks();
+        giSetVan = 9;
+        giSetVanCardHab = Currency(5000);
+        CardTenderOpen();
+        giSetVanKaKaoZero = 2;
+        giSetVanKakaoZeroBar = KzbScannedBarcode(scanned, 9);
+        NiceReadJobClock();
+        CardCmitExecute_NiCE();
+        if (giVanCardRet == 1)
+            CardTenderAccept();
+        return giSetVanCardNo;
+    };
+    const auto cancel = [](const QString& cardNo) {
+        clearBlocks();
+        giSetVan = 9;
+        giSetVanCardHab = Currency(-5000);
+        giSetVanCardNo = cardNo;
+        giSetVanCardOrgCmitNo = QStringLiteral("30012345");
+        giSetVanCardOrgCmitDate = QStringLiteral("261212");
+        CardTenderOpen();
+        NiceReadJobClock();
+        CardCmitExecute_NiCE();
+        return giVanCardRet;
+    };
+    const QString terminalRead = approve(QString());
+    EXPECT_EQ(terminalRead, QStringLiteral("ZN942012******"));
+    EXPECT_EQ(giVanCardRet, 1);
+    EXPECT_EQ(ReadKzbBars(2, QStringLiteral("261212"), QStringLiteral("30012345")), NiceTerminalReads());
+    EXPECT_EQ(cancel(terminalRead), 1) << giSetVanCardMsg1.toStdString() << " " << giSetVanCardMsg2.toStdString();
+    EXPECT_EQ(giSetVanKaKaoZero, 2);
+    // Without the row (the approval made on another counter) the cancel goes the same way.
+    goPosConn.execute(QStringLiteral("DELETE FROM KzbCardCs"));
+    EXPECT_EQ(cancel(terminalRead), 1) << giSetVanCardMsg1.toStdString() << " " << giSetVanCardMsg2.toStdString();
+    // A ZeroPay with the customer's barcode is cancelled with that barcode, kept at its approval.
+    EXPECT_EQ(approve(QStringLiteral("800123456789012345")), QStringLiteral("ZB800123456789"));
+    EXPECT_EQ(cancel(QStringLiteral("ZB800123456789")), 1) << giSetVanCardMsg1.toStdString();
+    EXPECT_EQ(agent.lines(), (QStringList{QStringLiteral("auth 8050 397"), QStringLiteral("auth 8051 397"),
+                                          QStringLiteral("auth 8051 397"), QStringLiteral("auth 8050 397"),
+                                          QStringLiteral("auth 8051 397")}));
+    // The agent refuses a cancel it cannot match (here: the barcode a terminal reading never had).
+    clearBlocks();
+    giSetVan = 9;
+    giSetVanCardExecute = 1;
+    giSetVanKaKaoZero = 2;
+    giSetVanCardHab = Currency(-5000);
+    giSetVanCardOrgCmitNo = QStringLiteral("30012345");
+    giSetVanCardOrgCmitDate = QStringLiteral("261212");
+    giSetVanKakaoZeroBar = QStringLiteral("N942012******");
+    CardCmitExecute_NiCE();
+    EXPECT_EQ(giVanCardRet, 2);
+    EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("8102"));
+    gsSetDanId.clear();
+}
+
+// A technician looks for the jobs of unknown outcome by their code and title: every network
+// writes the same row, whichever agent lost the line.
+TEST_P(CardTenderDb, EveryNetworksUnknownOutcomeIsOneRowUnderOneTitle)
+{
+    gVanAgentHooks = {};
+    vanConnectTimeoutMs = 1000;
+    {
+        vantest::VanPeer kis({QStringLiteral("kis"), QStringLiteral("drop")});
+        giKisAgentPort = kis.port();
+        giSetVanCardHab = Currency(1000);
+        EXPECT_EQ(KisVanAdapter().card({}), 2);
+        giKisAgentPort = 1515;
+    }
+    {
+        platformtest::AgentPeer fdk(QStringLiteral("fdk_agent"), {QStringLiteral("drop")});
+        ASSERT_TRUE(fdk.ready());
+        giFdkAgentPort = fdk.port();
+        fdkCallTimeoutMs = 1000;
+        SetFdkLibrary(nullptr);
+        ASSERT_EQ(FdkStart(), QStringLiteral("Win4POS 구동 성공"));
+        EXPECT_EQ(FdkVanAdapter().card({}), 2);
+        SetFdkLibrary(nullptr);
+        giFdkAgentPort = 2003;
+        giFdkStarted = 0;
+        fdkCallTimeoutMs = 5000;
+    }
+    {
+        platformtest::AgentPeer nice(QStringLiteral("nice_agent"), {QStringLiteral("drop")});
+        ASSERT_TRUE(nice.ready());
+        SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("NICE"), QString::number(nice.port()));
+        SetNiceLibrary(nullptr);
+        giSetVanCardHab = Currency(1000);
+        CardCmitExecute_NiCE();
+        EXPECT_EQ(giVanCardRet, 2);
+    }
+    vanConnectTimeoutMs = 3000;
+    EXPECT_EQ(vanLogRows(VanOutcomeUnknownTitle()), 3);
+    EXPECT_EQ(vanLogRows(QStringLiteral("승인결과불명")), 3);
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PosLogs")), 3);
 }
 
 KORVANE_INSTANTIATE_ENGINES(CardTenderDb);

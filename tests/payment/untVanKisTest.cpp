@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using vantest::VanPeer;
 
 using namespace Qt::StringLiterals;
@@ -255,6 +257,55 @@ TEST_F(Kis, EveryFaultOfTheAgentEndsTheJobRefused)
     EXPECT_EQ(giSetVanMoneyMsg1, u"* 에이전트 연결실패"_s);
     EXPECT_EQ(giSetVanMoneyMsg2, u"KIS"_s);
     EXPECT_TRUE(journal_.isEmpty());
+    giKisAgentPort = 1515;
+}
+
+// An answer whose outRtn is not a number is not the agent's protocol; when it carries an
+// approval the card may have been charged: the outcome is unknown, never a plain refusal.
+TEST_F(Kis, AnApprovalWithoutANumericResultIsAnUnknownOutcome)
+{
+    const struct {
+        const char16_t* name;
+        std::function<int(KisVanAdapter&)> run;
+        bool money;
+    } jobs[] = {
+        {u"card", [](KisVanAdapter& kis) { return kis.card({}); }, false},
+        {u"kakao",
+         [](KisVanAdapter& kis) {
+             giSetVanKaKaoZero = 1;
+             giSetVanKakaoZeroBar = u"281234567890123456"_s;
+             return kis.card({});
+         },
+         false},
+        {u"cash receipt", [](KisVanAdapter& kis) { return kis.cashReceipt({}); }, true},
+    };
+    for (const QString& variant : {QString(), u"missing"_s}) {
+        VanPeer agent({u"kis"_s, u"rtntext"_s, variant});
+        giKisAgentPort = agent.port();
+        for (const auto& job : jobs) {
+            const QString at = QString::fromUtf16(job.name) + u' ' + variant;
+            journal_.clear();
+            ClearVanCardBlock();
+            giSetVanKaKaoZero = 0;
+            cardOf(12000, 0);
+            giSetVanMoneyHab = Currency(5000);
+            giSetVanMoneyCmitNo.clear();
+            KisVanAdapter kis;
+            EXPECT_EQ(job.run(kis), 2) << at;
+            const VanMessages m = job.money ? VanMoneyMessages() : VanCardMessages();
+            EXPECT_EQ(m.msg1, VanOutcomeUnknownText()) << at;
+            EXPECT_EQ(m.msg2, VanCheckTerminalText()) << at;
+            EXPECT_TRUE(giSetVanCardCmitNo.isEmpty()) << at;
+            EXPECT_TRUE(giSetVanMoneyCmitNo.isEmpty()) << at;
+            ASSERT_EQ(journal_.size(), 1) << at;
+            // What was read goes to the journal, for the check at the terminal.
+            const QString row = journal_.first();
+            EXPECT_TRUE(row.contains(u"승인번호:30012345"_s)) << row;
+            EXPECT_TRUE(row.contains(variant.isEmpty() ? u"outRtn:0"_s : u"outRtn:없음"_s)) << row;
+            EXPECT_TRUE(row.contains(job.money ? u"금액:5000"_s : u"금액:12000"_s)) << row;
+        }
+    }
+    giSetVanKaKaoZero = 0;
     giKisAgentPort = 1515;
 }
 

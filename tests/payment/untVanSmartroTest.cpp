@@ -5,6 +5,7 @@
 
 #include "payment/VanPeer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -262,6 +263,29 @@ TEST_F(Smartro, AbnormalEndsAndFaults)
     EXPECT_EQ(SmartroVanAdapter().cheque({}), 2);
     EXPECT_EQ(giSetVanSupyoMsg1, u"* 에이전트 연결실패"_s);
     EXPECT_TRUE(journal_.isEmpty());
+}
+
+// An agent that keeps reporting progress without ever completing holds the card window only as
+// long as the agent's own time limit says (here shortened): then the outcome is unknown.
+TEST_F(Smartro, AChattyAgentIsBoundedByTheWholeJobsLimit)
+{
+    VanPeer agent({QStringLiteral("smartro"), QStringLiteral("chatty"), QStringLiteral("100")});
+    giSmartroAgentPort = agent.port();
+    smartroAnswerTimeoutMs = 1000;  // each line comes within it; the job as a whole does not
+    int prompts = 0;
+    VanJobEvents events;
+    events.cardPrompt = [&prompts](bool shown) { prompts += shown ? 1 : 0; };
+    giSetVanCardHab = Currency(12000);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SmartroVanAdapter().card(events), 2);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_GT(prompts, 3);  // the progress was delivered meanwhile
+    EXPECT_EQ(giSetVanCardMsg1, VanOutcomeUnknownText());
+    EXPECT_EQ(giSetVanCardMsg2, VanCheckTerminalText());
+    EXPECT_EQ(gsVcatReplyMark, u"-9"_s);
+    ASSERT_EQ(journal_.size(), 1);
+    EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
 }
 
 TEST(VcatErrorTexts, TableAndOthers)

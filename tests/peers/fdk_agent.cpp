@@ -13,6 +13,8 @@
 //         silent        never answers the run
 //         garbage       answers the run with a line that is not the framing's
 //         drop          closes the connection instead of answering the run
+//         dropout <key> the run succeeds, but the connection is closed instead of answering the
+//                       output of key (default: the first output asked for)
 
 #include "LinePeer.h"
 
@@ -32,6 +34,11 @@ int main(int argc, char** argv)
     int first = 2;
     if (mode == "delay" && argc > 2) {
         delayMs = std::atoi(argv[2]);
+        first = 3;
+    }
+    QString dropKey;
+    if (mode == "dropout" && argc > 2 && std::string(argv[2]).find('=') == std::string::npos) {
+        dropKey = QString::fromUtf8(argv[2]);
         first = 3;
     }
     QHash<QString, QString> outputs = {
@@ -76,6 +83,9 @@ int main(int argc, char** argv)
         reply.answer.insert(QStringLiteral("rc"), 0);
         if (call == QStringLiteral("MkTranId"))
             reply.answer.insert(QStringLiteral("tranId"), QStringLiteral("T0001"));
+        else if (call == QStringLiteral("Output") && mode == "dropout" &&
+                 (dropKey.isEmpty() || dropKey == field("key")))
+            reply.kind = peer::Reply::Drop;
         else if (call == QStringLiteral("Output"))
             reply.answer.insert(QStringLiteral("value"), outputs.value(field("key")));
         else if (call == QStringLiteral("Execute")) {

@@ -14,6 +14,9 @@
 //         silent       never answers
 //         garbage      answers a line that is not the framing's
 //         drop         closes the connection instead of answering
+//       A ZeroPay cancel ("8051") is answered only when it names an approval of this run by its
+//       number and date and sends the barcode that approval was made with (none when the
+//       terminal read the customer's code): else "8101" "원거래없음" or "8102" "바코드불일치".
 
 #include "LinePeer.h"
 #include "payment/untNice.h"
@@ -21,8 +24,10 @@
 #include "platform/Cp949.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdlib>
 #include <string>
@@ -34,14 +39,19 @@ const QString kAuthMessage = QStringLiteral("30012345    261212      942012*****
 // KakaoPay's cut: approval number (10) and date (8).
 const QString kKakaoMessage = QStringLiteral("K300123456202612120000");
 
-QString reply(const QString& type, const std::string& mode)
+// A refusal of the agent's own: code and message.
+struct Refusal {
+    QString code, message;
+};
+
+QString reply(const QString& type, const std::string& mode, const Refusal& own = {})
 {
     NiceRecord v{{QStringLiteral("MsgType_004"), type},
                  {QStringLiteral("SiteID_010"), QStringLiteral("DAN0000001")},
                  {QStringLiteral("PackType_001"), mode == "packf" ? QStringLiteral("F") : QStringLiteral("S")}};
-    const bool refused = mode == "refuse";
-    const QString code = refused ? QStringLiteral("8001") : QStringLiteral("0000");
-    const QString message = refused ? QStringLiteral("한도초과") : kAuthMessage;
+    const bool refused = mode == "refuse" || !own.code.isEmpty();
+    const QString code = !own.code.isEmpty() ? own.code : refused ? QStringLiteral("8001") : QStringLiteral("0000");
+    const QString message = !own.message.isEmpty() ? own.message : refused ? QStringLiteral("한도초과") : kAuthMessage;
     v.insert(QStringLiteral("RepCode_004"), code);
     v.insert(QStringLiteral("RepMsg_036"), message);
     v.insert(QStringLiteral("PrintMsg1_028"), refused ? QString() : QStringLiteral("정상승인"));
@@ -83,6 +93,45 @@ QString reply(const QString& type, const std::string& mode)
     v.insert(QStringLiteral("RepMsg_036"), refused ? message : QStringLiteral("다운로드 완료"));
     v.insert(QStringLiteral("ShopName_030"), QStringLiteral("행복마트"));
     return NiceReplyText(SiteDownResBody(), v);
+}
+
+// A request field by name: the columns after the common header (38) and the fields before it.
+QString requestField(const QString& request, const QStringList& fields, const QString& name)
+{
+    int column = 38;
+    for (const QString& f : fields) {
+        const int width = NiceFieldWidth(f);
+        if (f == name)
+            return request.mid(column, width);
+        column += width;
+    }
+    return {};
+}
+
+const QStringList kZeroRequest = {QStringLiteral("Wcc_001"),         QStringLiteral("Track2Data_100"),
+                                  QStringLiteral("PaymentType_003"), QStringLiteral("Amount_012"),
+                                  QStringLiteral("Tax_012"),         QStringLiteral("Service_012"),
+                                  QStringLiteral("TransDate_006"),   QStringLiteral("Authority_012")};
+
+// The ZeroPay approvals of this run: approval number and date -> the barcode sent ("" read at
+// the terminal).
+QHash<QString, QString> zeroApprovals;
+
+// A ZeroPay request: an approval is recorded, a cancel checked against the approvals.
+Refusal zeroPay(const QString& type, const QString& request)
+{
+    const QString barcode = requestField(request, kZeroRequest, QStringLiteral("Track2Data_100")).trimmed();
+    if (type == QStringLiteral("8050")) {
+        zeroApprovals.insert(kAuthMessage.left(12).trimmed() + u'/' + kAuthMessage.mid(12, 6), barcode);
+        return {};
+    }
+    const QString original = requestField(request, kZeroRequest, QStringLiteral("Authority_012")).trimmed() + u'/' +
+                             requestField(request, kZeroRequest, QStringLiteral("TransDate_006"));
+    if (!zeroApprovals.contains(original))
+        return {QStringLiteral("8101"), QStringLiteral("원거래없음")};
+    if (zeroApprovals.value(original) != barcode)
+        return {QStringLiteral("8102"), QStringLiteral("바코드불일치")};
+    return {};
 }
 
 }  // namespace
@@ -128,7 +177,9 @@ int main(int argc, char** argv)
             QString type = QString::fromLatin1(bytes.left(4));
             if (type == QStringLiteral("8040") || type == QStringLiteral("8041"))
                 type = mode == "viacard" ? QStringLiteral("1010") : QStringLiteral("8042");
-            answer = reply(type, mode);
+            const Refusal own =
+                type.startsWith(QStringLiteral("805")) && mode == "approve" ? zeroPay(type, text) : Refusal{};
+            answer = reply(type, mode, own);
         }
         r.answer = {{QStringLiteral("rc"), rc},
                     {QStringLiteral("reply"), QString::fromLatin1(StrToAnsiFixed(answer).toBase64())}};

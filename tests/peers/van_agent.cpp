@@ -22,10 +22,12 @@
 //       Kind-specific modes:
 //         kis 77fb          answers "77FB" to the request and arg (default 0000) to its "RI" repeat
 //         kis rtn           answers outRtn -5
+//         kis rtntext       approves, but outRtn comes as the text "0" (arg missing: no outRtn at all)
 //         kicc empty        an HTTP answer with an empty body
 //         smartro exit <n>  ends every request abnormally with code n
 //         smartro nocode    completes without a reply code
 //         smartro nokey     approves, but the working-key answer has no key
+//         smartro chatty <ms>  reports progress every ms (default 100) and never completes
 //         smartro noenc     approves, but the signature encryption fails
 //         pad error         the pad reports an error for every request
 
@@ -38,6 +40,7 @@
 #include <QString>
 
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -115,6 +118,11 @@ bool serveKis(const QJsonObject& request)
         out.insert(QStringLiteral("outReplyMsg1"), QStringLiteral("한도초과"));
     } else if (mode == "rtn") {
         out.insert(QStringLiteral("outRtn"), -5);
+    } else if (mode == "rtntext") {
+        if (arg == "missing")
+            out.remove(QStringLiteral("outRtn"));
+        else
+            out.insert(QStringLiteral("outRtn"), QStringLiteral("0"));
     } else if (mode == "77fb") {
         const bool repeat = tranCode == QStringLiteral("RI");
         out.insert(QStringLiteral("outReplyCode"),
@@ -175,6 +183,21 @@ bool serveSmartro(const QJsonObject& request)
     if (mode == "exit")
         return answerLine({{QStringLiteral("event"), QStringLiteral("OnTermExit")},
                            {QStringLiteral("code"), std::atoi(arg.c_str())}});
+    if (mode == "chatty") {
+        // Progress until the counter hangs up (a send then fails), at most 10 minutes.
+        const int every = arg.empty() ? 100 : std::atoi(arg.c_str());
+        const QByteArray line = json({{QStringLiteral("event"), QStringLiteral("OnRcvState")},
+                                      {QStringLiteral("type"), QStringLiteral("1M")}}) +
+                                '\n';
+        for (int waited = 0; client->open() && waited < 600000; waited += every) {
+            if (::send(client->fd, line.constData(), static_cast<size_t>(line.size()), MSG_NOSIGNAL) < 0) {
+                closeClient();
+                return false;
+            }
+            ::usleep(static_cast<useconds_t>(every) * 1000);
+        }
+        return false;
+    }
     if (mode == "approve" || mode == "refuse" || mode == "nocode" || mode == "nokey" || mode == "noenc" ||
         mode == "delay") {
         sendRaw(json({{QStringLiteral("event"), QStringLiteral("OnRcvState")},
