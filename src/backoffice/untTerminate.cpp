@@ -685,6 +685,9 @@ int SettleOpenClosing()
     if (giDbOnLine != 1)
         return 0;
     try {
+        // The phase is a store's: a start with nothing to finish runs none.
+        if (!ClosingIntentOpen())
+            return 0;
         db::fault::Phase phase(QStringLiteral("closing-commit"));
         return finishOpenClosing() ? 1 : 0;
     } catch (const WaitForMain&) {

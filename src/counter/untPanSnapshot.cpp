@@ -58,9 +58,9 @@ qsizetype takeFields(R& r, std::span<const db::FieldSpec<R>> fields, const QStri
         const QString v = at < parts.size() ? parts.at(at) : QString();
         ++at;
         if (const auto* i = std::get_if<int R::*>(&f.member))
-            r.** i = StrToLng(v);
+            r.**i = StrToLng(v);
         else if (const auto* c = std::get_if<Currency R::*>(&f.member))
-            r.** c = StrToCur(v);
+            r.**c = StrToCur(v);
         else
             r.*std::get<QString R::*>(f.member) = v;
     }
