@@ -366,8 +366,16 @@ private:
             bool& flag;
             ~Done() { flag = false; }
         } done{resumeAtStart_};
-        if (ResumeSaleAtStart())
-            note(QStringLiteral("the unfinished sale was resumed"));
+        // The sales screen's activation runs under the window's guard: an error of the resume is
+        // shown and the program goes on.
+        try {
+            if (ResumeSaleAtStart())
+                note(QStringLiteral("the unfinished sale was resumed"));
+        } catch (const std::exception& e) {
+            if (world_.dead())
+                throw;
+            errorShown(QStringLiteral("start: the resume"), e);
+        }
         if (world_.dead())
             throw ProcessKilled();
         giSdiStartStep = 2;
