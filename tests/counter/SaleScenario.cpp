@@ -1,0 +1,1384 @@
+// One day of the counter played and checked (SaleScenario.h): the program's wiring, its start and
+// its death, the cashier's acts on the sales screen and in the payment dialog, and the checks.
+
+#include "counter/SaleScenario.h"
+
+#include "backoffice/untLookupList.h"
+#include "backoffice/untPanHelp.h"
+#include "backoffice/untTerminate.h"
+#include "backoffice/untWatHelp.h"
+#include "counter/SaleScenarioWorld.h"
+#include "counter/SaleTestState.h"
+#include "counter/untEntryFKeys.h"
+#include "counter/untMainPanRead.h"
+#include "counter/untPanSnapshot.h"
+#include "counter/untPanWrite.h"
+#include "counter/untPanme.h"
+#include "counter/untPayRun.h"
+#include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
+#include "counter/untSaleTotals.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
+#include "counter/untSeekPanel.h"
+#include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untLogOn.h"
+#include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
+#include "foundation/untValues.h"
+#include "journal/untDataRecSend.h"
+#include "journal/untDbCreate.h"
+#include "journal/untDbPanme.h"
+#include "payment/untCardTender.h"
+#include "payment/untCash.h"
+#include "payment/untMoneyTender.h"
+#include "payment/untVanAdapter.h"
+#include "payment/untVanCommons.h"
+#include "payment/untVanDispatch.h"
+#include "platform/Clock.h"
+#include "platform/db/Record.h"
+#include "platform/db/Recordset.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+namespace scenario {
+
+namespace {
+
+constexpr int kPosNo = 3;
+constexpr int kCashierKey = 7;
+constexpr int kVan = 1;  // the network whose agent the scenario plays
+const QDateTime kFirstMorning(QDate(2026, 12, 11), QTime(17, 0, 0));
+// Goods keys of a sale: its base (a multiple of kBaseStep) plus the line number.
+constexpr qint64 kBaseStep = 1000;
+
+// ---------------------------------------------------------------- the invariants
+
+using namespace invariant;
+const QString kHarness = QStringLiteral("harness");
+
+QString won(Currency v) { return CurToMoneyStr(0, v); }
+
+// ---------------------------------------------------------------- what the cashier was told
+
+// A sale (sign 1) or the return of one (sign -1), known by its goods keys.
+struct SaleRec {
+    qint64 base = 0;
+    int sign = 1;
+    Currency total;
+    int lines = 0;
+    int toldPaid = 0;
+    QString chitDate;  // the receipt's date and number, as told
+    int chitNo = 0;
+    Currency cash;  // its cash part
+    bool card = false;
+    QString receipt;  // approval number of its cash receipt
+};
+using SaleKey = std::pair<qint64, int>;
+
+// A closing told stored: when, from which shift start, and its slips.
+struct ClosingRec {
+    QString wrtTime, stDate, stTime;
+    int cnt = 0;
+    Currency hab;
+};
+
+// How the cashier pays in the dialog.
+struct Tender {
+    enum Kind { Cash, Card, TwoCards, CardAndCash } kind = Cash;
+    bool receipt = false;  // the cash-receipt box ticked (for the cash part)
+    int cardPart = 0;      // won of the first card when the payment is split
+    int extra = 0;         // cash received beyond the total (change)
+};
+
+enum class DialogEnd { Paid, Closed };
+
+// ---------------------------------------------------------------- one day
+
+class Day;
+Day* gLoggingDay = nullptr;  // the day whose trace takes Qt's messages (the counter's logged errors)
+
+class Day {
+public:
+    Day(const QString& mainText, const QString& posText, bool verbose)
+        : mainText_(mainText), posText_(posText), verbose_(verbose), clock_(kFirstMorning), now_(kFirstMorning)
+    {
+        RegisterVanAdapter(kVan,
+                           [this] { return std::unique_ptr<IVanAdapter>(std::make_unique<AgentAdapter>(agent_)); });
+        gLoggingDay = this;
+        previousHandler_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
+            if (gLoggingDay)
+                gLoggingDay->note(QStringLiteral("log: ") + msg);
+        });
+    }
+    ~Day()
+    {
+        qInstallMessageHandler(previousHandler_);
+        gLoggingDay = nullptr;
+        world_.passive = true;
+        goMainConn.close();
+        goPosConn.close();
+        RegisterVanAdapter(kVan, {});
+        resetProgram();
+        unwire();
+        giDbOnLine = 0;
+        giSdiStartStep = 0;
+    }
+    Day(const Day&) = delete;
+    Day& operator=(const Day&) = delete;
+
+    DayResult run(const std::vector<Step>& steps, const std::function<void()>& beforeChecks)
+    {
+        try {
+            startProgram();
+            for (std::size_t i = 0; i < steps.size(); ++i)
+                runStep(static_cast<int>(i) + 1, steps[i]);
+            settle();
+            if (beforeChecks) {
+                world_.passive = true;
+                beforeChecks();
+                world_.passive = false;
+            }
+            check();
+        } catch (const std::exception& e) {
+            breaks(kHarness, QStringLiteral("the day could not be played: ") + QString::fromUtf8(e.what()));
+        }
+        return std::move(result_);
+    }
+
+private:
+    // ------------------------------------------------------------ trace and findings
+
+    void note(const QString& text)
+    {
+        const QString line = QStringLiteral("      ") + text;
+        result_.trace << line;
+        if (verbose_)
+            std::printf("%s\n", line.toUtf8().constData());
+    }
+    void heading(const QString& text)
+    {
+        result_.trace << text;
+        if (verbose_)
+            std::printf("%s\n", text.toUtf8().constData());
+    }
+    void breaks(const QString& invariant, const QString& finding)
+    {
+        result_.broken[invariant] << finding;
+        note(QStringLiteral("!! ") + invariant + QStringLiteral(": ") + finding);
+    }
+
+    // ------------------------------------------------------------ the program's wiring and memory
+
+    void wire()
+    {
+        gSaleHooks = SaleHooks{};
+        gSaleHooks.showError = [this](const QString& m) { note(QStringLiteral("told: ") + m); };
+        gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};  // the voice program's mailbox
+        gfnShowMessage = [this](const QString& m) { note(QStringLiteral("told: ") + m); };
+        gfnRequestQuit = [this] { note(QStringLiteral("the program asks to end")); };
+        gSdiLaunchers = SdiLaunchers{};
+        gSdiLaunchers.showCash = [this] { cashDialog(); };
+        gSdiLaunchers.showWatHelp = [this] { heldPicker(); };
+        gSdiLaunchers.askYesNo = [](const QString&) { return 1; };
+        gSdiScreenHooks = SdiScreenHooks{};
+        gSdiPrints = SdiPrintHooks{};
+        gSdiPrints.cashReceipt = [this](const QString&, int, int) { ++receiptsPrinted_; };
+        gSeekPanelActions = SeekPanelActions{};
+        gSdiStartHooks = SdiStartHooks{};
+        gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+        gPaymentHooks = PaymentHooks{};
+        gPaymentHooks.showCardFrm = [this] { cardWindow(); };
+        gPaymentHooks.showMoneyFrm = [this] { moneyWindow(); };
+        gSaleWriteHooks = SaleWriteHooks{};
+        gSaleWriteHooks.beforeCommit = [this] {
+            if (world_.switchArmed() && giDbOnLine == 1) {
+                world_.fireSwitch();
+                beginOutage();
+                ProbeOnline();
+            }
+        };
+    }
+
+    static void unwire()
+    {
+        gSaleHooks = SaleHooks{};
+        gfnShowMessage = nullptr;
+        gfnRequestQuit = nullptr;
+        gSdiLaunchers = SdiLaunchers{};
+        gSdiScreenHooks = SdiScreenHooks{};
+        gSdiPrints = SdiPrintHooks{};
+        gSeekPanelActions = SeekPanelActions{};
+        gSdiStartHooks = SdiStartHooks{};
+        gPaymentHooks = PaymentHooks{};
+        gSaleWriteHooks = SaleWriteHooks{};
+    }
+
+    // Everything the program keeps in memory, as a new process finds it.
+    static void resetProgram()
+    {
+        ResetSaleState();
+        ResetJournal();
+        gCash = CashContext{};
+        giPayBusy = 0;
+        gsPayWatDate.clear();
+        giPayWatChtNo = 0;
+        gsWdpDate.clear();
+        giWdpChtNo = 0;
+        giWdpPosNo = 0;
+        giCashMode = 0;
+        giCashCard1Done = 0;
+        giCashCard2Done = 0;
+        giCashResume = 0;
+        giCashPrintNot = 0;
+        gsLastChitDate.clear();
+        giLastChtNo = 0;
+        giSeekMode = 0;
+        gsPanHelpChit.clear();
+        giPanHelpChtNo = 0;
+        giPanHelpSelt = 0;
+        gsWatHelpChit.clear();
+        giWatHelpChtNo = 0;
+        giWatHelpPosNo = 0;
+        giWatHelpPrint = 0;
+        giCardOk = 0;
+        giMoneyOk = 0;
+        ClearVanCardBlock();
+        gsWorkDate10.clear();
+        gsWorkTime8.clear();
+    }
+
+    // The machine settings and the logon of the cashier.
+    void settings()
+    {
+        gsSetPosDB = posText_;
+        gsSetMainDB = settingsMainText(!world_.outage);
+        giSetPosNo = kPosNo;
+        giSetVan = kVan;
+        giTicStarted = 0;
+        giSetPrint = 0;
+        giSetDraw = 0;
+        giSetCoin = 0;
+        giSetPanmeLimit = 1;
+        giSetCcNot = 1;
+        GiSelectPrintOnOff = 0;
+        gsLogID = QStringLiteral("kim");
+        gcLogPsnKey = Currency(kCashierKey);
+        giPcdNo = 3;
+        gsPcdName = QStringLiteral("김계산");
+        giLogPosNo = kPosNo;
+        giKibMultiTable = 0;
+    }
+
+    // ------------------------------------------------------------ the clock and the timer
+
+    void setClock(const QDateTime& t)
+    {
+        now_ = t;
+        platform::setFixedDateTime(t);
+        GetToday();
+        GetNowTime();
+        UpdateWorkDate(giTodayYear, giTodayMon, giTodayDay);
+        UpdateWorkTime(giNowHour, giNowMin, giNowSec);
+    }
+
+    // The sales screen's 1-second timer: the clock and the online probe.
+    void tick()
+    {
+        if (world_.dead())
+            throw ProcessKilled();
+        setClock(now_.addSecs(1));
+        if (ProbeOnline())
+            note(QStringLiteral("the probe switched to offline"));
+    }
+
+    void beginOutage()
+    {
+        world_.outage = true;
+        everOutage_ = true;
+        gsSetMainDB = settingsMainText(false);
+    }
+    // A main database that does not answer at the start: there is nothing to be opened.
+    QString settingsMainText(bool answers) const
+    {
+        return answers ? mainText_
+                       : QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=") + testsupport::runDir() +
+                             QStringLiteral("/no-such-main.db");
+    }
+
+    // ------------------------------------------------------------ start and end of the program
+
+    // The logon and the sales screen's first activation: the connections (online when the main
+    // database answers), the data exchange, the start log and the resumed sale.
+    void startProgram()
+    {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                startOnce();
+                return;
+            } catch (const std::exception&) {
+                if (!world_.dead())
+                    throw;
+                note(QStringLiteral("start: ") + world_.firedText());
+                crash();
+                if (attempt == 5)
+                    throw std::runtime_error("the program died at every start");
+            }
+        }
+    }
+
+    void startOnce()
+    {
+        world_.revive();
+        resetProgram();
+        wire();
+        settings();
+        goMainConn.close();
+        goPosConn.close();
+        giDbOnLine = 1;
+        if (DbConnect() != 0)
+            throw std::runtime_error("the POS database did not open");
+        setClock(now_);
+        giSdiStartStep = 1;
+        giCodeRecvOnly = 0;
+        DataRecSendSteps steps = DefaultDataRecSendSteps();
+        steps.receive = [] {};
+        steps.hangulTables = [] {};
+        const QString messages = RunDataRecSend(steps);
+        if (world_.dead())
+            throw ProcessKilled();
+        note(QStringLiteral("started %1").arg(giDbOnLine == 1 ? QStringLiteral("online") : QStringLiteral("offline")) +
+             (messages.isEmpty() ? QString() : QStringLiteral("; the data exchange told: ") + messages.simplified()));
+        if (!messages.isEmpty() && !explained())
+            breaks(kUnexplained, QStringLiteral("the start's data exchange: ") + messages.simplified());
+        WriteStartLog();
+        resumeAtStart_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{resumeAtStart_};
+        // The sales screen's activation runs under the window's guard: an error of the resume is
+        // shown and the program goes on.
+        try {
+            if (ResumeSaleAtStart())
+                note(QStringLiteral("the unfinished sale was resumed"));
+        } catch (const std::exception& e) {
+            if (world_.dead())
+                throw;
+            errorShown(QStringLiteral("start: the resume"), e);
+        }
+        if (world_.dead())
+            throw ProcessKilled();
+        giSdiStartStep = 2;
+    }
+
+    // The process ends without a word: its memory goes, its connections close (the databases
+    // roll back what they held).
+    void crash()
+    {
+        world_.passive = true;
+        goMainConn.close();
+        goPosConn.close();
+        world_.passive = false;
+        resetProgram();
+    }
+
+    void restart()
+    {
+        crash();
+        startProgram();
+    }
+
+    // ------------------------------------------------------------ the steps
+
+    void runStep(int index, const Step& step)
+    {
+        Rng rng(step.seed);
+        rng_ = &rng;
+        setClock(now_.addSecs(step.advance));
+        if (step.act == Act::NewDay)
+            setClock(QDateTime(now_.date().addDays(1), QTime(9, 0, 0)));
+        heading(QStringLiteral("#%1 %2 %3")
+                    .arg(index, 2)
+                    .arg(now_.toString(QStringLiteral("MM-dd hh:mm:ss")), stepText(step)));
+        if (step.fault)
+            world_.arm(*step.fault);
+        guarded(index, step.act, [&] {
+            if (step.act != Act::NewDay && step.act != Act::Restart)
+                tick();
+            act(step.act);
+        });
+        const bool killed = world_.dead();
+        if (step.fault) {
+            note(world_.fired() ? QStringLiteral("fault: ") + world_.firedText()
+                                : QStringLiteral("fault did not fire (%1)").arg(world_.runText()));
+            if (world_.fired())
+                everFault_ = true;
+        }
+        world_.disarm();
+        if (killed) {
+            note(QStringLiteral("the process died; the cashier starts the program again"));
+            restart();
+            if (step.act == Act::Closing && chance(rng, 60)) {
+                note(QStringLiteral("the cashier opens the closing again"));
+                guarded(index, step.act, [this] { closing(); });
+                if (world_.dead())
+                    restart();
+            }
+        }
+        if (!world_.dead())
+            checkNoTransaction(QStringLiteral("#%1").arg(index));
+        rng_ = nullptr;
+    }
+
+    // An error that reaches a window's guard: shown to the cashier, then what is open is rolled
+    // back. No transaction may be left open by then, and no error may come without a cause.
+    void errorShown(const QString& where, const std::exception& e)
+    {
+        const QString what = QString::fromUtf8(e.what());
+        note(where + QStringLiteral(": error shown: ") + what);
+        if (!explained())
+            breaks(kUnexplained, where + QStringLiteral(": ") + what);
+        checkNoTransaction(where + QStringLiteral(", after the error"));
+        DbRollbackAll();
+    }
+
+    // Runs what the cashier does as the sales screen's guard runs a handler: an error that
+    // reaches it is shown, what is open is rolled back and the screen's lines are dropped.
+    void guarded(int index, Act act, const std::function<void()>& work)
+    {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            if (world_.dead())
+                return;
+            errorShown(QStringLiteral("#%1 %2").arg(index).arg(actName(act)), e);
+            dropLines();
+        }
+    }
+
+    bool explained() const { return everFault_ || world_.fired() || everOutage_; }
+
+    void checkNoTransaction(const QString& where)
+    {
+        const int main = goMainConn.transDepth();
+        const int pos = goPosConn.transDepth();
+        if (main != 0 || pos != 0)
+            breaks(kOpenTransaction, QStringLiteral("%1: depth main %2, POS %3").arg(where).arg(main).arg(pos));
+    }
+
+    void act(Act a)
+    {
+        switch (a) {
+        case Act::Sale:
+            sale();
+            return;
+        case Act::Hold:
+            hold();
+            return;
+        case Act::Recall:
+            recall();
+            return;
+        case Act::ReturnToday:
+            returnSale(true);
+            return;
+        case Act::ReturnEarlier:
+            returnSale(false);
+            return;
+        case Act::SlipReceipt:
+            slipReceipt();
+            return;
+        case Act::Outage:
+            beginOutage();
+            note(QStringLiteral("the main database stops answering"));
+            tick();
+            return;
+        case Act::OutageEnds:
+            world_.outage = false;
+            gsSetMainDB = settingsMainText(true);
+            note(QStringLiteral("the main database answers again"));
+            return;
+        case Act::Restart:
+        case Act::NewDay:
+            restart();
+            return;
+        case Act::Send:
+            send();
+            return;
+        case Act::Closing:
+            closing();
+            return;
+        }
+    }
+
+    // ------------------------------------------------------------ the screen
+
+    // Goods of a new sale on the screen: 1 to 4 lines with keys of its own.
+    SaleRec& newSale()
+    {
+        Rng& r = *rng_;
+        SaleRec s;
+        s.base = ++lastBase_ * kBaseStep;
+        s.lines = pick(r, 1, 4);
+        GdsLineClear(0);
+        for (int n = 1; n <= s.lines; ++n) {
+            const int price = pick(r, 5, 2000) * 10;
+            const int qty = pick(r, 1, 3);
+            SaleRecorder::putLine(n, s.base + n, QStringLiteral("880%1").arg(s.base + n, 10, 10, QChar(u'0')), qty,
+                                  price);
+            s.total += Currency(qty * price);
+        }
+        ShowAllSaleLines();
+        ShowSaleTotals();
+        giCurLine = s.lines + 1;
+        const SaleKey key{s.base, 1};
+        sales_[key] = s;
+        note(QStringLiteral("goods %1: %2 lines, %3 won").arg(s.base).arg(s.lines).arg(won(s.total)));
+        return sales_[key];
+    }
+
+    // F9 on every line: the sale leaves the screen unpaid.
+    void dropLines()
+    {
+        if (CountSaleLines() == 0)
+            return;
+        while (CountSaleLines() > 0) {
+            giCurLine = 1;
+            DeleteCurrentLine();
+        }
+        note(QStringLiteral("the cashier drops the lines"));
+    }
+
+    // The base of the goods keys of the lines (0 when they name no sale of the day).
+    static qint64 baseOfKey(Currency key) { return key.wholePart() / kBaseStep * kBaseStep; }
+    static qint64 baseOfScreen()
+    {
+        for (int n = 1; n <= SaleLineMax; ++n)
+            if (!gSaleLines[n].gcLineGdsKey.isZero())
+                return baseOfKey(gSaleLines[n].gcLineGdsKey);
+        return 0;
+    }
+    static qint64 baseOfSlip()
+    {
+        for (const TPanGodsCs& g : PanGodsCsBuf)
+            if (!g.GcPcgGdsKey.isZero())
+                return baseOfKey(g.GcPcgGdsKey);
+        return 0;
+    }
+
+    Tender drawTender(const SaleRec& s)
+    {
+        Rng& r = *rng_;
+        Tender t;
+        t.kind = weighted<Tender::Kind>(
+            r, {{Tender::Cash, 5}, {Tender::Card, 3}, {Tender::TwoCards, 1}, {Tender::CardAndCash, 1}});
+        const int total = static_cast<int>(s.total.wholePart());
+        if ((t.kind == Tender::TwoCards || t.kind == Tender::CardAndCash) && total < 200)
+            t.kind = Tender::Card;
+        t.cardPart = t.kind == Tender::TwoCards || t.kind == Tender::CardAndCash ? pick(r, 1, total / 10 - 1) * 10 : 0;
+        t.receipt = t.kind != Tender::Card && t.kind != Tender::TwoCards && chance(r, 40);
+        t.extra = chance(r, 50) ? pick(r, 0, 99) * 100 : 0;
+        return t;
+    }
+
+    QString tenderText(const Tender& t) const
+    {
+        QString text;
+        switch (t.kind) {
+        case Tender::Cash:
+            text = QStringLiteral("cash");
+            break;
+        case Tender::Card:
+            text = QStringLiteral("card");
+            break;
+        case Tender::TwoCards:
+            text = QStringLiteral("two cards (%1 + rest)").arg(t.cardPart);
+            break;
+        case Tender::CardAndCash:
+            text = QStringLiteral("card %1 + cash").arg(t.cardPart);
+            break;
+        }
+        return text + (t.receipt ? QStringLiteral(" with a cash receipt") : QString());
+    }
+
+    // Space on the sale on the screen, again after a failure, until it is paid or given up.
+    void payScreen()
+    {
+        for (int round = 1; round <= 3 && CountSaleLines() > 0; ++round) {
+            const qint64 base = baseOfScreen();
+            const auto it = sales_.find({base, 1});
+            if (it == sales_.end())
+                throw std::logic_error("the screen shows goods of no sale of the day");
+            tender_ = drawTender(it->second);
+            note(QStringLiteral("Space: %1").arg(tenderText(tender_)));
+            const int paidBefore = it->second.toldPaid;
+            try {
+                StartPayment();
+            } catch (const std::exception& e) {
+                if (world_.dead())
+                    throw;
+                errorShown(QStringLiteral("Space on goods %1").arg(base), e);
+            }
+            if (it->second.toldPaid > paidBefore || CountSaleLines() == 0)
+                return;
+            const int choice = pick(*rng_, 1, 10);
+            if (choice <= 6 && round < 3)
+                continue;
+            if (choice <= 8) {
+                dropLines();
+            } else {
+                note(QStringLiteral("PgDn: the sale is held"));
+                HoldOrRecallSale();
+            }
+            return;
+        }
+        dropLines();
+    }
+
+    void sale()
+    {
+        dropLines();
+        newSale();
+        payScreen();
+    }
+
+    void hold()
+    {
+        dropLines();
+        newSale();
+        HoldOrRecallSale();
+        note(QStringLiteral("held as %1-%2").arg(WatChitCsBuf.GsWctDate).arg(WatChitCsBuf.GoWctChtNo));
+    }
+
+    // The held-slip picker: the cashier chooses one of the listed slips of the day.
+    void heldPicker()
+    {
+        const std::vector<SlipListRow> rows =
+            ReadWatHelpRows(LookupDate{giWorkYear, giWorkMon, giWorkDay}, false, false);
+        if (rows.empty()) {
+            note(QStringLiteral("the held-slip list is empty"));
+            return;
+        }
+        const SlipListRow& row = rows[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(rows.size()) - 1))];
+        gsWatHelpChit = row.date8;
+        giWatHelpChtNo = row.chtNo;
+        giWatHelpPosNo = 0;
+        giWatHelpPrint = 0;
+        note(QStringLiteral("the cashier picks held slip %1-%2 (state %3, %4 won) of %5 listed")
+                 .arg(row.date8)
+                 .arg(row.chtNo)
+                 .arg(row.state)
+                 .arg(won(row.hab))
+                 .arg(rows.size()));
+    }
+
+    void recall()
+    {
+        dropLines();
+        HoldOrRecallSale();
+        if (CountSaleLines() == 0) {
+            sale();  // nothing to recall: the next customer's sale
+            return;
+        }
+        const qint64 base = baseOfScreen();
+        const auto it = sales_.find({base, 1});
+        if (it == sales_.end()) {
+            breaks(kHarness, QStringLiteral("a held slip with goods of no sale of the day (%1)").arg(base));
+            dropLines();
+            return;
+        }
+        if (it->second.toldPaid > 0) {
+            breaks(kPayableAgain, QStringLiteral("the held-slip list offers goods %1, told paid as %2-%3")
+                                      .arg(base)
+                                      .arg(it->second.chitDate)
+                                      .arg(it->second.chitNo));
+            dropLines();
+            return;
+        }
+        payScreen();
+    }
+
+    // F12 with the number of a sale told paid (today's, or an earlier day's), paid back.
+    void returnSale(bool today)
+    {
+        dropLines();
+        std::vector<SaleRec*> candidates;
+        for (auto& [key, s] : sales_) {
+            if (key.second != 1 || s.toldPaid == 0 || (s.chitDate == gsWorkDate) != today)
+                continue;
+            const auto back = sales_.find({key.first, -1});
+            if (back != sales_.end() && back->second.toldPaid > 0)
+                continue;
+            candidates.push_back(&s);
+        }
+        if (candidates.empty()) {
+            note(QStringLiteral("no sale to return; the next customer's sale instead"));
+            sale();
+            return;
+        }
+        SaleRec& s = *candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+        SaleRec& r = sales_[{s.base, -1}];
+        r.base = s.base;
+        r.sign = -1;
+        r.total = -s.total;
+        r.lines = s.lines;
+        const QString entry = s.chitDate.mid(2) + u'-' + QString::number(s.chitNo);
+        note(QStringLiteral("F12 %1: goods %2").arg(entry).arg(s.base));
+        const SeekOutcome out = RunSeekPanel(5, entry, SeekSlipKind::None);
+        if (!out.message.isEmpty())
+            note(QStringLiteral("the panel tells: ") + out.message);
+    }
+
+    // F7 with the number of a cash sale told paid: its cash receipt issued, or withdrawn.
+    void slipReceipt()
+    {
+        dropLines();
+        std::vector<SaleRec*> candidates;
+        for (auto& [key, s] : sales_)
+            if (key.second == 1 && s.toldPaid > 0 && !s.card && s.cash > Currency() && s.receipt.isEmpty())
+                candidates.push_back(&s);
+        if (candidates.empty()) {
+            note(QStringLiteral("no cash sale for a receipt"));
+            return;
+        }
+        SaleRec& s = *candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+        const QString entry = s.chitDate.mid(2) + u'-' + QString::number(s.chitNo);
+        note(QStringLiteral("F7 %1: goods %2").arg(entry).arg(s.base));
+        const int printed = receiptsPrinted_;
+        giMoneyOk = 0;
+        const std::size_t issued = agent_.receipts.size();
+        const SeekOutcome out = RunSeekPanel(6, entry, SeekSlipKind::None);
+        if (!out.message.isEmpty())
+            note(QStringLiteral("the panel tells: ") + out.message);
+        if (world_.dead())
+            throw ProcessKilled();
+        if (receiptsPrinted_ > printed && agent_.receipts.size() > issued) {
+            s.receipt = agent_.receipts.back();
+            toldReceipts_.insert(s.receipt);
+            note(QStringLiteral("told: cash receipt %1 recorded").arg(agent_.receipts.back()));
+        }
+    }
+
+    void send()
+    {
+        giCodeRecvOnly = 0;
+        DataRecSendSteps steps = DefaultDataRecSendSteps();
+        steps.checkTables = [] { return QString(); };
+        steps.receive = [] {};
+        steps.hangulTables = [] {};
+        const QString messages = RunDataRecSend(steps);
+        if (world_.dead())
+            throw ProcessKilled();
+        note(QStringLiteral("send %1").arg(giDbOnLine == 1 ? QStringLiteral("online")
+                                                           : QStringLiteral("(offline: nothing)")) +
+             (messages.isEmpty() ? QString() : QStringLiteral("; told: ") + messages.simplified()));
+        if (!messages.isEmpty() && !explained())
+            breaks(kUnexplained, QStringLiteral("the send: ") + messages.simplified());
+    }
+
+    // The slips of the cashier that the closing must take: the journal's open slips.
+    std::pair<int, Currency> openSlips()
+    {
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctPsnKey = ? AND PctSss3 = 0 AND PctYear <> 0"),
+            {kCashierKey});
+        int n = 0;
+        Currency sum;
+        for (const QVariantList& row : rs.rows()) {
+            ++n;
+            sum += db::fieldMoney(row.value(0));
+        }
+        return {n, sum};
+    }
+
+    // The closing window: the preview, then its commit; after an error the cashier presses the
+    // commit again or leaves the window.
+    void closing()
+    {
+        dropLines();
+        for (int attempt = 1;; ++attempt) {
+            try {
+                closeOnce();
+                return;
+            } catch (const std::exception& e) {
+                if (world_.dead())
+                    throw;
+                errorShown(QStringLiteral("closing"), e);
+                if (attempt == 3 || !chance(*rng_, 60))
+                    return;
+                note(QStringLiteral("the cashier closes again"));
+            }
+        }
+    }
+
+    void closeOnce()
+    {
+        const auto [cnt, hab] = openSlips();
+        CalcTemData();
+        note(QStringLiteral("closing preview: %1 slips, %2 won (the journal's open slips: %3, %4 won)")
+                 .arg(TemDataCsBuf2.GiTemCnt)
+                 .arg(won(TemDataCsBuf2.GcTemHab))
+                 .arg(cnt)
+                 .arg(won(hab)));
+        const ClosingResult stored = CommitClosing();
+        if (world_.dead())
+            throw ProcessKilled();
+        if (stored != ClosingResult::Stored) {
+            note(QStringLiteral("nothing to close"));
+            return;
+        }
+        const TTemDataCs& t = TemDataCsBuf;
+        closings_.push_back({t.GsTemWrtTime, t.GsTemStDate, t.GsTemStTime, t.GiTemCnt, t.GcTemHab});
+        note(QStringLiteral("told: closing stored (%1 slips, %2 won)").arg(t.GiTemCnt).arg(won(t.GcTemHab)));
+        if (t.GiTemCnt != cnt || t.GcTemHab != hab)
+            breaks(kClosingSums,
+                   QStringLiteral("closing at %1 took %2 slips, %3 won; the journal's open slips were %4, %5 won")
+                       .arg(t.GsTemWrtTime)
+                       .arg(t.GiTemCnt)
+                       .arg(won(t.GcTemHab))
+                       .arg(cnt)
+                       .arg(won(hab)));
+    }
+
+    // ------------------------------------------------------------ the payment dialog and its windows
+
+    void cardWindow()
+    {
+        if (world_.dead())
+            throw ProcessKilled();
+        CardTenderOpen();
+        giSetVanCardHalbu = 0;
+        if (CardCmitExecute() == 1)
+            CardTenderAccept();
+        note(QStringLiteral("card window: %1 won %2")
+                 .arg(won(giSetVanCardHab),
+                      giCardOk == 1 ? QStringLiteral("approved") : QStringLiteral("not approved")));
+    }
+
+    void moneyWindow()
+    {
+        if (world_.dead())
+            throw ProcessKilled();
+        const MoneyOpenView view = MoneyTenderOpen();
+        if (!view.cancel)
+            giSetVanMoneyNo = QStringLiteral("01012345678");
+        if (MoneyCmitExecute() == 1)
+            MoneyTenderAccept(true);
+        note(QStringLiteral("cash-receipt window: %1 won %2 %3")
+                 .arg(won(giSetVanMoneyHab),
+                      giMoneyOk == 1 ? QStringLiteral("approved") : QStringLiteral("not approved"),
+                      giSetVanMoneyCmitNo));
+    }
+
+    enum class Press { Paid, NotTendered, Stopped, Failed };
+
+    // "기록": what the dialog's write button does, the error shown as the window's guard shows it.
+    Press pressWrite(const SaleKey& key, bool moneyChecked)
+    {
+        CashWriteResult result = CashWriteResult::Stopped;
+        try {
+            result = CashWriteExecute(moneyChecked, true);
+        } catch (const std::exception& e) {
+            if (world_.dead())
+                throw;
+            errorShown(QStringLiteral("기록 for goods %1").arg(key.first), e);
+            return Press::Failed;
+        }
+        switch (result) {
+        case CashWriteResult::NotTendered:
+            return Press::NotTendered;
+        case CashWriteResult::Stopped:
+            note(QStringLiteral("기록: stopped"));
+            return Press::Stopped;
+        case CashWriteResult::Written:
+            break;
+        }
+        told(key);
+        return Press::Paid;
+    }
+
+    // The sale is told paid: the receipt with its number is in the cashier's hand.
+    void told(const SaleKey& key)
+    {
+        if (world_.dead())
+            throw ProcessKilled();  // a dead process tells nothing
+        SaleRec& s = sales_[key];
+        const TPanChitCs& h = PanChitCsBuf;
+        ++s.toldPaid;
+        s.chitDate = h.GsPctDate;
+        s.chitNo = h.GoPctChtNo;
+        s.cash = h.GcPctMoney;
+        s.card = !h.GcPctCard.isZero();
+        if (!PanMoneyCsBuf.GcPmoMoney.isZero()) {
+            s.receipt = PanMoneyCsBuf.GsPmoCmitNo;
+            toldReceipts_.insert(s.receipt);
+        }
+        note(QStringLiteral("told: paid, receipt %1-%2 for %3 won%4")
+                 .arg(s.chitDate)
+                 .arg(s.chitNo)
+                 .arg(won(h.GcPctHab))
+                 .arg(s.receipt.isEmpty() ? QString() : QStringLiteral(", cash receipt ") + s.receipt));
+    }
+
+    // A card slot left with an amount: its job, and the write that follows an approval.
+    std::optional<Press> cardSlot(int slot, Currency amount, const SaleKey& key)
+    {
+        CashContext& c = gCash;
+        PaymentSplit split(c);
+        split.enterCard(slot);
+        split.leaveCard(slot, amount);
+        const Currency set = slot == 0 ? c.gcCashCard1 : c.gcCashCard2;
+        if ((slot == 0 ? c.giCashCard1Ok : c.giCashCard2Ok) == 1 || set.isZero())
+            return std::nullopt;
+        (slot == 0 ? c.gcCashCardHab1 : c.gcCashCardHab2) = set;
+        bool approved = false;
+        try {
+            approved = CashCardExecute(slot);
+        } catch (const std::exception& e) {
+            if (world_.dead())
+                throw;
+            errorShown(QStringLiteral("card for goods %1").arg(key.first), e);
+            return std::nullopt;
+        }
+        if (!approved) {
+            (slot == 0 ? c.gcCashCard1 : c.gcCashCard2) = Currency();
+            split.calc();
+            return std::nullopt;
+        }
+        return pressWrite(key, false);  // an approval goes on to the write by itself
+    }
+
+    // The payment dialog (gSdiLaunchers.showCash), played as the cashier plays it.
+    void cashDialog()
+    {
+        if (world_.dead())
+            throw ProcessKilled();
+        CashOpen();
+        const CashContext& c = gCash;
+        const qint64 base = baseOfSlip();
+        const SaleKey key{base, c.gcCashHab < Currency() ? -1 : 1};
+        const auto it = sales_.find(key);
+        if (it == sales_.end()) {
+            breaks(kHarness, QStringLiteral("the payment dialog shows goods of no sale of the day (%1)").arg(base));
+            return;
+        }
+        const bool resumed = giCashResume == 1;
+        note(QStringLiteral("dialog: %1 goods %2, %3 won%4")
+                 .arg(c.mode == -1 ? QStringLiteral("return of") : QStringLiteral("sale of"))
+                 .arg(base)
+                 .arg(won(c.gcCashHab))
+                 .arg(resumed ? QStringLiteral(" (resumed)") : QString()));
+        if (it->second.toldPaid > 0)
+            breaks(kPayableAgain, QStringLiteral("the payment dialog opens for goods %1 (%2), told paid as %3-%4")
+                                      .arg(base)
+                                      .arg(key.second > 0 ? QStringLiteral("sale") : QStringLiteral("return"))
+                                      .arg(it->second.chitDate)
+                                      .arg(it->second.chitNo));
+        bool moneyChecked = c.moneyChkChecked;
+        std::optional<Press> press;
+        if (c.mode == 0 && !resumed && c.cardsEnabled) {
+            const Tender& t = tender_;
+            PaymentSplit split(gCash);
+            if (t.kind == Tender::Card)
+                press = cardSlot(0, gCash.gcCashHab, key);
+            if (t.kind == Tender::TwoCards || t.kind == Tender::CardAndCash) {
+                press = cardSlot(0, Currency(t.cardPart), key);
+                if (t.kind == Tender::TwoCards && press != Press::Paid && gCash.giCashCard1Ok == 1)
+                    press = cardSlot(1, -gCash.gcCashCGum, key);
+            }
+            if (press != Press::Paid) {
+                if (t.receipt && c.moneyChkEnabled)
+                    moneyChecked = true;
+                if (!gCash.gcCashInMoney.isZero())
+                    split.leaveReceived(gCash.gcCashInMoney + Currency(t.extra));
+            }
+        }
+        for (int presses = 0; press != Press::Paid; ++presses) {
+            if (press == Press::Failed || press == Press::Stopped) {
+                // After an error the cashier tries "기록" again, or leaves the dialog when it lets him.
+                if (giCashNoClose == 0 && !resumeAtStart_ && chance(*rng_, 40)) {
+                    note(QStringLiteral("Esc: the dialog is closed unpaid"));
+                    return;
+                }
+                if (presses >= 6) {
+                    if (giCashNoClose == 0) {
+                        note(QStringLiteral("Esc: the cashier gives up and closes the dialog unpaid"));
+                        return;
+                    }
+                    breaks(kStuck,
+                           QStringLiteral("goods %1: \"기록\" keeps failing and the dialog cannot be left").arg(base));
+                    if (resumeAtStart_) {
+                        note(QStringLiteral("the harness leaves the dialog"));
+                        return;
+                    }
+                    world_.killNow();
+                    throw ProcessKilled();
+                }
+                tick();
+            }
+            PaymentSplit(gCash).enterWrite();
+            press = pressWrite(key, moneyChecked);
+            if (press == Press::NotTendered)
+                throw std::logic_error("the dialog's plan tendered too little");
+        }
+    }
+
+    // ------------------------------------------------------------ the end of the day
+
+    // The counter online, started again (the unfinished sale is resumed and paid), the queue sent.
+    void settle()
+    {
+        world_.disarm();
+        world_.outage = false;
+        heading(QStringLiteral("## the counter is brought online, started again and sends"));
+        setClock(now_.addSecs(60));
+        rng_ = &settleRng_;
+        restart();
+        if (giDbOnLine != 1)
+            breaks(kUnsettled, QStringLiteral("the counter did not start online"));
+        send();
+        rng_ = nullptr;
+        checkNoTransaction(QStringLiteral("the end"));
+    }
+
+    int countRows(db::Connection& c, const QString& sql, const QVariantList& values = {})
+    {
+        return db::fieldInt(c.scalar(sql, values));
+    }
+
+    // Sales per goods base and sign, from a header table and its lines.
+    struct SaleCount {
+        std::map<SaleKey, int> count;
+        std::map<SaleKey, Currency> total;
+        int noLines = 0;
+        int mixed = 0;
+    };
+    static SaleCount countSales(db::Connection& c, const QString& chit, const QString& gods, bool journal)
+    {
+        // The journal's rows under the zero key are the pending sale, not a slip.
+        const auto realKey = [journal](const QString& prefix) {
+            return journal ? QStringLiteral(" WHERE %1Year <> 0").arg(prefix) : QString();
+        };
+        const db::Recordset heads = c.query(QStringLiteral("SELECT PctYear, PctMon, PctDay, PctChtNo, PctHab FROM ") +
+                                            chit + realKey(QStringLiteral("Pct")));
+        const db::Recordset lines =
+            c.query(QStringLiteral("SELECT PcgYear, PcgMon, PcgDay, PcgChtNo, PcgGdsKey FROM ") + gods +
+                    realKey(QStringLiteral("Pcg")));
+        using Slip = std::tuple<int, int, int, int>;
+        std::map<Slip, std::set<qint64>> bases;
+        for (const QVariantList& l : lines.rows())
+            bases[{db::fieldInt(l.value(0)), db::fieldInt(l.value(1)), db::fieldInt(l.value(2)),
+                   db::fieldInt(l.value(3))}]
+                .insert(baseOfKey(db::fieldMoney(l.value(4))));
+        SaleCount out;
+        for (const QVariantList& h : heads.rows()) {
+            const Slip slip{db::fieldInt(h.value(0)), db::fieldInt(h.value(1)), db::fieldInt(h.value(2)),
+                            db::fieldInt(h.value(3))};
+            const Currency hab = db::fieldMoney(h.value(4));
+            const auto b = bases.find(slip);
+            if (b == bases.end()) {
+                ++out.noLines;
+                continue;
+            }
+            if (b->second.size() != 1) {
+                ++out.mixed;
+                continue;
+            }
+            const SaleKey key{*b->second.begin(), hab < Currency() ? -1 : 1};
+            ++out.count[key];
+            out.total[key] = hab;
+        }
+        return out;
+    }
+
+    void check()
+    {
+        heading(QStringLiteral("## checks"));
+        world_.passive = true;
+        checkSales();
+        checkUnsettled();
+        checkReceipts();
+        checkClosings();
+        checkHeldSlips();
+        world_.passive = false;
+    }
+
+    void checkSales()
+    {
+        const SaleCount main = countSales(goMainConn, QStringLiteral("PanChit"), QStringLiteral("PanGods"), false);
+        const SaleCount journal = countSales(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PanGodsCs"), true);
+        if (main.noLines + main.mixed > 0)
+            breaks(kAlike, QStringLiteral("main holds %1 sale headers without lines, %2 with goods of two sales")
+                               .arg(main.noLines)
+                               .arg(main.mixed));
+        if (journal.noLines + journal.mixed > 0)
+            breaks(kAlike, QStringLiteral("the journal holds %1 sale headers without lines, %2 with goods of two sales")
+                               .arg(journal.noLines)
+                               .arg(journal.mixed));
+        std::set<SaleKey> keys;
+        for (const auto& [k, s] : sales_)
+            keys.insert(k);
+        for (const auto& [k, n] : main.count)
+            keys.insert(k);
+        for (const auto& [k, n] : journal.count)
+            keys.insert(k);
+        for (const SaleKey& k : keys) {
+            const int onMain = main.count.contains(k) ? main.count.at(k) : 0;
+            const int inJournal = journal.count.contains(k) ? journal.count.at(k) : 0;
+            const auto s = sales_.find(k);
+            const QString what = QStringLiteral("%1 of goods %2")
+                                     .arg(k.second > 0 ? QStringLiteral("sale") : QStringLiteral("return"))
+                                     .arg(k.first);
+            const bool told = s != sales_.end() && s->second.toldPaid > 0;
+            const QString toldText =
+                told ? QStringLiteral(" (told paid as %1-%2)").arg(s->second.chitDate).arg(s->second.chitNo)
+                     : QStringLiteral(" (not told paid)");
+            if (told && onMain != 1)
+                breaks(kPaidOnMain, QStringLiteral("%1 is on main %2 times%3").arg(what).arg(onMain).arg(toldText));
+            if (told && inJournal != 1)
+                breaks(kPaidInJournal,
+                       QStringLiteral("%1 is in the journal %2 times%3").arg(what).arg(inJournal).arg(toldText));
+            if (!told && (onMain != inJournal || onMain > 1))
+                breaks(kAlike, QStringLiteral("%1 is on main %2 times, in the journal %3 times%4")
+                                   .arg(what)
+                                   .arg(onMain)
+                                   .arg(inJournal)
+                                   .arg(toldText));
+            if (told && onMain == 1 && s->second.total != main.total.at(k))
+                breaks(kPaidOnMain, QStringLiteral("%1 is on main with %2 won, told %3")
+                                        .arg(what, won(main.total.at(k)), won(s->second.total)));
+        }
+    }
+
+    void checkUnsettled()
+    {
+        const int pending = PendingSaleCommit();
+        if (pending >= 0)
+            breaks(kUnsettled, QStringLiteral("a pending sale is left in the journal (commit marker %1)").arg(pending));
+        const int receipts = countRows(
+            goPosConn,
+            QStringLiteral("SELECT COUNT(*) FROM PanMoneyCs WHERE PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0"));
+        if (receipts > 0)
+            breaks(kUnsettled, QStringLiteral("%1 unfinished cash receipts are left in the journal").arg(receipts));
+        const struct {
+            const char* table;
+            const char* queued;
+        } queues[] = {{"PanChit", "PctDay > 0 AND PctChtNo > 0"},
+                      {"PanMoney", "PmoDay > 0 AND PmoNo > 0"},
+                      {"DlvChit", "DlvDay > 0 AND DlvNo > 0"},
+                      {"PosLogs", "PlgDay > 0"},
+                      {"TemData", "TemDay > 0 AND TemChtNo > 0"}};
+        for (const auto& q : queues) {
+            const int n = countRows(goPosConn, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                                   .arg(QString::fromLatin1(q.table), QString::fromLatin1(q.queued)));
+            if (n > 0)
+                breaks(kUnsettled, QStringLiteral("%1 rows of %2 are still queued after the send")
+                                       .arg(n)
+                                       .arg(QString::fromLatin1(q.table)));
+        }
+    }
+
+    void checkReceipts()
+    {
+        const auto byApproval = [](db::Connection& c, const QString& sql) {
+            std::map<QString, int> n;
+            const db::Recordset rs = c.query(sql);
+            for (const QVariantList& row : rs.rows())
+                ++n[db::fieldText(row.value(0)).trimmed()];
+            return n;
+        };
+        const std::map<QString, int> main = byApproval(goMainConn, QStringLiteral("SELECT PmoCmitNo FROM PanMoney"));
+        const std::map<QString, int> journal =
+            byApproval(goPosConn, QStringLiteral("SELECT PmoCmitNo FROM PanMoneyCs WHERE PmoYear <> 0"));
+        std::set<QString> approvals(agent_.receipts.begin(), agent_.receipts.end());
+        for (const auto& [a, n] : main)
+            approvals.insert(a);
+        for (const auto& [a, n] : journal)
+            approvals.insert(a);
+        for (const QString& a : approvals) {
+            const int onMain = main.contains(a) ? main.at(a) : 0;
+            const int inJournal = journal.contains(a) ? journal.at(a) : 0;
+            const bool told = toldReceipts_.contains(a);
+            if ((told && (onMain != 1 || inJournal != 1)) || onMain != inJournal || onMain > 1)
+                breaks(kReceipts,
+                       QStringLiteral("cash receipt %1 is on main %2 times, in the journal %3 times (%4)")
+                           .arg(a)
+                           .arg(onMain)
+                           .arg(inJournal)
+                           .arg(told ? QStringLiteral("told recorded") : QStringLiteral("not told recorded")));
+        }
+    }
+
+    void checkClosings()
+    {
+        using Closing = std::tuple<QString, QString, int, QString>;  // shift start, count, total
+        const auto read = [](db::Connection& c, const QString& sql) {
+            std::map<Closing, int> n;
+            const db::Recordset rs = c.query(sql);
+            for (const QVariantList& row : rs.rows())
+                ++n[{db::fieldText(row.value(0)).trimmed(), db::fieldText(row.value(1)).trimmed(),
+                     db::fieldInt(row.value(2)), db::fieldMoney(row.value(3)).toString()}];
+            return n;
+        };
+        const std::map<Closing, int> pos =
+            read(goPosConn, QStringLiteral("SELECT TemStDate, TemStTime, TemCnt, TemHab FROM TemDataCs"));
+        const std::map<Closing, int> main = read(
+            goMainConn,
+            QStringLiteral("SELECT TemStDate, TemStTime, TemCnt, TemHab FROM TemData WHERE TemPosNo = %1").arg(kPosNo));
+        const auto text = [](const Closing& c) {
+            return QStringLiteral("(from %1 %2, %3 slips, %4 won)")
+                .arg(std::get<0>(c), std::get<1>(c))
+                .arg(std::get<2>(c))
+                .arg(std::get<3>(c));
+        };
+        for (const ClosingRec& t : closings_) {
+            const Closing c{t.stDate, t.stTime, t.cnt, t.hab.toString()};
+            const int p = pos.contains(c) ? pos.at(c) : 0;
+            const int m = main.contains(c) ? main.at(c) : 0;
+            if (p != 1 || m != 1)
+                breaks(kClosingOnce,
+                       QStringLiteral("the closing told stored at %1 %2 is in the journal %3 times, on main %4 times")
+                           .arg(t.wrtTime, text(c))
+                           .arg(p)
+                           .arg(m));
+        }
+        std::set<Closing> all;
+        for (const auto& [c, n] : pos)
+            all.insert(c);
+        for (const auto& [c, n] : main)
+            all.insert(c);
+        int count = 0;
+        Currency sum;
+        for (const Closing& c : all) {
+            const int p = pos.contains(c) ? pos.at(c) : 0;
+            const int m = main.contains(c) ? main.at(c) : 0;
+            if (p != m)
+                breaks(kClosingOnce, QStringLiteral("a closing %1 is in the journal %2 times, on main %3 times")
+                                         .arg(text(c))
+                                         .arg(p)
+                                         .arg(m));
+            for (int i = 0; i < p; ++i) {
+                count += std::get<2>(c);
+                sum += StrToCur(std::get<3>(c));
+            }
+        }
+        const db::Recordset closed = goPosConn.query(
+            QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctYear <> 0 AND PctSss3 = 1 AND PctPsnKey = ?"),
+            {kCashierKey});
+        int closedCount = 0;
+        Currency closedSum;
+        for (const QVariantList& row : closed.rows()) {
+            ++closedCount;
+            closedSum += db::fieldMoney(row.value(0));
+        }
+        if (closedCount != count || closedSum != sum)
+            breaks(kClosingSums,
+                   QStringLiteral("the closings hold %1 slips, %2 won; the journal's closed slips are %3, %4 won")
+                       .arg(count)
+                       .arg(won(sum))
+                       .arg(closedCount)
+                       .arg(won(closedSum)));
+    }
+
+    // No held slip that the picker lists holds the goods of a sale told paid.
+    void checkHeldSlips()
+    {
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral("SELECT C.WctDate, C.WctChtNo, C.WctSss9, G.WcgGdsKey FROM WatChitCs C JOIN WatGodsCs G ON "
+                           "G.WcgYear = C.WctYear AND G.WcgMon = C.WctMon AND G.WcgDay = C.WctDay AND G.WcgChtNo = "
+                           "C.WctChtNo WHERE C.WctSss9 = 0 OR C.WctSss9 = 2"));
+        std::set<std::pair<QString, int>> reported;
+        for (const QVariantList& row : rs.rows()) {
+            const qint64 base = baseOfKey(db::fieldMoney(row.value(3)));
+            const auto s = sales_.find({base, 1});
+            const std::pair<QString, int> slip{db::fieldText(row.value(0)), db::fieldInt(row.value(1))};
+            if (s == sales_.end() || s->second.toldPaid == 0 || reported.contains(slip))
+                continue;
+            reported.insert(slip);
+            breaks(kPayableAgain, QStringLiteral("held slip %1-%2 (state %3) still offers goods %4, told paid as %5-%6")
+                                      .arg(slip.first)
+                                      .arg(slip.second)
+                                      .arg(db::fieldInt(row.value(2)))
+                                      .arg(base)
+                                      .arg(s->second.chitDate)
+                                      .arg(s->second.chitNo));
+        }
+    }
+
+    // ------------------------------------------------------------ state
+
+    QString mainText_, posText_;
+    bool verbose_;
+    QtMessageHandler previousHandler_ = nullptr;
+    World world_;
+    Agent agent_;
+    platform::FixedClockScope clock_;
+    QDateTime now_;
+    Rng* rng_ = nullptr;
+    Rng settleRng_{1};
+    Tender tender_;
+    std::map<SaleKey, SaleRec> sales_;
+    std::set<QString> toldReceipts_;
+    std::vector<ClosingRec> closings_;
+    qint64 lastBase_ = 0;
+    int receiptsPrinted_ = 0;
+    bool everFault_ = false;
+    bool everOutage_ = false;
+    bool resumeAtStart_ = false;
+    DayResult result_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- the shop
+
+struct Shop::Databases {
+    testsupport::TempDatabase main;
+    testsupport::TempDatabase pos;
+    explicit Databases(db::Engine engine) : main(engine), pos(db::Engine::SQLite) {}
+};
+
+Shop::Shop(db::Engine mainEngine) : dbs_(std::make_unique<Databases>(mainEngine))
+{
+    db::Connection main = dbs_->main.connect();
+    CreateMainDatabase(main);
+    db::Connection pos = dbs_->pos.connect();
+    CheckDbTables(pos);
+}
+
+Shop::~Shop() = default;
+
+namespace {
+
+void emptyTables(db::Connection& c)
+{
+    db::Transaction tx(c);
+    for (const QString& t : c.tables())
+        c.execute(QStringLiteral("DELETE FROM ") + t);
+    tx.commit();
+}
+
+}  // namespace
+
+DayResult Shop::play(const std::vector<Step>& steps, bool verbose, const std::function<void()>& beforeChecks)
+{
+    {
+        db::Connection main = dbs_->main.connect();
+        emptyTables(main);
+        db::Connection pos = dbs_->pos.connect();
+        emptyTables(pos);
+    }
+    Day day(dbs_->main.connectionText(), dbs_->pos.connectionText(), verbose);
+    return day.run(steps, beforeChecks);
+}
+
+}  // namespace scenario

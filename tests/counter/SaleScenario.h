@@ -1,0 +1,141 @@
+#pragma once
+// A short day of the counter, drawn at random from a seed and played through the counter's own
+// entry points as the sales screen and the payment dialog call them, with faults of the database
+// layer armed at random steps of the writers' phases (a failure, a commit of unknown outcome, the
+// process killed), the main database going away, restarts, sends and closings. The oracle is what
+// the cashier was told: after the day the counter is brought online, started again and sends; then
+// every sale told paid must be on both databases exactly once, nothing may be left half done, and
+// every closing must be on both databases once with the sums of its slips.
+//
+// A day is a list of steps drawn from the seed; each step carries its own seed for its choices, so
+// that any part of the list plays on its own (the shortening of a failing day relies on it).
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace scenario {
+
+// What the cashier (or the world around the counter) does next.
+enum class Act {
+    Sale,           // goods on the screen, paid (Space) in cash or by card, with or without a cash receipt
+    Hold,           // goods on the screen, held (PgDn)
+    Recall,         // a held slip chosen in the picker (PgDn on an empty screen) and paid
+    ReturnToday,    // a sale paid today returned (F12, its number typed)
+    ReturnEarlier,  // a sale paid on an earlier day returned
+    SlipReceipt,    // a cash receipt issued (or withdrawn) later for a paid cash sale (F7)
+    Outage,         // the main database stops answering; the timer's probe switches to offline
+    OutageEnds,     // the main database answers again (the counter stays offline until it starts again)
+    Restart,        // the program ends and starts again; the screen's lines are lost
+    NewDay,         // the next morning: the program starts on the next day
+    Send,           // the data exchange's send of the rows queued offline
+    Closing,        // the cashier's end-of-day closing
+};
+
+enum class FaultKind {
+    Fail,             // step n of the phase fails (a statement does not run; a commit does not happen)
+    Unknown,          // commit k of the phase happens, and its outcome is reported unknown
+    Kill,             // the process dies before step n of the phase
+    KillAfterCommit,  // the process dies right after commit k of the phase
+    Switch,           // the main database goes away just before the sale writer commits, and the probe
+                      // switches to offline (the writer rolls back and writes again)
+};
+
+struct Fault {
+    QString phase;  // "sale-write", "pending-save", "cash-receipt-write", "closing-commit", "send"
+    FaultKind kind = FaultKind::Fail;
+    int at = 1;  // the step (Fail, Kill) or the commit (Unknown, KillAfterCommit) of the phase's run
+};
+
+struct Step {
+    Act act = Act::Sale;
+    std::uint32_t seed = 0;      // the step's own choices
+    int advance = 0;             // seconds the clock moves on before the step
+    std::optional<Fault> fault;  // armed for the step's first run of the phase
+};
+
+// Which steps may be drawn: every act and fault kind by name, all allowed by default.
+struct ActionSet {
+    std::set<Act> acts;
+    std::set<FaultKind> faults;
+    // "sale,return,-fault,-kill": names alone allow only the named ones; "-name" removes one.
+    // Names: the acts (sale hold recall return returntoday returnearlier slipreceipt outage
+    // outageends restart send closing), the fault kinds (fail unknown kill killafter switch) and
+    // "fault" for every fault kind.
+    static ActionSet parse(const QString& text);
+    static QString names();
+};
+
+QString actName(Act act);
+QString faultText(const Fault& fault);
+QString stepText(const Step& step);
+
+// The steps of the day of a seed (the earlier day's sales first).
+std::vector<Step> DrawDay(std::uint32_t seed, const ActionSet& allowed, int length);
+
+// The invariants a day is checked against (the keys of DayResult::broken).
+namespace invariant {
+// A sale told paid (its receipt in the cashier's hand) is on the main database exactly once ...
+inline const QString kPaidOnMain = QStringLiteral("paid-sale-on-main-exactly-once");
+// ... and in the journal (PanChitCs under a real key) exactly once.
+inline const QString kPaidInJournal = QStringLiteral("paid-sale-in-journal-exactly-once");
+// Any other sale is on main as often as in the journal, at most once: nothing told failed is on
+// main without its journal row.
+inline const QString kAlike = QStringLiteral("sale-on-main-only-with-its-journal-row");
+// Online, started again and sent: no pending sale, no unfinished cash receipt, nothing queued.
+inline const QString kUnsettled = QStringLiteral("nothing-left-unsettled");
+// A cash receipt (by its approval number) on main as often as in the journal, at most once; once
+// on each when the cashier was told it was recorded.
+inline const QString kReceipts = QStringLiteral("cash-receipt-on-both-exactly-once");
+// A closing told stored is once in the journal and once on main, and no closing is on one only.
+inline const QString kClosingOnce = QStringLiteral("closing-once-on-both-databases");
+// A closing takes exactly the journal's open slips; all closings together hold the closed slips.
+inline const QString kClosingSums = QStringLiteral("closing-sums-equal-its-slips");
+// No transaction is open on either connection after a step or after an error was shown.
+inline const QString kOpenTransaction = QStringLiteral("no-transaction-left-open");
+// Goods told paid are never offered for payment again: not by the held-slip list, not by a
+// payment dialog.
+inline const QString kPayableAgain = QStringLiteral("paid-sale-never-payable-again");
+// No error reaches the cashier before any fault fired or the main database went away.
+inline const QString kUnexplained = QStringLiteral("no-error-without-a-fault");
+// The payment dialog never keeps failing while it cannot be left.
+inline const QString kStuck = QStringLiteral("payment-dialog-never-stuck");
+}  // namespace invariant
+
+// What a played day left: the trace of every step (what the cashier did and was told) and the
+// invariants it broke, each with what was found.
+struct DayResult {
+    QStringList trace;
+    std::map<QString, QStringList> broken;  // invariant -> findings
+    bool ok() const { return broken.empty(); }
+};
+
+// The shop a day is played in: the main database on the engine, the POS database on SQLite.
+// Emptied before every day, so that each day starts on a fresh shop.
+class Shop {
+public:
+    explicit Shop(db::Engine mainEngine);
+    ~Shop();
+    Shop(const Shop&) = delete;
+    Shop& operator=(const Shop&) = delete;
+
+    // Plays the steps and checks the invariants. verbose: the trace is printed as it grows.
+    // beforeChecks runs between the end of the day and the checks (tests of the checks tamper
+    // with the databases there).
+    DayResult play(const std::vector<Step>& steps, bool verbose, const std::function<void()>& beforeChecks = {});
+
+private:
+    struct Databases;
+    std::unique_ptr<Databases> dbs_;
+};
+
+}  // namespace scenario

@@ -1,0 +1,256 @@
+// The steps of a day drawn from its seed, and the names of acts and faults.
+
+#include "counter/SaleScenario.h"
+#include "counter/SaleScenarioWorld.h"
+
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace scenario {
+
+namespace {
+
+// ---------------------------------------------------------------- the phases of the acts
+
+struct PhaseSize {
+    const char16_t* name;
+    int steps;    // a step drawn for Fail and Kill lies in 1..steps
+    int commits;  // a commit drawn for Unknown and KillAfterCommit lies in 1..commits
+};
+// The longest runs seen of each phase over 200 days (sale-write 21 to 35 steps with 2 or 3 commits,
+// pending-save 4 and 1, cash-receipt-write 12 to 14 and 2 or 3, closing-commit 12 to 21 and 1 or
+// 2; a send without queued rows takes 10 steps, each queued row more): a step beyond the run
+// does not fire.
+const PhaseSize kPhases[] = {
+    {u"sale-write", 34, 3},     {u"pending-save", 4, 1}, {u"cash-receipt-write", 14, 3},
+    {u"closing-commit", 18, 2}, {u"send", 40, 6},
+};
+
+const PhaseSize& phaseSize(const QString& name)
+{
+    for (const PhaseSize& p : kPhases)
+        if (name == QStringView(p.name))
+            return p;
+    return kPhases[0];
+}
+
+// The phases an act runs, with the weight of each for an armed fault.
+std::vector<std::pair<QString, int>> phasesOf(Act act)
+{
+    const QString saleWrite = QStringLiteral("sale-write");
+    const QString pendingSave = QStringLiteral("pending-save");
+    switch (act) {
+    case Act::Sale:
+    case Act::Recall:
+    case Act::ReturnToday:
+    case Act::ReturnEarlier:
+        return {{saleWrite, 3}, {pendingSave, 1}};
+    case Act::SlipReceipt:
+        return {{QStringLiteral("cash-receipt-write"), 1}};
+    case Act::Closing:
+        return {{QStringLiteral("closing-commit"), 1}};
+    case Act::Send:
+        return {{QStringLiteral("send"), 1}};
+    case Act::Restart:
+    case Act::NewDay:
+        return {{QStringLiteral("send"), 2}, {saleWrite, 1}};
+    case Act::Hold:
+    case Act::Outage:
+    case Act::OutageEnds:
+        break;
+    }
+    return {};
+}
+
+struct ActName {
+    Act act;
+    const char16_t* name;
+};
+const ActName kActNames[] = {
+    {Act::Sale, u"sale"},
+    {Act::Hold, u"hold"},
+    {Act::Recall, u"recall"},
+    {Act::ReturnToday, u"returntoday"},
+    {Act::ReturnEarlier, u"returnearlier"},
+    {Act::SlipReceipt, u"slipreceipt"},
+    {Act::Outage, u"outage"},
+    {Act::OutageEnds, u"outageends"},
+    {Act::Restart, u"restart"},
+    {Act::NewDay, u"newday"},
+    {Act::Send, u"send"},
+    {Act::Closing, u"closing"},
+};
+
+struct FaultName {
+    FaultKind kind;
+    const char16_t* name;
+};
+const FaultName kFaultNames[] = {
+    {FaultKind::Fail, u"fail"},     {FaultKind::Unknown, u"unknown"},
+    {FaultKind::Kill, u"kill"},     {FaultKind::KillAfterCommit, u"killafter"},
+    {FaultKind::Switch, u"switch"},
+};
+
+QString faultKindName(FaultKind kind)
+{
+    for (const FaultName& f : kFaultNames)
+        if (f.kind == kind)
+            return QString::fromUtf16(f.name);
+    return {};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- names and drawing
+
+QString actName(Act act)
+{
+    for (const ActName& a : kActNames)
+        if (a.act == act)
+            return QString::fromUtf16(a.name);
+    return {};
+}
+
+QString faultText(const Fault& f)
+{
+    const bool commit = f.kind == FaultKind::Unknown || f.kind == FaultKind::KillAfterCommit;
+    if (f.kind == FaultKind::Switch)
+        return QStringLiteral("switch in %1").arg(f.phase);
+    return QStringLiteral("%1 at %2 %3 of %4")
+        .arg(faultKindName(f.kind), commit ? QStringLiteral("commit") : QStringLiteral("step"))
+        .arg(f.at)
+        .arg(f.phase);
+}
+
+QString stepText(const Step& step)
+{
+    QString text = actName(step.act);
+    if (step.fault)
+        text += QStringLiteral(" [") + faultText(*step.fault) + u']';
+    return text;
+}
+
+ActionSet ActionSet::parse(const QString& text)
+{
+    // Names of one kind (acts, faults) allow only those of that kind; "-name" takes one away.
+    ActionSet out;
+    std::set<Act> namedActs;
+    std::set<FaultKind> namedFaults;
+    std::set<Act> removedActs;
+    std::set<FaultKind> removedFaults;
+    for (const QString& raw : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString t = raw.trimmed().toLower();
+        const bool remove = t.startsWith(u'-');
+        const QString name = remove ? t.mid(1) : t;
+        bool known = false;
+        for (const ActName& a : kActNames) {
+            if (name == QStringView(a.name) ||
+                (name == u"return" && (a.act == Act::ReturnToday || a.act == Act::ReturnEarlier))) {
+                known = true;
+                (remove ? removedActs : namedActs).insert(a.act);
+            }
+        }
+        for (const FaultName& f : kFaultNames) {
+            if (name == QStringView(f.name) || name == u"fault" || name == u"faults") {
+                known = true;
+                (remove ? removedFaults : namedFaults).insert(f.kind);
+            }
+        }
+        if (!known)
+            throw std::invalid_argument("unknown action name: " + name.toStdString());
+    }
+    for (const ActName& a : kActNames)
+        if ((namedActs.empty() || namedActs.contains(a.act)) && !removedActs.contains(a.act))
+            out.acts.insert(a.act);
+    for (const FaultName& f : kFaultNames)
+        if ((namedFaults.empty() || namedFaults.contains(f.kind)) && !removedFaults.contains(f.kind))
+            out.faults.insert(f.kind);
+    out.acts.insert(Act::Sale);  // every other act works on sales
+    return out;
+}
+
+QString ActionSet::names()
+{
+    QStringList n;
+    for (const ActName& a : kActNames)
+        n << QString::fromUtf16(a.name);
+    n << QStringLiteral("return");
+    for (const FaultName& f : kFaultNames)
+        n << QString::fromUtf16(f.name);
+    n << QStringLiteral("fault");
+    return n.join(u' ');
+}
+
+namespace {
+
+std::optional<Fault> drawFault(Rng& r, Act act, const ActionSet& allowed)
+{
+    const std::vector<std::pair<QString, int>> phases = phasesOf(act);
+    if (phases.empty() || allowed.faults.empty() || !chance(r, 40))
+        return std::nullopt;
+    std::vector<std::pair<FaultKind, int>> kinds;
+    const std::pair<FaultKind, int> weights[] = {{FaultKind::Fail, 30},
+                                                 {FaultKind::Unknown, 25},
+                                                 {FaultKind::Kill, 25},
+                                                 {FaultKind::KillAfterCommit, 15},
+                                                 {FaultKind::Switch, 5}};
+    for (const auto& w : weights)
+        if (allowed.faults.contains(w.first))
+            kinds.push_back(w);
+    Fault f;
+    f.phase = weighted<QString>(r, phases);
+    f.kind = weighted<FaultKind>(r, kinds);
+    if (f.kind == FaultKind::Switch && f.phase != u"sale-write")
+        f.phase = QStringLiteral("sale-write");
+    const PhaseSize& size = phaseSize(f.phase);
+    const bool commit = f.kind == FaultKind::Unknown || f.kind == FaultKind::KillAfterCommit;
+    f.at = f.kind == FaultKind::Switch ? 0 : pick(r, 1, commit ? size.commits : size.steps);
+    return f;
+}
+
+Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
+{
+    std::vector<std::pair<Act, int>> acts;
+    const std::pair<Act, int> weights[] = {
+        {Act::Sale, 30},         {Act::Hold, 5},        {Act::Recall, 6},  {Act::ReturnToday, 7},
+        {Act::ReturnEarlier, 5}, {Act::SlipReceipt, 5}, {Act::Outage, 4},  {Act::OutageEnds, 4},
+        {Act::Restart, 6},       {Act::Send, 4},        {Act::Closing, 5},
+    };
+    for (const auto& w : weights) {
+        if (!allowed.acts.contains(w.first))
+            continue;
+        if (earlierDay && w.first != Act::Sale && w.first != Act::Outage && w.first != Act::OutageEnds)
+            continue;
+        acts.push_back(w);
+    }
+    return weighted<Act>(r, acts);
+}
+
+}  // namespace
+
+std::vector<Step> DrawDay(std::uint32_t seed, const ActionSet& allowed, int length)
+{
+    Rng r(seed);
+    std::vector<Step> steps;
+    const auto add = [&](Act act, bool earlierDay) {
+        Step s;
+        s.act = act;
+        s.seed = static_cast<std::uint32_t>(r());
+        s.advance = pick(r, 5, 240);
+        if (!earlierDay)
+            s.fault = drawFault(r, act, allowed);
+        steps.push_back(s);
+    };
+    // The earlier day: a few sales (some made offline), to be returned today.
+    const int earlier = allowed.acts.contains(Act::NewDay) ? pick(r, 0, 3) : 0;
+    for (int i = 0; i < earlier; ++i)
+        add(drawAct(r, allowed, true), true);
+    if (earlier > 0)
+        add(Act::NewDay, false);
+    for (int i = 0; i < length; ++i)
+        add(drawAct(r, allowed, false), false);
+    return steps;
+}
+
+}  // namespace scenario
