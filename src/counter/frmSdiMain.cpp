@@ -1,6 +1,5 @@
 #include "counter/frmSdiMain.h"
 
-#include "backoffice/untTerminate.h"
 #include "counter/frmGdsNew.h"
 #include "counter/frmGdsRepeate.h"
 #include "counter/frmSdiMain_Entry.h"
@@ -558,11 +557,6 @@ void TSdiMainFrm::FormActivate()
         giCodeRecvOnly = 0;
         callHook(gSdiStartHooks.dataExchange);
     }
-    // Sales an earlier run left half written (the tables exist now): online they are looked up
-    // and written on the main database, offline they are queued for the next send. A closing
-    // whose main outcome was never seen is finished while the main database answers.
-    SettleOpenSales();
-    SettleOpenClosing();
     ClearComCode();
     ReadComCode(0);
     KibLogIdTxt->setText(gsLogID);

@@ -392,7 +392,6 @@ void CreditSale()
                             h.GsPctDate, h.GoPctChtNo);
             });
             step("printing a credit sale", [&h] { gSdiPrints.receipt(h.GsPctDate, h.GoPctChtNo, 0); });
-            step("closing the restored held slip", [] { AutoDeleteWatSlip(); });
             step("clearing the sale", [] { ClearSale(); });
             if (failed) {
                 GdsLineClear(0);

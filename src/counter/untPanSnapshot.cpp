@@ -2,6 +2,7 @@
 
 #include "counter/untPanWrite.h"
 #include "counter/untPanme.h"
+#include "counter/untPayRun.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
@@ -58,9 +59,9 @@ qsizetype takeFields(R& r, std::span<const db::FieldSpec<R>> fields, const QStri
         const QString v = at < parts.size() ? parts.at(at) : QString();
         ++at;
         if (const auto* i = std::get_if<int R::*>(&f.member))
-            r.**i = StrToLng(v);
+            r.** i = StrToLng(v);
         else if (const auto* c = std::get_if<Currency R::*>(&f.member))
-            r.**c = StrToCur(v);
+            r.** c = StrToCur(v);
         else
             r.*std::get<QString R::*>(f.member) = v;
     }
@@ -245,6 +246,12 @@ void StorePendingSale(int commit, bool withReceipt)
     h.GiPctSss9 = StrToLng(PanChitCsBuf3.GsPctDate);
     h.GiPctCommit = commit;
     h.GiPctSss3 = 1;  // never counted by a closing
+    // The held slip the sale was recalled from, closed once the sale is written (also after a
+    // restart): date YYYYMMDD, number and the counter that parked it.
+    const bool recalled = giCashMode == 0 && !gsWdpDate.isEmpty() && giWdpChtNo != 0;
+    h.GiPctSss1 = recalled ? StrToLng(gsWdpDate) : 0;
+    h.GiPctSss2 = recalled ? giWdpChtNo : 0;
+    h.GiPctSss4 = recalled ? giWdpPosNo : 0;
     KeyLinesToHeader(h);
     struct Restore {
         ~Restore()
@@ -312,6 +319,27 @@ bool SnapshotToPanChit(const QString& text)
     return true;
 }
 
+namespace {
+
+// The snapshot keeps the slip as it was completed; this counter's journal knows whether it was
+// returned since (the same sale: its write date and time, counter and total).
+bool returnedInJournal(const TPanChitCs& h)
+{
+    if (h.GsPctWrtTime.isEmpty())
+        return false;
+    try {
+        return db::fieldInt(goPosConn.scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctWrtDate = ? AND PctWrtTime = ? AND "
+                                  "PctPosNo = ? AND PctHab = ? AND PctYear <> 0 AND PctSss6 <> 0"),
+                   {h.GsPctWrtDate, h.GsPctWrtTime, h.GiPctPosNo, db::toDb(h.GcPctHab)})) > 0;
+    } catch (const std::exception&) {
+        platform::logCaughtError("looking for a return of a slip in the journal");
+        return false;
+    }
+}
+
+}  // namespace
+
 void LoadPanSlipSnapshot(int year, int mon, int day, int chtNo, PanChitCsFilter filter)
 {
     PanChitCsCount = 0;
@@ -334,6 +362,7 @@ void LoadPanSlipSnapshot(int year, int mon, int day, int chtNo, PanChitCsFilter 
     for (const TPanGodsCs& g : PanGodsCsBuf)
         count += g.GcPcgGdsKey.isZero() ? 0 : 1;
     PanGodsCsCount = count;
-    if (filter == PanChitCsFilter::All || (PanChitCsBuf.GcPctHab >= Currency(0) && PanChitCsBuf.GiPctSss6 == 0))
+    if (filter == PanChitCsFilter::All || (PanChitCsBuf.GcPctHab >= Currency(0) && PanChitCsBuf.GiPctSss6 == 0 &&
+                                           !returnedInJournal(PanChitCsBuf)))
         PanChitCsCount = 1;
 }

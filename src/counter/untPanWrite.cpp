@@ -2,6 +2,7 @@
 
 #include "counter/untPanSnapshot.h"
 #include "counter/untPanme.h"
+#include "counter/untPayRun.h"
 #include "counter/untSaleHooks.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
@@ -764,8 +765,14 @@ int WritePanSaleOf(SaleWriteSource source)
             LinkPanMoneyCs(m.GsPmoDate, m.GoPmoNo, h.GsPctDate, h.GoPctChtNo);
             m.GsPmoChtDate = h.GsPctDate;
             m.GoPmoChtNo = h.GoPctChtNo;
-            if (onMain == 0)
+            if (onMain == 0) {
                 writePanMoneyMain();
+            } else if (!receiptOnMain()) {
+                // The earlier attempt reached the main database without this receipt (it was
+                // issued at the retry): the receipt and its mark on the slip go there now.
+                writePanMoneyMain();
+                markPanChitMoneyBill(m.GcPmoMoney > Currency(0) ? 1 : 0);
+            }
         }
     }
     if (giCashMode == -1) {
@@ -775,6 +782,10 @@ int WritePanSaleOf(SaleWriteSource source)
         h.GiPctSss6 = r.GoPctChtNo;
         h.GiPctSss7 = StrToLng(r.GsPctDate);
     }
+    // The held slip the sale was recalled from is closed with the sale, in the same transactions:
+    // a sale written can never be recalled from the held list and sold again.
+    if (giCashMode == 0)
+        AutoDeleteWatSlip();
     DeleteSaleIntents(IdentityOf(h));
     callHook(gSaleWriteHooks.beforeCommit);
     if (giDbOnLine != giWriteOnLine) {
@@ -932,6 +943,15 @@ int ResumePendingSale()
     giCashCard1Done = cards / 10 == 1 ? 1 : 0;
     giCashCard2Done = cards % 10 == 1 ? 1 : 0;
     giCashWriteBegun = h.GiPctCommit >= kSaleWriteBegun ? 1 : 0;
+    // The held slip the sale was recalled from: closed when the resumed sale is written.
+    if (h.GiPctSss2 != 0) {
+        gsWdpDate = QString::number(h.GiPctSss1);
+        giWdpChtNo = h.GiPctSss2;
+        giWdpPosNo = h.GiPctSss4;
+    }
+    h.GiPctSss1 = 0;
+    h.GiPctSss2 = 0;
+    h.GiPctSss4 = 0;
     h.GiPctJunsong = 0;
     h.GiPctOnLineChk = 0;
     h.GiPctCommit = 0;

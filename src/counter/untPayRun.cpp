@@ -151,8 +151,13 @@ struct PaymentBuffers {
     int mode = giCashMode, card1 = giCashCard1Done, card2 = giCashCard2Done, begun = giCashWriteBegun;
     QString lastDate = gsLastChitDate;
     int lastNo = giLastChtNo;
+    QString heldDate = gsWdpDate;
+    int heldNo = giWdpChtNo, heldPos = giWdpPosNo;
     ~PaymentBuffers()
     {
+        gsWdpDate = heldDate;
+        giWdpChtNo = heldNo;
+        giWdpPosNo = heldPos;
         PanChitCsBuf = chit;
         PanChitCsBuf2 = chit2;
         PanChitCsBuf3 = chit3;
@@ -174,6 +179,9 @@ bool settleParked(int no) noexcept
     const PaymentBuffers saved;
     try {
         const IntentScope scope(no);
+        gsWdpDate.clear();
+        giWdpChtNo = 0;
+        giWdpPosNo = 0;
         if (ResumePendingSale() != 1)
             return false;
         KeyResumedSlip();
@@ -286,7 +294,6 @@ void PaySale()
     steps.run("telling the voice companion",
               [] { SaveWavSetting(QStringLiteral("giSetWavEnd"), QStringLiteral("1")); });
     rememberLastSlip();
-    steps.run("closing the restored held slip", [] { AutoDeleteWatSlip(); });
     steps.run("showing the finished sale", [] {
         ClearRestoredHeld();
         showFinishedSale();
@@ -364,7 +371,10 @@ void ResumeOpenSale()
                 WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo);
             });
             rememberLastSlip();
-            steps.run("showing the finished sale", [] { showFinishedSale(); });
+            steps.run("showing the finished sale", [] {
+                ClearRestoredHeld();
+                showFinishedSale();
+            });
             steps.tell();
         } else {
             WritePosLog(9, QStringLiteral("계산취소"), {});

@@ -76,7 +76,8 @@ bool SaleWriteBegunOnScreen();
 
 // Disposes of the restored held slip once the sale is finished or parked: this counter's is
 // closed (its main copy deleted online), another counter's deleted from the main database only
-// while online. The marker stays; callers clear it.
+// while online. The marker stays; callers clear it. The sale writer runs it inside the sale's
+// own transactions; the hold runs it after parking the sale.
 void AutoDeleteWatSlip();
 void ClearRestoredHeld();
 // ClearRestoredHeld once the sale has no lines.

@@ -1,7 +1,9 @@
 #include "counter/untSdiMain.h"
 
+#include "backoffice/untTerminate.h"
 #include "counter/untEventLog.h"
 #include "counter/untPanme.h"
+#include "counter/untPayRun.h"
 #include "counter/untPriceLevels.h"
 #include "counter/untSaleHooks.h"
 #include "counter/untSaleLines.h"
@@ -231,6 +233,11 @@ void WriteStartLog()
 
 bool ResumeSaleAtStart()
 {
+    // Sales an earlier run left half written (parked): online they are looked up and written on
+    // the main database, offline queued. A closing whose main outcome was never seen is
+    // finished while the main database answers.
+    SettleOpenSales();
+    SettleOpenClosing();
     FinishResumedCashReceipt();
     ClearPanChitCs();
     ClearPanGodsCs();

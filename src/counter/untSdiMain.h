@@ -52,8 +52,9 @@ void FlipDeviceToggle(DeviceToggle device);
 
 // The start log: event 91 and three 901 rows.
 void WriteStartLog();
-// Finishes a cash receipt the last run left half written, then reads the sale it left pending; when there is one, its
-// payment is resumed with giCashResume 1, which is 0 again when the payment ends. True when there was one.
+// Settles the sales the last run left parked and its unfinished closing, finishes the cash receipts it left half
+// written, then reads the sale it left pending; when there is one, its payment is resumed with giCashResume 1, which
+// is 0 again when the payment ends. True when there was one.
 bool ResumeSaleAtStart();
 
 // The exit's refusal while the sale has lines.

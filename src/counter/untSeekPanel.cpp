@@ -120,6 +120,12 @@ void restoreKind(SeekSlipKind kind, const QString& date, int no)
         slipNo = WatChitCsBuf.GoWctChtNo;
         focusGrid();
         callHook(a.loadWatSlip, date, no);
+        // Marked as a recall from the held list marks it: the paid (or held again) sale closes
+        // the held slip, so that it cannot be recalled and sold a second time.
+        gsWdpDate = FullDate8(slipDate);
+        giWdpChtNo = slipNo;
+        giWdpPosNo = 0;
+        ShowRestoredHeld();
         break;
     case SeekSlipKind::Delivery:
         detail = BdlGodsLogText();

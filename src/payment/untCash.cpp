@@ -304,6 +304,8 @@ void CashOpen()
 
     TPanChitCs& s = PanChitCsBuf;
     PanChitCsBuf3 = s;
+    // A resumed sale's approved cash receipt, before a return reads the returned sale's.
+    const TPanMoneyCs resumedReceipt = giCashResume == 1 ? PanMoneyCsBuf : TPanMoneyCs{};
     c.gcCashHab = s.GcPctHab;
     c.gcCashMoney = s.GcPctHab - s.GcPctCard1 - s.GcPctCard2 - s.GcPctOisang - s.GcPctCSobi;
     c.gcCashInMoney = s.GcPctMoney - s.GcPctJaSangpum - s.GcPctTaSangpum + s.GcPctCstCoinToMoney - s.GcPctCstPntToMoney;
@@ -347,9 +349,10 @@ void CashOpen()
         if (cardOk(slot) == 1)
             c.status[slot].shade = CashStatusColumn::Shade::Black;
     }
-    if (giCashResume == 1 && !PanMoneyCsBuf.GcPmoMoney.isZero()) {
-        // The resumed sale's cash receipt was approved before the run ended: it is kept and
-        // written with the sale, never issued a second time.
+    if (!resumedReceipt.GcPmoMoney.isZero()) {
+        // The resumed sale's cash receipt (or a return's cancel of one) was approved before the
+        // run ended: it is kept and written with the sale, never issued a second time.
+        PanMoneyCsBuf = resumedReceipt;
         const TPanMoneyCs& m = PanMoneyCsBuf;
         c.giCashMnyOk = 1;
         c.gcCashMnyHab = m.GcPmoMoney;

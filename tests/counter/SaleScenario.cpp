@@ -823,6 +823,9 @@ private:
     void closeOnce()
     {
         const auto [cnt, hab] = openSlips();
+        // An unfinished closing is finished first, as it was counted: the day's end checks its
+        // sums against the slips it closed.
+        const bool unfinished = ClosingIntentOpen();
         CalcTemData();
         note(QStringLiteral("closing preview: %1 slips, %2 won (the journal's open slips: %3, %4 won)")
                  .arg(TemDataCsBuf2.GiTemCnt)
@@ -839,7 +842,7 @@ private:
         const TTemDataCs& t = TemDataCsBuf;
         closings_.push_back({t.GsTemWrtTime, t.GsTemStDate, t.GsTemStTime, t.GiTemCnt, t.GcTemHab});
         note(QStringLiteral("told: closing stored (%1 slips, %2 won)").arg(t.GiTemCnt).arg(won(t.GcTemHab)));
-        if (t.GiTemCnt != cnt || t.GcTemHab != hab)
+        if (!unfinished && (t.GiTemCnt != cnt || t.GcTemHab != hab))
             breaks(kClosingSums,
                    QStringLiteral("closing at %1 took %2 slips, %3 won; the journal's open slips were %4, %5 won")
                        .arg(t.GsTemWrtTime)
