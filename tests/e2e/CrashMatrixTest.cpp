@@ -222,16 +222,16 @@ TEST_P(KillMatrix, TheCashierFinishesAndNothingIsLostOrDoubled)
         ++kills;
         if (closing)
             ++closings;
-        // The counter's own record of its closings, as its cashier sees them.
-        const qint64 closedOnCounter = [&] {
-            db::Connection pos = shop->pos();
-            return e2e::count(pos, u"SELECT COUNT(*) FROM TemDataCs WHERE TemChtNo <> 0"_s);
-        }();
-
         // The cashier starts again and finishes what was under way.
         auto p = start();
         ASSERT_TRUE(cashier::logOn(*p));
         ASSERT_TRUE(finishResumed(*p));
+        // The counter's own record of its closings, as its cashier sees them after the start
+        // (which finishes a closing whose intent was committed).
+        const qint64 closedOnCounter = [&] {
+            db::Connection pos = shop->pos();
+            return e2e::count(pos, u"SELECT COUNT(*) FROM TemDataCs WHERE TemChtNo <> 0"_s);
+        }();
         if (sending) {
             ASSERT_TRUE(p->waitFor([&] { return tally(*shop).mainSales == sold; }, 30000));
         }
