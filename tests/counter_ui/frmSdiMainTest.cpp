@@ -96,7 +96,7 @@ protected:
         screen = std::make_unique<TSdiMainFrm>();
         screen->ShowAfterLogOn();
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 10000));  // slow under the sanitizers
         screen->Timer1->stop();
         screen->Timer1Timer();  // the first tick opens the entry
     }

@@ -3,9 +3,15 @@
 // restarted, the cashier finishes by keys (the pending sale resumed, the queue sent, the closing
 // redone). Then: every sale on both databases exactly once, nothing left pending, the closing
 // once on both databases with sums equal to the slips, no transaction left open on the server.
+// A sale paid by card with a cash receipt for the cash part is killed at the commits of its parks
+// and of its write: the payment resumes in the payment window with what was approved before the
+// kill, and nothing approved is asked of the card agent again.
 
 #include "e2e/ProgramDriver.h"
 #include "support/TestSupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -121,12 +127,17 @@ protected:
             return cashier::finishInCash(p);
         if (paymentCopies() == 0)
             return true;
+        return recallPaymentCopy(p) && cashier::payCash(p);
+    }
+    // The payment copy of a sale killed before anything of its payment was kept, recalled from
+    // the held slips (PgDn) onto the screen.
+    static bool recallPaymentCopy(Program& p)
+    {
         p.key(u"PgDown"_s);
         if (!p.waitModal(u"TWatHelpFrm"_s))
             return false;
         p.key(u"Return"_s);
-        return p.waitFor([&] { return !cashier::total(p).isEmpty() && cashier::total(p) != u"0"; }) &&
-               cashier::payCash(p);
+        return p.waitFor([&] { return !cashier::total(p).isEmpty() && cashier::total(p) != u"0"; });
     }
     qint64 paymentCopies() const
     {
@@ -279,5 +290,251 @@ std::string caseName(const ::testing::TestParamInfo<KillCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Crash, KillMatrix, ::testing::ValuesIn(kCases), caseName);
+
+// ---- A sale paid by card and in cash with a cash receipt ----------------------------------------
+//
+// Two goods: 1,000 won by card (F2) approved through the simulated KIS agent, the rest in cash with
+// a cash receipt (F11, "기록", the number in the receipt window). The payment parks the sale after
+// each approval ("pending-save": first with the card, then with the receipt), then writes it
+// ("sale-write"). Killed at a commit:
+//   - of the park after the card's approval: nothing of the payment reached the counter, not even
+//     the approval the agent gave; the sale is recalled from its payment copy and paid again, and
+//     the agent approves a card a second time (the counter cannot know of the first);
+//   - of the park after the receipt's approval: resumed at the start in the payment window, the
+//     card slot approved and locked; the receipt is issued again;
+//   - of the sale write: resumed with the card slot locked and the receipt kept; nothing is
+//     approved again.
+
+const QString kCardPart = u"1000"_s;
+const QString kReceiptNumber = u"01012345678"_s;
+
+// A committed run of a phase: its statements and which of them were commits.
+struct PhaseRunSteps {
+    int steps = 0;
+    QList<int> commits;
+    std::string describe() const
+    {
+        std::string d = std::to_string(steps) + " steps, commits at";
+        for (const int at : commits)
+            d += ' ' + std::to_string(at);
+        return d;
+    }
+};
+
+// One kill: its statement in the phase and what it leaves for the restart.
+struct CardKill {
+    int step = 0;
+    bool receiptApproved = false;  // the agent approved the receipt before the kill
+    bool resumed = false;          // the payment window comes back at the start, the card locked
+    bool receiptKept = false;      // ... with the approved receipt
+};
+
+class CardKillMatrix : public KillMatrix {
+protected:
+    void SetUp() override
+    {
+        KillMatrix::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        agent = std::make_unique<e2e::AgentPeer>(QStringList{u"kis"_s, u"approve"_s});
+        ASSERT_GT(agent->port(), 0);
+        ASSERT_TRUE(shop->setSetting(u"KIS"_s, QString::number(agent->port()), u"Agents"_s));
+        ASSERT_TRUE(shop->setSetting(u"giSetVan"_s, u"10"_s));
+    }
+
+    // Requests the agent got for a transaction ("D1" a card, "CC" a cash receipt).
+    int requests(const QString& tranCode)
+    {
+        int n = 0;
+        for (const QString& r : agent->requests())
+            if (QJsonDocument::fromJson(r.toUtf8()).object().value(u"inTranCode").toString() == tranCode)
+                ++n;
+        return n;
+    }
+
+    // The next sale's two goods keyed in, the payment window opened on them.
+    bool openPayment(Program& p)
+    {
+        const int at = 2 * sold++;
+        if (!cashier::key(p, {codes.at(at % codes.size()), codes.at((at + 1) % codes.size())}))
+            return false;
+        return openShownPayment(p);
+    }
+    static bool openShownPayment(Program& p)
+    {
+        p.key(u"Space"_s);
+        return p.waitModal(u"TCashFrm"_s) && p.waitFocus(u"KibRecvTxt"_s);
+    }
+    static bool payCardAndReceipt(Program& p)
+    {
+        return cashier::payCardPart(p, kCardPart) && cashier::finishInCash(p, kReceiptNumber);
+    }
+
+    // The payment window of a sale resumed at the start: the approved card slot shows its amount
+    // and approval and F2 does not reach it; the receipt's approval shows when it was kept.
+    void expectResumedWindow(Program& p, bool receiptKept)
+    {
+        ASSERT_TRUE(p.waitFocus(u"KibRecvTxt"_s));
+        QString card = p.read(u"CashFrm/KibCardTxt"_s).value_or(QString());
+        card.remove(u',');
+        EXPECT_EQ(card.trimmed(), kCardPart);
+        EXPECT_FALSE(p.read(u"CashFrm/CardCmit1Lbl"_s).value_or(QString()).trimmed().isEmpty());
+        EXPECT_EQ(!p.read(u"CashFrm/MnyCmitLbl"_s).value_or(QString()).trimmed().isEmpty(), receiptKept);
+        p.key(u"F2"_s);
+        EXPECT_FALSE(p.waitFocus(u"KibCardTxt"_s, 1000)) << "the approved card slot can be entered again";
+        EXPECT_TRUE(p.waitFocus(u"KibRecvTxt"_s, 1000));
+    }
+
+    // Every sale once on both databases with its card and its cash receipt; nothing pending.
+    void expectNothingLostOrDoubled()
+    {
+        const Tally t = tally(*shop);
+        EXPECT_EQ(t.mainSales, sold);
+        EXPECT_EQ(t.posSales, sold);
+        EXPECT_EQ(t.doubled, 0);
+        EXPECT_EQ(t.missingOnMain, 0);
+        db::Connection m = shop->main();
+        db::Connection pos = shop->pos();
+        // One card per sale, held by the slip with its approval (PanCard lists two-card sales only).
+        EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanChit WHERE PctCard = ? AND TRIM(PctCmitNo) <> ''"_s,
+                             {kCardPart.toInt()}),
+                  sold);
+        EXPECT_EQ(e2e::count(pos,
+                             u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0 AND PctCard1 = ? AND "
+                             u"TRIM(PctCmitNo1) <> '' AND PctCard2 = 0"_s,
+                             {kCardPart.toInt()}),
+                  sold);
+        // One receipt per sale, each linked to its sale.
+        EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanMoney"_s), sold);
+        EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanChit c WHERE EXISTS (SELECT 1 FROM PanMoney r WHERE "
+                                u"r.PmoDate = c.PctDate AND r.PmoChtNo = c.PctChtNo AND r.PmoPosNo = c.PctPosNo)"_s),
+                  sold);
+        EXPECT_EQ(e2e::count(pos, u"SELECT COUNT(*) FROM PanMoneyCs WHERE PmoYear <> 0"_s), sold);
+        EXPECT_EQ(e2e::count(pos, u"SELECT COUNT(*) FROM PanChitCs c WHERE c.PctYear <> 0 AND EXISTS (SELECT 1 FROM "
+                                  u"PanMoneyCs r WHERE r.PmoYear <> 0 AND r.PmoChtDate = c.PctDate AND "
+                                  u"r.PmoChtNo = c.PctChtNo)"_s),
+                  sold);
+        // Nothing pending or parked, no payment copy, no transaction left open.
+        EXPECT_EQ(e2e::count(pos, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear = 0"_s), 0);
+        EXPECT_EQ(e2e::count(pos, u"SELECT COUNT(*) FROM PanMoneyCs WHERE PmoYear = 0"_s), 0);
+        EXPECT_EQ(paymentCopies(), 0);
+        EXPECT_EQ(openTransactions(*shop), 0);
+    }
+
+    // The restart after a payment ended (killed) with the agent's requests so far: the cashier
+    // finishes the sale by keys. Resumed, nothing approved is asked again; else it is paid again.
+    void finishAfterRestart(const CardKill& k)
+    {
+        const int cards = requests(u"D1"_s);
+        const int receipts = requests(u"CC"_s);
+        auto p = start();
+        ASSERT_TRUE(cashier::logOn(*p));
+        const bool resumed = p->waitFor([&] { return p->modal() == u"TCashFrm"; }, 3000);
+        ASSERT_EQ(resumed, k.resumed) << "payment copies: " << paymentCopies();
+        if (resumed) {
+            expectResumedWindow(*p, k.receiptKept);
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE(cashier::finishInCash(*p, kReceiptNumber));
+        } else {
+            ASSERT_EQ(paymentCopies(), 1);
+            ASSERT_TRUE(recallPaymentCopy(*p));
+            ASSERT_TRUE(openShownPayment(*p));
+            ASSERT_TRUE(payCardAndReceipt(*p));
+        }
+        EXPECT_EQ(requests(u"D1"_s) - cards, k.resumed ? 0 : 1) << "card approvals after the restart";
+        EXPECT_EQ(requests(u"CC"_s) - receipts, k.receiptKept ? 0 : 1) << "cash receipts after the restart";
+        expectNothingLostOrDoubled();
+        ASSERT_TRUE(cashier::exitProgram(*p));
+    }
+
+    std::unique_ptr<e2e::AgentPeer> agent;
+    int sold = 0;
+};
+
+TEST_P(CardKillMatrix, TheApprovalsAreKeptAndTheCashierFinishesTheResumedPayment)
+{
+    const KillCase c = GetParam();
+    const QString phase = QString::fromLatin1(c.phase);
+    ASSERT_EQ(c.point, Point::Commits);
+    const bool parking = phase == u"pending-save";
+
+    // The statements of the parks and of the write, from runs that committed. The park with the
+    // receipt is followed at once by the write, so it is measured in a run whose write fails at its
+    // first statement; that program is then ended as it stands (the failure shown), and the restart
+    // resumes the sale with both approvals.
+    PhaseRunSteps cardPark, receiptPark, write;
+    if (parking) {
+        auto p = start(u"sale-write:1:fail"_s);
+        ASSERT_TRUE(cashier::logOn(*p));
+        ASSERT_TRUE(openPayment(*p));
+        EXPECT_FALSE(payCardAndReceipt(*p));
+        ASSERT_TRUE(p->waitModal(u"QMessageBox"_s));
+        EXPECT_TRUE(p->state().value(u"message").toString().contains(u"판매 기록 중 오류발생"_s));
+        receiptPark.steps = p->steps(u"pending-save"_s, &receiptPark.commits);
+        p->kill();
+        finishAfterRestart({0, true, true, true});
+        if (HasFatalFailure())
+            return;
+    }
+    {
+        auto p = start();
+        ASSERT_TRUE(cashier::logOn(*p));
+        ASSERT_TRUE(openPayment(*p));
+        ASSERT_TRUE(cashier::payCardPart(*p, kCardPart));
+        cardPark.steps = p->steps(u"pending-save"_s, &cardPark.commits);
+        ASSERT_TRUE(cashier::finishInCash(*p, kReceiptNumber));
+        write.steps = p->steps(u"sale-write"_s, &write.commits);
+        ASSERT_TRUE(cashier::exitProgram(*p));
+    }
+    expectNothingLostOrDoubled();
+    EXPECT_EQ(requests(u"D1"_s), sold);
+    EXPECT_EQ(requests(u"CC"_s), sold);
+    std::cerr << "card park: " << cardPark.describe() << "; receipt park: " << receiptPark.describe()
+              << "; write: " << write.describe() << '\n';
+
+    QList<CardKill> targets;
+    if (parking) {
+        ASSERT_FALSE(cardPark.commits.isEmpty());
+        ASSERT_FALSE(receiptPark.commits.isEmpty());
+        // A step counts in the first run of the phase that reaches it: the receipt park's commit
+        // is reached only past the card park's last statement.
+        ASSERT_GT(receiptPark.commits.last(), cardPark.steps);
+        targets << CardKill{cardPark.commits.last(), false, false, false}
+                << CardKill{receiptPark.commits.last(), true, true, false};
+    } else {
+        ASSERT_FALSE(write.commits.isEmpty());
+        for (const int at : write.commits)
+            targets << CardKill{at, true, true, true};
+    }
+    for (const CardKill& k : targets) {
+        SCOPED_TRACE(phase.toStdString() + ":" + std::to_string(k.step));
+        const int cards = requests(u"D1"_s);
+        const int receipts = requests(u"CC"_s);
+        {
+            auto p = start(u"%1:%2"_s.arg(phase).arg(k.step));
+            ASSERT_TRUE(cashier::logOn(*p));
+            ASSERT_TRUE(openPayment(*p));
+            payCardAndReceipt(*p);
+            ASSERT_TRUE(killedAtFault(*p));
+        }
+        ++kills;
+        // The kill came where it was meant to: after the card's approval, and after the receipt's
+        // when it was meant to.
+        ASSERT_EQ(requests(u"D1"_s) - cards, 1);
+        ASSERT_EQ(requests(u"CC"_s) - receipts, k.receiptApproved ? 1 : 0);
+        finishAfterRestart(k);
+        if (HasFatalFailure())
+            return;
+    }
+    RecordProperty("kills", kills);
+}
+
+const KillCase kCardCases[] = {
+    {"sale-write", Point::Commits},
+    {"pending-save", Point::Commits},
+};
+
+INSTANTIATE_TEST_SUITE_P(Crash, CardKillMatrix, ::testing::ValuesIn(kCardCases), caseName);
 
 }  // namespace

@@ -361,18 +361,42 @@ bool key(Program& p, const QStringList& codes)
     return true;
 }
 
-bool finishInCash(Program& p)
+bool finishInCash(Program& p, const QString& receiptNumber)
 {
     if (!p.waitFocus(QStringLiteral("KibRecvTxt"), 10000))
         return false;
-    p.key(QStringLiteral("Return"));  // to "기록"
+    const bool receiptKept = !p.read(QStringLiteral("CashFrm/MnyCmitLbl")).value_or(QString()).trimmed().isEmpty();
+    if (!receiptNumber.isEmpty() && !receiptKept)
+        p.key(QStringLiteral("F11"));  // "현금영수증 발행"
+    p.key(QStringLiteral("Return"));   // to "기록"
     if (!p.waitFocus(QStringLiteral("KibWriteBtn"), 10000))
         return false;
     p.key(QStringLiteral("Return"));
-    if (!p.waitModal(QStringLiteral("TPrintOnOffFrm"), 20000))
+    if (!p.waitFor([&] { return p.modal() == u"TPrintOnOffFrm" || p.modal() == u"TMoneyFrm"; }, 20000))
         return false;
+    if (p.modal() == u"TMoneyFrm") {
+        if (receiptNumber.isEmpty() || !p.waitFocus(QStringLiteral("MnyNoTxt"), 10000))
+            return false;
+        p.typeEnter(receiptNumber);  // the request goes to the agent
+        // The print question, or a message when the write failed.
+        const auto ended = [&] { return p.modal() == u"TPrintOnOffFrm" || p.modal() == u"QMessageBox"; };
+        if (!p.waitFor(ended, 30000) || p.modal() != u"TPrintOnOffFrm")
+            return false;
+    }
     p.key(QStringLiteral("PgUp"));  // "영수증 출력 하기"
     return p.waitFor([&] { return p.modal().isEmpty(); }, 20000);
+}
+
+bool payCardPart(Program& p, const QString& amount)
+{
+    if (!p.pressUntilFocus(QStringLiteral("F2"), QStringLiteral("KibCardTxt")))
+        return false;
+    p.type(amount);
+    p.key(QStringLiteral("Return"));
+    if (!p.waitModal(QStringLiteral("TCardFrm")))
+        return false;
+    p.key(QStringLiteral("Return"));  // the request goes to the agent
+    return p.waitFor([&] { return p.modal() == u"TCashFrm" && p.focus().section(u'/', 1, 1) == u"KibRecvTxt"; }, 30000);
 }
 
 bool payCash(Program& p, const QString& received)

@@ -134,8 +134,13 @@ bool key(Program& p, const QStringList& codes);
 // Pays the shown sale in cash (Space opens the payment window; received empty: the exact amount)
 // and prints the receipt.
 bool payCash(Program& p, const QString& received = {});
-// In the open payment window: the exact amount in cash, written and printed.
-bool finishInCash(Program& p);
+// In the open payment window: the rest in cash, written and printed. With a receipt number, the
+// cash part gets a cash receipt: F11 checks its box (unless the window keeps a receipt approved
+// before a restart), and the receipt window that "기록" opens takes the number and approves it.
+bool finishInCash(Program& p, const QString& receiptNumber = {});
+// In the open payment window: a card for part of the sale (F2, the amount, Enter), approved in the
+// card window (Enter); waits until the payment window asks for the cash still owed.
+bool payCardPart(Program& p, const QString& amount);
 // The day's closing from the work menu ("마감 정산 작업", "정산하기", yes), the window closed
 // again. False when there was nothing to close (its message answered) or a step did not come.
 bool closeDay(Program& p);

@@ -572,6 +572,15 @@ TEST_F(NiceAgent, RefusalsAndLostLines)
 // dispenser of the counter's default COM ports have theirs.
 TEST_F(NiceAgent, TheDemoCounterNamesEveryAgentsPort)
 {
+    // The agents' ports written here would outlive the test in this program's settings file: the
+    // later tests reach their own simulated agents through their own ports.
+    struct ForgetPorts {
+        ~ForgetPorts()
+        {
+            for (const ShopDemoAgent& a : ShopDemoAgents)
+                SaveSetting(KibPanme, u"Agents"_s, QString::fromLatin1(a.name), QString());
+        }
+    } forget;
     ASSERT_TRUE(WriteCounterSettings(u"server=;driver={SQLite};uid=;pwd=;database=main.db"_s,
                                      u"server=;driver={SQLite};uid=;pwd=;database=pos.db"_s, 1, true));
     for (const ShopDemoAgent& a : ShopDemoAgents)

@@ -78,8 +78,8 @@ TEST_F(Kicc, AFieldThatWouldBreakTheRequestRefusesTheJobUnsent)
     }
     // Outer blanks are no part of the field.
     giSetVanCardOrgCmitNo = QStringLiteral(" 1234 ");
-    EXPECT_EQ(KiccVanAdapter().card({}), 1);
-    EXPECT_EQ(agent.requests().size(), 1);
+    EXPECT_EQ(KiccVanAdapter().card({}), 1) << giSetVanCardMsg1.toStdString() << "|" << giSetVanCardMsg2.toStdString();
+    ASSERT_EQ(agent.requests().size(), 1);
     EXPECT_TRUE(agent.requests()[0].contains(QStringLiteral("^1234^")));
 }
 
