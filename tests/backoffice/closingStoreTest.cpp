@@ -104,14 +104,7 @@ protected:
         QTemporaryDir pgDir;
         ASSERT_TRUE(pgDir.isValid());
         // The counter uses this run's cluster rather than starting one of its own.
-        if (testsupport::postgresAvailable()) {
-            QFile env(pgDir.filePath(QStringLiteral("env")));
-            ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-            env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n")
-                          .arg(testsupport::postgresHost())
-                          .arg(testsupport::postgresPort())
-                          .toUtf8());
-        }
+        ASSERT_TRUE(testsupport::shareClusterWith(pgDir.path()));
         QProcess counter;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KORVANE_TEST_PG_DIR"), pgDir.path());

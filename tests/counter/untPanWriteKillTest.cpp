@@ -154,14 +154,7 @@ protected:
         TwoDatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        if (testsupport::postgresAvailable()) {
-            QFile env(pgDir_.filePath(QStringLiteral("env")));
-            ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-            env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n")
-                          .arg(testsupport::postgresHost())
-                          .arg(testsupport::postgresPort())
-                          .toUtf8());
-        }
+        ASSERT_TRUE(testsupport::shareClusterWith(pgDir_.path()));
     }
 
     struct Run {

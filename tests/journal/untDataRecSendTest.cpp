@@ -486,17 +486,7 @@ TEST_P(Exchange, ServerDroppingMidBatchLosesAndDoublesNothing)
 }
 
 // The child programs use this run's cluster rather than starting their own.
-void writeClusterEnv(const QTemporaryDir& dir)
-{
-    if (!testsupport::postgresAvailable())
-        return;
-    QFile env(dir.filePath(QStringLiteral("env")));
-    ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-    env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n")
-                  .arg(testsupport::postgresHost())
-                  .arg(testsupport::postgresPort())
-                  .toUtf8());
-}
+void writeClusterEnv(const QTemporaryDir& dir) { ASSERT_TRUE(testsupport::shareClusterWith(dir.path())); }
 
 // A child process that sends the POS database's queue to the main database; killed before its
 // step killAt (0: never).

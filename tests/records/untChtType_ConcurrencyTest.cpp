@@ -159,14 +159,7 @@ TEST(ChtConcurrency, TwoCountersWriteSalesOfTheSameDateAtOnce)
     // The children use this run's cluster rather than starting their own.
     QTemporaryDir pgDir;
     ASSERT_TRUE(pgDir.isValid());
-    {
-        QFile env(pgDir.filePath(QStringLiteral("env")));
-        ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-        env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n")
-                      .arg(testsupport::postgresHost())
-                      .arg(testsupport::postgresPort())
-                      .toUtf8());
-    }
+    ASSERT_TRUE(testsupport::shareClusterWith(pgDir.path()));
     QTemporaryDir sync;
     ASSERT_TRUE(sync.isValid());
     std::vector<std::unique_ptr<QProcess>> counters;

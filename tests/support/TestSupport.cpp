@@ -104,6 +104,16 @@ bool postgresAvailable() { return pgInfo().available; }
 QString postgresHost() { return pgInfo().host; }
 int postgresPort() { return pgInfo().port; }
 
+bool shareClusterWith(const QString& folder)
+{
+    if (!postgresAvailable())
+        return true;
+    QFile env(QDir(folder).filePath(QStringLiteral("env")));
+    if (!env.open(QIODevice::WriteOnly))
+        return false;
+    return env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\n").arg(postgresHost()).arg(postgresPort()).toUtf8()) > 0;
+}
+
 QString postgresConnectionText(const QString& database)
 {
     db::ConnectionText t;

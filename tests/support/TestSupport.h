@@ -27,6 +27,10 @@ bool postgresAvailable();
 // host and port of the run's cluster.
 QString postgresHost();
 int postgresPort();
+// Makes a child test program started with KORVANE_TEST_PG_DIR = folder use the run's cluster
+// rather than start one of its own (writes the folder's "env" file). True when written or when
+// there is no cluster to share.
+bool shareClusterWith(const QString& folder);
 // Connection text for an existing database on the run's cluster.
 QString postgresConnectionText(const QString& database);
 
