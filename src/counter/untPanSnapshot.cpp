@@ -150,11 +150,21 @@ void ParkPendingSale()
     renumberIntent(0, std::min(lowest, 0) - 1);
 }
 
-void ParkSaleIntent(const SaleIdentity& identity)
+int ParkSaleIntent(const SaleIdentity& identity)
 {
     const IntentRow row = readIntent(0);
-    if (row.commit >= kSaleWriteBegun && row.identity == identity)
-        ParkPendingSale();
+    if (row.commit < kSaleWriteBegun || !(row.identity == identity))
+        return 0;
+    ParkPendingSale();
+    return db::fieldInt(goPosConn.scalar(QStringLiteral(
+        "SELECT MIN(PctChtNo) FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo < 0")));
+}
+
+void ForgetParkedHeldSlip(int no)
+{
+    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctSss1 = 0, PctSss2 = 0, PctSss4 = 0 WHERE ") +
+                          slotKey("Pct", "ChtNo"),
+                      {no});
 }
 
 std::optional<Currency> BegunSaleTotal(const SaleIdentity& identity)
@@ -362,7 +372,7 @@ void LoadPanSlipSnapshot(int year, int mon, int day, int chtNo, PanChitCsFilter 
     for (const TPanGodsCs& g : PanGodsCsBuf)
         count += g.GcPcgGdsKey.isZero() ? 0 : 1;
     PanGodsCsCount = count;
-    if (filter == PanChitCsFilter::All || (PanChitCsBuf.GcPctHab >= Currency(0) && PanChitCsBuf.GiPctSss6 == 0 &&
-                                           !returnedInJournal(PanChitCsBuf)))
+    if (filter == PanChitCsFilter::All ||
+        (PanChitCsBuf.GcPctHab >= Currency(0) && PanChitCsBuf.GiPctSss6 == 0 && !returnedInJournal(PanChitCsBuf)))
         PanChitCsCount = 1;
 }

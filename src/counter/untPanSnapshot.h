@@ -66,8 +66,11 @@ void DeleteSaleIntents(const SaleIdentity& identity);
 // Moves the pending row (number 0) to the next free negative number, inside the caller's POS
 // transaction. Nothing when there is none.
 void ParkPendingSale();
-// Parks the pending row when it holds the sale with that identity and its write began.
-void ParkSaleIntent(const SaleIdentity& identity);
+// Parks the pending row when it holds the sale with that identity and its write began: the
+// number it is parked under, else 0.
+int ParkSaleIntent(const SaleIdentity& identity);
+// The parked intent `no` no longer names the held slip its sale was recalled from (closed already).
+void ForgetParkedHeldSlip(int no);
 // The total of the sale with that identity as an intent whose write began holds it; none when
 // no write of it began.
 std::optional<Currency> BegunSaleTotal(const SaleIdentity& identity);

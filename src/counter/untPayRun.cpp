@@ -427,7 +427,16 @@ void DropSaleIdentity()
     gsSaleWrtTime.clear();
     try {
         db::Transaction pos(goPosConn);
-        ParkSaleIntent(id);
+        const int parked = ParkSaleIntent(id);
+        if (parked != 0 && !gsWdpDate.isEmpty() && giWdpChtNo != 0) {
+            // The parked sale will be written: the held slip it was recalled from is closed now,
+            // so that it cannot be recalled and sold a second time meanwhile.
+            AutoDeleteWatSlip();
+            ForgetParkedHeldSlip(parked);
+            gsWdpDate.clear();
+            giWdpChtNo = 0;
+            giWdpPosNo = 0;
+        }
         pos.commit();
     } catch (...) {
         platform::logCaughtError("parking the intent of a dropped sale");
@@ -475,8 +484,8 @@ void ClearRestoredHeld()
 void ClearRestoredHeldIfEmpty()
 {
     if (CountSaleLines() == 0) {
-        ClearRestoredHeld();
         DropSaleIdentity();
+        ClearRestoredHeld();
     }
 }
 
