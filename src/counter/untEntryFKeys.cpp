@@ -86,6 +86,13 @@ void recallChosenHeld()
     gsWdpDate = FullDate8(date);
     giWdpChtNo = chtNo;
     giWdpPosNo = posNo;
+    // A payment's copy left by a crash stands for the held slip its sale was recalled from: that
+    // slip is the one disposed of once the sale is paid (the copy goes with the payment's intent).
+    if (posNo == 0 && WatChitCsBuf.GiWctSss9 == 2 && WatChitCsBuf.GiWctSss2 != 0) {
+        gsWdpDate = QString::number(WatChitCsBuf.GiWctSss1);
+        giWdpChtNo = WatChitCsBuf.GiWctSss2;
+        giWdpPosNo = WatChitCsBuf.GiWctSss4;
+    }
     ShowRestoredHeld();
 }
 

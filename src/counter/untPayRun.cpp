@@ -259,6 +259,12 @@ void PaySale()
         SaveWatSlip(1);
         gsPayWatDate = WatChitCsBuf.GsWctDate;
         giPayWatChtNo = WatChitCsBuf.GoWctChtNo;
+        // The copy names the held slip the sale was recalled from: a copy recalled after a
+        // crash disposes of that slip once it is paid.
+        if (!gsWdpDate.isEmpty() && giWdpChtNo != 0)
+            goPosConn.execute(QStringLiteral("UPDATE WatChitCs SET WctSss1 = ?, WctSss2 = ?, WctSss4 = ? WHERE "
+                                             "WctDate = ? AND WctChtNo = ? AND WctSss9 = 2"),
+                              {StrToLng(gsWdpDate), giWdpChtNo, giWdpPosNo, gsPayWatDate, giPayWatChtNo});
     }
     giCashMode = 0;
     giCashCard1Done = 0;
