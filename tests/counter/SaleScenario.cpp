@@ -238,6 +238,7 @@ private:
         giCashMode = 0;
         giCashCard1Done = 0;
         giCashCard2Done = 0;
+        giCashWriteBegun = 0;
         giCashResume = 0;
         giCashPrintNot = 0;
         gsLastChitDate.clear();

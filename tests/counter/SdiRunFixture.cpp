@@ -26,6 +26,7 @@ void resetRunState()
     giWdpPosNo = 0;
     giCashMode = 0;
     giCashCard1Done = giCashCard2Done = 0;
+    giCashWriteBegun = 0;
     giCashResume = 0;
     giCashPrintNot = 0;
     giSeekMode = 0;
