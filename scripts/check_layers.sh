@@ -2,7 +2,8 @@
 # Checks the house layering and the build lists; run by CTest (test "layering") and by hand.
 #
 #   platform <- foundation <- records <- journal <- {counter, payment, printing, backoffice}
-#   windows (frm*, src/platform/ui, src/platform/grid) sit above all logic
+#   windows (frm*, src/platform/ui, src/platform/grid) sit above all logic; the program
+#   (src/main.cpp, src/ProgramWiring.*) above them
 #
 # Fails when a file under src/ includes a header of a higher layer (so logic never includes a
 # window header), when a folder under src/ has no layer, or when a .cpp under src/, tests/,
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 # 10 the program, -1 none.
 layer_of() {
   case "$1" in
-    main.cpp) layer=10 ;;
+    main.cpp | ProgramWiring.*) layer=10 ;;
     platform/ui/* | platform/grid/* | frm* | */frm*) layer=9 ;;
     platform/*) layer=0 ;;
     foundation/*) layer=1 ;;

@@ -143,12 +143,14 @@ TSeekPanel::TSeekPanel(QWidget* host)
 
     gScannerHooks.toSeekPanel = [this](const QString& code) { TakeScannedCode(code); };
     gSdiLaunchers.openSeekPanel = [this](int mode) { OpenSeekPanel(mode); };
+    gSdiLaunchers.showSeekSignButton = [this] { MnySignBtn->show(); };
 }
 
 TSeekPanel::~TSeekPanel()
 {
     gScannerHooks.toSeekPanel = nullptr;
     gSdiLaunchers.openSeekPanel = nullptr;
+    gSdiLaunchers.showSeekSignButton = nullptr;
     giFieldFocus[5] = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "counter/untSaleHooks.h"
 #include "counter/untSaleLines.h"
 #include "counter/untSaleTotals.h"
+#include "counter/untSdiLaunchers.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
@@ -375,11 +376,15 @@ void ExecuteEntry(const EntryAction& a)
     case EntryKind::Quantity:
         applyQuantity(a.mode, a.value);
         return;
-    case EntryKind::CoinOut:
-        callHook(gSaleHooks.coinOutExecute, 1, a.value);
-        SaleLog(6, poslog::CoinOut, CurToStrZ(0, 0, a.value), giCurLine);
+    case EntryKind::CoinOut: {
+        const SdiHourglass hourglass;
+        // Only coins that left the dispenser are journalled as paid out: a refusal (none
+        // configured, coins short, the port not open) was told to the cashier by the payout.
+        if (gSaleHooks.coinOutExecute && gSaleHooks.coinOutExecute(1, a.value) == 0)
+            SaleLog(6, poslog::CoinOut, CurToStrZ(0, 0, a.value), giCurLine);
         focusGrid();
         return;
+    }
     case EntryKind::Shortcut:
         ClearKeyCode();
         ClearKeyCode2();

@@ -26,7 +26,8 @@ struct SaleHooks {
     std::function<void()> showKeyList;             // the shortcut-key list
     std::function<Currency()> showGdsSelect;       // second-level shortcut picker; 0 = none chosen
     std::function<void()> startPayment;
-    std::function<void(int, Currency)> coinOutExecute;  // (force, amount)
+    // Pays (force, amount) out of the coin dispenser: 0 when paid, else the dispenser's refusal.
+    std::function<int(int, Currency)> coinOutExecute;
     // The merge prompt: (new line and code, earlier line, name, size (kyg), unit price);
     // 1 merges.
     std::function<int(const QString&, int, const QString&, const QString&, Currency)> askMergeRepeat;

@@ -52,7 +52,10 @@ SaleRecorder::SaleRecorder()
     h.focus = [this](SaleFocus f) { focus.push_back(f); };
     h.showError = [this](const QString& m) { errors.push_back(m); };
     h.selectCustomer = [this](Currency k) { customers.push_back(k); };
-    h.coinOutExecute = [this](int, Currency v) { coins.push_back(v); };
+    h.coinOutExecute = [this](int, Currency v) {
+        coins.push_back(v);
+        return coinAnswer;
+    };
     h.startPayment = [this] { ++payments; };
     h.saveWavSetting = [this](const QString& n, const QString& v) { wav.emplace_back(n, v); };
     h.showKeyList = [this] { ++keyLists; };

@@ -43,6 +43,7 @@ public:
     std::vector<QString> errors;
     std::vector<Currency> customers;
     std::vector<Currency> coins;
+    int coinAnswer = 0;  // what the dispenser answers (0 paid)
     std::vector<std::pair<QString, QString>> wav;
     int payments = 0;
     int keyLists = 0;

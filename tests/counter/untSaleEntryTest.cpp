@@ -244,6 +244,11 @@ TEST_P(SaleEntry, CoinPayoutAndCommandsGoThroughTheirHooks)
     EXPECT_EQ(rows[0].title, u"동전인출"_s);
     EXPECT_EQ(rows[0].detail, u"500"_s);
     EXPECT_EQ(rows[0].no, 4);
+    // A dispenser that refuses (coins short) pays nothing, and nothing is journalled as paid.
+    rec().coinAnswer = 3;
+    ProcessBarcodeEntry(u"0300"_s);
+    EXPECT_EQ(rec().coins.size(), 2u);
+    EXPECT_EQ(logRows().size(), 1u);
     giCurLine = 1;
     ProcessBarcodeEntry(u""_s);
     ProcessBarcodeEntry(u"1000"_s);
