@@ -6,6 +6,7 @@
 #include "counter/untSaleLines.h"
 #include "counter/untSaleTotals.h"
 #include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
@@ -338,6 +339,7 @@ void ProcessBarcodeEntry(const QString& text)
         // so that the scan is not lost. Only when the failed attempt changed no line.
         if (giDbOnLine != 1 || CountSaleLines() != lines || CheckMainOnline() != 1)
             throw;
+        JournalOfflineSwitch();
         ExecuteEntry(action);
     }
 }

@@ -310,9 +310,14 @@ bool ProbeOnline()
 {
     if (giDbOnLine != 1 || CheckMainOnline() != 1)
         return false;
-    WritePosLog(91, QStringLiteral("전환(OffLine)"), {});
-    PlayWaveSound(17);
+    JournalOfflineSwitch();
     return true;
+}
+
+void JournalOfflineSwitch()
+{
+    WritePosLog(91, QStringLiteral("전환(OffLine)"), {});
+    callHook(gSaleHooks.playWaveSound, 17);
 }
 
 // ---------------------------------------------------------------- help texts

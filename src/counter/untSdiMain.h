@@ -79,6 +79,9 @@ bool UpdateWorkTime(int hour, int min, int sec);
 // The online probe of the timer: online and the probe failing, the screen is offline from now
 // on, journalled 91 "전환(OffLine)" with sound 17. True when it switched.
 bool ProbeOnline();
+// The journal entry and sound of a switch to offline, wherever it was found (the probe, a scan's
+// look-up that lost the main database).
+void JournalOfflineSwitch();
 
 // ---------------------------------------------------------------- help texts
 

@@ -8,6 +8,7 @@
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "journal/untDbCreate.h"
 #include "records/untCdeType.h"
 #include "records/untChtType.h"
 #include "support/TestSupport.h"
@@ -296,3 +297,39 @@ TEST_P(SaleEntry, EventLogRowsTakeTheWorkDateAndTheOnlineFlag)
 }
 
 KORVANE_INSTANTIATE_ENGINES(SaleEntry);
+
+TEST_P(SaleEntry, ScanThatLosesTheMainDatabaseGoesOfflineJournalledAndSellsFromTheCounter)
+{
+    // The counter's own database holds the goods and the event log; the main database loses its
+    // goods table under the scan, as a main database that went away would fail the look-up.
+    testsupport::TempDatabase pos(GetParam());
+    {
+        db::Connection c = pos.connect();
+        for (const QString& t : {u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s,
+                                 u"BarCode"_s, u"CstCode"_s, u"PosLogs"_s})
+            CreateTable(c, *FindTableDef(t));
+    }
+    gsSetMainDB = db_->connectionText();
+    gsSetPosDB = pos.connectionText();
+    goPosConn = pos.connect();
+    goMainConn.execute(u"DROP TABLE GdsCode"_s);
+    goMainConn.execute(u"DROP TABLE BarCode"_s);
+    std::swap(goMainConn, goPosConn);  // the goods go to the counter's database
+    insertGoods(11, 1001, u"8801234567893"_s, 1500);
+    std::swap(goMainConn, goPosConn);
+    giDbOnLine = 1;
+
+    ProcessBarcodeEntry(u"8801234567893"_s);
+
+    EXPECT_EQ(giDbOnLine, 2);
+    ASSERT_TRUE(gSaleLines[1].inUse());  // the scan is not lost
+    EXPECT_EQ(gcTotHab, Currency(1500));
+    EXPECT_EQ(rec().sounds, std::vector<int>{17});
+    const auto rows = logRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].sel, 91);
+    EXPECT_EQ(rows[0].title, u"전환(OffLine)"_s);
+    goPosConn.close();
+    gsSetMainDB.clear();
+    gsSetPosDB.clear();
+}
