@@ -890,11 +890,15 @@ void TSdiMainFrm::FieldChange(int n)
 
 void TSdiMainFrm::FieldKeyPress(int n, QChar Key)
 {
-    const auto text = ::FieldKeyPress(n, giSetKey, field(n)->text(), Key);
-    if (!text)
+    QLineEdit* edit = field(n);
+    const bool selection = edit->hasSelectedText();
+    const auto typed = ::FieldKeyPress(n, giSetKey, edit->text(),
+                                       selection ? edit->selectionStart() : edit->cursorPosition(),
+                                       selection ? static_cast<int>(edit->selectedText().size()) : 0, Key);
+    if (!typed)
         return;
-    field(n)->setText(*text);
-    field(n)->end(false);
+    edit->setText(typed->text);
+    edit->setCursorPosition(typed->caret);
 }
 
 void TSdiMainFrm::FieldKeyDown(int n, int& Key)

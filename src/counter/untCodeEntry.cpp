@@ -15,6 +15,7 @@
 #include "platform/db/Connection.h"
 #include "records/untCdeType.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -593,21 +594,25 @@ std::optional<Currency> CheckedLineAmount(Currency a, Currency b)
     return CurMul(1, a, b);
 }
 
-std::optional<QString> FieldKeyPress(int field, int layout, const QString& text, QChar ch)
+std::optional<FieldText> FieldKeyPress(int field, int layout, const QString& text, int from, int selected, QChar ch)
 {
     const int max = field == 2 ? QtyFieldMaxLength : MoneyFieldMaxLength;
-    QString added;
-    if (layout == 2 && ch == u'=')
-        added = QStringLiteral("00");
-    else if (layout == 2 && ch == u'.')
-        added = QStringLiteral("000");
-    else if ((ch >= u'0' && ch <= u'9') || (field == 2 && ch == u'-'))
-        added = ch;
-    else
+    if (layout == 2 && (ch == u'=' || ch == u'.')) {
+        const QString added = ch == u'=' ? QStringLiteral("00") : QStringLiteral("000");
+        if (text.size() + added.size() > max)
+            return std::nullopt;
+        const QString result = text + added;
+        return FieldText{result, static_cast<int>(result.size())};
+    }
+    if (!((ch >= u'0' && ch <= u'9') || (field == 2 && ch == u'-')))
         return std::nullopt;
-    if (text.size() + added.size() > max)
+    from = std::clamp(from, 0, static_cast<int>(text.size()));
+    selected = std::clamp(selected, 0, static_cast<int>(text.size()) - from);
+    if (text.size() - selected + 1 > max)
         return std::nullopt;
-    return text + added;
+    QString result = text;
+    result.replace(from, selected, ch);
+    return FieldText{result, from + 1};
 }
 
 bool LinePriceMayChange(int line)

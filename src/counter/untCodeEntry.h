@@ -103,9 +103,17 @@ inline constexpr qint64 LineAmountMax = 999'999'999'999LL;  // won: the widest m
 std::optional<Currency> FieldValue(int field, const QString& text);
 // a x b cut to whole won; nothing when the product leaves the money range.
 std::optional<Currency> CheckedLineAmount(Currency a, Currency b);
-// A character typed into field 2..4 with layout: the new text, or nothing when the character
-// is dropped. Layout 2 turns "=" into "00" and "." into "000".
-std::optional<QString> FieldKeyPress(int field, int layout, const QString& text, QChar ch);
+// A field's text and its caret.
+struct FieldText {
+    QString text;
+    int caret = 0;
+    bool operator==(const FieldText&) const = default;
+};
+// A character typed into field 2..4 with layout over `selected` characters of `text` from
+// `from` (the caret when none is selected): the new text and caret, or nothing when the
+// character is dropped. A digit (and "-" in the quantity) takes the place of the selection, at
+// the caret; layout 2 appends "00" for "=" and "000" for "." at the end, the caret after them.
+std::optional<FieldText> FieldKeyPress(int field, int layout, const QString& text, int from, int selected, QChar ch);
 // The unit price of the line may be changed / its amount typed.
 bool LinePriceMayChange(int line);
 bool LineAmountMayChange(int line);

@@ -153,20 +153,36 @@ TEST(EntryFields, KeyPressFilterAndLayoutTwoShortcuts)
     struct Case {
         int field, layout;
         const char* text;
+        int from, selected;  // the caret, or the selection
         char ch;
         const char* result;  // nullptr: dropped
+        int caret;
     };
     const Case cases[] = {
-        {3, 2, "5", '.', "5000"},       {3, 0, "5", '.', nullptr},        {3, 2, "5", '=', "500"},
-        {2, 0, "", '-', "-"},           {3, 0, "", '-', nullptr},         {4, 0, "", '-', nullptr},
-        {2, 0, "1", '+', nullptr},      {4, 0, "12", 'a', nullptr},       {2, 0, "12345", '6', "123456"},
-        {2, 0, "123456", '7', nullptr}, {3, 2, "12345678", '.', nullptr},
+        {3, 2, "5", 1, 0, '.', "5000", 4},
+        {3, 0, "5", 1, 0, '.', nullptr, 0},
+        {3, 2, "5", 1, 0, '=', "500", 3},
+        {3, 2, "15", 0, 0, '=', "1500", 4},  // appended at the end wherever the caret is
+        {2, 0, "", 0, 0, '-', "-", 1},
+        {3, 0, "", 0, 0, '-', nullptr, 0},
+        {4, 0, "", 0, 0, '-', nullptr, 0},
+        {2, 0, "1", 1, 0, '+', nullptr, 0},
+        {4, 0, "12", 2, 0, 'a', nullptr, 0},
+        {2, 0, "12345", 5, 0, '6', "123456", 6},
+        {2, 0, "123456", 6, 0, '7', nullptr, 0},
+        {3, 2, "12345678", 8, 0, '.', nullptr, 0},
+        {3, 0, "1500", 1, 0, '2', "12500", 2},  // a digit lands at the caret
+        {3, 0, "1500", 0, 0, '9', "91500", 1},
+        {3, 0, "1500", 1, 2, '9', "190", 2},  // and takes the place of the selection
+        {2, 0, "123456", 0, 6, '3', "3", 1},   // a full field with its text selected
     };
     for (const Case& c : cases) {
-        const auto r = FieldKeyPress(c.field, c.layout, QString::fromLatin1(c.text), QChar::fromLatin1(c.ch));
+        const auto r = FieldKeyPress(c.field, c.layout, QString::fromLatin1(c.text), c.from, c.selected,
+                                     QChar::fromLatin1(c.ch));
         EXPECT_EQ(r.has_value(), c.result != nullptr) << c.field << c.layout << c.text << c.ch;
         if (r && c.result) {
-            EXPECT_EQ(*r, QString::fromLatin1(c.result));
+            EXPECT_EQ(r->text, QString::fromLatin1(c.result)) << c.text << c.from << c.ch;
+            EXPECT_EQ(r->caret, c.caret) << c.text << c.from << c.ch;
         }
     }
 }

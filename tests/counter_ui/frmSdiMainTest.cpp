@@ -268,6 +268,11 @@ TEST_P(SalesScreen, QuantityFieldByKeys)
     type(u"1a2."_s);  // letters and "." are dropped on the ordinary keyboard
     EXPECT_EQ(screen->KibSuTxt->text(), u"12"_s);
     EXPECT_EQ(cell(1, 4), u"12"_s);
+    key(Qt::Key_Left);  // a digit lands at the caret
+    type(u"0"_s);
+    EXPECT_EQ(screen->KibSuTxt->text(), u"102"_s);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(screen->KibSuTxt->text(), u"12"_s);
     key(Qt::Key_F10);  // swallowed
     EXPECT_EQ(focused(), screen->KibSuTxt);
     key(Qt::Key_Return);
