@@ -533,7 +533,7 @@ int GenerateGoods(db::Connection& c, int count, bool mainDatabase)
 
 QString CounterDataFolder()
 {
-    const QString own = qEnvironmentVariable("KORVANE_DATA_DIR");
+    QString own = qEnvironmentVariable("KORVANE_DATA_DIR");
     if (!own.isEmpty())
         return own;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korvane");
