@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev qt6-translations-l10n
   libgl-dev
   postgresql postgresql-client
   libjpeg62-turbo-dev libxlsxwriter-dev fonts-nanum fonts-nanum-coding

@@ -17,6 +17,7 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -160,6 +161,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
+    // Qt's standard buttons ("확인", "취소") in Korean, as every other text on the screens.
+    platform::ui::installQtTranslations(app);
     // Both engines refuse the same texts: the catalogue's widths hold on every write.
     InstallColumnWidths();
 

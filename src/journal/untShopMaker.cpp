@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <stdexcept>
@@ -530,8 +531,16 @@ int GenerateGoods(db::Connection& c, int count, bool mainDatabase)
 
 // ---------------------------------------------------------------- settings and command line
 
+QString CounterDataFolder()
+{
+    QString own = qEnvironmentVariable("KORVANE_DATA_DIR");
+    if (!own.isEmpty())
+        return own;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korvane");
+}
+
 bool WriteCounterSettings(const QString& mainConnectionText, const QString& posConnectionText, int posNo,
-                          bool demoLogOn, const QString& printerCapture)
+                          bool demoLogOn, const QString& printerPath, bool makeCapture)
 {
     std::vector<platform::SettingEntry> entries = {
         {QStringLiteral("gsSetMainDB"), ScrambleText(mainConnectionText)},
@@ -549,15 +558,19 @@ bool WriteCounterSettings(const QString& mainConnectionText, const QString& posC
         if (!platform::SaveSettingValues(QStringLiteral("KibPanme"), QStringLiteral("Agents"), agents))
             return false;
     }
-    if (!printerCapture.isEmpty()) {
-        // The printer port never creates its file: make the capture file here.
-        QFile capture(printerCapture);
-        if (!capture.open(QIODevice::Append))
-            return false;
+    if (!printerPath.isEmpty()) {
+        // The printer port never creates its file: a capture file is made here.
+        if (makeCapture) {
+            QFile capture(printerPath);
+            if (!QDir().mkpath(QFileInfo(printerPath).absolutePath()) || !capture.open(QIODevice::Append))
+                return false;
+        }
         entries.push_back({QStringLiteral("giSetPrint"), QStringLiteral("4")});
         entries.push_back({QStringLiteral("gsSetPrnPort"), QStringLiteral("LPT1")});
+        entries.push_back({QStringLiteral("giSetDraw"), QStringLiteral("2")});
+        const QString path = makeCapture ? QFileInfo(printerPath).absoluteFilePath() : printerPath;
         if (!platform::SaveSettingValues(QStringLiteral("KibPanme"), QStringLiteral("Devices"),
-                                         {{QStringLiteral("LPT1"), QFileInfo(printerCapture).absoluteFilePath()}}))
+                                         {{QStringLiteral("LPT1"), path}}))
             return false;
     }
     return platform::SaveSettingValues(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"), entries);
@@ -568,14 +581,16 @@ namespace {
 void usage(QTextStream& err)
 {
     err << "usage: korvane_shop (--data DIR | --main CONNTEXT --pos CONNTEXT) [--demo] [--goods N]\n"
-           "                    [--months YYMM-YYMM] [--pos-no N] [--no-settings]\n"
+           "                    [--months YYMM-YYMM] [--pos-no N] [--printer PATH] [--no-settings]\n"
            "  --data DIR     SQLite databases DIR/main.db and DIR/pos.db (created when missing)\n"
            "  --main, --pos  connection texts: server=...;driver={SQLite|PostgreSQL};uid=...;pwd=...;database=...\n"
-           "  --demo         fill the demo shop (a second run adds nothing; with --data its receipts\n"
-           "                 print into DIR/receipt.prn, see korvane_prncat)\n"
+           "  --demo         fill the demo shop (a second run adds nothing)\n"
            "  --goods N      generate a catalogue of N goods with barcodes\n"
            "  --months A-B   create the monthly tables of months A to B (YYMM) on the main database\n"
            "  --pos-no N     counter number for the settings file (default 1)\n"
+           "  --printer PATH the receipt printer's device (e.g. /dev/usb/lp0); without it the counter\n"
+           "                 prints into receipt.prn of its data folder (DIR, else $KORVANE_DATA_DIR\n"
+           "                 or ~/.local/share/korvane; see korvane_prncat); the drawer hangs on it\n"
            "  --no-settings  leave the counter's settings file alone\n";
 }
 
@@ -605,7 +620,7 @@ void printReport(QTextStream& out, QTextStream& err, const QString& what, const 
 
 int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    QString dataDir, mainText, posText;
+    QString dataDir, mainText, posText, printer;
     bool demo = false, settings = true;
     int goods = 0, posNo = 1;
     int fromY = 0, fromM = 0, toY = 0, toM = 0;
@@ -629,6 +644,9 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
             mainText = args.at(++i);
         } else if (a == u"--pos") {
             posText = args.at(++i);
+        } else if (a == u"--printer") {
+            printer = args.at(++i);
+            ok = !printer.trimmed().isEmpty();
         } else if (a == u"--goods") {
             goods = args.at(++i).toInt(&ok);
             ok = ok && goods >= 0;
@@ -714,18 +732,23 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 
     if (settings) {
-        // The demo shop on a data folder prints into a capture file there (tools/korvane_prncat).
-        const QString capture = demo && !dataDir.isEmpty()
-                                    ? QFileInfo(dataDir).absoluteFilePath() + QStringLiteral("/receipt.prn")
-                                    : QString();
-        if (!WriteCounterSettings(mainText, posText, posNo, demo, capture)) {
+        // Without a printer device named, the counter prints into a capture file of its data
+        // folder (tools/korvane_prncat lists it).
+        const bool capture = printer.isEmpty();
+        if (capture)
+            printer = (dataDir.isEmpty() ? CounterDataFolder() : QFileInfo(dataDir).absoluteFilePath()) +
+                      QStringLiteral("/receipt.prn");
+        if (!WriteCounterSettings(mainText, posText, posNo, demo, printer, capture)) {
             err << "korvane_shop: cannot write the settings file "
-                << platform::settingsFilePath(QStringLiteral("KibPanme")) << '\n';
+                << platform::settingsFilePath(QStringLiteral("KibPanme")) << (capture ? " or the capture file " : "")
+                << (capture ? printer : QString()) << '\n';
             return 1;
         }
         out << "settings: " << platform::settingsFilePath(QStringLiteral("KibPanme")) << " (counter " << posNo << ")\n";
-        if (!capture.isEmpty())
-            out << "receipt printer: capture file " << capture << " (list it with korvane_prncat)\n";
+        if (capture)
+            out << "receipt printer and cash drawer: capture file " << printer << " (list it with korvane_prncat)\n";
+        else
+            out << "receipt printer and cash drawer: " << printer << '\n';
         if (demo) {
             out << "card payments: KIS agent on port " << ShopDemoAgentPort
                 << " (a simulated one: KORVANE_PEER_PORT=" << ShopDemoAgentPort

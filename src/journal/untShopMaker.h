@@ -77,22 +77,31 @@ QString GeneratedGoodsBarcode(int i, int column);
 // The thirteen-digit EAN of twelve digits (the check digit appended).
 QString Ean13(const QString& twelveDigits);
 
+// The data folder of the counter on this machine: $KORVANE_DATA_DIR, else korvane in the user's
+// data folder ($XDG_DATA_HOME, ~/.local/share), as scripts/run.sh finds it.
+QString CounterDataFolder();
+
 // Writes the counter's machine settings so that the program starts on the two databases:
 // the connection texts (stored scrambled), the counter number, no serial scanner, and with
 // demoLogOn the demo cashier's ID and password pre-filled, the card network set to the demo's
 // (its agent on ShopDemoAgentPort, where tests/peers/van_agent can stand in) and every agent's
-// port of ShopDemoAgents in group [Agents]; without it no card network. With a printerCapture path the receipt printer
-// (type 4 on LPT1) prints into that file ([Devices] LPT1), which is made when missing. Other settings already in the
-// file stay. False when the settings file (or the capture file) could not be written.
+// port of ShopDemoAgents in group [Agents]; without it no card network. With a printerPath the
+// receipt printer (type 4 on LPT1) prints to that path ([Devices] LPT1) and the cash drawer hangs
+// on it (giSetDraw 2); printerPath is a device, or a capture file that is made when missing
+// (makeCapture). Other settings already in the file stay. False when the settings file (or the
+// capture file) could not be written.
 bool WriteCounterSettings(const QString& mainConnectionText, const QString& posConnectionText, int posNo,
-                          bool demoLogOn, const QString& printerCapture = {});
+                          bool demoLogOn, const QString& printerPath = {}, bool makeCapture = true);
 
 // The tool's command line (arguments without the program name); returns the exit code.
 //   --data DIR            SQLite: DIR/main.db and DIR/pos.db (created when missing)
 //   --main TEXT --pos TEXT   connection texts of the two databases (SQLite or PostgreSQL)
-//   --demo                fill the demo shop (with --data: its receipts go to DIR/receipt.prn)
+//   --demo                fill the demo shop
 //   --goods N             generate a catalogue of N goods
 //   --months YYMM-YYMM    create the monthly tables of that range on the main database
 //   --pos-no N            counter number written to the settings (default 1)
+//   --printer PATH        the receipt printer's device; without it the counter prints into the
+//                         capture file receipt.prn of its data folder (DIR with --data, else
+//                         CounterDataFolder())
 //   --no-settings         leave the settings file alone
 int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -3,9 +3,12 @@
 #include "journal/untShopMaker.h"
 
 #include "EscPosDecode.h"
+#include "counter/untPanme.h"
+#include "counter/untSdiMain.h"
 #include "foundation/untCommons.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
+#include "payment/untCoinOut.h"
 #include "platform/SettingsFile.h"
 #include "printing/untPrinter.h"
 #include "support/TestSupport.h"
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 
 using db::Engine;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -174,6 +178,58 @@ TEST_P(ShopMaker, GeneratedCatalogueIsToppedUpAndFoundByEveryBarcode)
     EXPECT_EQ(countRows(p, QStringLiteral("SELECT COUNT(*) FROM GdsCode WHERE GcdBBoxBarcode <> ''")), 2);
 }
 
+// Every counter the tool sets up has its receipt printer with the cash drawer hung on it: a
+// receipt and the drawer pulse of a sale, sent with the settings as the counter loads them at its
+// start, land in receipt.prn of the data folder given, else of the counter's data folder, or on
+// the printer device named.
+TEST_P(ShopMaker, EveryCounterPrintsAndOpensItsDrawer)
+{
+    testsupport::TempDatabase mainDb(GetParam());
+    testsupport::TempDatabase posDb(db::Engine::SQLite);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString counterData = dir.filePath(u"counter data"_s);  // a folder still to make
+    const testsupport::EnvScope dataEnv("KORVANE_DATA_DIR", counterData);
+    const QString device = dir.filePath(u"lp0"_s);  // stands in for a printer device
+    {
+        QFile f(device);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QStringList databases = {u"--main"_s, mainDb.connectionText(), u"--pos"_s, posDb.connectionText()};
+    const struct {
+        QStringList args;
+        QString printer;
+    } cases[] = {
+        {{u"--data"_s, dir.filePath(u"shop"_s), u"--demo"_s}, dir.filePath(u"shop/receipt.prn"_s)},
+        {databases + QStringList{u"--demo"_s}, counterData + u"/receipt.prn"_s},
+        {databases + QStringList{u"--printer"_s, device}, device},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        int rc = -1;
+        const QString log = runTool(c.args, rc);
+        ASSERT_EQ(rc, 0) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.printer)) << log.toStdString();
+        const qint64 before = QFileInfo(c.printer).size();
+
+        LoadSetup();
+        LoadDeviceToggles();
+        PrnCodesInit();
+        PrnSend(u"영수증"_s + gsPrnCrLf);
+        EXPECT_TRUE(CashDrawOpen(0));  // as a sale opens it
+
+        QFile f(c.printer);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.seek(before));
+        EXPECT_EQ(escpos::render(escpos::decode(f.readAll())), u"영수증\n[drawer pin 2 on 64 off 80]\n"_s);
+    }
+    // A device named that is not there is not made: the counter reports it when it prints.
+    int rc = -1;
+    const QString log = runTool(databases + QStringList{u"--printer"_s, dir.filePath(u"lp9"_s)}, rc);
+    EXPECT_EQ(rc, 0) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"lp9"_s)));
+}
+
 KORVANE_INSTANTIATE_ENGINES(ShopMaker);
 
 // The run command's first start: --data makes both SQLite files, the tables and the demo shop,
@@ -252,6 +308,7 @@ TEST(ShopMakerTool, BadCommandLinesChangeNothing)
         {QStringLiteral("--data"), data, QStringLiteral("--main"), sqliteText},
         {QStringLiteral("--main"), sqliteText, QStringLiteral("--pos"), sqliteText},
         {QStringLiteral("--data"), data, QStringLiteral("--frobnicate")},
+        {QStringLiteral("--data"), data, QStringLiteral("--printer"), QStringLiteral(" ")},
     };
     for (const QStringList& args : bad) {
         int rc = -1;
