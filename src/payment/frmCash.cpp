@@ -422,7 +422,9 @@ bool TCashFrm::typedKey(QLineEdit* field, QKeyEvent* event)
 void TCashFrm::fieldEntered(QLineEdit* field)
 {
     if (field == KibHabTxt || field == KibInMoneyTxt) {
-        focusIfEnabled(KibRecvTxt);
+        // On to the received amount's button, which is never disabled (a return's received
+        // field is): the focus never rests in a field that cannot be typed in.
+        focusIfEnabled(KibRecvBtn);
         return;
     }
     platform::ui::setFieldColor(field, platform::ui::EntryChain::focusColor());

@@ -314,10 +314,15 @@ TEST_F(CashDialog, AReturnOpensOnTheWriteButtonAndTakesItsCash)
     PanChitCsBuf.GsPctWrtTime = QStringLiteral("09:00:00");
     giCashMode = -1;
     ModalScript script;
-    QString focusAtStart, title, received;
+    QString focusAtStart, focusFromTotal, title, received;
     bool receivedEnabled = true;
     script.onNextDialog([&](QDialog&) {
         focusAtStart = QApplication::focusWidget()->objectName();
+        // The read-only total passes the focus on, though the received field is off here.
+        form_->KibHabTxt->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        focusFromTotal = QApplication::focusWidget()->objectName();
+        form_->KibWriteBtn->setFocus(Qt::OtherFocusReason);
         title = form_->KibTitleLbl->text();
         received = form_->KibRecvTxt->text();
         receivedEnabled = form_->KibRecvTxt->isEnabled();
@@ -325,6 +330,7 @@ TEST_F(CashDialog, AReturnOpensOnTheWriteButtonAndTakesItsCash)
     });
     ShowCashFrm();
     EXPECT_EQ(focusAtStart, QStringLiteral("KibWriteBtn"));
+    EXPECT_EQ(focusFromTotal, QStringLiteral("KibRecvBtn"));
     EXPECT_EQ(title, QStringLiteral("계산하기 (반품)"));
     EXPECT_EQ(received, QStringLiteral("-9,000"));
     EXPECT_FALSE(receivedEnabled);
