@@ -325,7 +325,7 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     } toggleSetup[] = {{&KibPrintOnBtn, u"KibPrintOnBtn", u"영수증", DeviceToggle::Print},
                        {&KibDrawOnBtn, u"KibDrawOnBtn", u"돈통", DeviceToggle::Draw},
                        {&KibCoinOnBtn, u"KibCoinOnBtn", u"동전", DeviceToggle::Coin},
-                       {&KibSignOnBtn, u"KibSignOnBtn", u"사인", DeviceToggle::Sign}};
+                       {&KibSignOnBtn, u"KibSignOnBtn", u"사인패드", DeviceToggle::Sign}};
     int t = 0;
     for (const auto& ts : toggleSetup) {
         auto* b = new QPushButton(QString::fromUtf16(ts.caption), central);

@@ -486,6 +486,9 @@ TEST_P(SalesScreen, ToggleClickFlipsJournalsAndShowsBold)
     details.sort();
     EXPECT_EQ(details, (QStringList{u"영수증:Off"_s, u"영수증:On"_s}));
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    const QStringList captions{screen->KibPrintOnBtn->text(), screen->KibDrawOnBtn->text(),
+                               screen->KibCoinOnBtn->text(), screen->KibSignOnBtn->text()};
+    EXPECT_EQ(captions, (QStringList{u"영수증"_s, u"돈통"_s, u"동전"_s, u"사인패드"_s}));
 }
 
 TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
