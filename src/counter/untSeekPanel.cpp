@@ -267,6 +267,10 @@ void filterMode(int mode, const SeekEntry& e, SeekOutcome& out)
         return;
     }
     callHook(mode == 1 ? a.showGdsHelp : mode == 2 ? a.showCstHelp : a.showTrsHelp, f);
+    // As every launcher ends, on the grid, which closes the panel. The goods look-up's own
+    // launcher decides (a chosen item waiting for its price keeps the price field).
+    if (mode != 1)
+        focusGrid();
     out.grid = true;
 }
 

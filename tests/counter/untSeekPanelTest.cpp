@@ -533,6 +533,28 @@ TEST_F(SeekPanelRun, DeliveryMakerPrintsOnlyWhatItMade)
     EXPECT_EQ(calls, (QStringList{u"grid"_s, u"dlvSelt 4 20260315 8"_s, u"grid"_s}));
 }
 
+TEST_F(SeekPanelRun, CustomerAndPartnerLookUpsEndOnTheGridWhichClosesThePanel)
+{
+    gSeekPanelActions.showCstHelp = [this](const LookupFilter&) { calls << u"cstHelp"_s; };
+    gSeekPanelActions.showTrsHelp = [this](const LookupFilter&) { calls << u"trsHelp"_s; };
+    const struct {
+        int mode;
+        const char* entry;
+        QStringList calls;
+    } cases[] = {
+        {2, "1", {u"cstHelp"_s, u"grid"_s}},
+        {2, "/5678", {u"cstHelp"_s, u"grid"_s}},
+        {3, "1", {u"trsHelp"_s, u"grid"_s}},
+        {2, "/", {}},  // no condition: the entry empties, the panel stays
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        const SeekOutcome out = RunSeekPanel(c.mode, QString::fromUtf8(c.entry), SeekSlipKind::None);
+        EXPECT_EQ(calls, c.calls) << c.mode << c.entry;
+        EXPECT_EQ(out.grid, !c.calls.isEmpty()) << c.mode << c.entry;
+    }
+}
+
 TEST_F(SeekPanelRun, PickerKeys)
 {
     struct Case {
