@@ -357,6 +357,13 @@ ShopFillCount FillDemoShop(db::Connection& c, bool mainDatabase, const QDate& to
                        .set(u"RegKey", QStringLiteral("PosJulBarcode"))
                        .set(u"RegChar", ShopDemoScalePrefix),
                    {u"RegKey"}, n);
+    // Customer points pay: every 1,000 points are 1,000 won in the payment window (F8).
+    for (const auto& [key, value] : {std::pair{u"PosBnsMnySel", 1}, {u"PosBnsJumsu", 1000}, {u"PosBnsMoney", 1000}})
+        insertIfAbsent(c,
+                       ShopRow(QStringLiteral("KibRegistry"))
+                           .set(u"RegKey", QString::fromUtf16(key))
+                           .set(u"RegInt", value),
+                       {u"RegKey"}, n);
 
     // Two bottles of banana milk for one price, all day, every day.
     insertIfAbsent(c,

@@ -557,8 +557,12 @@ void TCashFrm::tenderKey(QWidget* from, int& key)
     case vk::F1 + 6:
     case vk::F1 + 7: {
         QLineEdit* target = key == vk::F1 + 5 ? KibJaSangTxt : key == vk::F1 + 6 ? KibTaSangTxt : KibPointTxt;
-        if (target == KibPointTxt && !gCash.customer)
+        if (target == KibPointTxt && gCash.tendersEnabled && (!gCash.customer || !gCash.pointEnabled)) {
+            // Points pay only for a customer whose points allow some money: say why not.
+            platform::ui::messageBox(gCash.customer ? NoUsablePointsText : NoCustomerForPointsText, windowTitle(),
+                                     platform::ui::MessageKind::Error, this);
             break;
+        }
         if (from == target)
             target->clear();
         focusIfEnabled(target);

@@ -518,6 +518,41 @@ TEST_P(CashRun, ACustomersPointsAndKeptChange)
     PosBnsMoneyPoint = Currency();
 }
 
+// F8 where the points cannot pay says why, and the focus stays where it was.
+TEST_P(CashRun, PointsThatCannotPayAreToldOnF8)
+{
+    if (IsSkipped())
+        return;
+    testsupport::addRow(goPosConn, QStringLiteral("CstCode"),
+                        {{QStringLiteral("CcdKey"), 32},
+                         {QStringLiteral("CcdNo"), 20316},
+                         {QStringLiteral("CcdName"), QStringLiteral("박고객")},
+                         {QStringLiteral("CcdJumsu"), 900}});
+    PosBnsMnySel = 1;
+    PosBnsJumsu = 1000;
+    PosBnsMoney = 1000;
+    const struct {
+        int customer;
+        QString message;
+    } cases[] = {{0, NoCustomerForPointsText}, {32, NoUsablePointsText}};  // 900 points allow no money
+    for (const auto& c : cases) {
+        paymenttest::fillSlip(Currency(12340));
+        PanChitCsBuf.GcPctCstKey = Currency(c.customer);
+        ModalScript script;
+        QString focus;
+        script.onNextDialog([&](QDialog&) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+            focus = QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            form_->KibExitBtn->click();
+        });
+        ShowCashFrm();
+        EXPECT_EQ(script.messageTexts(), QStringList{c.message}) << c.customer;
+        EXPECT_EQ(focus, QStringLiteral("KibRecvTxt")) << c.customer;
+    }
+    PosBnsMnySel = PosBnsJumsu = PosBnsMoney = 0;
+}
+
 KORVANE_INSTANTIATE_ENGINES(CashRun);
 
 // A sale paid through the dialog as the sales screen opens it, written by the counter's own sale

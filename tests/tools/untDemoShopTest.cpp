@@ -111,6 +111,10 @@ TEST_P(DemoShop, EveryCodeItPromisesSellsAtTheCounter)
         ReadCstPoints(rec.customers[0]);
         // The counter's copy keeps no running totals: the main database has the points.
         EXPECT_EQ(CstCodeBuf.GcCcdJumsu, Currency(online ? ShopDemoCustomerPoints : 0));
+        // The shop's setting lets points pay in the payment window: 1,000 points for 1,000 won.
+        EXPECT_EQ(PosBnsMnySel, 1);
+        EXPECT_EQ(PosBnsJumsu, 1000);
+        EXPECT_EQ(PosBnsMoney, 1000);
 
         ClearTrsCode();
         ASSERT_TRUE(ReadTrsCode(Currency(), 1));
