@@ -1,5 +1,6 @@
 #include "backoffice/frmDeposit.h"
 
+#include "backoffice/frmPickerSupport.h"
 #include "backoffice/untDeposit.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
@@ -139,6 +140,7 @@ TDepositFrm::TDepositFrm(QWidget* parent)
         g->SetColHeader(c, QString::fromUtf8(headers[c - 1]));
     g->SetColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     g->SetLock(true);
+    SetPickerSelColor(g);
     setChooser([](int) { return false; });
 
     auto* entry = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "backoffice/frmTerminate.h"
 
 #include "backoffice/frmCoinCalc.h"
+#include "backoffice/frmPickerSupport.h"
 #include "backoffice/untCoinCalc.h"
 #include "backoffice/untTerminate.h"
 #include "counter/untPanme.h"
@@ -173,6 +174,7 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
         g->SetColHeader(c, QString::fromUtf8(headers[c - 1]));
     g->SetColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     g->SetLock(true);
+    SetPickerSelColor(g);
     setChooser([](int) { return false; });
 
     // Initial cash.
