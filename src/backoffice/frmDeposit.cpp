@@ -62,6 +62,8 @@ TPassWordFrm::TPassWordFrm(QWidget* parent)
     setModal(true);
     KibPassTxt->setObjectName(QStringLiteral("KibPassTxt"));
     KibPassTxt->setEchoMode(QLineEdit::Password);
+    // "*" for every character, whatever the platform's own mask character is.
+    KibPassTxt->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(KibEnterBtn);
     buttons->addWidget(KibExitBtn);
