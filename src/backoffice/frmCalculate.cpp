@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 using platform::ui::guard;
@@ -71,6 +73,10 @@ TCalculateFrm::TCalculateFrm(QWidget* parent)
     NumTotTxt->setAlignment(Qt::AlignRight);
     NumTotTxt->setFocusPolicy(Qt::NoFocus);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The tape reads like an adding machine's: every line right-aligned.
+    QTextOption tapeOption = Memo1->document()->defaultTextOption();
+    tapeOption.setAlignment(Qt::AlignRight);
+    Memo1->document()->setDefaultTextOption(tapeOption);
     Memo1->setMinimumHeight(200);
 
     auto* pad = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "backoffice/frmCstHelp.h"
 
+#include "backoffice/frmPickerSupport.h"
 #include "platform/ui/Modal.h"
 
 using namespace Qt::StringLiterals;
@@ -19,7 +20,9 @@ TCstHelpFrm::TCstHelpFrm(QWidget* parent)
                     {u"최종판매"_s, 72},
                     {u"CstKey"_s, 88}},
                    parent)
-{}
+{
+    SetPickerSelColor(grid());
+}
 
 void TCstHelpFrm::clearResult() { gcCstHelpKey = Currency(); }
 
@@ -66,7 +69,9 @@ TTrsHelpFrm::TTrsHelpFrm(QWidget* parent)
                     {u"주소"_s, 220},
                     {u"TrsKey"_s, 88}},
                    parent)
-{}
+{
+    SetPickerSelColor(grid());
+}
 
 void TTrsHelpFrm::clearResult() { gcTrsHelpKey = Currency(); }
 

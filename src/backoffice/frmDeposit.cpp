@@ -1,5 +1,6 @@
 #include "backoffice/frmDeposit.h"
 
+#include "backoffice/frmPickerSupport.h"
 #include "backoffice/untDeposit.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
@@ -61,6 +62,8 @@ TPassWordFrm::TPassWordFrm(QWidget* parent)
     setModal(true);
     KibPassTxt->setObjectName(QStringLiteral("KibPassTxt"));
     KibPassTxt->setEchoMode(QLineEdit::Password);
+    // "*" for every character, whatever the platform's own mask character is.
+    KibPassTxt->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(KibEnterBtn);
     buttons->addWidget(KibExitBtn);
@@ -139,6 +142,7 @@ TDepositFrm::TDepositFrm(QWidget* parent)
         g->SetColHeader(c, QString::fromUtf8(headers[c - 1]));
     g->SetColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     g->SetLock(true);
+    SetPickerSelColor(g);
     setChooser([](int) { return false; });
 
     auto* entry = new QHBoxLayout;

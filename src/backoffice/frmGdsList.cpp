@@ -1,5 +1,6 @@
 #include "backoffice/frmGdsList.h"
 
+#include "backoffice/frmPickerSupport.h"
 #include "backoffice/untDlvSelt.h"
 #include "backoffice/untGdsList.h"
 #include "platform/ui/Colors.h"
@@ -19,6 +20,7 @@ TGdsListFrm::TGdsListFrm(QWidget* parent) : LookupDialog(parent)
     }
     for (int c = 4; c <= 6; ++c)
         g->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    SetPickerSelColor(g);
     setQuery([this] { LoadGdsListLines(); });
     setQueryOnFirstActivation(true);
     setChooser([](int) { return true; });

@@ -83,8 +83,8 @@ TDateReportFrm::TDateReportFrm(const QString& caption, const QStringList& header
     for (int c = 1; c <= cols; ++c)
         g->SetColHeader(c, headers.at(c - 1));
     g->SetLock(true);
-    // No key handling on the grid: the buttons do everything.
-    setChooser([](int) { return false; });
+    SetPickerSelColor(g);
+    setButtonsOnly(true);
 
     connect(KibViewBtn, &QPushButton::clicked, this, guard(this, &TDateReportFrm::KibViewBtnClick));
     connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::close);

@@ -19,7 +19,8 @@ struct SlipListRow;
 // The 20 columns of the slip lists (sale, held, delivery and screen-output slips) and the
 // program's selection colour.
 void SetSlipColumns(platform::SpreadGrid* grid);
-// The program's selection colour (giGridSelColor) on a list's grid.
+// The program's selection colour (giGridSelColor) on a list's grid: every list window takes it
+// when it is made.
 void SetPickerSelColor(platform::SpreadGrid* grid);
 
 // The goods of the slip in the delivery hand-over values (backoffice/untDlvSelt.h).

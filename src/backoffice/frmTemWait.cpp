@@ -1,5 +1,6 @@
 #include "backoffice/frmTemWait.h"
 
+#include "backoffice/frmPickerSupport.h"
 #include "backoffice/untTemWait.h"
 #include "counter/untPanme.h"
 #include "foundation/untValues.h"
@@ -76,7 +77,8 @@ TTemWaitFrm::TTemWaitFrm(QWidget* parent) : platform::LookupDialog(parent), Date
             g->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     g->SetLock(true);
-    setChooser([](int) { return false; });
+    SetPickerSelColor(g);
+    setButtonsOnly(true);
 
     connect(KibViewBtn, &QPushButton::clicked, this, guard(this, [this] {
                 ViewTemWait();

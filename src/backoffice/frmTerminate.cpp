@@ -1,6 +1,7 @@
 #include "backoffice/frmTerminate.h"
 
 #include "backoffice/frmCoinCalc.h"
+#include "backoffice/frmPickerSupport.h"
 #include "backoffice/untCoinCalc.h"
 #include "backoffice/untTerminate.h"
 #include "counter/untPanme.h"
@@ -47,7 +48,7 @@ QLabel* valueLabel(QWidget* parent, const char* name)
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(120);
+    l->setMinimumWidth(110);
     return l;
 }
 
@@ -145,7 +146,9 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
     top->addWidget(KibExitBtn);
     body()->insertLayout(0, top);
 
-    // The preview beside the caption of each figure.
+    // The preview, four figures a row in the order of the closing report: each figure's caption
+    // button, its value (the cashier's number and name side by side) and a small "C" button. The
+    // caption and "C" buttons are drawn only; they do nothing.
     auto* labels = new QGridLayout;
     const std::pair<const char*, QLabel*> figures[] = {
         {"이전마감", KibStDateTimeLbl}, {"현재시간", KibNowDateTimeLbl},  {"계 산 원", KibPsnNoLbl},
@@ -155,14 +158,32 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
         {"외상판매", KibOisangLbl},     {"사내소비", KibCSobiLbl},        {"중간입금-", KibOutMoneyLbl},
         {"현재잔액=", KibNowMoneyLbl},
     };
+    const auto drawnButton = [this](const QString& caption, int width) {
+        auto* b = new QPushButton(caption, this);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(width, 28);
+        return b;
+    };
     int k = 0;
     for (const auto& [caption, label] : figures) {
-        labels->addWidget(new QLabel(QString::fromUtf8(caption), this), k / 4, (k % 4) * 2);
-        labels->addWidget(label, k / 4, (k % 4) * 2 + 1);
-        if (label == KibPsnNoLbl)
-            labels->addWidget(KibPsnNameLbl, 5, 0);
+        const int row = k / 4;
+        const int col = (k % 4) * 3;
+        figureCaptionBtn[static_cast<std::size_t>(k)] = drawnButton(QString::fromUtf8(caption), 92);
+        figureClsBtn[static_cast<std::size_t>(k)] = drawnButton(QStringLiteral("C"), 24);
+        labels->addWidget(figureCaptionBtn[static_cast<std::size_t>(k)], row, col);
+        if (label == KibPsnNoLbl) {
+            auto* cashier = new QHBoxLayout;
+            KibPsnNoLbl->setMinimumWidth(40);
+            cashier->addWidget(KibPsnNoLbl);
+            cashier->addWidget(KibPsnNameLbl, 1);
+            labels->addLayout(cashier, row, col + 1);
+        } else {
+            labels->addWidget(label, row, col + 1);
+        }
+        labels->addWidget(figureClsBtn[static_cast<std::size_t>(k)], row, col + 2);
         ++k;
     }
+    KibPsnNameLbl->setMinimumWidth(60);
     KibPsnNameLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     body()->insertLayout(1, labels);
 
@@ -173,6 +194,7 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
         g->SetColHeader(c, QString::fromUtf8(headers[c - 1]));
     g->SetColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     g->SetLock(true);
+    SetPickerSelColor(g);
     setChooser([](int) { return false; });
 
     // Initial cash.

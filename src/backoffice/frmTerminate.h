@@ -47,6 +47,10 @@ public:
     QLabel* KibCSobiLbl;
     QLabel* KibOutMoneyLbl;
     QLabel* KibNowMoneyLbl;
+    // Beside each figure, in the order above (the cashier's number and name count as one): its
+    // caption button and its small "C" button, drawn without an action.
+    std::array<QPushButton*, 16> figureCaptionBtn{};
+    std::array<QPushButton*, 16> figureClsBtn{};
 
     QPushButton* KibViewBtn;
     QDateEdit* DateTimePicker1;

@@ -22,7 +22,7 @@ TCstPaddView CstPaddView()
     const Currency chk(s.GiPctChk);
     TCstPaddView v;
     v.date = Date8To10(s.GsPctDate);
-    v.chtNo = amount(Currency(s.GoPctChtNo));
+    v.chtNo = s.GoPctChtNo != 0 ? QString::number(s.GoPctChtNo) : QString();
     v.hab = amount(s.GcPctHab);
     v.money = amount(s.GcPctMoney);
     v.moneyBill = s.GoPctMoneyBillNo != 0 ? QStringLiteral("현금영수") : QString();

@@ -8,7 +8,7 @@
 // The window's labels: amounts with thousands commas, empty when 0.
 struct TCstPaddView {
     QString date;       // "YYYY-MM-DD"
-    QString chtNo;      // chit number
+    QString chtNo;      // chit number, plain
     QString hab;        // slip total
     QString money;      // cash part
     QString moneyBill;  // "현금영수" when the slip has a cash receipt

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <stdexcept>
 
 using closingtest::ClosingDb;
@@ -132,6 +133,9 @@ TEST_P(ClosingWindows, DepositByKeysWithAndWithoutPassword)
         s.onNextDialog([&](QDialog& prompt) {
             EXPECT_EQ(prompt.windowTitle(), QStringLiteral("비밀번호변경"));
             type(password);
+            const auto* field = prompt.findChild<QLineEdit*>(QStringLiteral("KibPassTxt"));
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->displayText(), QString(password.size(), u'*'));
             key(Qt::Key_Return);
             key(Qt::Key_Return);
         });
@@ -215,6 +219,80 @@ TEST_P(ClosingWindows, CloseTheDayByKeys)
     const QString printed = printedText();
     EXPECT_EQ(printed.count(QStringLiteral("[영업 마감 정산 내역]")), 2);
     EXPECT_TRUE(printed.contains(QStringLiteral("100,000원             2            200,000")));
+}
+
+// The preview as laid out: four figures a row in the order of the report, each caption button
+// left of its value and a small "C" right of it, the cashier's name beside the number; the drawn
+// buttons do nothing.
+TEST_P(ClosingWindows, PreviewLayoutAndDrawnButtons)
+{
+    addSlip(7, 12, 1, 12000, {{QStringLiteral("PctMoney"), 12000}});
+    TTerminateFrm form;
+    const QStringList captions = {
+        QStringLiteral("이전마감"),    QStringLiteral("현재시간"),    QStringLiteral("계 산 원"),
+        QStringLiteral("초기잔액="),   QStringLiteral("판매금액"),    QStringLiteral("현금판매"),
+        QStringLiteral("(현금금액)+"), QStringLiteral("(-자사상품)"), QStringLiteral("(-타사상품)"),
+        QStringLiteral("(+잔돈적립)"), QStringLiteral("(-고객점수)"), QStringLiteral("카드판매"),
+        QStringLiteral("외상판매"),    QStringLiteral("사내소비"),    QStringLiteral("중간입금-"),
+        QStringLiteral("현재잔액=")};
+    // First and last value widget of each figure.
+    const std::pair<QWidget*, QWidget*> values[] = {{form.KibStDateTimeLbl, form.KibStDateTimeLbl},
+                                                    {form.KibNowDateTimeLbl, form.KibNowDateTimeLbl},
+                                                    {form.KibPsnNoLbl, form.KibPsnNameLbl},
+                                                    {form.KibInitMoneyLbl, form.KibInitMoneyLbl},
+                                                    {form.KibHabLbl, form.KibHabLbl},
+                                                    {form.KibMoneyLbl, form.KibMoneyLbl},
+                                                    {form.KibInMoneyLbl, form.KibInMoneyLbl},
+                                                    {form.KibJaSangpumLbl, form.KibJaSangpumLbl},
+                                                    {form.KibTaSangpumLbl, form.KibTaSangpumLbl},
+                                                    {form.KibCoinAddLbl, form.KibCoinAddLbl},
+                                                    {form.KibPointSubLbl, form.KibPointSubLbl},
+                                                    {form.KibCardLbl, form.KibCardLbl},
+                                                    {form.KibOisangLbl, form.KibOisangLbl},
+                                                    {form.KibCSobiLbl, form.KibCSobiLbl},
+                                                    {form.KibOutMoneyLbl, form.KibOutMoneyLbl},
+                                                    {form.KibNowMoneyLbl, form.KibNowMoneyLbl}};
+    ModalScript script;
+    QStringList faults;
+    QString habAfterClicks;
+    bool panelShown = true;
+    script.onNextDialog([&](QDialog&) {
+        const auto box = [&form](const QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+        QRect previous;
+        for (std::size_t k = 0; k < 16; ++k) {
+            const QRect cap = box(form.figureCaptionBtn[k]);
+            const QRect first = box(values[k].first);
+            const QRect last = box(values[k].second);
+            const QRect cls = box(form.figureClsBtn[k]);
+            const auto sameRow = [](const QRect& a, const QRect& b) {
+                return std::abs(a.center().y() - b.center().y()) <= 2;
+            };
+            const bool ok = form.figureCaptionBtn[k]->isVisible() && form.figureClsBtn[k]->isVisible() &&
+                            form.figureCaptionBtn[k]->text() == captions.at(static_cast<int>(k)) &&
+                            form.figureClsBtn[k]->text() == QStringLiteral("C") && cap.right() < first.left() &&
+                            (values[k].first == values[k].second || first.right() < last.left()) &&
+                            last.right() < cls.left() && sameRow(cap, first) && sameRow(cap, last) &&
+                            sameRow(cap, cls) &&
+                            (k == 0 || (k % 4 == 0 ? cap.top() > previous.bottom()
+                                                   : sameRow(cap, previous) && cap.left() > previous.right()));
+            if (!ok)
+                faults << captions.at(static_cast<int>(k));
+            previous = cls;
+        }
+        for (std::size_t k = 0; k < 16; ++k) {
+            form.figureCaptionBtn[k]->click();
+            form.figureClsBtn[k]->click();
+        }
+        habAfterClicks = form.KibHabLbl->text();
+        panelShown = form.KibInitPnl->isVisible() || form.KibCoinSetPnl->isVisible() || form.KibPrtSetPnl->isVisible();
+        press(form.KibExitBtn);
+    });
+    showModal(form);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u' ').toStdString();
+    EXPECT_EQ(habAfterClicks, QStringLiteral("12,000"));
+    EXPECT_FALSE(panelShown);
+    EXPECT_TRUE(script.messageTexts().isEmpty());
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
 }
 
 // A store that fails is shown, changes nothing and leaves "정산하기" ready for another try.

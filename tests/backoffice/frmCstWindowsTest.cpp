@@ -1,8 +1,10 @@
 // The customer windows and the sales reports driven by keys as the cashier uses them: the
 // customer and partner look-ups (opener's filter, digit shortcuts, set-aside rows, choice), the
-// registration and edit windows, the points window and the slip report's receipt.
+// registration and edit windows, the points window, the slip report's receipt and the calculator's
+// tape.
 
 #include "backoffice/PickerTestSupport.h"
+#include "backoffice/frmCalculate.h"
 #include "backoffice/frmCstEdit.h"
 #include "backoffice/frmCstHelp.h"
 #include "backoffice/frmCstPadd.h"
@@ -21,9 +23,12 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -367,4 +372,28 @@ TEST_F(PointsWindow, CreditsOnceThenRefusesTheSlip)
     CstPaddFrm = nullptr;
     EXPECT_EQ(seen, (QStringList{u"350"_s, u"확인"_s, u"off"_s}));
     EXPECT_EQ(db::fieldInt(goMainConn.scalar(u"SELECT CcdJumsu FROM CstCode"_s)), 350);
+}
+
+// The tape reads right-aligned, line by line, like the result under it.
+TEST(CalculatorTape, LinesStandRightAligned)
+{
+    TCalculateFrm calc;
+    ModalScript script;
+    QList<qreal> lefts;
+    int width = 0;
+    script.onNextDialog([&](QDialog& d) {
+        for (const char* typed : {"1200", "*3"}) {
+            QTest::keyClicks(calc.Memo1, QString::fromLatin1(typed));
+            QTest::keyClick(calc.Memo1, Qt::Key_Return);
+        }
+        width = calc.Memo1->viewport()->width();
+        for (QTextBlock b = calc.Memo1->document()->firstBlock(); b.isValid(); b = b.next())
+            if (!b.text().isEmpty())
+                lefts << b.layout()->lineAt(0).naturalTextRect().left();
+        d.close();
+    });
+    platform::ui::showModal(calc);
+    ASSERT_EQ(lefts.size(), 2);  // "1,200.00" and "*   3.00"
+    for (qreal left : lefts)
+        EXPECT_GT(left, width / 2);
 }

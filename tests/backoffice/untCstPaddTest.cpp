@@ -188,4 +188,27 @@ TEST_P(CstPadd, RefusalsWriteNothing)
     EXPECT_EQ(state(), u"200 1 55 55 1"_s);
 }
 
+// The slip number shows plain; a slip is free for crediting when its customer key is 0 or NULL
+// (as the crediting takes it), not when it has a customer.
+TEST_P(CstPadd, SlipNumberPlainAndFreeWithoutACustomerKey)
+{
+    PanChitCsBuf.GoPctChtNo = 12345;
+    EXPECT_EQ(CstPaddView().chtNo, u"12345"_s);
+    PanChitCsBuf.GoPctChtNo = 7;
+
+    const struct {
+        const char* cstKey;
+        bool free;
+    } cases[] = {{"0", true}, {"NULL", true}, {"9", false}};
+    for (const auto& c : cases) {
+        goMainConn.execute(u"UPDATE PanChit SET PctCstKey = "_s + QLatin1StringView(c.cstKey));
+        EXPECT_EQ(CstPaddSlipFree(), c.free) << c.cstKey;
+    }
+    // The NULL slip is credited.
+    goMainConn.execute(u"UPDATE PanChit SET PctCstKey = NULL"_s);
+    EXPECT_EQ(CstPaddSave(), CstPaddResult::Added);
+    EXPECT_EQ(count(u"SELECT PctCstKey FROM PanChit"_s), 55);
+    EXPECT_FALSE(CstPaddSlipFree());
+}
+
 KORVANE_INSTANTIATE_ENGINES(CstPadd);

@@ -45,7 +45,7 @@ LookupDialog::LookupDialog(QWidget* parent)
 
     ui::onKeyDown(grid_, [this](int& key, Qt::KeyboardModifiers shift) { gridKeyDown(key, shift); });
     connect(grid_, &SpreadGrid::rowDoubleClicked, this, [this] {
-        if (!isLoading())
+        if (!isLoading() && !buttonsOnly_)
             ui::guarded(this, [this] { choose(); });
     });
 }
@@ -109,6 +109,8 @@ void LookupDialog::gridKeyDown(int& key, Qt::KeyboardModifiers shift)
         key = 0;
         return;
     }
+    if (buttonsOnly_)
+        return;
     if (extraKeys_) {
         extraKeys_(key, shift);
         if (key == 0)
@@ -300,7 +302,7 @@ void LookupDialog::changeEvent(QEvent* event)
 
 void LookupDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (isLoading()) {
+    if (isLoading() || (buttonsOnly_ && event->key() == Qt::Key_Escape)) {
         event->accept();
         return;
     }

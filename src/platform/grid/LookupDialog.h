@@ -84,6 +84,11 @@ public:
     // consume it.
     void setGridKeyDown(ui::KeyDownHandler handler);
 
+    // The buttons do everything (date reports): the grid has no keys of the window's own (its
+    // own cursor and page keys stay), a double click chooses nothing and Esc does not close the
+    // window.
+    void setButtonsOnly(bool on) { buttonsOnly_ = on; }
+
     // ---- The query ----
     // The routine that fills the grid (it runs behind the loading panel and busy cursor).
     void setQuery(std::function<void()> query);
@@ -181,6 +186,7 @@ private:
     bool activated_ = false;
     bool queryOnActivate_ = false;
     bool lastRowAfterQuery_ = false;
+    bool buttonsOnly_ = false;
 };
 
 }  // namespace platform

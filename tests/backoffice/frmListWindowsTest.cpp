@@ -1,0 +1,108 @@
+// What every list window shares: the shop's selection colour on its grid, and the date reports
+// and the closing-wait list leaving the grid without keys of their own (the buttons do
+// everything, "종료" closes).
+
+#include "backoffice/frmBdlHelp.h"
+#include "backoffice/frmCstHelp.h"
+#include "backoffice/frmDeposit.h"
+#include "backoffice/frmDlvSelt.h"
+#include "backoffice/frmGdsList.h"
+#include "backoffice/frmMnyHelp.h"
+#include "backoffice/frmPanHelp.h"
+#include "backoffice/frmPanReport.h"
+#include "backoffice/frmTemWait.h"
+#include "backoffice/frmTerminate.h"
+#include "backoffice/frmWatHelp.h"
+#include "counter/untPanme.h"
+#include "foundation/untLogOn.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using platform::LookupDialog;
+
+namespace {
+
+struct ListWindow {
+    const char* name;
+    std::function<std::unique_ptr<LookupDialog>()> make;
+};
+
+template <class Form>
+ListWindow window(const char* name)
+{
+    return {name, [] { return std::make_unique<Form>(); }};
+}
+
+}  // namespace
+
+TEST(ListWindows, EveryGridTakesTheShopsSelectionColour)
+{
+    const int kept = giGridSelColor;
+    giGridSelColor = 15453831;  // as the log-on sets it
+    const ListWindow windows[] = {
+        window<TCstHelpFrm>("customer look-up"), window<TTrsHelpFrm>("partner look-up"),
+        window<TGdsListFrm>("slip goods"),       window<TPanChitFrm>("sales by slip"),
+        window<TPanGodsFrm>("sales by goods"),   window<TPanListFrm>("sales by cashier"),
+        window<TPanTimeFrm>("sales by hour"),    window<TTemWaitFrm>("closing wait"),
+        window<TDepositFrm>("deposits"),         window<TTerminateFrm>("closing"),
+        window<TPanHelpFrm>("sale slips"),       window<TWatHelpFrm>("held slips"),
+        window<TBdlHelpFrm>("delivery slips"),   window<TPrtHelpFrm>("screen-output slips"),
+        window<TMnyHelpFrm>("cash receipts"),    window<TDlvSeltFrm>("delivery"),
+    };
+    for (const ListWindow& w : windows) {
+        const std::unique_ptr<LookupDialog> form = w.make();
+        EXPECT_EQ(form->grid()->SelBackColor(), QColor(135, 206, 235)) << w.name;
+    }
+    giGridSelColor = kept;
+}
+
+TEST(ListWindows, ReportGridsHaveNoKeysOfTheirOwn)
+{
+    struct Report {
+        ListWindow window;
+        int* openFlag;
+    };
+    const Report reports[] = {
+        {window<TPanChitFrm>("sales by slip"), &giPanChitOpen},
+        {window<TPanGodsFrm>("sales by goods"), &giPanGodsOpen},
+        {window<TPanListFrm>("sales by cashier"), &giPanListOpen},
+        {window<TPanTimeFrm>("sales by hour"), &giPanTimeOpen},
+        {window<TTemWaitFrm>("closing wait"), &giTemWaitOpen},
+    };
+    for (const Report& r : reports) {
+        const std::unique_ptr<LookupDialog> form = r.window.make();
+        platform::ui::ModalScript script;
+        bool openAfterKeys = false;
+        int rowAfterKeys = -1;
+        script.onNextDialog([&](QDialog& d) {
+            platform::SpreadGrid* g = form->grid();
+            EXPECT_EQ(QApplication::focusWidget(), g) << r.window.name;
+            if (g->MaxRows() == 0)
+                g->SetMaxRows(3);
+            g->SetActiveRow(1);
+            for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return})
+                QTest::keyClick(g, k);
+            const QRect cell = g->visualRect(g->model()->index(0, 0));
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+            openAfterKeys = d.isVisible();
+            rowAfterKeys = g->ActiveRow();
+            auto* exit = d.findChild<QPushButton*>(QStringLiteral("KibExitBtn"));
+            ASSERT_NE(exit, nullptr);
+            exit->click();  // "종료"
+        });
+        platform::ui::showModal(*form);
+        EXPECT_TRUE(openAfterKeys) << r.window.name;
+        EXPECT_EQ(rowAfterKeys, 1) << r.window.name;
+        EXPECT_EQ(form->chosenRow(), 0) << r.window.name;
+        EXPECT_EQ(script.dialogsClosedByScript(), 0) << r.window.name;
+        EXPECT_EQ(*r.openFlag, 0) << r.window.name;
+    }
+}
