@@ -332,12 +332,19 @@ bool SnapshotToPanChit(const QString& text)
 namespace {
 
 // The snapshot keeps the slip as it was completed; this counter's journal knows whether it was
-// returned since (the same sale: its write date and time, counter and total).
+// returned since: a return slip that points at it, or the sale's own row (its write date and
+// time, counter and total) marked as returned.
 bool returnedInJournal(const TPanChitCs& h)
 {
-    if (h.GsPctWrtTime.isEmpty())
-        return false;
     try {
+        // A return slip of this counter that points at the slip (whichever counter sold it).
+        if (db::fieldInt(goPosConn.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctSss6 = ? AND PctSss7 = ? AND PctHab < 0 AND "
+                               "PctYear <> 0"),
+                {h.GoPctChtNo, StrToLng(h.GsPctDate)})) > 0)
+            return true;
+        if (h.GsPctWrtTime.isEmpty())
+            return false;
         return db::fieldInt(goPosConn.scalar(
                    QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctWrtDate = ? AND PctWrtTime = ? AND "
                                   "PctPosNo = ? AND PctHab = ? AND PctYear <> 0 AND PctSss6 <> 0"),

@@ -79,6 +79,23 @@ TEST_P(Snapshot, RoundTripThroughTheEventLog)
     EXPECT_EQ(ReadPanSlip(kToday, 142530, PanSlipSnapshot, PanChitCsFilter::NoCustomer), 0);
     EXPECT_EQ(ReadPanSlip(kToday, 142530, PanSlipSnapshot, PanChitCsFilter::All), 1);
     EXPECT_EQ(ReadPanSlip(kToday, 999, PanSlipSnapshot, PanChitCsFilter::All), 0);
+
+    // A slip this counter did not sell, returned here: the return slip in the journal points at
+    // it, so it is not offered for a second return.
+    fillSlip();
+    logSnapshot(PanChitToText());
+    ASSERT_EQ(ReadPanSlip(kToday, 142530, PanSlipSnapshot, PanChitCsFilter::Returnable), 1);
+    testsupport::addRow(goPosConn, QStringLiteral("PanChitCs"),
+                        {{QStringLiteral("PctYear"), 2026},
+                         {QStringLiteral("PctMon"), 12},
+                         {QStringLiteral("PctDay"), 13},
+                         {QStringLiteral("PctDate"), QStringLiteral("20261213")},
+                         {QStringLiteral("PctChtNo"), 90100},
+                         {QStringLiteral("PctHab"), -1500},
+                         {QStringLiteral("PctSss6"), 142530},
+                         {QStringLiteral("PctSss7"), 20261212}});
+    EXPECT_EQ(ReadPanSlip(kToday, 142530, PanSlipSnapshot, PanChitCsFilter::Returnable), 0);
+    EXPECT_EQ(ReadPanSlip(kToday, 142530, PanSlipSnapshot, PanChitCsFilter::All), 1);
 }
 
 TEST_P(Snapshot, MalformedTextsNeverWritePastTheLastLine)
