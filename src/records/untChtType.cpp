@@ -250,8 +250,9 @@ int nextNumber(int conn, const QString& table, const QString& column, const QStr
     const QString highest = HighestNumberSql(table, column, where);
     db::Connection& c = ConnOf(conn);
     if (claimsNumbers(c)) {
-        gsChtSql = ClaimFirstSql(QStringLiteral("SELECT x.m + s.i AS n FROM (SELECT COALESCE((") + highest +
-                                 QStringLiteral("), 0) + 1 AS m) x CROSS JOIN generate_series(0, 63) AS s(i) ORDER BY n"));
+        gsChtSql =
+            ClaimFirstSql(QStringLiteral("SELECT x.m + s.i AS n FROM (SELECT COALESCE((") + highest +
+                          QStringLiteral("), 0) + 1 AS m) x CROSS JOIN generate_series(0, 63) AS s(i) ORDER BY n"));
         QVariantList values = key;
         values.push_back(NumberingClass(table + u'.' + column, key));
         const QVariant claimed = c.scalar(gsChtSql, values);
@@ -340,10 +341,11 @@ int searchFreeChit(int conn)
         // is passed over (untRecordCommon.h). Above the highest taken number (or the candidate,
         // when none is taken) several counters may be after the next one at once: the numbers
         // just above it are offered too.
-        gsChtSql = ClaimFirstSql(candidates + QStringLiteral(" UNION ALL SELECT x.m + g.i AS n FROM (SELECT COALESCE((") +
-                                 HighestNumberSql(table, QStringLiteral("PctChtNo"), day + QStringLiteral(" >= ?")) +
-                                 QStringLiteral("), CAST(? AS integer)) AS m) x CROSS JOIN generate_series(1, 64) AS "
-                                                "g(i) ORDER BY n"));
+        gsChtSql =
+            ClaimFirstSql(candidates + QStringLiteral(" UNION ALL SELECT x.m + g.i AS n FROM (SELECT COALESCE((") +
+                          HighestNumberSql(table, QStringLiteral("PctChtNo"), day + QStringLiteral(" >= ?")) +
+                          QStringLiteral("), CAST(? AS integer)) AS m) x CROSS JOIN generate_series(1, 64) AS "
+                                         "g(i) ORDER BY n"));
         QVariantList claimValues = values;
         claimValues << key << r.GoPctChtNo << NumberingClass(table, {r.GiPctYear, r.GiPctMon, r.GiPctDay});
         const QVariant claimed = c.scalar(gsChtSql, claimValues);
@@ -390,8 +392,13 @@ void InsertPanChit(int conn)
         QStringLiteral("sale slip"));
     r.GoPctChtNo = landed;
     if (claims)
-        chitRunOf(conn) = {ConnOf(conn).qtConnectionName(), SlipTable("PanChit", conn, r.GiPctYear, r.GiPctMon),
-                           r.GiPctYear, r.GiPctMon, r.GiPctDay, coveredFrom, landed};
+        chitRunOf(conn) = {ConnOf(conn).qtConnectionName(),
+                           SlipTable("PanChit", conn, r.GiPctYear, r.GiPctMon),
+                           r.GiPctYear,
+                           r.GiPctMon,
+                           r.GiPctDay,
+                           coveredFrom,
+                           landed};
     if (landed != first)
         moveChitEntries(r.GiPctYear, r.GiPctMon, r.GiPctDay, first, landed);
 }

@@ -60,8 +60,9 @@ QString ClaimFirstSql(const QString& candidatesSql)
 
 QString HighestNumberSql(const QString& table, const QString& column, const QString& where)
 {
-    return QStringLiteral("SELECT (SELECT ") + column + QStringLiteral(" FROM ") + table + where + QStringLiteral(" AND ") +
-           column + QStringLiteral(" IS NOT NULL ORDER BY ") + column + QStringLiteral(" DESC LIMIT 1)");
+    return QStringLiteral("SELECT (SELECT ") + column + QStringLiteral(" FROM ") + table + where +
+           QStringLiteral(" AND ") + column + QStringLiteral(" IS NOT NULL ORDER BY ") + column +
+           QStringLiteral(" DESC LIMIT 1)");
 }
 
 db::DbError NumberingGivenUp(const QString& what, int attempts)
