@@ -68,7 +68,7 @@ public:
     // The kept statements by the address of their text's characters: the cache's key shares the
     // caller's text (the statement texts are mostly one constant each), and while it does those
     // characters can neither change nor go, so the same address is the same text. Saves hashing
-    // and comparing a long text (a goods read: 4,000 characters) at every run.
+    // and comparing a long text (a goods read: 1,900 characters) at every run.
     std::unordered_map<const QChar*, std::pair<qsizetype, LiteStatement*>> liteByText_;
 
     // Resets the statement however its run ends: no read or write stays open behind it.
