@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kCustomers = 100000;
+const int kCustomers = benchsupport::smokeSized(100000);
 const QString kName = QStringLiteral("김민");
 
 void makeCustomers(db::Connection& c)

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kSales = 2000;
+const int kSales = benchsupport::smokeSized(2000, 100);
 const QString kDate = QStringLiteral("20250307");
 
 const QStringList kSlipTables{QStringLiteral("PanChit"), QStringLiteral("PanGods"),  QStringLiteral("PanList"),

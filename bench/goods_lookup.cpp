@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kGoods = 200000;
+const int kGoods = benchsupport::smokeSized(200000);
 const QString kWords = QStringLiteral("매운 라면");
 
 using Shop = benchsupport::BenchDb;

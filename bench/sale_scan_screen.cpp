@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr int kGoods = 200000;
+const int kGoods = benchsupport::smokeSized(200000);
 
 using Shop = benchsupport::BenchDb;
 
@@ -50,7 +50,7 @@ void makeShop(db::Connection& c)
     benchsupport::makeScanCatalogue(c, kGoods);
     // What the screen's start reads besides the catalogue (the journal tables in the same database).
     for (const char* t : {"TrsPris", "PosLogs", "KibRegistry", "ComCode", "SleDate", "PsnCode", "TrsCode", "CstCode",
-                          "PanChitCs", "PanGodsCs"})
+                          "PanChitCs", "PanGodsCs", "PanMoneyCs"})
         CreateTable(c, *FindTableDef(QString::fromLatin1(t)));
 }
 

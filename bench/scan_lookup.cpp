@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int kGoods = 200000;
+const int kGoods = benchsupport::smokeSized(200000);
 
 using Shop = benchsupport::BenchDb;
 

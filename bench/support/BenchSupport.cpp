@@ -25,6 +25,11 @@
 
 namespace benchsupport {
 
+int smokeSized(int size, int smoke)
+{
+    return qEnvironmentVariableIsSet("KORVANE_BENCH_SMOKE") ? std::min(size, smoke) : size;
+}
+
 double median(std::vector<double>& v)
 {
     if (v.empty())

@@ -29,6 +29,11 @@ std::map<std::string, std::vector<double>>& report();
 // names in a column nameWidth wide.
 void printReport(const char* title, int nameWidth);
 
+// The size of a benchmark's data: `size`, or at most `smoke` in a smoke run (the environment sets
+// KORVANE_BENCH_SMOKE: CTest runs every benchmark once on little data, so that a benchmark that
+// no longer runs is caught, in a few seconds). Catalogues sized by KORVANE_BENCH_GOODS get it there.
+int smokeSized(int size, int smoke = 2000);
+
 // Runs the registered benchmarks inside a QCoreApplication (the Qt SQL drivers need one).
 // Use as the body of main(). Benchmarks named "<work>/<side>" are compared per work: after
 // the usual table, every side's real time is given as a ratio to the side "raw" of the same

@@ -243,7 +243,7 @@ void insertRow(db::Connection& c, const QString& table, const R& r)
 // The day's highest number in a column of a table, plus one (1 for the first of the day).
 int nextDayNumber(const QString& table, const QString& p, const QString& column, int year, int mon, int day)
 {
-    gsCsSql = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table + dayWhere(p);
+    gsCsSql = HighestNumberSql(table, column, dayWhere(p));
     return db::fieldInt(goPosConn.scalar(gsCsSql, {year, mon, day})) + 1;
 }
 

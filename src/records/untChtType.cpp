@@ -247,12 +247,12 @@ bool claimsNumbers(const db::Connection& c) { return c.engine() == db::Engine::P
 // claimed.
 int nextNumber(int conn, const QString& table, const QString& column, const QString& where, const QVariantList& key)
 {
-    const QString highest = QStringLiteral("SELECT MAX(") + column + QStringLiteral(") FROM ") + table + where;
+    const QString highest = HighestNumberSql(table, column, where);
     db::Connection& c = ConnOf(conn);
     if (claimsNumbers(c)) {
-        gsChtSql = ClaimFirstSql(QStringLiteral("SELECT x.m + s.i AS n FROM (SELECT COALESCE(MAX(") + column +
-                                 QStringLiteral("), 0) + 1 AS m FROM ") + table + where +
-                                 QStringLiteral(") x CROSS JOIN generate_series(0, 63) AS s(i) ORDER BY n"));
+        gsChtSql =
+            ClaimFirstSql(QStringLiteral("SELECT x.m + s.i AS n FROM (SELECT COALESCE((") + highest +
+                          QStringLiteral("), 0) + 1 AS m) x CROSS JOIN generate_series(0, 63) AS s(i) ORDER BY n"));
         QVariantList values = key;
         values.push_back(NumberingClass(table + u'.' + column, key));
         const QVariant claimed = c.scalar(gsChtSql, values);
@@ -341,13 +341,13 @@ int searchFreeChit(int conn)
         // is passed over (untRecordCommon.h). Above the highest taken number (or the candidate,
         // when none is taken) several counters may be after the next one at once: the numbers
         // just above it are offered too.
-        gsChtSql = ClaimFirstSql(candidates +
-                                 QStringLiteral(" UNION ALL SELECT x.m + g.i AS n FROM (SELECT COALESCE(MAX(PctChtNo), "
-                                                "CAST(? AS integer)) AS m FROM ") +
-                                 table + day +
-                                 QStringLiteral(" >= ?) x CROSS JOIN generate_series(1, 64) AS g(i) ORDER BY n"));
+        gsChtSql =
+            ClaimFirstSql(candidates + QStringLiteral(" UNION ALL SELECT x.m + g.i AS n FROM (SELECT COALESCE((") +
+                          HighestNumberSql(table, QStringLiteral("PctChtNo"), day + QStringLiteral(" >= ?")) +
+                          QStringLiteral("), CAST(? AS integer)) AS m) x CROSS JOIN generate_series(1, 64) AS "
+                                         "g(i) ORDER BY n"));
         QVariantList claimValues = values;
-        claimValues << r.GoPctChtNo << key << NumberingClass(table, {r.GiPctYear, r.GiPctMon, r.GiPctDay});
+        claimValues << key << r.GoPctChtNo << NumberingClass(table, {r.GiPctYear, r.GiPctMon, r.GiPctDay});
         const QVariant claimed = c.scalar(gsChtSql, claimValues);
         if (claimed.isValid()) {
             r.GoPctChtNo = db::fieldInt(claimed);
@@ -392,8 +392,13 @@ void InsertPanChit(int conn)
         QStringLiteral("sale slip"));
     r.GoPctChtNo = landed;
     if (claims)
-        chitRunOf(conn) = {ConnOf(conn).qtConnectionName(), SlipTable("PanChit", conn, r.GiPctYear, r.GiPctMon),
-                           r.GiPctYear, r.GiPctMon, r.GiPctDay, coveredFrom, landed};
+        chitRunOf(conn) = {ConnOf(conn).qtConnectionName(),
+                           SlipTable("PanChit", conn, r.GiPctYear, r.GiPctMon),
+                           r.GiPctYear,
+                           r.GiPctMon,
+                           r.GiPctDay,
+                           coveredFrom,
+                           landed};
     if (landed != first)
         moveChitEntries(r.GiPctYear, r.GiPctMon, r.GiPctDay, first, landed);
 }

@@ -58,6 +58,13 @@ QString ClaimFirstSql(const QString& candidatesSql)
            QStringLiteral(" OFFSET 0) c WHERE pg_try_advisory_xact_lock(CAST(? AS bigint) * 4294967296 + c.n) LIMIT 1");
 }
 
+QString HighestNumberSql(const QString& table, const QString& column, const QString& where)
+{
+    return QStringLiteral("SELECT (SELECT ") + column + QStringLiteral(" FROM ") + table + where +
+           QStringLiteral(" AND ") + column + QStringLiteral(" IS NOT NULL ORDER BY ") + column +
+           QStringLiteral(" DESC LIMIT 1)");
+}
+
 db::DbError NumberingGivenUp(const QString& what, int attempts)
 {
     return db::DbError(

@@ -62,6 +62,13 @@ qint64 NumberingClass(const QString& table, const QVariantList& prefix);
 // class * 2^32 + n; its value (NumberingClass) is bound after the query's own values.
 QString ClaimFirstSql(const QString& candidatesSql);
 
+// The highest value of a numbering column over the rows that `where` (" WHERE ...") selects, as
+// MAX(column) gives it: one row, a Null value when no row holds a number. Read from the end of
+// the index that leads with the where's key columns and ends with the number: PostgreSQL finds a
+// MAX there only once the table has statistics, and walks every row of the key until then (a
+// day's receipts at a busy hour: 10 to 17 ms, against 0.1 ms from the index's end).
+QString HighestNumberSql(const QString& table, const QString& column, const QString& where);
+
 // The error reported when a number stayed taken for every allowed try.
 db::DbError NumberingGivenUp(const QString& what, int attempts);
 

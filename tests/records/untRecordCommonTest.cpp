@@ -120,6 +120,55 @@ TEST_P(RecordCommon, WorksOutsideATransaction)
     EXPECT_EQ(count(), 2);
 }
 
+// The highest number of a key reads as MAX does (a Null for no row or only Nulls, the same value
+// type), from the end of the key's index, on a table without statistics too (where PostgreSQL
+// turns a MAX into a walk through every row of the key).
+TEST_P(RecordCommon, HighestNumberReadsAsMaxFromTheIndexEnd)
+{
+    c_.execute(QStringLiteral("CREATE TABLE Daily (Y INTEGER NOT NULL, M INTEGER NOT NULL, D INTEGER NOT NULL, "
+                              "Seq INTEGER NOT NULL, No INTEGER, PRIMARY KEY (Y, M, D, Seq))"));
+    c_.execute(QStringLiteral("CREATE INDEX IX_Daily_No ON Daily (Y, M, D, No)"));
+    {
+        db::Transaction t(c_);
+        const QList<std::pair<int, QVariant>> rows{{1, 5}, {1, 9}, {1, 7}, {2, QVariant()}, {3, 4}, {3, QVariant()}};
+        const QString insert = QStringLiteral("INSERT INTO Daily (Y, M, D, Seq, No) VALUES (2025, 3, ?, ?, ?)");
+        int seq = 0;
+        for (const auto& [day, no] : rows)
+            c_.execute(insert, {day, ++seq, no});
+        for (int i = 0; i < 20000; ++i)  // a busy day, so that a walk through it shows in the plan
+            c_.execute(insert, {5, ++seq, i});
+        t.commit();
+    }
+    const QString where = QStringLiteral(" WHERE Y = ? AND M = ? AND D = ?");
+    const QString highest = HighestNumberSql(QStringLiteral("Daily"), QStringLiteral("No"), where);
+    for (int day : {1, 2, 3, 4, 5}) {
+        const QVariantList key{2025, 3, day};
+        const QVariant want = c_.scalar(QStringLiteral("SELECT MAX(No) FROM Daily") + where, key);
+        const QVariant got = c_.scalar(highest, key);
+        EXPECT_EQ(got.isNull(), want.isNull()) << "day " << day;
+        EXPECT_EQ(got.metaType(), want.metaType()) << "day " << day;
+        EXPECT_EQ(db::fieldInt(got), db::fieldInt(want)) << "day " << day;
+    }
+    EXPECT_EQ(db::fieldInt(c_.scalar(highest, {2025, 3, 5})), 19999);
+    QString plan;
+    if (c_.engine() == db::Engine::PostgreSQL) {
+        c_.execute(QStringLiteral("PREPARE plan_probe AS ") +
+                   QString(highest).replace(QStringLiteral("Y = ? AND M = ? AND D = ?"),
+                                            QStringLiteral("Y = $1 AND M = $2 AND D = $3")));
+        for (db::Recordset rs = c_.query(QStringLiteral("EXPLAIN EXECUTE plan_probe(2025, 3, 5)")); !rs.Eof();
+             rs.MoveNext())
+            plan += rs.value(0).toString() + u'\n';
+        EXPECT_TRUE(plan.contains(QStringLiteral("Scan Backward using ix_daily_no"))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("Aggregate"))) << plan.toStdString();
+    } else {
+        for (db::Recordset rs = c_.query(QStringLiteral("EXPLAIN QUERY PLAN ") + highest, {2025, 3, 5}); !rs.Eof();
+             rs.MoveNext())
+            plan += rs.value(u"detail").toString() + u'\n';
+        EXPECT_TRUE(plan.contains(QStringLiteral("IX_Daily_No"))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+    }
+}
+
 }  // namespace
 
 KORVANE_INSTANTIATE_ENGINES(RecordCommon);

@@ -44,7 +44,8 @@ bool load(const QSqlDriver* driver, SqliteApi& api)
            resolve(lib, "sqlite3_column_bytes", api.column_bytes) && resolve(lib, "sqlite3_changes", api.changes) &&
            resolve(lib, "sqlite3_total_changes", api.total_changes) && resolve(lib, "sqlite3_errmsg", api.errmsg) &&
            resolve(lib, "sqlite3_extended_errcode", api.extended_errcode) &&
-           resolve(lib, "sqlite3_get_autocommit", api.get_autocommit);
+           resolve(lib, "sqlite3_get_autocommit", api.get_autocommit) &&
+           resolve(lib, "sqlite3_stmt_status", api.stmt_status);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ struct SqliteApi {
     decltype(&::sqlite3_errmsg) errmsg;
     decltype(&::sqlite3_extended_errcode) extended_errcode;
     decltype(&::sqlite3_get_autocommit) get_autocommit;
+    decltype(&::sqlite3_stmt_status) stmt_status;
 };
 
 // The API behind an open Qt SQLite driver, or nullptr when it cannot be reached (a driver

@@ -27,14 +27,14 @@ public:
     void runPlain(const QString& sql) override { liteExecute(sql, {}, true); }
     // IMMEDIATE: two writers queue instead of dead-locking.
     QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
-    void forgetStatements() override { liteCache_.clear(); }
+    void forgetStatements() override { forgetLite(); }
 
 protected:
     void release() noexcept override
     {
         // Every statement goes before the connection closes (SQLite refuses to close over
         // unfinalised statements).
-        liteCache_.clear();
+        forgetLite();
         closeQtConnection();
         h_ = nullptr;
     }
@@ -52,7 +52,7 @@ public:
         sqlite3_stmt* stmt = nullptr;     // finalised in the destructor, before the buffers go
         std::vector<QByteArray> buffers;  // texts and blobs bound to the statement (SQLITE_STATIC)
         std::shared_ptr<const ColumnSet> columns;
-        std::vector<QByteArray> columnNamesUtf8;
+        int columnsPrepared = -1;   // the statement's re-prepare count when `columns` was read
         StatementWidths widths;     // of the values, read from the statement text
         std::size_t lastCells = 0;  // size of the last result: the next one is likely alike
         LiteStatement() = default;
@@ -65,6 +65,11 @@ public:
         }
     };
     std::unordered_map<QString, std::unique_ptr<LiteStatement>> liteCache_;
+    // The kept statements by the address of their text's characters: the cache's key shares the
+    // caller's text (the statement texts are mostly one constant each), and while it does those
+    // characters can neither change nor go, so the same address is the same text. Saves hashing
+    // and comparing a long text (a goods read: 1,900 characters) at every run.
+    std::unordered_map<const QChar*, std::pair<qsizetype, LiteStatement*>> liteByText_;
 
     // Resets the statement however its run ends: no read or write stays open behind it.
     struct LiteReset {
@@ -72,6 +77,12 @@ public:
         sqlite3_stmt* stmt;
         ~LiteReset() { api->reset(stmt); }
     };
+
+    void forgetLite()
+    {
+        liteByText_.clear();
+        liteCache_.clear();
+    }
 
     [[noreturn]] void liteFail(const QString& sql)
     {
@@ -99,9 +110,14 @@ public:
     {
         liteRefuseWhenTransactionLost(sql);
         if (cacheable) {
+            const auto same = liteByText_.find(sql.constData());
+            if (same != liteByText_.end() && same->second.first == sql.size())
+                return *same->second.second;
             const auto it = liteCache_.find(sql);
-            if (it != liteCache_.end())
+            if (it != liteCache_.end()) {
+                noteText(it->first, *it->second);
                 return *it->second;
+            }
         }
         auto st = std::make_unique<LiteStatement>();
         st->api = api_;
@@ -119,8 +135,18 @@ public:
             return *scratch;
         }
         if (liteCache_.size() >= 256)
-            liteCache_.clear();
-        return *liteCache_.emplace(sql, std::move(st)).first->second;
+            forgetLite();
+        const auto added = liteCache_.emplace(sql, std::move(st)).first;
+        noteText(added->first, *added->second);
+        return *added->second;
+    }
+
+    // Finds the statement by the characters of the cache's key, which a caller's text shares
+    // when it is the same text object (or a copy of it).
+    void noteText(const QString& key, LiteStatement& st)
+    {
+        if (key.constData() != nullptr && !key.isEmpty())
+            liteByText_[key.constData()] = {key.size(), &st};
     }
 
     void liteBind(LiteStatement& st, const QVariantList& values, const QString& sql)
@@ -207,27 +233,21 @@ public:
         }
     }
 
-    // The statement's result columns; rebuilt when the statement now yields other columns
-    // (SQLite re-prepares a statement by itself after a schema change made elsewhere).
+    // The statement's result columns, read once per preparation: SQLite re-prepares a statement by
+    // itself after a schema change made elsewhere, and its columns may differ then.
     const std::shared_ptr<const ColumnSet>& liteColumns(LiteStatement& st) const
     {
-        const int n = api_->column_count(st.stmt);
-        bool same = st.columns && static_cast<int>(st.columnNamesUtf8.size()) == n;
-        for (int i = 0; same && i < n; ++i) {
-            const char* name = api_->column_name(st.stmt, i);
-            same =
-                name != nullptr && std::strcmp(name, st.columnNamesUtf8[static_cast<std::size_t>(i)].constData()) == 0;
-        }
-        if (!same) {
-            st.columnNamesUtf8.clear();
+        const int prepared = api_->stmt_status(st.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (!st.columns || st.columnsPrepared != prepared) {
+            const int n = api_->column_count(st.stmt);
             QStringList names;
             names.reserve(n);
             for (int i = 0; i < n; ++i) {
                 const char* name = api_->column_name(st.stmt, i);
-                st.columnNamesUtf8.emplace_back(name ? name : "");
-                names.push_back(QString::fromUtf8(st.columnNamesUtf8.back()));
+                names.push_back(QString::fromUtf8(name ? name : ""));
             }
             st.columns = std::make_shared<const ColumnSet>(std::move(names));
+            st.columnsPrepared = prepared;
         }
         return st.columns;
     }
@@ -316,6 +336,10 @@ std::shared_ptr<Session> openSqliteSession(const QString& name, const Connection
     session->databaseName_ = text.database;
     // Reading the schema proves the file is a database (SQLite opens any file lazily).
     session->liteScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    // A page cache of up to 64 MiB (SQLite's own default is 2 MiB): the barcode and key look-ups
+    // of a shop's catalogue (200,000 goods) then find most pages in the session's cache instead of
+    // reading them from the file system at each scan. Memory is taken as pages are read.
+    session->runPlain(QStringLiteral("PRAGMA cache_size=-65536"));
     if (options.walSynchronousFull) {
         session->runPlain(QStringLiteral("PRAGMA journal_mode=WAL"));
         session->runPlain(QStringLiteral("PRAGMA synchronous=FULL"));
