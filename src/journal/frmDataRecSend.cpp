@@ -145,9 +145,9 @@ void TDataRecSendFrm::FormActivate()
         });
         try {
             messages = RunDataRecSend(Steps);
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             platform::logCaughtError("the data exchange");
-            messages = QString::fromUtf8(e.what());
+            messages = DataRecSendFailedText;
         }
     }
     platform::ui::processPendingMessages();

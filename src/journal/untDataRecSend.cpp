@@ -89,7 +89,6 @@ struct Queue {
     QStringList key;                   // the row's key (delete on the POS database, look-up on the main one)
     QStringList identity;              // columns that tell the row from another under the same key
     QStringList ownIdentity;           // columns that find the row on main under any number (empty: none)
-    bool monthly = true;               // the main database splits the table by month when the shop does
     int sentFlag = 0;                  // the flag of the copy on the main database
     QStringList cleared;               // further POS-only columns that the copy carries as 0
     R* rd = nullptr;                   // read buffer
@@ -163,8 +162,8 @@ bool onMain(const Queue<R>& q, const R& row, int landed)
         columns.push_back(c);
         values.push_back(valueOf(probe, c));
     }
-    const QString suffix = q.monthly ? MonthTableSuffix(0, year, mon) : QString();
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + q.table + suffix + whereOf(columns);
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM ") + q.table + MainTableSuffix(q.table, year, mon) + whereOf(columns);
     return db::fieldInt(goMainConn.scalar(sql, values)) > 0;
 }
 
@@ -179,8 +178,7 @@ std::optional<int> heldOnMain(const Queue<R>& q, const R& row)
     QVariantList values;
     for (const QString& c : q.ownIdentity)
         values.push_back(valueOf(row, c));
-    const QString suffix =
-        q.monthly ? MonthTableSuffix(0, intValue(row, q.key[0]), intValue(row, q.key[1])) : QString();
+    const QString suffix = MainTableSuffix(q.table, intValue(row, q.key[0]), intValue(row, q.key[1]));
     const QString sql =
         QStringLiteral("SELECT ") + q.number + QStringLiteral(" FROM ") + q.table + suffix + whereOf(q.ownIdentity);
     const QVariant v = goMainConn.scalar(sql, values);
@@ -443,14 +441,12 @@ void PanDataSend()
         PosLogsRdBuf, PosLogsWrBuf, [] { InsertPosLogs(0); }));
 
     // A closing has an identity of its own (counter, cashier, write date and time, unique on its
-    // counter): one the main database holds already is not sent again. TemData is never split by
-    // month.
+    // counter): one the main database holds already is not sent again.
     Queue<TTemDataCs> closings = plainQueue<TTemDataCs>(
         "TemData", "Tem", "TemSss1", "TemChtNo", "TemDay > 0 AND TemChtNo > 0", "TemYear, TemMon, TemDay, TemChtNo",
         kDayChtNo, kWritten, TemDataRdBuf, TemDataWrBuf, [] { InsertTemData(); });
     closings.ownIdentity = {QStringLiteral("TemPosNo"), QStringLiteral("TemPsnKey"), QStringLiteral("TemWrtDate"),
                             QStringLiteral("TemWrtTime")};
-    closings.monthly = false;
     sendTable(closings);
 }
 
@@ -547,7 +543,7 @@ void CodeDataRecv()
     for (const char* t : kWhole)
         CopyTableFromMain(QString::fromLatin1(t));
     GetToday();
-    CopyTableFromMain(QStringLiteral("TrsMast"), MonthTableSuffix(0, giTodayYear, giTodayMon),
+    CopyTableFromMain(QStringLiteral("TrsMast"), MainTableSuffix(QStringLiteral("TrsMast"), giTodayYear, giTodayMon),
                       QStringLiteral(" WHERE TmsYear = ? AND TmsMon = ?"), {giTodayYear, giTodayMon});
     CopyCstCodeFromMain();
 }
@@ -585,38 +581,40 @@ QString RunDataRecSend(const DataRecSendSteps& steps)
         if (steps.status)
             steps.status(QString::fromUtf16(text));
     };
-    // A failing step is logged and its message kept; false ends the run's database work.
-    auto attempt = [&messages](const char* what, const std::function<void()>& step) {
+    // A failing step is logged and the cashier's text for it kept; false ends the run's database
+    // work.
+    auto attempt = [&messages](const char* what, const QString& failed, const std::function<void()>& step) {
         try {
             step();
             return true;
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             platform::logCaughtError(what);
-            messages.push_back(QString::fromUtf8(e.what()));
+            messages.push_back(failed);
             return false;
         }
     };
     auto receive = [&] {
         const QString today = steps.today();
         status(u"자료 수신 작업 !");
-        if (attempt("receiving the master tables", steps.receive))
+        if (attempt("receiving the master tables", DataRecvFailedText, steps.receive))
             SaveCodeDate(today);
     };
     if (giCodeRecvOnly == 0) {
         status(u"테이블 생성 중 !");
-        const bool tablesOk = attempt("checking the tables", [&] {
+        const bool tablesOk = attempt("checking the tables", TableCheckFailedText, [&] {
             const QString problems = steps.checkTables();
             if (!problems.isEmpty())
                 messages.push_back(problems);
         });
         if (tablesOk && giDbOnLine == 1) {
             status(u"자료 전송 작업 !");
-            if (attempt("sending the queued slips", steps.send) && giSetCcNot == 0 && steps.today() != ReadCodeDate())
+            if (attempt("sending the queued slips", DataSendFailedText, steps.send) && giSetCcNot == 0 &&
+                steps.today() != ReadCodeDate())
                 receive();
         }
         // The keypad needs them whatever became of the database steps.
         status(u"한글 코드 작업 !");
-        attempt("building the Hangul tables", steps.hangulTables);
+        attempt("building the Hangul tables", HangulTablesFailedText, steps.hangulTables);
     } else if (giDbOnLine == 1) {
         receive();
     }

@@ -78,10 +78,23 @@ DataRecSendSteps DefaultDataRecSendSteps();
 QString ReadCodeDate();
 void SaveCodeDate(const QString& date8);
 
+// What the cashier reads when a step of the data exchange fails (the error itself is logged).
+inline const QString TableCheckFailedText =
+    QStringLiteral("* 테이블 생성 중 오류가 발생했습니다 : 프로그램을 다시 시작하세요 !");
+inline const QString DataSendFailedText =
+    QStringLiteral("* 자료 전송 중 오류가 발생했습니다 : 잠시 후 프로그램을 다시 시작하세요 !");
+inline const QString DataRecvFailedText =
+    QStringLiteral("* 자료 수신 중 오류가 발생했습니다 : 잠시 후 [코드 불러 오기]를 다시 하세요 !");
+inline const QString HangulTablesFailedText =
+    QStringLiteral("* 한글 코드 작업 중 오류가 발생했습니다 : 프로그램을 다시 시작하세요 !");
+inline const QString DataRecSendFailedText =
+    QStringLiteral("* 데이터 송수신 중 오류가 발생했습니다 : 프로그램을 다시 시작하세요 !");
+
 // One run of the data exchange (giCodeRecvOnly picks which). Start-up run: table check; online,
 // the send, then, unless giSetCcNot or a receive already done today (gsCodeDate), the receive
 // and today's date stored; the Hangul tables always, even after a failed step. Code receive:
-// online only, the receive and today's date stored. A failing step is logged and ends the
-// database work of the run (gsCodeDate is stored only after a receive that completed). Returns
-// the messages to show the cashier ("" when none).
+// online only, the receive and today's date stored. A failing step is logged with the error's
+// own text and ends the database work of the run (gsCodeDate is stored only after a receive that
+// completed); the cashier gets the step's text above. Returns the messages to show the cashier
+// ("" when none).
 QString RunDataRecSend(const DataRecSendSteps& steps);

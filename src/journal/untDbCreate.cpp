@@ -1,5 +1,6 @@
 #include "journal/untDbCreate.h"
 
+#include "foundation/untValues.h"
 #include "journal/untDbCreate_Tables.h"
 #include "platform/db/ColumnWidths.h"
 #include "platform/db/Dialect.h"
@@ -130,6 +131,14 @@ void InstallColumnWidths()
         // As the DDL gives it: varchar(n), at least 1.
         return c != nullptr && c->type == db::ColumnType::Char ? std::max(c->length, 1) : 0;
     });
+}
+
+QString MainTableSuffix(const QString& table, int year, int mon)
+{
+    const TableDef* def = FindTableDef(table);
+    if (def == nullptr)
+        throw std::invalid_argument("no such table in the catalogue: " + table.toStdString());
+    return def->monthly ? MonthTableSuffix(0, year, mon) : QString();
 }
 
 QString MonthlySuffix(int year, int mon)

@@ -70,6 +70,12 @@ const TableDef* FindTableDef(const QString& name);
 // test main, the benchmarks); calling it again changes nothing.
 void InstallColumnWidths();
 
+// The month suffix a table carries on the main database for the rows of a year and month:
+// MonthTableSuffix (the shop's split, online, on the main connection) for a table the catalogue
+// marks monthly, "" for every other table (TemData, CstCode, TemChit ... are never split). A
+// name the catalogue does not know throws std::invalid_argument.
+QString MainTableSuffix(const QString& table, int year, int mon);
+
 // "YYMM" of a year (4 or 2 digits) and month, built from the integers only. Throws
 // std::invalid_argument for a month outside 1..12 or a negative year.
 QString MonthlySuffix(int year, int mon);

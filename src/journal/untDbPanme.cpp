@@ -7,6 +7,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "journal/untDbCreate.h"
 #include "platform/CaughtError.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untChtType.h"
@@ -813,7 +814,7 @@ bool AddCstToPanChit(const TPanChitCs& slip, int amount, Currency cstKey, int po
     // Only the slip itself, found on the main database by its identity (day, counter, write
     // time and total: the send may have given it another number there), and only while it has
     // no customer yet, is credited: exactly one row.
-    gsCsSql = QStringLiteral("UPDATE PanChit") + MonthTableSuffix(0, d.year, d.mon) +
+    gsCsSql = QStringLiteral("UPDATE PanChit") + MainTableSuffix(QStringLiteral("PanChit"), d.year, d.mon) +
               QStringLiteral(" SET PctCstKey = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctPosNo = ? "
                              "AND PctWrtDate = ? AND PctWrtTime = ? AND PctHab = ? AND COALESCE(PctCstKey, 0) = 0");
     if (goMainConn.execute(gsCsSql, {key, d.year, d.mon, d.day, slip.GiPctPosNo, slip.GsPctWrtDate, slip.GsPctWrtTime,
@@ -922,10 +923,11 @@ bool PurgeOldCsChits()
             tx.commit();
         }
         return true;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
+        // The driver's text with its statement goes to the log; the cashier reads what became of it.
         platform::logCaughtError(step);
         if (gfnShowMessage)
-            gfnShowMessage(QString::fromUtf8(e.what()));
+            gfnShowMessage(PurgeFailedText);
         return false;
     }
 }

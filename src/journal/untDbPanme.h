@@ -346,6 +346,9 @@ QString PurgeCutoffDate();
 // Deletes the journal rows (and KzbCardCs rows) dated up to PurgeCutoffDate, keeping the
 // zero-key rows, in one POS transaction; while online also the held-slip copies of every
 // counter on the main database (TemChit, TemGods) in one main transaction. An error rolls the
-// failing transaction back, is logged and shown (gfnShowMessage), and the call returns: the
-// exit goes on, and the purge runs again at the next exit. True when everything was purged.
+// failing transaction back, is logged (with its statement) and the cashier is shown
+// PurgeFailedText (gfnShowMessage), and the call returns: the exit goes on, and the purge runs
+// again at the next exit. True when everything was purged.
 bool PurgeOldCsChits();
+inline const QString PurgeFailedText =
+    QStringLiteral("* 지난 자료 정리 중 오류가 발생했습니다 : 다음 종료 때 다시 정리하니 그대로 종료하세요 !");

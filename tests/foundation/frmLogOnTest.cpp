@@ -11,6 +11,7 @@
 #include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
 #include "journal/untShopMaker.h"
+#include "platform/CaughtError.h"
 #include "platform/Clock.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/SystemClock.h"
@@ -450,6 +451,7 @@ TEST_F(frmLogOn, ADatabaseErrorAtLogonIsShownAndLeavesTheWindowUsable)
     // A POS and a main database without any table: the logon query fails.
     testsupport::TempDatabase bareMain(db::Engine::SQLite), barePos(db::Engine::SQLite);
     ModalScript script;
+    testsupport::LogCapture log;
     TLogOnFrm& w = open();
     const QString goodMain = gsSetMainDB, goodPos = gsSetPosDB;
     gsSetMainDB = bareMain.connectionText();
@@ -459,8 +461,10 @@ TEST_F(frmLogOn, ADatabaseErrorAtLogonIsShownAndLeavesTheWindowUsable)
     for (int attempt = 1; attempt <= 2; ++attempt) {
         w.KibEnterBtn->click();
         ASSERT_EQ(script.messages().size(), static_cast<std::size_t>(attempt)) << "the handler ran again";
-        EXPECT_TRUE(script.messageTexts().last().contains(QStringLiteral("LogOn"), Qt::CaseInsensitive))
-            << script.messageTexts().last().toStdString();
+        // The cashier reads what failed; the driver's text naming the table goes to the log.
+        EXPECT_EQ(script.messageTexts().last(), platform::kDatabaseErrorText);
+        EXPECT_TRUE(log.contains(QStringLiteral("LogOn")) || log.contains(QStringLiteral("logon")))
+            << log.messages().join(u'\n').toStdString();
         EXPECT_TRUE(w.KibEnterBtn->isEnabled());
         EXPECT_TRUE(w.isEnabled());
         EXPECT_FALSE(goMainConn.isOpen());

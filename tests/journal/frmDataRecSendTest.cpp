@@ -5,6 +5,7 @@
 
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "journal/untDataRecSend.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
@@ -113,7 +114,7 @@ TEST_F(DataRecSend, FailingMenuReceiveShowsTheErrorAndStillCloses)
     EXPECT_EQ(show(), QDialog::Accepted);
     EXPECT_EQ(closedByScript, 0);
     EXPECT_EQ(ran, QStringList{QStringLiteral("receive")});
-    EXPECT_EQ(messages, QStringList{QStringLiteral("receive failed")});
+    EXPECT_EQ(messages, QStringList{DataRecvFailedText});
     EXPECT_FALSE(platform::ui::busyCursorShown());
     EXPECT_EQ(ReadCodeDate(), QStringLiteral("20240101"));
 }

@@ -4,6 +4,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
+#include "platform/db/FaultPoint.h"
 #include "records/untChtType.h"
 #include "support/TestSupport.h"
 
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <map>
 #include <memory>
 
 namespace {
@@ -36,6 +38,17 @@ int count(db::Connection& c, const QString& sql, const QVariantList& values = {}
 const QStringList kQueueTables{QStringLiteral("PanChit"), QStringLiteral("PanGods"),  QStringLiteral("PanList"),
                                QStringLiteral("PanCard"), QStringLiteral("PanMoney"), QStringLiteral("DlvChit"),
                                QStringLiteral("PosLogs"), QStringLiteral("TemData"),  QStringLiteral("CstCode")};
+
+// The name of a queue table on the main database for the test's month: a shop that splits its
+// sales tables (giKibMultiTable 1) keeps the slips, receipts, deliveries and event log in their
+// month's copy; closings and customers are never split.
+QString mainTable(const QString& table)
+{
+    static const QStringList kSplit{QStringLiteral("PanChit"), QStringLiteral("PanGods"),  QStringLiteral("PanList"),
+                                    QStringLiteral("PanCard"), QStringLiteral("PanMoney"), QStringLiteral("DlvChit"),
+                                    QStringLiteral("PosLogs")};
+    return giKibMultiTable == 1 && kSplit.contains(table) ? table + QStringLiteral("2403") : table;
+}
 
 // ---------------------------------------------------------------- the queue
 
@@ -174,7 +187,8 @@ void expectEachOnce(const std::vector<Item>& items, bool unknownOutcome, bool co
         SCOPED_TRACE(std::string(it.table) + " " + it.value.toStdString());
         const QString table = QString::fromLatin1(it.table);
         const QString where = QStringLiteral(" WHERE ") + QString::fromLatin1(it.id) + QStringLiteral(" = ?");
-        const int onMain = count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM ") + table + where, {it.value});
+        const int onMain =
+            count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM ") + mainTable(table) + where, {it.value});
         const db::Recordset pos = goPosConn.query(QStringLiteral("SELECT ") + QString::fromLatin1(it.flag) +
                                                       QStringLiteral(" FROM ") + table + where,
                                                   {it.value});
@@ -195,8 +209,9 @@ void expectEachOnce(const std::vector<Item>& items, bool unknownOutcome, bool co
         if (table == QStringLiteral("PanChit") && onMain == 1) {
             // The sale stands whole: its two lines under its number on the main database.
             EXPECT_EQ(count(goMainConn,
-                            QStringLiteral("SELECT COUNT(*) FROM PanGods g JOIN PanChit h ON g.PcgChtNo = h.PctChtNo "
-                                           "WHERE h.PctWrtTime = ?"),
+                            QStringLiteral("SELECT COUNT(*) FROM %1 g JOIN %2 h ON g.PcgChtNo = h.PctChtNo "
+                                           "WHERE h.PctWrtTime = ?")
+                                .arg(mainTable(QStringLiteral("PanGods")), mainTable(QStringLiteral("PanChit"))),
                             {it.value}),
                       2);
         }
@@ -205,10 +220,11 @@ void expectEachOnce(const std::vector<Item>& items, bool unknownOutcome, bool co
         // Two sales with the customer, each counted once.
         EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT CcdCnt FROM CstCode WHERE CcdKey = 55")), 2);
         // Every cash receipt points at its own sale on the main database.
-        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney m JOIN PanChit h ON h.PctChtNo = "
-                                                   "m.PmoChtNo AND h.PctWrtTime = '10:00:0' || substr(m.PmoCmitNo, 2, "
-                                                   "1)")),
-                  3);
+        EXPECT_EQ(
+            count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM %1 m JOIN %2 h ON h.PctChtNo = m.PmoChtNo "
+                                             "AND h.PctWrtTime = '10:00:0' || substr(m.PmoCmitNo, 2, 1)")
+                                  .arg(mainTable(QStringLiteral("PanMoney")), mainTable(QStringLiteral("PanChit")))),
+            3);
     }
 }
 
@@ -237,6 +253,8 @@ protected:
     void TearDown() override
     {
         db::setFaultHook({});
+        db::fault::disarm();
+        giKibMultiTable = 0;
         goMainConn.close();
         goPosConn.close();
         giDbOnLine = 0;
@@ -247,7 +265,7 @@ protected:
     {
         for (const QString& t : kQueueTables) {
             goPosConn.execute(QStringLiteral("DELETE FROM ") + t);
-            goMainConn.execute(QStringLiteral("DELETE FROM ") + t);
+            goMainConn.execute(QStringLiteral("DELETE FROM ") + mainTable(t));
         }
         addCustomer(goMainConn);
     }
@@ -438,6 +456,90 @@ TEST_P(Exchange, FailureAtEveryStepLeavesEachRowOnceAndTheNextSendCompletes)
                 break;
             }
         }
+    }
+}
+
+// A shop that splits its sales tables by month: every queued row goes to its month's copy and the
+// closing to TemData, which no month splits. A send cut at any commit (a closing left in flight
+// among them) is finished by the next start, which then receives the master tables; a failing
+// statement tells the cashier in Korean and leaves the driver's text to the log.
+TEST_P(Exchange, SplitShopSendsWholeAndTheNextStartFinishesACutSend)
+{
+    // The main database of such a shop has the month's copies only: a row that went to an unsplit
+    // name, or a look-up there, fails.
+    giKibMultiTable = 1;
+    for (const QString& t : kQueueTables) {
+        if (mainTable(t) == t)
+            continue;
+        goMainConn.execute(QStringLiteral("DROP TABLE ") + t);
+        CreateTable(goMainConn, *FindTableDef(t), QStringLiteral("2403"));
+    }
+    giSetCcNot = 0;
+    QStringList received;
+    DataRecSendSteps start;
+    start.checkTables = [] { return QString(); };
+    start.send = PanDataSend;
+    start.receive = [&received] { received << gsRecSendTable; };
+    start.hangulTables = [] {};
+    start.today = [] { return QStringLiteral("20240316"); };
+
+    reset();
+    queueSmall();
+    PanDataSend();
+    const db::fault::PhaseRun run = db::fault::lastCommittedRunOf(QStringLiteral("send"));
+    ASSERT_GT(run.commits.size(), 20);
+
+    int closingInFlight = 0;
+    for (const int commit : run.commits) {
+        SCOPED_TRACE("cut at step " + std::to_string(commit));
+        reset();
+        const std::vector<Item> items = queueSmall();
+        db::fault::arm(QStringLiteral("send"), commit, db::fault::Action::UnknownOutcome);
+        EXPECT_THROW(PanDataSend(), db::DbError);
+        db::fault::disarm();
+        expectEachOnce(items, true, false);
+        closingInFlight +=
+            count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM TemData WHERE TemSss1 = ?"), {kInFlight});
+
+        // The next start: the send finishes, nothing for the cashier, and the receive follows.
+        giCodeRecvOnly = 0;
+        SaveCodeDate(QStringLiteral("20240315"));
+        received.clear();
+        EXPECT_EQ(RunDataRecSend(start), QString());
+        EXPECT_EQ(received.size(), 1);
+        EXPECT_EQ(ReadCodeDate(), QStringLiteral("20240316"));
+        expectEachOnce(items, false, true);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemData")), 1);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GE(closingInFlight, 1) << "no cut left the closing in flight";
+
+    // A statement that fails, injected or the driver's own (a month's table missing on the main
+    // database): the cashier reads the step's Korean text, the log has the error and its statement.
+    int statement = run.commits[run.commits.size() / 2];
+    while (run.commits.contains(statement))
+        --statement;
+    for (const bool injected : {true, false}) {
+        SCOPED_TRACE(injected ? "injected failure" : "missing table");
+        reset();
+        const std::vector<Item> items = queueSmall();
+        testsupport::LogCapture log;
+        if (injected)
+            db::fault::arm(QStringLiteral("send"), statement, db::fault::Action::Fail);
+        else
+            goMainConn.execute(QStringLiteral("ALTER TABLE PosLogs2403 RENAME TO PosLogsAway"));
+        SaveCodeDate(QStringLiteral("20240315"));
+        received.clear();
+        EXPECT_EQ(RunDataRecSend(start), DataSendFailedText);
+        db::fault::disarm();
+        EXPECT_TRUE(received.isEmpty());
+        EXPECT_TRUE(log.contains(injected ? QStringLiteral("injected failure") : QStringLiteral("PosLogs2403")))
+            << log.messages().join(u'\n').toStdString();
+        if (!injected)
+            goMainConn.execute(QStringLiteral("ALTER TABLE PosLogsAway RENAME TO PosLogs2403"));
+        EXPECT_EQ(RunDataRecSend(start), QString());
+        expectEachOnce(items, false, true);
     }
 }
 
@@ -862,7 +964,10 @@ TEST(DataRecSendRun, StepsOfEachRunAndWhenTheDateIsStored)
         EXPECT_EQ(ran.join(u' '), QString::fromLatin1(c.steps));
         EXPECT_EQ(ReadCodeDate(), QString::fromLatin1(c.after));
         if (*c.failing) {
-            EXPECT_EQ(messages, QStringLiteral("%1 failed").arg(QString::fromLatin1(c.failing)));
+            // The cashier reads the step's own text; the error's text stays in the log.
+            const std::map<std::string, QString> told{
+                {"check", TableCheckFailedText}, {"send", DataSendFailedText}, {"receive", DataRecvFailedText}};
+            EXPECT_EQ(messages, told.at(c.failing));
         } else {
             EXPECT_TRUE(messages.isEmpty()) << messages.toStdString();
         }

@@ -267,11 +267,18 @@ protected:
                 addRow(goPosConn, QString::fromLatin1(t.name), row(t, QString::fromLatin1(date), no));
         for (const char* d : {"231231", "240105", "20231231", "20240105"})
             addRow(goPosConn, QStringLiteral("KzbCardCs"), {{QStringLiteral("KzbDate"), QString::fromLatin1(d)}});
+        // Every counter's held slips with their lines on the main database.
         for (int pos : {1, 2})
             for (const char* d : {"20231231", "20240105"}) {
                 auto key = slipKey(QStringLiteral("Wct"), QString::fromLatin1(d), 1);
                 key[QStringLiteral("WctPosNo")] = pos;
                 addRow(goMainConn, QStringLiteral("TemChit"), key);
+                for (int seq : {1, 2}) {
+                    auto line = slipKey(QStringLiteral("Wcg"), QString::fromLatin1(d), 1);
+                    line[QStringLiteral("WcgPosNo")] = pos;
+                    line[QStringLiteral("WcgSeqNo")] = seq;
+                    addRow(goMainConn, QStringLiteral("TemGods"), line);
+                }
             }
     }
     static std::map<QString, QVariant> row(const Table& t, const QString& date, int no)
@@ -298,9 +305,11 @@ TEST_P(Purge, OldRowsGoZeroKeyAndRecentRowsStay)
             << t.name;
     EXPECT_EQ(left(goPosConn, QStringLiteral("KzbCardCs"), QStringLiteral("KzbDate")),
               (QStringList{QStringLiteral("20240105"), QStringLiteral("240105")}));
-    // Every counter's held-slip copies of the main database, online.
+    // Every counter's held-slip copies of the main database, online, with their lines.
     EXPECT_EQ(left(goMainConn, QStringLiteral("TemChit"), QStringLiteral("WctDate")),
               (QStringList{QStringLiteral("20240105"), QStringLiteral("20240105")}));
+    EXPECT_EQ(left(goMainConn, QStringLiteral("TemGods"), QStringLiteral("WcgDate")),
+              QStringList(4, QStringLiteral("20240105")));
 }
 
 TEST_P(Purge, OfflineLeavesTheMainDatabaseAndAnErrorLetsTheExitGoOn)
@@ -308,6 +317,7 @@ TEST_P(Purge, OfflineLeavesTheMainDatabaseAndAnErrorLetsTheExitGoOn)
     giDbOnLine = 2;
     EXPECT_TRUE(PurgeOldCsChits());
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemChit")), 4);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemGods")), 8);
 
     // A failing delete: everything of the POS transaction rolled back, shown, and no throw.
     giDbOnLine = 1;
@@ -320,7 +330,7 @@ TEST_P(Purge, OfflineLeavesTheMainDatabaseAndAnErrorLetsTheExitGoOn)
     });
     EXPECT_FALSE(PurgeOldCsChits());
     db::setFaultHook({});
-    EXPECT_EQ(shown, QStringList{QStringLiteral("injected")});
+    EXPECT_EQ(shown, QStringList{PurgeFailedText});
     EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctChtNo = 7")), 1);
     EXPECT_EQ(goPosConn.transDepth(), 0);
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemChit")), 4);

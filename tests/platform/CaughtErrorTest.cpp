@@ -2,6 +2,8 @@
 
 #include "platform/CaughtError.h"
 
+#include "platform/AgentLink.h"
+#include "platform/Currency.h"
 #include "platform/db/Connection.h"
 #include "support/TestSupport.h"
 
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -34,6 +37,47 @@ TEST(CaughtError, LogsWhatWasCaught)
             platform::logCaughtError("saving");
         }
         EXPECT_EQ(log.messages(), QStringList{c.logged});
+    }
+}
+
+// What the cashier reads names what failed, in Korean; the error's own text never reaches it
+// unless it already is a message for the cashier.
+TEST(CaughtError, CashierTextNamesWhatFailedWithoutTheErrorsOwnText)
+{
+    const QString ownText = QStringLiteral("* 현금영수증 기록 확인불가 : 온라인 연결 후 처리됩니다 !");
+    const struct {
+        const char* kind;
+        std::function<void()> raise;
+        QString shown;
+    } cases[] = {
+        {"database error", [] { throw db::DbError(QStringLiteral("syntax error [SELECT * FROM x]")); },
+         platform::kDatabaseErrorText},
+        {"Korean driver text", [] { throw db::DbError(QStringLiteral("오류: \"x\" 릴레이션 없음")); },
+         platform::kDatabaseErrorText},
+        {"commit of unknown outcome",
+         [] { throw db::DbError(QStringLiteral("link lost"), {}, db::DbError::Kind::UnknownOutcome); },
+         platform::kDatabaseLinkLostText},
+        {"database error with the cashier's text", [&ownText] { throw db::DbError(ownText); }, ownText},
+        {"cashier's text naming a table", [] { throw std::runtime_error("* PanChit 오류 !"); },
+         platform::kProgramErrorText},
+        {"agent", [] { throw platform::AgentError("agent does not answer in time"); }, platform::kTerminalErrorText},
+        {"money", [] { throw CurrencyOverflow(); }, platform::kAmountErrorText},
+        {"memory", [] { throw std::bad_alloc(); }, platform::kMemoryErrorText},
+        {"logic", [] { throw std::out_of_range("sale line out of range"); }, platform::kProgramErrorText},
+        {"standard error with the cashier's text", [&ownText] { throw std::runtime_error(ownText.toStdString()); },
+         ownText},
+        {"anything else", [] { throw 42; }, platform::kProgramErrorText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QString shown;
+        try {
+            c.raise();
+        } catch (...) {
+            shown = platform::cashierErrorText();
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(platform::isCashierText(shown)) << shown.toStdString();
     }
 }
 

@@ -1,9 +1,12 @@
 // The look-up dialog base: loading panel, pages of 20, Enter chooses, Esc closes, digits.
 
+#include "platform/CaughtError.h"
+#include "platform/db/Connection.h"
 #include "platform/grid/LookupDialog.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -224,6 +227,7 @@ Q_DECLARE_METATYPE(Listed)
 
 TEST(GridLookup, PickerBarQueriesOnShowingKeepsTypedRowsAndSurvivesAFailedQuery)
 {
+    testsupport::LogCapture log;
     LookupDialog d;
     d.addPickerBar();
     d.grid()->SetMaxCols(2);
@@ -234,7 +238,7 @@ TEST(GridLookup, PickerBarQueriesOnShowingKeepsTypedRowsAndSurvivesAFailedQuery)
         ++queries;
         seenToggles << d.previousDay() << d.allRows();
         if (fail)
-            throw std::runtime_error("server gone");
+            throw db::DbError(QStringLiteral("server gone [SELECT * FROM PanChit]"));
         std::vector<Listed> rows;
         for (int i = 1; i <= 25; ++i)
             rows.push_back({{QString::number(i), QStringLiteral("x")}, i == 3 ? 255 : -1, 100 + i});
@@ -263,7 +267,10 @@ TEST(GridLookup, PickerBarQueriesOnShowingKeepsTypedRowsAndSurvivesAFailedQuery)
     EXPECT_EQ(showModal(d), QDialog::Rejected);
     EXPECT_EQ(queries, 4);
     EXPECT_EQ(seenToggles, (QList<bool>{false, false, true, false, true, true, false, true}));
-    ASSERT_EQ(script.messages().size(), 1u);  // the failure is shown, the window stays usable
-    EXPECT_TRUE(script.messages()[0].text.contains(QStringLiteral("server gone")));
+    // The failure is shown in the cashier's words (the driver's text is logged), the window
+    // stays usable.
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, platform::kDatabaseErrorText);
+    EXPECT_TRUE(log.contains(QStringLiteral("server gone [SELECT * FROM PanChit]")));
     EXPECT_EQ(d.grid()->MaxRows(), 25);  // the list of the last good query stays
 }

@@ -1,6 +1,8 @@
-// The error boundary: an exception in a handler rolls back, resets flags and cursor, shows
-// its text, and never crosses the event loop.
+// The error boundary: an exception in a handler rolls back, resets flags and cursor, logs its
+// text, shows the cashier what failed in Korean, and never crosses the event loop.
 
+#include "platform/CaughtError.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
@@ -52,8 +54,10 @@ TEST(UiErrorBoundary, HandlerErrorRunsHooksResetsFlagAndCursorAndShowsText)
     // The failing hook's own error is not shown, but it is not lost either.
     EXPECT_TRUE(log.contains(QStringLiteral("rollback after an error: hook error")))
         << log.messages().join(u'\n').toStdString();
+    // The database's own text goes to the log; the cashier reads what failed and what to do.
+    EXPECT_TRUE(log.contains(QStringLiteral("연결이 끊어졌습니다 『x』")));
     ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_EQ(script.messages()[0].text, QStringLiteral("연결이 끊어졌습니다 『x』"));
+    EXPECT_EQ(script.messages()[0].text, platform::kDatabaseErrorText);
     EXPECT_EQ(script.messages()[0].kind, MessageKind::Error);
 
     // The flag is free again: the next click runs the handler anew.
@@ -74,14 +78,14 @@ TEST(UiErrorBoundary, NothingCrossesTheEventLoop)
     EXPECT_NO_THROW(QTest::qWait(20));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_EQ(script.messages().size(), 2u);
-    EXPECT_FALSE(script.messages()[0].text.isEmpty());
-    EXPECT_EQ(script.messages()[1].text, QStringLiteral("range"));
+    EXPECT_EQ(script.messages()[0].text, platform::kProgramErrorText);
+    EXPECT_EQ(script.messages()[1].text, platform::kProgramErrorText);
 
     // A key-down handler that fails is contained as well, and the key is not consumed.
     auto* button = new QPushButton(&window);
     onKeyDown(button, [](int&, Qt::KeyboardModifiers) { throw std::runtime_error("key"); });
     EXPECT_NO_THROW(QTest::keyClick(button, Qt::Key_F5));
-    EXPECT_EQ(script.messageTexts().last(), QStringLiteral("key"));
+    EXPECT_EQ(script.messageTexts().last(), platform::kProgramErrorText);
 
     EXPECT_TRUE(guarded(&window, [] {}));
     EXPECT_FALSE(guarded(&window, [] { throw std::runtime_error("x"); }));
@@ -111,7 +115,44 @@ TEST_P(UiErrorBoundaryDb, FailedHandlerLeavesNoOpenTransactionAndNoRows)
     EXPECT_EQ(c.transDepth(), 0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
     ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_FALSE(script.messages()[0].text.isEmpty());
+    EXPECT_EQ(script.messages()[0].text, platform::kDatabaseErrorText);
+}
+
+// A statement that fails inside a handler, refused by the driver or injected at the database
+// layer's fault point: the cashier reads Korean without the driver's text or the statement; the
+// log has both.
+TEST_P(UiErrorBoundaryDb, FailingStatementShowsKoreanAndLogsTheDriverText)
+{
+    testsupport::TempDatabase tdb(GetParam());
+    db::Connection c = tdb.connect();
+    c.execute(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, v VARCHAR(10))"));
+    ModalScript script;
+    QWidget window;
+    const struct {
+        const char* name;
+        bool injected;
+        const char* logged;  // a part of the log line: the driver's or the fault point's text
+    } cases[] = {{"missing table", false, "NoSuchTable"}, {"injected at the fault point", true, "injected failure"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        testsupport::LogCapture log;
+        if (k.injected)
+            db::fault::arm(QStringLiteral("handler"), 2, db::fault::Action::Fail);
+        EXPECT_FALSE(guarded(&window, [&] {
+            db::fault::Phase phase(QStringLiteral("handler"));
+            c.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (?, ?)"), {1, QStringLiteral("a")});
+            c.execute(QStringLiteral("UPDATE NoSuchTable SET v = ? WHERE k = ?"), {QStringLiteral("b"), 1});
+        }));
+        db::fault::disarm();
+        c.execute(QStringLiteral("DELETE FROM t"));
+        const QString shown = script.messageTexts().last();
+        EXPECT_EQ(shown, platform::kDatabaseErrorText);
+        EXPECT_TRUE(platform::isCashierText(shown)) << shown.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(k.logged))) << log.messages().join(u'\n').toStdString();
+        if (!k.injected) {
+            EXPECT_TRUE(log.contains(QStringLiteral("UPDATE NoSuchTable")));
+        }
+    }
 }
 
 KORVANE_INSTANTIATE_ENGINES(UiErrorBoundaryDb);

@@ -1,7 +1,6 @@
 #include "platform/ui/ErrorBoundary.h"
 
 #include "platform/CaughtError.h"
-#include "platform/db/Connection.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 
@@ -54,18 +53,7 @@ void removeRollbackHook(int id)
     std::erase_if(hooks(), [id](const Hook& h) { return h.id == id; });
 }
 
-QString currentErrorText()
-{
-    try {
-        throw;
-    } catch (const db::DbError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("* 알 수 없는 오류가 발생했습니다 !");
-    }
-}
+QString currentErrorText() { return cashierErrorText(); }
 
 bool guarded(QWidget* parent, const std::function<void()>& work) noexcept
 {
@@ -74,6 +62,9 @@ bool guarded(QWidget* parent, const std::function<void()>& work) noexcept
         work();
         return true;
     } catch (...) {
+        // The error's own text (a driver's message, its statement) goes to the log only; the
+        // cashier reads what failed and what to do.
+        logCaughtError("a window's handler");
         try {
             text = currentErrorText();
         } catch (...) {

@@ -1,10 +1,12 @@
 #pragma once
 // The error boundary: no exception crosses the Qt event loop.
 //
-// Every event handler that works runs inside guarded(): an error ends the handler, rolls
-// back what the registered hooks roll back (the open database transactions), takes the busy
-// cursor down and shows the error text to the cashier through the message point. Re-entry
-// flags are cleared by their own guards while the exception leaves the handler.
+// Every event handler that works runs inside guarded(): an error ends the handler, is logged
+// with its own text (the driver's message and statement), rolls back what the registered hooks
+// roll back (the open database transactions), takes the busy cursor down and shows the cashier
+// a Korean message through the message point: what failed and what to do
+// (platform::cashierErrorText), never the error's own text. Re-entry flags are cleared by their
+// own guards while the exception leaves the handler.
 
 #include <QString>
 #include <QWidget>
@@ -31,7 +33,8 @@ private:
     int id_;
 };
 
-// The text shown for the exception being handled (call inside a catch block).
+// The text shown for the exception being handled (call inside a catch block):
+// platform::cashierErrorText.
 QString currentErrorText();
 
 // Runs work; on any exception runs the error path above. True when work ended normally.
