@@ -3,6 +3,7 @@
 // requested on the way (a second instance, a missing driver file).
 
 #include "ProgramWiring.h"
+#include "counter/frmDisplayCst.h"
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/untPriceLevels.h"
@@ -12,6 +13,7 @@
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "journal/untShopMaker.h"
+#include "payment/frmCash.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DriveChannel.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -69,9 +73,12 @@ void pressIn(QWidget* window, Qt::Key key, const QString& text = {})
 //   logon.png     the logon window;
 //   sales.png     the sales screen at 1024x768 after "확인" with the shop's first goods, a
 //                 weighed item and two of the bundle goods scanned (on the demo shop);
+//   display-sale.png     the customer display beside that sale (drawn offscreen with one monitor);
 //   lookup.png    the goods look-up (F1 on the entry line, F1 in the search panel) listing the
 //                 goods named "라면";
 //   payment.png   the payment window (Space) with 50,000 won received in cash and the change;
+//   display-payment.png  the customer display with the payment panel, at that moment;
+//   display-paid.png     the customer display once the sale is paid;
 //   closing.png   the closing window (menu "작업", "마감 정산 작업") after "기록" wrote that sale.
 // Each modal window is met through the modal script, which closes what it leaves open and
 // answers message boxes as Esc would, so no step waits for a hand. The number of pictures not
@@ -88,7 +95,7 @@ int takeScreenShots(const QString& dir)
     if (LogOnFrm != nullptr)
         LogOnFrm->KibEnterBtn->click();  // "확인"
     if (!waitUntil([] { return SdiMainFrm != nullptr && giSdiStartStep == 2 && SdiMainFrm->isVisible(); }, 20000))
-        return failures + 4;
+        return failures + 6;
 
     TSdiMainFrm* screen = SdiMainFrm;
     screen->resize(1024, 768);
@@ -104,6 +111,25 @@ int takeScreenShots(const QString& dir)
     for (const QString& code : codes)
         platform::ui::typeText(code, true, screen->KibBarcodeTxt);
     if (!saveGrab(screen, file("sales.png")))
+        ++failures;
+
+    // The customer display beside that sale, as the customer sees it after the next refreshes;
+    // with one monitor it is drawn without being put on the screen.
+    TDisplayCstFrm* display = DisplayCstFrm;
+    std::unique_ptr<TDisplayCstFrm> ownDisplay;
+    if (display == nullptr || !display->isVisible()) {
+        ownDisplay = std::make_unique<TDisplayCstFrm>();
+        display = ownDisplay.get();
+        display->setAttribute(Qt::WA_DontShowOnScreen);
+        display->show();
+        screen->activateWindow();
+    }
+    const auto refreshDisplay = [screen, display] {
+        screen->Timer1Timer();
+        display->Timer1Timer();
+    };
+    refreshDisplay();
+    if (!saveGrab(display, file("display-sale.png")))
         ++failures;
 
     // The goods look-up: F1 on the entry line opens the search panel, F1 there the look-up; F1
@@ -137,12 +163,20 @@ int takeScreenShots(const QString& dir)
                 pressIn(&window, static_cast<Qt::Key>(Qt::Key_0 + c.digitValue()));
             pressIn(&window, Qt::Key_Return);
             saved = saveGrab(&window, file("payment.png"));
+            if (CashFrm != nullptr)
+                CashFrm->CashDispCstSave();  // the payment window's own tick
+            refreshDisplay();
+            saved = saveGrab(display, file("display-payment.png")) && saved;
             pressIn(&window, Qt::Key_Return);
         });
         screen->KibBarcodeTxt->setFocus(Qt::OtherFocusReason);
         pressIn(screen, Qt::Key_Space);
     }
     failures += saved ? 0 : 1;
+    // Paid: the payment panel is gone; the received money and the change stay on the totals.
+    refreshDisplay();
+    if (!saveGrab(display, file("display-paid.png")))
+        ++failures;
 
     // The closing window, from the sales screen's menu "작업".
     saved = false;

@@ -11,6 +11,7 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Monitors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -21,6 +22,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -74,9 +77,13 @@ int chars(double units) { return static_cast<int>(units * 8); }
 
 TDisplayCstFrm::TDisplayCstFrm(QWidget* parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("DisplayCstFrm"));
     setWindowTitle(QStringLiteral("고객 표시"));
     setFixedSize(1008, 730);
     setFocusPolicy(Qt::NoFocus);
+    // It takes no input: showing it leaves the cashier's keyboard on the sales screen.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setBack(this, QColor(0x87, 0xCE, 0xEB));
 
     DisplayTitleLbl = label(this, {}, 0, 0, 1008, 26, QColor(0x00, 0x00, 0x80));
@@ -239,6 +246,36 @@ TDisplayCstFrm::TDisplayCstFrm(QWidget* parent) : QWidget(parent)
     SignPlzLbl->setFont(signFont);
     SignPleasePnl->hide();
     DispCashPnl->hide();
+
+    // Named as the sales screen names them, for whoever reads the display.
+    const std::pair<QWidget*, const char16_t*> names[] = {{DisplayTitleLbl, u"DisplayTitleLbl"},
+                                                          {DisplayBottomLbl, u"DisplayBottomLbl"},
+                                                          {DisplayBottom1Lbl, u"DisplayBottom1Lbl"},
+                                                          {DisplayBottom2Lbl, u"DisplayBottom2Lbl"},
+                                                          {KibPosNoTxt, u"KibPosNoTxt"},
+                                                          {KibCstNoTxt, u"KibCstNoTxt"},
+                                                          {KibCstNameTxt, u"KibCstNameTxt"},
+                                                          {KibTrsNameTxt, u"KibTrsNameTxt"},
+                                                          {KibDateTxt, u"KibDateTxt"},
+                                                          {KibTimeTxt, u"KibTimeTxt"},
+                                                          {KibYoilTxt, u"KibYoilTxt"},
+                                                          {KibLogIdTxt, u"KibLogIdTxt"},
+                                                          {vaSpread1, u"vaSpread1"},
+                                                          {KibTotHabLbl, u"KibTotHabLbl"},
+                                                          {KibTotSuLbl, u"KibTotSuLbl"},
+                                                          {KibRecvLbl, u"KibRecvLbl"},
+                                                          {KibSendLbl, u"KibSendLbl"},
+                                                          {KibOnOffLbl, u"KibOnOffLbl"},
+                                                          {CstInfoNameLbl, u"CstInfoNameLbl"},
+                                                          {DispCashPnl, u"DispCashPnl"},
+                                                          {KibTitleLbl, u"KibTitleLbl"},
+                                                          {CstNameLbl, u"CstNameLbl"},
+                                                          {CashAmountTxt[0], u"KibHabTxt"},
+                                                          {CashAmountTxt[2], u"KibRecvTxt"},
+                                                          {CashAmountTxt[3], u"KibSendTxt"},
+                                                          {SignPleasePnl, u"SignPleasePnl"}};
+    for (const auto& [w, name] : names)
+        w->setObjectName(QString::fromUtf16(name));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -408,7 +445,11 @@ bool ShowCustomerDisplay(TDisplayCstFrm& display)
                 w->setScreen(s);
     }
     display.move(monitors.at(1).topLeft());
+    // The window system may still hand it the activation: the cashier's window keeps it.
+    QWidget* cashier = QApplication::activeWindow();
     display.show();
+    if (cashier != nullptr && QApplication::activeWindow() != cashier)
+        cashier->activateWindow();
     giDspShown = 1;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "counter/frmSeekPanel.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untCustomerSel.h"
+#include "counter/untDisplayCst.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untEntryKeys.h"
 #include "counter/untPanme.h"
@@ -54,6 +55,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -113,6 +115,38 @@ QLabel* makeLabel(QWidget* parent, const QString& name, int pointSize, bool bold
     f.setBold(bold);
     l->setFont(f);
     return l;
+}
+
+// The captions of the 18 key buttons, for the customer display.
+std::array<QString, 18> keyCaptions(const TSdiMainFrm& s)
+{
+    std::array<QString, 18> captions;
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        captions[i] = s.KibKeyBtns[i]->text();
+    return captions;
+}
+
+// The texts the timer copies for the customer display, in the mirror's order.
+TDspLabelTexts mirroredTexts(const TSdiMainFrm& s)
+{
+    const auto text = [](const QWidget* w) {
+        if (const auto* l = qobject_cast<const QLabel*>(w))
+            return l->text();
+        const auto* e = qobject_cast<const QLineEdit*>(w);
+        return e != nullptr ? e->text() : QString();
+    };
+    const std::array<const QWidget*, DspLabelCount> controls = {
+        s.KibTotHabLbl,     s.KibTotSuLbl,       s.KibRecvLbl,      s.KibSendLbl,       s.KibCstNoTxt,
+        s.KibCstNameTxt,    s.KibCstCompTxt,     s.CstInfoNoLbl,    s.CstInfoCompLbl,   s.CstInfoNameLbl,
+        s.CstInfoDegreeLbl, s.CstInfoBarcodeLbl, s.CstInfoTele1Lbl, s.CstInfoTele2Lbl,  s.CstInfoJusoLbl,
+        s.CstInfoBigoLbl,   s.CstInfoPanmeLbl,   s.CstInfoJumsuLbl, s.CstInfoLpDateLbl, s.KibTrsNoTxt,
+        s.KibTrsNameTxt,    s.TrsInfoNoLbl,      s.TrsInfoNameLbl,  s.TrsInfoPsnLbl,    s.TrsInfoSaupNoLbl,
+        s.TrsInfoTele1Lbl,  s.TrsInfoTele2Lbl,   s.TrsInfoJusoLbl,  s.TrsInfoBigoLbl,   s.TrsInfoYMisuLbl,
+        s.TrsInfoNMisuLbl,  s.GdsInfoNameLbl};
+    TDspLabelTexts texts;
+    for (std::size_t i = 0; i < DspLabelCount; ++i)
+        texts[i] = text(controls[i]);
+    return texts;
 }
 
 }  // namespace
@@ -541,6 +575,8 @@ void TSdiMainFrm::FormShow()
     ShowSaleTotalsLabels();
     KibTotHabLbl->clear();
     KibTotSuLbl->clear();
+    // The customer display's title, status line, start texts and key captions.
+    DspMirrorShow(keyCaptions(*this));
 }
 
 void TSdiMainFrm::FormActivate()
@@ -561,13 +597,8 @@ void TSdiMainFrm::FormActivate()
     ReadComCode(0);
     KibLogIdTxt->setText(gsLogID);
     KibLogNameTxt->setText(gsPcdName);
-    gsWorkDate10.clear();
-    gsWorkDate.clear();
-    gsWorkYoil.clear();
-    giWorkYear = giWorkMon = giWorkDay = 0;
-    gsWorkTime8.clear();
-    gsWorkTime.clear();
-    giWorkHour = giWorkMin = giWorkSec = 0;
+    DspMirrorTitle();
+    ClearWorkDate();
     ClearGdsCode();
     ClearGdsAbcd();
     ClearBsnCode();
@@ -585,11 +616,11 @@ void TSdiMainFrm::FormActivate()
     OpenScannerPort();
     GetToday();
     GetNowTime();
-    UpdateWorkDate(giTodayYear, giTodayMon, giTodayDay);
-    UpdateWorkTime(giNowHour, giNowMin, giNowSec);
+    StartWorkDate(giTodayYear, giTodayMon, giTodayDay, giNowHour, giNowMin, giNowSec);
     Timer1->start();
     if (giScanPortOpen == 1)
         Timer2->start();
+    ResetDspFlags();
     if (giSetDisp == 5 && platform::monitorCount() > 1)
         callHook(gSdiStartHooks.showCustomerDisplay);
     WriteStartLog();
@@ -614,7 +645,8 @@ void TSdiMainFrm::Timer1Timer()
                                                                 : QColor(0xC0, 0xC0, 0xC0));
     GetToday();
     GetNowTime();
-    KibClockLbl->setText(KoreanClockText(giNowHour, giNowMin, giNowSec));
+    const QString clock = KoreanClockText(giNowHour, giNowMin, giNowSec);
+    KibClockLbl->setText(clock);
     if (UpdateWorkDate(giTodayYear, giTodayMon, giTodayDay)) {
         KibDateTxt->setText(gsWorkDate10);
         KibYoilTxt->setText(gsWorkYoil);
@@ -624,9 +656,11 @@ void TSdiMainFrm::Timer1Timer()
     }
     if (UpdateWorkTime(giNowHour, giNowMin, giNowSec))
         KibTimeTxt->setText(gsWorkTime8.left(5));
+    DspMirrorTick(gsToday, clock, mirroredTexts(*this));
     if (giTimerTick == 0) {
         GetPrnPointSetup();
         ShowPromoState();
+        gsDspMirror.promotion = DspPromotionText();
     }
     giTimerTick = giTimerTick + 1 > 300 ? 0 : giTimerTick + 1;
     giSdiStartStep = 2;

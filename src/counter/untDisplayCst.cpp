@@ -4,6 +4,9 @@
 #include "foundation/untLogOn.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
+#include "records/untCdeType_Company.h"
+
+#include <initializer_list>
 
 void ClearDspData()
 {
@@ -23,6 +26,61 @@ void ClearDspData()
         t->clear();
     giDspCashCard1 = giDspCashCard2 = giDspCashMny = 0;
     giDspCashMoneyChk = giDspCashPrintNot = 0;
+}
+
+void ResetDspFlags()
+{
+    giDspCashOn = 0;
+    giDspSignPlz = 0;
+    giDspSignShown = 0;
+    giDspShown = 0;
+}
+
+QString SdiStatusText()
+{
+    return QStringLiteral("Korvane 판매관리 Ver 1.0") + QString(45, u' ') + QStringLiteral("Korvane 마트 계산대");
+}
+
+void DspMirrorShow(const std::array<QString, 18>& keyCaptions)
+{
+    TDspMirror& m = gsDspMirror;
+    m.title.clear();
+    m.status = SdiStatusText();
+    m.startDate = QStringLiteral("0000-00-00");
+    m.startTime = QStringLiteral("00:00:00");
+    m.keyCaptions = keyCaptions;
+}
+
+void DspMirrorTitle() { gsDspMirror.title = ComShopLine(); }
+
+void DspMirrorTick(const QString& date, const QString& time, const TDspLabelTexts& labels)
+{
+    TDspMirror& m = gsDspMirror;
+    m.date = date;
+    m.time = time;
+    const std::array<QString*, DspLabelCount> entries = {
+        &m.totals[0],     &m.totals[1],    &m.totals[2],   &m.totals[3],   &m.cstNo,         &m.cstName,
+        &m.cstComp,       &m.cstInfoNo,    &m.cstInfoComp, &m.cstInfoName, &m.cstInfoDegree, &m.cstInfoBarcode,
+        &m.cstInfoTele1,  &m.cstInfoTele2, &m.cstInfoJuso, &m.cstInfoBigo, &m.cstInfoPanme,  &m.cstInfoJumsu,
+        &m.cstInfoLpDate, &m.trsNo,        &m.trsName,     &m.trsInfo[0],  &m.trsInfo[1],    &m.trsInfo[2],
+        &m.trsInfo[3],    &m.trsInfo[4],   &m.trsInfo[5],  &m.trsInfo[6],  &m.trsInfo[7],    &m.trsInfo[8],
+        &m.trsInfo[9],    &m.goodsName};
+    for (std::size_t i = 0; i < DspLabelCount; ++i)
+        *entries[i] = labels[i];
+}
+
+QString DspPromotionText()
+{
+    const auto marked = [](std::initializer_list<const QString*> texts) {
+        QString out;
+        for (const QString* t : texts)
+            if (const QString v = t->trimmed(); !v.isEmpty())
+                out += v + QStringLiteral(" ‡ ");
+        return out;
+    };
+    const QString head = marked({&PosPrnHead1, &PosPrnHead2, &PosPrnHead3});
+    const QString msg = marked({&PosPrnMsg1, &PosPrnMsg2, &PosPrnMsg3, &PosPrnMsg4, &PosPrnMsg5});
+    return head.isEmpty() ? msg : head + QStringLiteral("\n\n") + msg;
 }
 
 std::vector<int> CollectChangedDspLines()

@@ -10,12 +10,15 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 // Texts the sales screen copies from its own controls for the display.
 struct TDspMirror {
     QString title;   // company header, read at the display's show
     QString status;  // status line, read at the display's show
+    // The sales screen's two start texts "0000-00-00" and "00:00:00"; not shown.
+    QString startDate, startTime;
     // Captions of F1..F12, PgUp, PgDn, Ins, Del, Home, End; read at the display's show.
     std::array<QString, 18> keyCaptions;
     QString date;  // YYYY-MM-DD
@@ -46,6 +49,35 @@ inline const QString DspSignFixedText = QStringLiteral("서명 부탁드려요 ^
 
 // Empties every text of the block and zeroes its flags (the display's show).
 void ClearDspData();
+// The signature handshake and the payment panel off, the display not shown: the sales screen's
+// first activation, before it shows the display.
+void ResetDspFlags();
+
+// ---------------------------------------------------------------- what the sales screen writes
+
+// The sales screen's status line: the program and its version, 45 blanks, the counter's line.
+QString SdiStatusText();
+// The sales screen's show: the title emptied, the status line, the two start texts and the
+// captions of its buttons F1..F12, PgUp, PgDn, Ins, Del, Home, End.
+void DspMirrorShow(const std::array<QString, 18>& keyCaptions);
+// The title entry: the company header of ComCodeBuf (ComShopLine); the sales screen's first
+// activation, once the company record is read.
+void DspMirrorTitle();
+
+// The screen's texts the timer copies every second, in this order: KibTotHabLbl, KibTotSuLbl,
+// KibRecvLbl, KibSendLbl, KibCstNoTxt, KibCstNameTxt, KibCstCompTxt, CstInfoNoLbl, CstInfoCompLbl,
+// CstInfoNameLbl, CstInfoDegreeLbl, CstInfoBarcodeLbl, CstInfoTele1Lbl, CstInfoTele2Lbl,
+// CstInfoJusoLbl, CstInfoBigoLbl, CstInfoPanmeLbl, CstInfoJumsuLbl, CstInfoLpDateLbl, KibTrsNoTxt,
+// KibTrsNameTxt, TrsInfoNoLbl, TrsInfoNameLbl, TrsInfoPsnLbl, TrsInfoSaupNoLbl, TrsInfoTele1Lbl,
+// TrsInfoTele2Lbl, TrsInfoJusoLbl, TrsInfoBigoLbl, TrsInfoYMisuLbl, TrsInfoNMisuLbl, GdsInfoNameLbl.
+inline constexpr std::size_t DspLabelCount = 32;
+using TDspLabelTexts = std::array<QString, DspLabelCount>;
+// One tick of the sales screen's timer: the date (YYYY-MM-DD), the clock text and the labels.
+void DspMirrorTick(const QString& date, const QString& time, const TDspLabelTexts& labels);
+// The promotion entry: each non-empty receipt header text PosPrnHead1..3 followed by " ‡ ", two
+// line feeds, each non-empty footer text PosPrnMsg1..5 followed by " ‡ " (the footer part alone
+// without header texts).
+QString DspPromotionText();
 
 // Compares the eight shown fields of every line with the display's copy; a changed line is
 // copied whole into the copy and its number returned, in line order.

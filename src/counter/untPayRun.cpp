@@ -49,7 +49,16 @@ void logStart(const QString& kind)
     WritePosLog(9, QStringLiteral("계산시작"), kind + u' ' + CustomerLogPart() + u' ' + PartnerLogPart());
 }
 
-void showCash() { callHook(gSdiLaunchers.showCash); }
+// The payment dialog; the customer display's payment panel is off before it opens and after it
+// closes, however it ends, so the next customer never sees this one's amounts.
+void showCash()
+{
+    giDspCashOn = 0;
+    struct PanelOff {
+        ~PanelOff() { giDspCashOn = 0; }
+    } panelOff;
+    callHook(gSdiLaunchers.showCash);
+}
 
 bool paid() { return giCashMode == 1; }
 

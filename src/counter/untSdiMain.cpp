@@ -279,6 +279,26 @@ QString KoreanClockText(int hour, int min, int sec)
     return half + u' ' + QStringLiteral("%1:%2:%3").arg(h).arg(min, 2, 10, QChar(u'0')).arg(sec, 2, 10, QChar(u'0'));
 }
 
+void ClearWorkDate()
+{
+    gsWorkDate10.clear();
+    gsWorkDate.clear();
+    gsWorkYoil.clear();
+    giWorkYear = giWorkMon = giWorkDay = 0;
+    gsWorkTime8.clear();
+    gsWorkTime.clear();
+    giWorkHour = giWorkMin = giWorkSec = 0;
+}
+
+void StartWorkDate(int year, int mon, int day, int hour, int min, int sec)
+{
+    gsWorkDate = YmdToStr8(year, mon, day);
+    gsWorkTime = HmsToStr6(hour, min, sec);
+    giWorkYear = year;
+    giWorkMon = mon;
+    giWorkDay = day;
+}
+
 bool UpdateWorkDate(int year, int mon, int day)
 {
     const QString today = YmdToStr10(year, mon, day);

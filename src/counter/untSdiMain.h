@@ -73,6 +73,11 @@ void ExitWorkDay();
 
 // "오전 h:MM:SS" / "오후 h:MM:SS" (12-hour, no leading zero on the hour; 24 counts as 0).
 QString KoreanClockText(int hour, int min, int sec);
+// The first activation empties the work date and time, then sets only gsWorkDate, gsWorkTime and
+// the year, month and day from now: gsWorkDate10, gsWorkYoil and gsWorkTime8 stay empty, so the
+// timer's first tick always finds them changed and fills the date, weekday and time labels.
+void ClearWorkDate();
+void StartWorkDate(int year, int mon, int day, int hour, int min, int sec);
 // Takes today's date and time into the work date and time; true for each that changed.
 bool UpdateWorkDate(int year, int mon, int day);
 bool UpdateWorkTime(int hour, int min, int sec);

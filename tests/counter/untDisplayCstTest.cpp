@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -170,4 +172,64 @@ TEST_F(DisplayCst, PaymentAndSignaturePanels)
     EXPECT_TRUE(p.cash);
     EXPECT_FALSE(p.sign);
     EXPECT_EQ(giDspSignShown, 0);
+}
+
+TEST_F(DisplayCst, TheSalesScreenFillsTheMirror)
+{
+    gsDspMirror.title = u"earlier"_s;
+    std::array<QString, 18> captions;
+    captions.front() = u"F1 상품"_s;
+    captions.back() = u"Ed 전표"_s;
+    DspMirrorShow(captions);
+    const TDspMirror& m = gsDspMirror;
+    EXPECT_TRUE(m.title.isEmpty());
+    EXPECT_TRUE(m.status.contains(QString(45, u' ')));
+    EXPECT_EQ(m.startDate, u"0000-00-00"_s);
+    EXPECT_EQ(m.startTime, u"00:00:00"_s);
+    EXPECT_EQ(m.keyCaptions, captions);
+
+    // The timer's copy: each of the 32 texts lands in its own entry.
+    TDspLabelTexts labels;
+    for (std::size_t i = 0; i < DspLabelCount; ++i)
+        labels[i] = u"text%1"_s.arg(i);
+    DspMirrorTick(u"2026-03-14"_s, u"오후 3:05:09"_s, labels);
+    EXPECT_EQ(m.date, u"2026-03-14"_s);
+    EXPECT_EQ(m.time, u"오후 3:05:09"_s);
+    const struct {
+        std::size_t index;
+        const QString& entry;
+    } cases[] = {{0, m.totals[0]},      {1, m.totals[1]},     {2, m.totals[2]},    {3, m.totals[3]},
+                 {4, m.cstNo},          {5, m.cstName},       {6, m.cstComp},      {7, m.cstInfoNo},
+                 {10, m.cstInfoDegree}, {12, m.cstInfoTele1}, {14, m.cstInfoJuso}, {18, m.cstInfoLpDate},
+                 {19, m.trsNo},         {20, m.trsName},      {21, m.trsInfo[0]},  {30, m.trsInfo[9]},
+                 {31, m.goodsName}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.entry, labels[c.index]) << c.index;
+    EXPECT_EQ(m.keyCaptions, captions);  // the tick leaves what the show wrote
+}
+
+TEST_F(DisplayCst, PromotionTextJoinsTheReceiptTexts)
+{
+    const struct {
+        QStringList heads, msgs;
+        QString text;
+    } cases[] = {
+        {{u"코바네마트"_s, QString(), u" 행사중 "_s}, {u"감사합니다"_s}, u"코바네마트 ‡ 행사중 ‡ \n\n감사합니다 ‡ "_s},
+        {{}, {QString(), u"또 오세요"_s}, u"또 오세요 ‡ "_s},
+        {{u"코바네마트"_s}, {}, u"코바네마트 ‡ \n\n"_s},
+        {{}, {}, QString()},
+    };
+    QString* const heads[] = {&PosPrnHead1, &PosPrnHead2, &PosPrnHead3};
+    QString* const msgs[] = {&PosPrnMsg1, &PosPrnMsg2, &PosPrnMsg3, &PosPrnMsg4, &PosPrnMsg5};
+    for (const auto& c : cases) {
+        for (std::size_t i = 0; i < std::size(heads); ++i)
+            *heads[i] = c.heads.value(static_cast<qsizetype>(i));
+        for (std::size_t i = 0; i < std::size(msgs); ++i)
+            *msgs[i] = c.msgs.value(static_cast<qsizetype>(i));
+        EXPECT_EQ(DspPromotionText(), c.text) << c.text.toStdString();
+    }
+    for (QString* t : heads)
+        t->clear();
+    for (QString* t : msgs)
+        t->clear();
 }

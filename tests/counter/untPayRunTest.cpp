@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 using namespace salewrite;
 using namespace sdirun;
 
@@ -303,6 +306,39 @@ TEST_P(PayRun, AFailingDialogNeitherBlocksPaymentsNorLeavesTheCopy)
     cashDialog = nullptr;
     StartPayment();
     EXPECT_EQ(cashShown, 2);
+}
+
+// The customer display's payment panel: off when the dialog opens and off again however it ends,
+// so the next customer never sees the last one's amounts.
+TEST_P(PayRun, TheDisplaysPaymentPanelIsOffBeforeAndAfterTheDialog)
+{
+    enum class End { Paid, Cancelled, Failed };
+    for (const End end : {End::Paid, End::Cancelled, End::Failed}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        GdsLineClear(0);
+        putSale(1);
+        if (end == End::Paid)
+            payInDialog();
+        const std::function<void()> pay = cashDialog;
+        int onAtOpen = -1;
+        cashDialog = [&] {
+            onAtOpen = giDspCashOn;
+            giDspCashOn = 1;  // the cashier entered an amount
+            if (end == End::Failed)
+                throw std::runtime_error("dialog failed");
+            if (pay)
+                pay();
+        };
+        giDspCashOn = 1;  // left on by an earlier dialog
+        if (end == End::Failed)
+            EXPECT_THROW(StartPayment(), std::runtime_error);
+        else
+            StartPayment();
+        EXPECT_EQ(onAtOpen, 0);
+        EXPECT_EQ(giDspCashOn, 0);
+        EXPECT_EQ(CountSaleLines(), end == End::Paid ? 0 : 1);
+        cashDialog = nullptr;
+    }
 }
 
 TEST_P(PayRun, AStartWhileThePaymentIsOpenIsIgnored)

@@ -117,6 +117,26 @@ TEST(SdiMainClock, WorkDateRollsOverAtMidnight)
     giWorkYear = giWorkMon = giWorkDay = 0;
 }
 
+// The start sets the work date for the day's writers but leaves the shown date, weekday and time
+// to the timer: its first tick finds them changed even on the same day.
+TEST(SdiMainClock, TheFirstTickAfterTheStartAlwaysDatesTheScreen)
+{
+    UpdateWorkDate(2026, 3, 14);  // an earlier run's day and time
+    UpdateWorkTime(15, 5, 9);
+    ClearWorkDate();
+    StartWorkDate(2026, 3, 14, 15, 5, 9);
+    EXPECT_EQ(gsWorkDate, u"20260314"_s);
+    EXPECT_EQ(gsWorkTime, u"150509"_s);
+    EXPECT_EQ((std::array<int, 3>{giWorkYear, giWorkMon, giWorkDay}), (std::array<int, 3>{2026, 3, 14}));
+    EXPECT_TRUE(gsWorkDate10.isEmpty());
+    EXPECT_TRUE(gsWorkYoil.isEmpty());
+    EXPECT_TRUE(gsWorkTime8.isEmpty());
+    EXPECT_TRUE(UpdateWorkDate(2026, 3, 14));
+    EXPECT_TRUE(UpdateWorkTime(15, 5, 9));
+    EXPECT_EQ(gsWorkYoil, u"토"_s);
+    ClearWorkDate();
+}
+
 // ---------------------------------------------------------------- scanner
 
 namespace {

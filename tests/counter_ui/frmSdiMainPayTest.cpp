@@ -5,9 +5,11 @@
 
 #include "backoffice/untWatHelp.h"
 #include "counter/SaleWriteFixture.h"
+#include "counter/frmDisplayCst.h"
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/untCodeEntry.h"
+#include "counter/untDisplayCst.h"
 #include "counter/untPanme.h"
 #include "counter/untPayRun.h"
 #include "counter/untSaleHooks.h"
@@ -24,12 +26,15 @@
 #include "payment/untCash.h"
 #include "platform/db/Record.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Modal.h"
 #include "records/untCdeType.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -167,6 +172,57 @@ TEST_P(PayingScreen, ASalePaidInCashFromSpaceEndsOnTheClearedScreen)
     EXPECT_EQ(giCurLine, 1);
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
     EXPECT_EQ(giPayBusy, 0);
+}
+
+// The customer display through a sale: the totals during it, the payment panel with the money
+// received and the change while the payment window is open, and the sale's totals again once it
+// is paid, with no panel left over for the next customer.
+TEST_P(PayingScreen, TheCustomerDisplayFollowsTheSaleAndItsPayment)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 2500);
+    TDisplayCstFrm display;
+    display.show();  // its show empties the shared block
+    display.Timer1->stop();
+    screen->activateWindow();
+    const auto refresh = [&] {
+        screen->Timer1Timer();
+        display.Timer1Timer();
+    };
+
+    scan(u"8801234567893"_s);
+    scan(u"8801234567894"_s);
+    refresh();
+    EXPECT_EQ(gsDspMirror.totals[0], u"4,000"_s);
+    EXPECT_EQ(gsDspMirror.totals[1], u"2"_s);
+    EXPECT_EQ(display.KibTotHabLbl->text(), u"4,000"_s);
+    EXPECT_EQ(display.vaSpread1->GetText(1, 2), u"8801234567894"_s);
+    EXPECT_FALSE(display.DispCashPnl->isVisible());
+
+    bool panelDuring = false;
+    QString receivedDuring, changeDuring;
+    script->onNextDialog([&](QDialog&) {
+        QTest::keyClicks(QApplication::focusWidget(), u"5000"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // received: to "기록"
+        cash->CashDispCstSave();                                       // the dialog's tick
+        refresh();
+        panelDuring = display.DispCashPnl->isVisible();
+        receivedDuring = display.CashAmountTxt[2]->text();
+        changeDuring = display.CashAmountTxt[3]->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
+    });
+    type(u" "_s);
+    EXPECT_TRUE(panelDuring);
+    EXPECT_EQ(receivedDuring, u"5,000"_s);
+    EXPECT_EQ(changeDuring, u"1,000"_s);
+    ASSERT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+
+    EXPECT_EQ(giDspCashOn, 0);
+    refresh();
+    EXPECT_FALSE(display.DispCashPnl->isVisible());
+    EXPECT_EQ(display.KibRecvLbl->text(), u"5,000"_s);
+    EXPECT_EQ(display.KibSendLbl->text(), u"1,000"_s);
+    EXPECT_TRUE(display.vaSpread1->GetText(1, 2).isEmpty());
 }
 
 TEST_P(PayingScreen, ATotalBeyondTheLimitAsksForTheAccessCode)

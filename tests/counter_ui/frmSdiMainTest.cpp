@@ -10,6 +10,7 @@
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/frmSdiMain_Grid.h"
 #include "counter/untCodeEntry.h"
+#include "counter/untDisplayCst.h"
 #include "counter/untPanme.h"
 #include "counter/untPriceLevels.h"
 #include "counter/untSaleHooks.h"
@@ -24,12 +25,14 @@
 #include "foundation/untSetup.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
+#include "platform/Clock.h"
 #include "platform/grid/OutlineDelegate.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/Modal.h"
 #include "printing/untPrinter.h"
 #include "records/untCdeType.h"
+#include "records/untCdeType_Company.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -179,6 +182,45 @@ TEST_P(SalesScreen, StartsOnAnEmptyEntryLineWithTheShopsScalePrefixes)
     EXPECT_TRUE(screen->gridModel()->cellFramed(1, 1));
     EXPECT_EQ(screen->gridModel()->index(0, 0).data(platform::OutlineDelegate::OutlineRole).value<QColor>(),
               QColor(255, 0, 0));
+}
+
+// Show, first activation and first tick: the customer display's mirror holds what the display
+// shows, and the work date, weekday and clock read the day the counter started.
+TEST_P(SalesScreen, TheStartFillsTheDisplaysMirrorAndTheFirstTickDatesTheScreen)
+{
+    screen.reset();
+    TComCode company;
+    company.GsComName = u"코바네마트"_s;
+    company.GsComSaupNo = u"1234567890"_s;
+    company.GsComPsn = u"김대표"_s;
+    company.GsComTel = u"02-123-4567"_s;
+    company.GsComAddr = u"서울 중구 1"_s;
+    db::insertRecord(goMainConn, u"ComCode"_s, company);
+    insertGoods(11, u"8801234567893"_s, 1500, u"우유"_s);
+    const platform::FixedClockScope clock(QDateTime(QDate(2026, 3, 14), QTime(15, 5, 9)));
+    giSdiStartStep = 0;
+    startScreen();
+
+    const TDspMirror& m = gsDspMirror;
+    EXPECT_EQ(m.title, u" * 코바네마트, 123-45-67890, 김대표, 02-123-4567, 서울 중구 1"_s);
+    EXPECT_EQ(m.status, SdiStatusText());
+    EXPECT_EQ(m.startDate, u"0000-00-00"_s);
+    EXPECT_EQ(m.startTime, u"00:00:00"_s);
+    EXPECT_EQ(m.keyCaptions.front(), u"F1 상품"_s);
+    EXPECT_EQ(m.keyCaptions.back(), u"Ed 전표"_s);
+    EXPECT_EQ(m.date, u"2026-03-14"_s);
+    EXPECT_EQ(m.time, u"오후 3:05:09"_s);
+    EXPECT_EQ(screen->KibDateTxt->text(), u"2026-03-14"_s);
+    EXPECT_EQ(screen->KibYoilTxt->text(), u"토"_s);
+    EXPECT_EQ(screen->KibTimeTxt->text(), u"15:05"_s);
+
+    // The sale's totals and goods name reach the mirror at the next tick.
+    scan(u"8801234567893"_s);
+    scan(u"2"_s);
+    screen->Timer1Timer();
+    EXPECT_EQ(m.totals[0], u"3,000"_s);
+    EXPECT_EQ(m.totals[1], u"2"_s);
+    EXPECT_EQ(m.goodsName, screen->GdsInfoNameLbl->text());
 }
 
 // Without the printer's codes every receipt would come out as one run of text, wide parts

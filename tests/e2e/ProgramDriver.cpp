@@ -195,6 +195,13 @@ std::optional<QString> Program::read(const QString& name)
     return a.value(u"text").toString();
 }
 
+bool Program::shown(const QString& name)
+{
+    return ask({{QStringLiteral("op"), QStringLiteral("read")}, {QStringLiteral("name"), name}})
+        .value(u"visible")
+        .toBool();
+}
+
 int Program::steps(const QString& phase, QList<int>* commits)
 {
     const QJsonObject a = ask({{QStringLiteral("op"), QStringLiteral("steps")}, {QStringLiteral("phase"), phase}});

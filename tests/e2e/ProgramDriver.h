@@ -77,6 +77,8 @@ public:
     QString modal();  // class of the active modal window, empty when none
     QString focus();  // class/objectName of the control with the focus
     std::optional<QString> read(const QString& name);
+    // Whether the control of that name is visible (false when there is none).
+    bool shown(const QString& name);
     int steps(const QString& phase, QList<int>* commits = nullptr);
 
     // Waits until the condition holds, asking the screen every few milliseconds.

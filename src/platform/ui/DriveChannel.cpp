@@ -191,8 +191,10 @@ QJsonObject answer(const QJsonObject& request)
         QWidget* w = visibleNamed(request.value(u"name").toString());
         if (w == nullptr)
             out.insert(QStringLiteral("ok"), false);
-        else
+        else {
             out.insert(QStringLiteral("text"), textOf(w));
+            out.insert(QStringLiteral("visible"), w->isVisible());
+        }
     } else if (op == u"steps") {
         const db::fault::PhaseRun run = db::fault::lastCommittedRunOf(request.value(u"phase").toString());
         out.insert(QStringLiteral("steps"), run.steps);

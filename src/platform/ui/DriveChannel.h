@@ -9,7 +9,9 @@
 //   {"op":"state"}                      {"modal":..., "active":..., "focus":..., "windows":[...]}
 //                                       (a window as "Class/objectName/title", a control as
 //                                       "Class/objectName")
-//   {"op":"read","name":"KibTotHabLbl"} {"text":...}: the text of the visible control of that name
+//   {"op":"read","name":"KibTotHabLbl"} {"text":...,"visible":...}: the text of the visible control of
+//                                       that name (else of a hidden one); "Window/Name" looks in
+//                                       the top-level window of that objectName only
 //   {"op":"steps","phase":"sale-write"} {"steps":N}: statements the last run of a write phase took
 // Every answer carries "ok". Keys are delivered after the answer, from the event loop, so that a
 // key that opens a modal window does not hold the channel: the test waits on "state" for what the
