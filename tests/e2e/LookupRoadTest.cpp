@@ -44,6 +44,8 @@ TEST(LookupRoad, ChosenGoodsAreSold)
     ASSERT_TRUE(p.started()) << p.output().toStdString();
     ASSERT_TRUE(cashier::logOn(p)) << p.output().toStdString();
     const auto goodsShown = [&] { return p.read(u"GdsInfoNameLbl"_s).value_or(QString()); };
+    // The screen sells once its clock has ticked (its start-up done).
+    ASSERT_TRUE(p.waitFor([&] { return p.read(u"KibClockLbl"_s).value_or(QString()) != u"00:00:00"_s; }));
 
     // F1 opens the search panel in its goods mode, F1 there the look-up; F1 in the look-up goes
     // to the name box; Enter, Enter searches; the row's digit and Enter choose it.
