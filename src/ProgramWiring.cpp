@@ -30,8 +30,8 @@
 #include "counter/untCustomerSel.h"
 #include "counter/untPanSlip.h"
 #include "counter/untPayRun.h"
-#include "counter/untSaleHooks.h"
 #include "counter/untPriceLevels.h"
+#include "counter/untSaleHooks.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "counter/untSeekPanel.h"
@@ -70,8 +70,8 @@ namespace {
 void wireSearchPanel(QWidget& parent)
 {
     SeekPanelActions& a = gSeekPanelActions;
-    a.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
-    a.showGdsHelpAll = [&parent] { ShowGdsHelpFrm(parent, {}); };
+    a.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpAndSell(parent, filter); };
+    a.showGdsHelpAll = [&parent] { ShowGdsHelpAndSell(parent, {}); };
     const auto customer = [&parent](const LookupFilter& filter) {
         const Currency key = ShowCstHelpFrm(parent, filter);
         if (!key.isZero())
@@ -114,7 +114,7 @@ void WireSalesScreen(QWidget& parent)
     InstallTenderDialogs(&parent);
     RegisterKisKiccSmartroAdapters();
     wireSearchPanel(parent);
-    gSdiLaunchers.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpFrm(parent, filter); };
+    gSdiLaunchers.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpAndSell(parent, filter); };
     const auto dataExchange = [] {
         if (DataRecSendFrm)
             platform::ui::showModal(*DataRecSendFrm);

@@ -137,6 +137,8 @@ TCstGodsFrm::TCstGodsFrm(QWidget* parent)
     g->SetColAlignment(15, Qt::AlignCenter);
     SetPickerSelColor(g);
     setQuery([this] { KibViewBtnClick(); });
+    // A report, not a picker: Enter or a double click on a row keeps the listed month.
+    setChooser([](int) { return false; });
 
     platform::ui::onKeyDown(KibCstNoTxt, [this](int& key, Qt::KeyboardModifiers) { cstNoKeyDown(key); });
     connect(KibViewBtn, &QPushButton::clicked, this, guard(this, &TCstGodsFrm::KibViewBtnClick));

@@ -56,6 +56,9 @@ TCodeHelpFrm::TCodeHelpFrm(const QString& caption, const QStringList& boxCaption
     }
     KibViewBtn = new QPushButton(QStringLiteral("조회"), this);
     KibEnterBtn = new QPushButton(QStringLiteral("확인"), this);
+    KibViewBtn->setObjectName(QStringLiteral("KibViewBtn"));
+    KibEnterBtn->setObjectName(QStringLiteral("KibEnterBtn"));
+    KibExitBtn->setObjectName(QStringLiteral("KibExitBtn"));
     bar->addWidget(KibViewBtn);
     bar->addWidget(KibEnterBtn);
     bar->addWidget(KibExitBtn);

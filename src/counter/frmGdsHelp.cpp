@@ -79,3 +79,10 @@ Currency ShowGdsHelpFrm(QWidget& parent, const LookupFilter& filter)
     platform::ui::showModal(platform::ui::windowOf(GdsHelpFrm, parent));
     return gcGdsHelpKey;
 }
+
+void ShowGdsHelpAndSell(QWidget& parent, const LookupFilter& filter)
+{
+    const Currency key = ShowGdsHelpFrm(parent, filter);
+    parent.activateWindow();
+    SellGdsHelpKey(key);
+}

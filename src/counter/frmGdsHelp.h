@@ -26,3 +26,6 @@ inline TGdsHelpFrm* GdsHelpFrm = nullptr;
 // and returns the chosen goods key, 0 when nothing was chosen. The window is made on first use,
 // owned by parent, when the program has not made it.
 Currency ShowGdsHelpFrm(QWidget& parent, const LookupFilter& filter);
+// The goods look-up of the sales screen, its search panel and its duplicates notice: shows it
+// with the filter and sells the goods chosen (SellGdsHelpKey).
+void ShowGdsHelpAndSell(QWidget& parent, const LookupFilter& filter);

@@ -114,8 +114,11 @@ void fail()
 
 void notice(const QString& title, const QString& code, int count, const LookupFilter& filter)
 {
+    giPriceWait = 0;
     callHook(gSaleHooks.showBarcodeError, title, code, count, filter);
-    focusGrid();
+    // Goods chosen among the duplicates that wait for their price keep the price field.
+    if (giPriceWait == 0)
+        focusGrid();
 }
 
 LookupFilter barcodeFilter(const QString& code) { return LookupFilter::of(LookupFilter::Kind::Barcode, code); }

@@ -1,5 +1,6 @@
 #include "counter/untGdsHelp.h"
 
+#include "counter/untCodeEntry.h"
 #include "counter/untSaleTotals.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
@@ -107,4 +108,12 @@ std::vector<TGdsHelpRow> ReadGdsHelp(const TGdsHelpCondition& cond)
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+void SellGdsHelpKey(Currency key)
+{
+    // The grid taking the focus closes the search panel; a line then added may open its price.
+    callHook(gSaleHooks.focus, SaleFocus::Grid);
+    if (!key.isZero())
+        AddGoodsByKey(key);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The goods look-up's search: the condition from the three search texts (name, size, barcode)
 // or from the caller's structured filter, always with bound values, and the rows it finds on
-// the main connection, as the look-up's grid shows them.
+// the main connection, as the look-up's grid shows them; and the sale of the goods chosen.
 
 #include "counter/untCodeHelp.h"
 #include "counter/untSaleHooks.h"
@@ -41,3 +41,9 @@ struct TGdsHelpRow {
 // Goods matching the condition (all goods without one), leaving out numbers ending in 0000,
 // in goods-number order, read on the main connection.
 std::vector<TGdsHelpRow> ReadGdsHelp(const TGdsHelpCondition& cond);
+
+// The goods chosen in the look-up (0: none chosen) sold as a scanned barcode would be: the
+// search panel closes and the open field is left, then the line goes in with its price and the
+// new totals (AddGoodsByKey), or, for goods without a price, waits for it in the open unit-price
+// field. Nothing chosen: only the focus goes back to the entry line.
+void SellGdsHelpKey(Currency key);

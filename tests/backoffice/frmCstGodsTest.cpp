@@ -229,6 +229,40 @@ TEST_F(CstGodsWindow, QueryOfTheSalesCustomerAndReissueFromAGoodsRow)
     EXPECT_EQ(CstCodeBuf.GcCcdKey, kCustomer);
 }
 
+TEST_F(CstGodsWindow, EnterOrADoubleClickOnARowKeepsTheListedMonth)
+{
+    seedMain(*dbs_);
+    addTwoSlips();
+    ReadCstCode(kCustomer, Currency());
+    TCstGodsFrm form;
+    ModalScript script;
+    QStringList seen;  // after each choice: shown, rows, the row's slip number
+    script.onNextDialog([&](QDialog&) {
+        form.DateTimePicker1->setDate(QDate(2026, 3, 15));
+        form.KibViewBtn->click();
+        platform::SpreadGrid& g = *form.grid();
+        const auto look = [&] {
+            seen << QString::fromLatin1(form.isVisible() ? "shown" : "closed") << QString::number(g.MaxRows())
+                 << g.GetText(2, 2);
+        };
+        g.SetActiveRow(2);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_Return);
+        look();
+        const QRect cell = g.visualRect(g.model()->index(1, 0));
+        QTest::mousePress(g.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, cell.center());
+        look();
+        form.KibExitBtn->click();
+    });
+    showModal(form);
+    EXPECT_EQ(seen, texts({"shown", "6", "100", "shown", "6", "100"}));
+    EXPECT_EQ(form.chosenRow(), 0);
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+}
+
 TEST_F(CstGodsWindow, CustomerNumberFieldAndTheLookUp)
 {
     seedMain(*dbs_);

@@ -1,8 +1,10 @@
 // Codes typed or scanned into the sale against a shop database on both engines: goods, scale
-// and customer barcodes, notices, the full sale, the start-up queue and the event log.
+// and customer barcodes, notices, the full sale, the start-up queue, the event log and the goods
+// chosen in the goods look-up (from the search panel or among a notice's duplicates).
 
 #include "SaleTestState.h"
 #include "counter/untEventLog.h"
+#include "counter/untGdsHelp.h"
 #include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
@@ -232,6 +234,85 @@ TEST_P(SaleEntry, GoodsWithoutPriceAskForIt)
     EXPECT_EQ(giPriceWait, 1);
     EXPECT_EQ(rec().sounds, std::vector<int>{34});
     EXPECT_EQ(rec().focus.back(), SaleFocus::UnitPrice);
+}
+
+TEST_P(SaleEntry, GoodsChosenInTheLookUpAreSoldAsScanned)
+{
+    insertGoods(71, 7001, u"8807777777771"_s, 1500, u"라면"_s);
+    insertGoods(72, 7002, u"8807777777772"_s, 0, u"두부"_s);
+    struct Case {
+        qint64 key;  // chosen, 0: none
+        int lines;
+        qint64 total;
+        int priceWait;
+        SaleFocus last;
+        std::vector<int> sounds;
+    };
+    // One sale: each choice goes on from the one before.
+    const Case cases[] = {
+        {71, 1, 1500, 0, SaleFocus::Grid, {}},
+        {0, 1, 1500, 0, SaleFocus::Grid, {}},
+        {72, 2, 1500, 1, SaleFocus::UnitPrice, {34}},  // no price: its price field opens
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        rec().focus.clear();
+        rec().sounds.clear();
+        SellGdsHelpKey(Currency::fromWhole(c.key));
+        EXPECT_EQ(CountSaleLines(), c.lines);
+        if (c.key != 0) {
+            EXPECT_EQ(gSaleLines[c.lines].gcLineGdsKey, Currency::fromWhole(c.key));
+        }
+        EXPECT_EQ(gcTotHab, Currency::fromWhole(c.total));
+        EXPECT_EQ(giPriceWait, c.priceWait);
+        ASSERT_FALSE(rec().focus.empty());
+        EXPECT_EQ(rec().focus.front(), SaleFocus::Grid);  // the search panel closes first
+        EXPECT_EQ(rec().focus.back(), c.last);
+        EXPECT_EQ(rec().sounds, c.sounds);
+    }
+    EXPECT_EQ(logRows().size(), 2u);  // each line journalled as a scanned one is
+}
+
+TEST_P(SaleEntry, TheDuplicatesNoticeSellsTheGoodsChosen)
+{
+    insertGoods(81, 8001, u"8808888888881"_s, 800, u"첫째"_s);
+    insertGoods(82, 8002, u"8808888888881"_s, 900, u"둘째"_s);
+    insertGoods(83, 8003, u"8808888888882"_s, 0, u"무가격"_s);
+    insertGoods(84, 8004, u"8808888888882"_s, 0, u"무가격2"_s);
+    // The look-up over the notice's filter: the row the cashier chooses (0: Esc).
+    int row = 0;
+    gSaleHooks.showBarcodeError = [&](const QString&, const QString&, int count, const LookupFilter& filter) {
+        ASSERT_EQ(count, 2);
+        const std::vector<TGdsHelpRow> rows = ReadGdsHelp(GdsHelpFilterCondition(filter));
+        ASSERT_EQ(rows.size(), 2u);
+        SellGdsHelpKey(row == 0 ? Currency() : CodeHelpRowKey(rows[static_cast<std::size_t>(row - 1)].text[12]));
+    };
+    struct Case {
+        QString code;
+        int row;
+        qint64 soldKey;  // 0: nothing sold
+        SaleFocus last;
+    };
+    const Case cases[] = {
+        {u"8808888888881"_s, 2, 82, SaleFocus::Grid},
+        {u"8808888888881"_s, 0, 0, SaleFocus::Grid},
+        {u"8808888888882"_s, 1, 83, SaleFocus::UnitPrice},  // the price wait keeps its field
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString() + " row " + std::to_string(c.row));
+        const int before = CountSaleLines();
+        rec().focus.clear();
+        row = c.row;
+        ProcessBarcodeEntry(c.code);
+        EXPECT_EQ(CountSaleLines(), before + (c.soldKey != 0 ? 1 : 0));
+        if (c.soldKey != 0) {
+            EXPECT_EQ(gSaleLines[before + 1].gcLineGdsKey, Currency::fromWhole(c.soldKey));
+        }
+        ASSERT_FALSE(rec().focus.empty());
+        EXPECT_EQ(rec().focus.back(), c.last);
+    }
+    EXPECT_EQ(gcTotHab, Currency(900));
+    EXPECT_EQ(giPriceWait, 1);
 }
 
 TEST_P(SaleEntry, CoinPayoutAndCommandsGoThroughTheirHooks)

@@ -1,10 +1,12 @@
 // The sales screen by keys, as the cashier works it: codes typed into the entry line become grid
-// lines with new totals, letter shortcuts, the quantity field, the barcode notice and the merge
-// prompt, F10, and the start-up queue. Over a shop database on both engines.
+// lines with new totals, letter shortcuts, the quantity field, the barcode notice (and the goods
+// chosen among its duplicates) and the merge prompt, F10, and the start-up queue. Over a shop
+// database on both engines.
 
 #include "counter/frmSdiMain.h"
 
 #include "counter/SaleTestState.h"
+#include "counter/frmGdsHelp.h"
 #include "counter/frmGdsNew.h"
 #include "counter/frmGdsRepeate.h"
 #include "counter/frmSdiMain_Entry.h"
@@ -373,6 +375,45 @@ TEST_P(SalesScreen, NoticeByKeysShowsTitleCodeAndCount)
     EXPECT_EQ(lookups[0].text, u"8803333333333"_s);
     EXPECT_EQ(CountSaleLines(), 0);
     gSdiLaunchers = SdiLaunchers{};
+}
+
+TEST_P(SalesScreen, GoodsChosenAmongTheNoticesDuplicatesAreSold)
+{
+    insertGoods(31, u"8803333333333"_s, 100, u"첫째"_s);
+    insertGoods(32, u"8803333333333"_s, 200, u"둘째"_s);
+    gSdiLaunchers.showGdsHelp = [this](const LookupFilter& f) { ShowGdsHelpAndSell(*screen, f); };
+    struct Case {
+        Qt::Key pick;  // in the look-up over the duplicates
+        QString line1, total;
+    };
+    const Case cases[] = {
+        {Qt::Key_Escape, QString(), QString()},  // nothing sold: no total shown
+        {Qt::Key_2, u"둘째"_s, u"200"_s},
+    };
+    ModalScript script;
+    for (const Case& c : cases) {
+        QStringList shown;
+        int rows = 0;
+        script.onNextDialog([&](QDialog& d) {
+            shown << d.windowTitle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        script.onNextDialog([&](QDialog& d) {
+            shown << d.windowTitle();
+            rows = d.findChild<QTableView*>(u"vaSpread1"_s)->model()->rowCount();
+            QTest::keyClick(QApplication::focusWidget(), c.pick);
+            if (c.pick != Qt::Key_Escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        scan(u"8803333333333"_s);
+        EXPECT_EQ(shown, (QStringList{u"바코드 오류 확인"_s, u"상품 코드 조회"_s}));
+        EXPECT_EQ(rows, 2);
+        EXPECT_EQ(cell(1, 2), c.line1);
+        EXPECT_EQ(screen->KibTotHabLbl->text(), c.total);
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    }
+    EXPECT_EQ(CountSaleLines(), 1);
+    EXPECT_EQ(gSaleLines[1].gcLineGdsKey, Currency(32));
 }
 
 TEST_P(SalesScreen, MergePromptEnterMergesEscKeeps)

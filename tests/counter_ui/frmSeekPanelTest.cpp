@@ -1,26 +1,32 @@
 // The search panel on the sales screen by keys: opened for a mode, the entry's character rules,
 // the slip-kind keys, Enter with its message, Esc and "X" handing the keyboard back to the entry
-// line, a found slip closing the panel, and the scanner's numbers going into the open panel.
+// line, a found slip closing the panel, the scanner's numbers going into the open panel, and the
+// goods chosen in the goods look-up landing on the sale.
 
 #include "counter/frmSeekPanel.h"
 
 #include "counter/SaleTestState.h"
+#include "counter/frmGdsHelp.h"
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/untPanme.h"
 #include "counter/untSaleHooks.h"
+#include "counter/untSaleLines.h"
 #include "counter/untScanner.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "counter/untSeekPanel.h"
+#include "counter_dialogs/DialogKeys.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbPanme.h"
+#include "platform/ui/Modal.h"
 #include "printing/untPrinter_Copies.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -166,6 +172,70 @@ TEST_P(SeekPanelScreen, OpensForAModeAndEscOrXGiveTheEntryLineBack)
     ASSERT_EQ(filters.size(), 1U);
     EXPECT_EQ(filters[0].number, Currency::fromWhole(8801));
     EXPECT_TRUE(filters[0].text.isEmpty());
+}
+
+TEST_P(SeekPanelScreen, GoodsChosenInTheLookUpLandOnTheSale)
+{
+    const auto goods = [](qint64 key, const QString& name, int price) {
+        goMainConn.execute(
+            u"INSERT INTO GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdMech) VALUES (?, ?, ?, ?, ?)"_s,
+            {key, 10010000 + key, u"88000000000%1"_s.arg(key), name, price});
+    };
+    goods(1, u"얼큰라면"_s, 950);
+    goods(2, u"짜장라면"_s, 1200);
+    goods(3, u"두부"_s, 0);
+    gSeekPanelActions.showGdsHelp = [this](const LookupFilter& f) { ShowGdsHelpAndSell(*screen, f); };
+    gSeekPanelActions.showGdsHelpAll = [this] { ShowGdsHelpAndSell(*screen, {}); };
+    struct Case {
+        QString entry;  // typed into the panel; empty: F1 opens the whole look-up
+        QString name;   // searched in the look-up
+        Qt::Key pick;   // a row's digit then Enter, Enter on the first row, or Esc
+        qint64 sold;    // 0: nothing
+        QString total;
+        bool priceWait;
+    };
+    // One sale: each case goes on from the one before.
+    const Case cases[] = {
+        {{}, u"라면"_s, Qt::Key_2, 2, u"1,200"_s, false},
+        {u"950"_s, {}, Qt::Key_Return, 1, u"2,150"_s, false},  // the price found the goods
+        {{}, {}, Qt::Key_Escape, 0, u"2,150"_s, false},
+        {{}, u"두부"_s, Qt::Key_Return, 3, u"2,150"_s, true},
+    };
+    platform::ui::ModalScript script;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString() + c.name.toStdString());
+        const int before = CountSaleLines();
+        QString title;
+        script.onNextDialog([&](QDialog& d) {
+            title = d.windowTitle();
+            const auto press = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+            if (!c.name.isEmpty()) {
+                press(Qt::Key_F1);
+                typeText(QApplication::focusWidget(), c.name);
+                press(Qt::Key_Return);
+                press(Qt::Key_Return);
+            }
+            press(c.pick);
+            if (c.pick != Qt::Key_Return && c.pick != Qt::Key_Escape)
+                press(Qt::Key_Return);
+        });
+        gSdiLaunchers.openSeekPanel(1);
+        if (c.entry.isEmpty()) {
+            key(Qt::Key_F1);
+        } else {
+            type(c.entry);
+            key(Qt::Key_Return);
+        }
+        EXPECT_EQ(title, u"상품 코드 조회"_s);
+        EXPECT_EQ(CountSaleLines(), before + (c.sold != 0 ? 1 : 0));
+        if (c.sold != 0) {
+            EXPECT_EQ(gSaleLines[before + 1].gcLineGdsKey, Currency::fromWhole(c.sold));
+        }
+        EXPECT_EQ(screen->KibTotHabLbl->text(), c.total);
+        EXPECT_FALSE(panel().CdeSeekFme->isVisible());
+        EXPECT_EQ(focused(), c.priceWait ? screen->KibDangaTxt : screen->KibBarcodeTxt);
+    }
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
 }
 
 TEST_P(SeekPanelScreen, EnterShowsTheMessageOrRestoresAndCloses)
