@@ -123,6 +123,11 @@ void TCodeHelpFrm::FormShow()
     clearResult();
     grid()->SetMaxRows(0);
     grid()->SetLock(true);
+    // The grid is the window's focus from the start and the window asks to be the active one:
+    // where the desktop does not activate a new dialog by itself, the keys still reach it
+    // (F1, F2, F3 to the search boxes) without a click.
+    grid()->setFocus(Qt::OtherFocusReason);
+    activateWindow();
 }
 
 void TCodeHelpFrm::FormActivate()

@@ -71,6 +71,14 @@ TEST_P(GoodsLookup, CallersFilterIsSearchedAtOnceAndEnterChooses)
     EXPECT_EQ(chosen, Currency(502));
 }
 
+// Where the desktop does not activate the new window by itself, its keys still go to the grid.
+TEST_P(GoodsLookup, TheGridHoldsTheFocusFromTheShowBeforeAnyActivation)
+{
+    help_.show();
+    EXPECT_EQ(help_.focusWidget(), help_.grid());
+    help_.hide();
+}
+
 TEST_P(GoodsLookup, WordSearchRefusalsAndHotkeys)
 {
     ModalScript script;
