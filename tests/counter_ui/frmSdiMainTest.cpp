@@ -10,6 +10,7 @@
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/frmSdiMain_Grid.h"
 #include "counter/untCodeEntry.h"
+#include "counter/untDisplayCst.h"
 #include "counter/untPanme.h"
 #include "counter/untPriceLevels.h"
 #include "counter/untSaleHooks.h"
@@ -20,6 +21,7 @@
 #include "foundation/frmWindows.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
+#include "foundation/untLogOn.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "journal/untDataRecSend.h"
@@ -34,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -43,6 +46,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using platform::ui::ModalScript;
@@ -193,6 +198,24 @@ TEST_P(SalesScreen, ShowingItReadiesThePrinterCodes)
     EXPECT_EQ(gsPrnCrLf, u"\r\n"_s);
     EXPECT_EQ(gsPrnWideOn, QString(QChar(0x1B)) + u'!' + QChar(0x20));
     EXPECT_EQ(gsPrnWideOff, QString(QChar(0x1B)) + u'!' + QChar(0x00));
+}
+
+// The options saved by the options dialog hold from the next showing: the payment's receipt
+// question and the customer display's clearing after a payment, which starts unarmed.
+TEST_P(SalesScreen, ShowingItReadsTheSavedCounterOptions)
+{
+    for (const auto& [print, clear] : {std::pair{1, 1}, std::pair{0, 0}}) {
+        SaveSetting(KibPanme, KibPosSet, u"GiSelectPrintOnOff"_s, QString::number(print));
+        SaveSetting(KibPanme, KibPosSet, u"GiSelectCdpClear"_s, QString::number(clear));
+        giCdpClearOnce = 1;
+        gsCdpMark1 = gsCdpMark4 = u"12,000"_s;
+        screen->hide();
+        screen->show();
+        EXPECT_EQ(GiSelectPrintOnOff, print);
+        EXPECT_EQ(GiSelectCdpClear, clear);
+        EXPECT_EQ(giCdpClearOnce, 0);
+        EXPECT_TRUE(gsCdpMark1.isEmpty() && gsCdpMark4.isEmpty());
+    }
 }
 
 TEST_P(SalesScreen, TypedBarcodeBecomesAGridLineWithNewTotals)
@@ -481,6 +504,40 @@ TEST_P(SalesScreen, ToggleClickFlipsJournalsAndShowsBold)
     details.sort();
     EXPECT_EQ(details, (QStringList{u"영수증:Off"_s, u"영수증:On"_s}));
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+// On the smallest screen the counter runs on, the goods name is the widest column and holds a name
+// of 14 Korean characters, the barcode its 13 digits, and every column fits without a scroll bar;
+// a wider screen gives no column less and the name more.
+TEST_P(SalesScreen, GoodsNameIsTheWidestColumnAt1024x768)
+{
+    QTableView* grid = screen->vaSpread1;
+    const auto widthsAt = [&](int width, int height) {
+        screen->resize(width, height);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->width() == width; }));
+        QApplication::processEvents();
+        std::vector<int> widths;
+        for (int c = 0; c < SaleGridModel::ColCount; ++c)
+            widths.push_back(grid->columnWidth(c));
+        return widths;
+    };
+    const std::vector<int> small = widthsAt(1024, 768);
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < SaleGridModel::ColCount; ++c) {
+        if (c != 1) {
+            EXPECT_GT(small[1], small[static_cast<std::size_t>(c)]) << "column " << c + 1;
+        }
+    }
+    // A cell's text keeps 3 pixels on either side.
+    EXPECT_GE(small[1], metrics.horizontalAdvance(QString(14, QChar(u'한'))) + 6);
+    EXPECT_GE(small[0], metrics.horizontalAdvance(u"8801234567893"_s) + 6);
+    EXPECT_LE(std::accumulate(small.begin(), small.end(), 0), grid->viewport()->width());
+
+    const std::vector<int> wide = widthsAt(1600, 900);
+    for (std::size_t c = 0; c < wide.size(); ++c)
+        EXPECT_GE(wide[c], small[c]) << "column " << c + 1;
+    EXPECT_GT(wide[1], small[1]);
+    EXPECT_LE(std::accumulate(wide.begin(), wide.end(), 0), grid->viewport()->width());
 }
 
 TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
