@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -546,6 +547,59 @@ TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
     screen->mnuKeyHelpItem->trigger();
     screen->mnuAboutItem->trigger();
     EXPECT_EQ(script.messageTexts(), (QStringList{KeyHelpText(), AboutText()}));
+}
+
+// Without a mouse: Alt alone opens "파일" on its first command and leaves the entry line as it
+// was; the arrows and Enter reach "마감 정산 작업" and "끝내기"; Alt with a menu's letter opens it.
+TEST_P(SalesScreen, MenuByKeysReachesTheClosingAndTheExit)
+{
+    int closings = 0;
+    int ends = 0;
+    gSdiLaunchers.showTerminate = [&] { ++closings; };
+    gfnAppQuit = [&] { ++ends; };
+    giExitWaitMs = 0;
+    const auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    const auto press = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(popup() != nullptr ? popup() : QApplication::focusWidget(), k, m);
+    };
+    const auto opened = [&](const QString& title) {
+        return QTest::qWaitFor([&] { return popup() != nullptr; }) && popup()->title() == title;
+    };
+    const auto choose = [&](QAction* item) {
+        for (int i = 0; i < 20 && popup() != nullptr && popup()->activeAction() != item; ++i)
+            press(Qt::Key_Down);
+        ASSERT_TRUE(popup() != nullptr && popup()->activeAction() == item);
+        press(Qt::Key_Return);
+    };
+
+    type(u"12"_s);
+    press(Qt::Key_Alt);
+    ASSERT_TRUE(opened(u"파일"_s));
+    EXPECT_EQ(popup()->activeAction()->text(), u"새로 만들기"_s);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    EXPECT_EQ(screen->KibBarcodeTxt->text(), u"12"_s);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+
+    press(Qt::Key_U, Qt::AltModifier);
+    ASSERT_TRUE(opened(u"유틸"_s));
+    press(Qt::Key_Escape);
+
+    press(Qt::Key_Alt);
+    ASSERT_TRUE(opened(u"파일"_s));
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Right);
+    ASSERT_TRUE(opened(u"작업"_s));
+    choose(screen->mnuTerminateMenuItem);
+    EXPECT_EQ(closings, 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr && QApplication::focusWidget() != nullptr; }));
+    press(Qt::Key_Alt);
+    ASSERT_TRUE(opened(u"파일"_s));
+    choose(screen->mnuExitMenuItem);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_P(SalesScreen, ClosingAndReportsAreRefusedWhileTheSaleHasLines)
