@@ -219,10 +219,7 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     QFont gridFont = vaSpread1->font();
     gridFont.setPointSize(12);
     vaSpread1->setFont(gridFont);
-    const int widths[SaleGridModel::ColCount] = {150, 300, 110, 70, 100, 120, 50, 50, 40};
-    for (int c = 0; c < SaleGridModel::ColCount; ++c)
-        vaSpread1->setColumnWidth(c, widths[c]);
-    vaSpread1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    FitSaleGridColumns(*vaSpread1);
     static_cast<SaleGridView*>(vaSpread1)->entered = [this] { vaSpread1Enter(); };
 
     // The entry line and the three line fields.
@@ -556,6 +553,7 @@ void TSdiMainFrm::FormShow()
     KibDrawOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Draw));
     KibCoinOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Coin));
     KibSignOnBtn->setEnabled(DeviceInstalled(DeviceToggle::Sign));
+    LoadCounterOptions();
     ShowDeviceToggles();
     ShowPartnerPriceLabels();
     giSeekMode = 0;

@@ -5,6 +5,14 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,7 +23,97 @@ const QColor CaptionYellow(0xFF, 0xFF, 0x00);
 const char16_t* const Headers[SaleGridModel::ColCount] = {u"바코드", u"상품명", u"규격", u"수량", u"단가",
                                                           u"금액",   u"할인",   u"비고", u"기타"};
 
+// Each column's width in character units and the widest text it usually shows.
+struct ColumnSize {
+    int units;
+    const char16_t* usual;
+};
+const ColumnSize ColumnSizes[SaleGridModel::ColCount] = {
+    {19, u"8801234567893"},
+    {29, u"가나다라마바사아자차카타파하"},
+    {15, u"500ml"},
+    {11, u"1,000"},
+    {13, u"99,999"},
+    {15, u"999,999"},
+    {7, u"할인"},
+    {9, u"NM"},
+    {9, u""},
+};
+constexpr int NameColumn = 1;
+
+// Sets the widths whenever the grid's cells change width.
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTableView& grid) : QObject(&grid), grid_(grid) {}
+
+    void fit()
+    {
+        const int margin = grid_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid_) + 1;
+        const auto widths = SaleGridColumnWidths(grid_.viewport()->width(), grid_.fontMetrics(), margin);
+        for (int c = 0; c < SaleGridModel::ColCount; ++c)
+            grid_.setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == grid_.viewport() && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    QTableView& grid_;
+};
+
 }  // namespace
+
+std::array<int, SaleGridModel::ColCount> SaleGridColumnWidths(int available, const QFontMetrics& metrics,
+                                                              int textMargin)
+{
+    constexpr std::size_t n = SaleGridModel::ColCount;
+    const int unit = std::max(1, metrics.averageCharWidth());
+    std::array<int, n> natural{};
+    std::array<int, n> usual{};
+    for (std::size_t c = 0; c < n; ++c) {
+        natural[c] = ColumnSizes[c].units * unit;
+        usual[c] = std::max(unit, metrics.horizontalAdvance(QString::fromUtf16(ColumnSizes[c].usual)) + 2 * textMargin);
+        natural[c] = std::max(natural[c], usual[c]);
+    }
+    const auto sum = [](const std::array<int, n>& a) {
+        int total = 0;
+        for (int w : a)
+            total += w;
+        return total;
+    };
+    const int naturalSum = sum(natural);
+    const int usualSum = sum(usual);
+    std::array<int, n> widths = natural;
+    if (available < naturalSum) {
+        // Between the usual texts and the natural widths: the same share of each column's room
+        // above its usual text; below the usual texts: all in proportion.
+        const bool roomy = available >= usualSum;
+        const double share = roomy ? double(available - usualSum) / double(naturalSum - usualSum)
+                                   : double(std::max(available, 0)) / double(std::max(usualSum, 1));
+        for (std::size_t c = 0; c < n; ++c)
+            widths[c] = roomy ? usual[c] + static_cast<int>(std::floor((natural[c] - usual[c]) * share))
+                              : static_cast<int>(std::floor(usual[c] * share));
+    }
+    // What is left over (rounding, or a wide grid) goes to the goods name.
+    widths[NameColumn] += std::max(0, available - sum(widths));
+    return widths;
+}
+
+void FitSaleGridColumns(QTableView& grid)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(grid.fontMetrics().averageCharWidth());
+    auto* fitter = new ColumnFitter(grid);
+    grid.viewport()->installEventFilter(fitter);
+    fitter->fit();
+}
 
 SaleGridModel::SaleGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -7,6 +7,11 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
+
+class QFontMetrics;
+class QTableView;
+
 class SaleGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -42,3 +47,15 @@ private:
     QString typedText_;
     QSet<int> framed_;  // line * 16 + column
 };
+
+// The columns' widths in pixels for a grid whose cells are `available` pixels wide. Each column
+// has its width in character units (the font's average character width): 바코드 19, 상품명 29,
+// 규격 15, 수량 11, 단가 13, 금액 15, 할인 7, 비고 and 기타 9. Wider than their sum, the goods
+// name takes the rest. Narrower, every column gives way towards the width of its widest usual
+// text (a 13-digit barcode, a name of 14 Korean characters, 999,999 won ...), each in
+// proportion to what it has above that; narrower still, all shrink alike. The sum never exceeds
+// `available` when that holds the usual texts.
+std::array<int, SaleGridModel::ColCount> SaleGridColumnWidths(int available, const QFontMetrics& metrics,
+                                                              int textMargin);
+// Sizes the grid's columns to its cells' width now and whenever that changes.
+void FitSaleGridColumns(QTableView& grid);

@@ -20,21 +20,110 @@
 #include "records/untCdeType_Goods.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTimer>
 
 using platform::ui::guard;
 
+namespace {
+
+// Opens a menu of the bar as the keyboard does: its first command highlighted, so that the
+// arrows and Enter go on from there.
+void openMenuByKeys(QMenuBar& bar, QMenu& menu)
+{
+    bar.setActiveAction(menu.menuAction());
+    const QList<QAction*> items = menu.actions();
+    for (QAction* a : items)
+        if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
+            menu.setActiveAction(a);
+            break;
+        }
+}
+
+// Alt pressed and released with no other key between opens the bar's first menu, so that a
+// keyboard-only counter reaches every command. Only while the sales screen has the keys: no menu,
+// popup or modal window open. Every other key goes on to its control untouched.
+class AltOpensMenu : public QObject {
+public:
+    AltOpensMenu(QMainWindow& screen, QMenu& first) : QObject(&screen), screen_(screen), first_(first) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
+                armed_ = armed_ || screenHasTheKeys(watched);
+            else
+                armed_ = false;
+            break;
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && armed_) {
+                armed_ = false;
+                if (screenHasTheKeys(watched)) {
+                    openMenuByKeys(*screen_.menuBar(), first_);
+                    return true;
+                }
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::WindowDeactivate:
+            armed_ = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool screenHasTheKeys(QObject* watched) const
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w != nullptr && w->window() == &screen_ && QApplication::activePopupWidget() == nullptr &&
+               QApplication::activeModalWidget() == nullptr;
+    }
+
+    QMainWindow& screen_;
+    QMenu& first_;
+    bool armed_ = false;
+};
+
+// The bar's own Alt handling, where the desktop's style has one, moves the focus to the bar and so
+// out of the open entry field; this screen opens its menus itself, the focus staying where it is.
+class NoAltNavigation : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The letters that open the bar's menus with Alt, in the bar's order (파일 F, 편집 E, 보기 V,
+// 도구 T, 창 W, 작업 J, 유틸 U, 도움말 H). The captions keep their texts, without a marked
+// letter: a caption's own mnemonic would have to be part of its text.
+const char16_t MenuLetters[] = u"FEVTWJUH";
+
+}  // namespace
+
 void TSdiMainFrm::buildMenu()
 {
-    // Keys never open the menu (F10 and Alt stay with the entry line). Items without a command
-    // are shown and do nothing.
+    // Items without a command are shown and do nothing. Alt alone opens the first menu, Alt with a
+    // menu's letter that menu; F10 stays with the entry line.
     const auto items = [](QMenu* menu, std::initializer_list<const char16_t*> captions) {
         for (const char16_t* c : captions) {
             if (c == nullptr)
@@ -92,6 +181,17 @@ void TSdiMainFrm::buildMenu()
     QMenu* help = menuBar()->addMenu(QStringLiteral("도움말"));
     items(help, {u"목차", u"색인", u"검색", nullptr});
     mnuAboutItem = command(help, u"정보...", u"mnuAboutMenuItem", &TSdiMainFrm::mnuAboutItemClick);
+
+    auto* barStyle = new NoAltNavigation;
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
+    qApp->installEventFilter(new AltOpensMenu(*this, *file));
+    const QList<QAction*> menus = menuBar()->actions();
+    for (qsizetype i = 0; i < menus.size() && MenuLetters[i] != 0; ++i) {
+        QMenu* menu = menus.at(i)->menu();
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_A + (MenuLetters[i] - u'A'))), this);
+        connect(shortcut, &QShortcut::activated, this, [this, menu] { openMenuByKeys(*menuBar(), *menu); });
+    }
 }
 
 void TSdiMainFrm::parkFocus()

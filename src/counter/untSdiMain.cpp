@@ -1,6 +1,7 @@
 #include "counter/untSdiMain.h"
 
 #include "backoffice/untTerminate.h"
+#include "counter/untDisplayCst.h"
 #include "counter/untEventLog.h"
 #include "counter/untPanme.h"
 #include "counter/untPayRun.h"
@@ -11,7 +12,9 @@
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
+#include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
 #include "journal/untDbPanme.h"
 #include "records/untCdeType_Partner.h"
 
@@ -203,6 +206,16 @@ void SaveDeviceToggles()
     for (const ToggleInfo& t : Toggles)
         SaveSetting(KibPanme, KibPosSet, QString::fromUtf16(t.settingName),
                     QString::number(DeviceToggleValue(t.device)));
+}
+
+void LoadCounterOptions()
+{
+    const auto option = [](const QString& name) { return StrToLng(GetSetting(KibPanme, KibPosSet, name)); };
+    GiSelectPrintOnOff = option(QStringLiteral("GiSelectPrintOnOff"));
+    giCdpClearOnce = 0;
+    GiSelectCdpClear = option(QStringLiteral("GiSelectCdpClear"));
+    for (QString* mark : {&gsCdpMark1, &gsCdpMark2, &gsCdpMark3, &gsCdpMark4})
+        mark->clear();
 }
 
 QString DeviceToggleText()

@@ -45,6 +45,9 @@ bool DeviceInstalled(DeviceToggle device);
 // that is not installed is off.
 void LoadDeviceToggles();
 void SaveDeviceToggles();
+// The counter options of the options dialog as saved (GiSelectPrintOnOff, GiSelectCdpClear), read
+// at the screen's showing; the customer display's once-clear and its four marks start empty.
+void LoadCounterOptions();
 // "영수증:On 돈통:On 동전:On 사인:On".
 QString DeviceToggleText();
 // The cashier flips a toggle (any value not 0 becomes 0) and the change is journalled.

@@ -1,7 +1,23 @@
 #include "printing/untPrinter_Copies.h"
 
+#include "counter/untEventLog.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
+
+namespace {
+
+// A stored number of copies: kept in the settings; a change is journalled as a setting (902
+// "설정", the label and the new number).
+void storeCopies(int& global, const QString& name, const QString& label, int n)
+{
+    const bool changed = global != n;
+    global = n;
+    SaveSetting(KibPanme, KibPosSet, name, QString::number(n));
+    if (changed)
+        WritePosLog(902, QStringLiteral("설정"), label + QString::number(n));
+}
+
+}  // namespace
 
 QString PrintSuTitle(int kind)
 {
@@ -48,12 +64,10 @@ void SavePrintSu(int cancel, const QString& text)
     const int n = StrToLng(text);
     switch (giPrintSuSel) {
     case 1:
-        giBadalPrintSu = n;
-        SaveSetting(KibPanme, KibPosSet, QStringLiteral("giBadalPrintSu"), QString::number(n));
+        storeCopies(giBadalPrintSu, QStringLiteral("giBadalPrintSu"), QStringLiteral("배달출력:"), n);
         break;
     case 2:
-        giSetOiPrnSu = n;
-        SaveSetting(KibPanme, KibPosSet, QStringLiteral("giSetOiPrnSu"), QString::number(n));
+        storeCopies(giSetOiPrnSu, QStringLiteral("giSetOiPrnSu"), QStringLiteral("외상출력:"), n);
         break;
     case 3:
         giWatPrintSu = cancel == 1 ? 0 : n;

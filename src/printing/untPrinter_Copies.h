@@ -20,5 +20,6 @@ QString PrintSuShowValue(int kind);
 // The edit's text on leaving: a number outside 1 to 3 (an empty text included) becomes "2".
 QString PrintSuNormalise(const QString& text);
 // Takes the edit's number for the kind of giPrintSuSel: kinds 1 and 2 store it in the settings
-// (cancel or not); kinds 3 and 4 keep it, or 0 with cancel 1.
+// (cancel or not) and journal a changed number (902 "설정", "배달출력:n" / "외상출력:n"); kinds 3
+// and 4 keep it, or 0 with cancel 1.
 void SavePrintSu(int cancel, const QString& text);

@@ -23,6 +23,7 @@
 #include "foundation/frmWindows.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
+#include "foundation/untLogOn.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "journal/untDataRecSend.h"
@@ -39,7 +40,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -48,6 +51,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using platform::ui::ModalScript;
@@ -237,6 +242,24 @@ TEST_P(SalesScreen, ShowingItReadiesThePrinterCodes)
     EXPECT_EQ(gsPrnCrLf, u"\r\n"_s);
     EXPECT_EQ(gsPrnWideOn, QString(QChar(0x1B)) + u'!' + QChar(0x20));
     EXPECT_EQ(gsPrnWideOff, QString(QChar(0x1B)) + u'!' + QChar(0x00));
+}
+
+// The options saved by the options dialog hold from the next showing: the payment's receipt
+// question and the customer display's clearing after a payment, which starts unarmed.
+TEST_P(SalesScreen, ShowingItReadsTheSavedCounterOptions)
+{
+    for (const auto& [print, clear] : {std::pair{1, 1}, std::pair{0, 0}}) {
+        SaveSetting(KibPanme, KibPosSet, u"GiSelectPrintOnOff"_s, QString::number(print));
+        SaveSetting(KibPanme, KibPosSet, u"GiSelectCdpClear"_s, QString::number(clear));
+        giCdpClearOnce = 1;
+        gsCdpMark1 = gsCdpMark4 = u"12,000"_s;
+        screen->hide();
+        screen->show();
+        EXPECT_EQ(GiSelectPrintOnOff, print);
+        EXPECT_EQ(GiSelectCdpClear, clear);
+        EXPECT_EQ(giCdpClearOnce, 0);
+        EXPECT_TRUE(gsCdpMark1.isEmpty() && gsCdpMark4.isEmpty());
+    }
 }
 
 TEST_P(SalesScreen, TypedBarcodeBecomesAGridLineWithNewTotals)
@@ -574,12 +597,99 @@ TEST_P(SalesScreen, ToggleClickFlipsJournalsAndShowsBold)
     EXPECT_EQ(captions, (QStringList{u"영수증"_s, u"돈통"_s, u"동전"_s, u"사인패드"_s}));
 }
 
+// On the smallest screen the counter runs on, the goods name is the widest column and holds a name
+// of 14 Korean characters, the barcode its 13 digits, and every column fits without a scroll bar;
+// a wider screen gives no column less and the name more.
+TEST_P(SalesScreen, GoodsNameIsTheWidestColumnAt1024x768)
+{
+    QTableView* grid = screen->vaSpread1;
+    const auto widthsAt = [&](int width, int height) {
+        screen->resize(width, height);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->width() == width; }));
+        QApplication::processEvents();
+        std::vector<int> widths;
+        for (int c = 0; c < SaleGridModel::ColCount; ++c)
+            widths.push_back(grid->columnWidth(c));
+        return widths;
+    };
+    const std::vector<int> small = widthsAt(1024, 768);
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < SaleGridModel::ColCount; ++c) {
+        if (c != 1) {
+            EXPECT_GT(small[1], small[static_cast<std::size_t>(c)]) << "column " << c + 1;
+        }
+    }
+    // A cell's text keeps 3 pixels on either side.
+    EXPECT_GE(small[1], metrics.horizontalAdvance(QString(14, QChar(u'한'))) + 6);
+    EXPECT_GE(small[0], metrics.horizontalAdvance(u"8801234567893"_s) + 6);
+    EXPECT_LE(std::accumulate(small.begin(), small.end(), 0), grid->viewport()->width());
+
+    const std::vector<int> wide = widthsAt(1600, 900);
+    for (std::size_t c = 0; c < wide.size(); ++c)
+        EXPECT_GE(wide[c], small[c]) << "column " << c + 1;
+    EXPECT_GT(wide[1], small[1]);
+    EXPECT_LE(std::accumulate(wide.begin(), wide.end(), 0), grid->viewport()->width());
+}
+
 TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
 {
     ModalScript script;
     screen->mnuKeyHelpItem->trigger();
     screen->mnuAboutItem->trigger();
     EXPECT_EQ(script.messageTexts(), (QStringList{KeyHelpText(), AboutText()}));
+}
+
+// Without a mouse: Alt alone opens "파일" on its first command and leaves the entry line as it
+// was; the arrows and Enter reach "마감 정산 작업" and "끝내기"; Alt with a menu's letter opens it.
+TEST_P(SalesScreen, MenuByKeysReachesTheClosingAndTheExit)
+{
+    int closings = 0;
+    int ends = 0;
+    gSdiLaunchers.showTerminate = [&] { ++closings; };
+    gfnAppQuit = [&] { ++ends; };
+    giExitWaitMs = 0;
+    const auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    const auto press = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(popup() != nullptr ? popup() : QApplication::focusWidget(), k, m);
+    };
+    const auto opened = [&](const QString& title) {
+        return QTest::qWaitFor([&] { return popup() != nullptr; }) && popup()->title() == title;
+    };
+    const auto choose = [&](QAction* item) {
+        for (int i = 0; i < 20 && popup() != nullptr && popup()->activeAction() != item; ++i)
+            press(Qt::Key_Down);
+        ASSERT_TRUE(popup() != nullptr && popup()->activeAction() == item);
+        press(Qt::Key_Return);
+    };
+
+    type(u"12"_s);
+    press(Qt::Key_Alt);
+    ASSERT_TRUE(opened(u"파일"_s));
+    EXPECT_EQ(popup()->activeAction()->text(), u"새로 만들기"_s);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    EXPECT_EQ(screen->KibBarcodeTxt->text(), u"12"_s);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+
+    press(Qt::Key_U, Qt::AltModifier);
+    ASSERT_TRUE(opened(u"유틸"_s));
+    press(Qt::Key_Escape);
+
+    press(Qt::Key_Alt);
+    ASSERT_TRUE(opened(u"파일"_s));
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Right);
+    ASSERT_TRUE(opened(u"작업"_s));
+    choose(screen->mnuTerminateMenuItem);
+    EXPECT_EQ(closings, 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr && QApplication::focusWidget() != nullptr; }));
+    press(Qt::Key_Alt);
+    ASSERT_TRUE(opened(u"파일"_s));
+    choose(screen->mnuExitMenuItem);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_P(SalesScreen, ClosingAndReportsAreRefusedWhileTheSaleHasLines)

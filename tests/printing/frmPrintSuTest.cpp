@@ -1,10 +1,14 @@
-// The copies window "인쇄매수", driven by real key presses.
+// The copies window "인쇄매수", driven by real key presses; a changed stored number is journalled.
 
 #include "printing/frmPrintSu.h"
 
+#include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/Modal.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,17 +23,40 @@ using platform::ui::showModal;
 
 namespace {
 
-class PrintSu : public ::testing::Test {
+class PrintSu : public MainDbTest {
 protected:
     void SetUp() override
     {
+        if (!openMain({QStringLiteral("PosLogs")}))
+            return;
         PrintSuFrm = &form;
+        giWorkYear = 2026;  // the journal's date
+        giWorkMon = 3;
+        giWorkDay = 15;
         giBadalPrintSu = 3;
         giSetOiPrnSu = 1;
         giWatPrintSu = 9;
         giPrtPrintSu = 9;
     }
-    void TearDown() override { PrintSuFrm = nullptr; }
+    void TearDown() override
+    {
+        PrintSuFrm = nullptr;
+        giWorkYear = giWorkMon = giWorkDay = 0;
+        MainDbTest::TearDown();
+    }
+
+    // The journal's setting rows (902), "title detail", in the order written.
+    static QStringList settingRows()
+    {
+        QStringList rows;
+        db::Recordset rs = goMainConn.query(
+            QStringLiteral("SELECT PlgText2, PlgText1 FROM PosLogs WHERE PlgSel = 902 ORDER BY PlgSeq"));
+        while (!rs.Eof()) {
+            rows << rs.value(0).toString().trimmed() + u' ' + rs.value(1).toString().trimmed();
+            rs.MoveNext();
+        }
+        return rows;
+    }
 
     struct Seen {
         QString title, shown;
@@ -73,14 +100,14 @@ protected:
 
 }  // namespace
 
-TEST_F(PrintSu, WindowAsDesigned)
+TEST_P(PrintSu, WindowAsDesigned)
 {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("인쇄매수"));
     EXPECT_EQ(form.Label2->text(), QStringLiteral("장 (1~3)"));
     EXPECT_EQ(form.KibExitBtn->text(), QStringLiteral("확인"));
 }
 
-TEST_F(PrintSu, StoredKindsSaveWhatTheyShowEvenOnEsc)
+TEST_P(PrintSu, StoredKindsSaveWhatTheyShowEvenOnEscAndJournalAChange)
 {
     // Kind 1: typing 5 and leaving shows 2, the button stores 2.
     Seen s = run(1, QStringLiteral("5"), {Qt::Key_Return, Qt::Key_Return});
@@ -104,13 +131,14 @@ TEST_F(PrintSu, StoredKindsSaveWhatTheyShowEvenOnEsc)
     EXPECT_EQ(giSetOiPrnSu, 3);
     EXPECT_EQ(GetSetting(KibPanme, KibPosSet, QStringLiteral("giSetOiPrnSu")), QStringLiteral("3"));
 
-    // Nothing typed: empty becomes 2.
+    // Nothing typed: empty becomes 2, the number it was: no journal row.
     s = run(1, QStringLiteral(""), {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Return});
     EXPECT_EQ(s.left, QStringLiteral("2"));
     EXPECT_EQ(giBadalPrintSu, 2);
+    EXPECT_EQ(settingRows(), (QStringList{QStringLiteral("설정 배달출력:2"), QStringLiteral("설정 외상출력:3")}));
 }
 
-TEST_F(PrintSu, PrintKindsStartAtOneAndEscCancels)
+TEST_P(PrintSu, PrintKindsStartAtOneAndEscCancels)
 {
     // Kind 3: Esc in the edit, Esc on the button: no print.
     Seen s = run(3, QString(), {Qt::Key_Escape, Qt::Key_Escape});
@@ -136,9 +164,12 @@ TEST_F(PrintSu, PrintKindsStartAtOneAndEscCancels)
     });
     showModal(form);
     EXPECT_EQ(giWatPrintSu, 2);
-    // Kinds 3 and 4 never touch the settings.
+    // Kinds 3 and 4 never touch the settings nor the journal.
     EXPECT_TRUE(GetSetting(KibPanme, KibPosSet, QStringLiteral("giWatPrintSu")).isEmpty());
+    EXPECT_TRUE(settingRows().isEmpty());
 }
+
+KORVANE_INSTANTIATE_ENGINES(PrintSu);
 
 TEST(PrintSuLogic, NormaliseAndSave)
 {

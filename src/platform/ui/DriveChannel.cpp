@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -56,6 +57,9 @@ void activateAsWindowManager()
 
 QWidget* keyTarget(QWidget* fallback)
 {
+    // An open menu takes the keys, as it does from the keyboard.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
     activateAsWindowManager();
     QWidget* focus = QApplication::focusWidget();
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -181,6 +185,11 @@ QJsonObject answer(const QJsonObject& request)
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             out.insert(QStringLiteral("message"), box->text());
         out.insert(QStringLiteral("active"), describeWindow(QApplication::activeWindow()));
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            out.insert(QStringLiteral("popup"), menu->title());
+            out.insert(QStringLiteral("item"),
+                       menu->activeAction() != nullptr ? menu->activeAction()->text() : QString());
+        }
         out.insert(QStringLiteral("focus"), describeControl(QApplication::focusWidget()));
         QJsonArray windows;
         for (QWidget* top : QApplication::topLevelWidgets())

@@ -4,9 +4,12 @@
 // screen shows. Opened only when the environment names it (KORVANE_DRIVE = a local socket path);
 // otherwise nothing listens. One JSON object per line each way:
 //   {"op":"key","key":"F10"}            a key (QKeySequence text: "Return", "Esc", "F2", "PgDown",
-//                                       "Shift+F5", "Space", a letter or digit)
+//                                       "Shift+F5", "Space", "Alt", "Alt+J", a letter or digit);
+//                                       an open menu takes the keys
 //   {"op":"text","text":"8801234"}      one key press per character
-//   {"op":"state"}                      {"modal":..., "active":..., "focus":..., "windows":[...]}
+//   {"op":"state"}                      {"modal":..., "active":..., "focus":..., "windows":[...]},
+//                                       with an open menu "popup" (its title) and "item" (the
+//                                       highlighted command's caption)
 //                                       (a window as "Class/objectName/title", a control as
 //                                       "Class/objectName")
 //   {"op":"read","name":"KibTotHabLbl"} {"text":...,"visible":...}: the text of the visible control of

@@ -1,0 +1,155 @@
+// The counter without a mouse, through the real program on the demo shop: coins paid out from the
+// entry line ("0500") by the dispenser's agent, and a refusing dispenser journalling nothing; the
+// options dialog opened from the menu by keys, an option saved and honoured after a restart; the
+// day's closing window and the end of the program reached through the menu by keys.
+
+#include "e2e/DemoShopTest.h"
+#include "e2e/ProgramDriver.h"
+#include "platform/SystemTestSupport.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using e2e::Program;
+using e2e::Shop;
+namespace cashier = e2e::cashier;
+
+namespace {
+
+QString popup(Program& p) { return p.state().value(u"popup").toString(); }
+QString item(Program& p) { return p.state().value(u"item").toString(); }
+QString focusName(Program& p) { return p.focus().section(u'/', 1, 1); }
+
+// Presses the key until what `seen` reads equals `want`, waiting after each press for the screen
+// to change; at most `times` presses.
+bool pressUntil(Program& p, const QString& key, const std::function<QString()>& seen, const QString& want, int times)
+{
+    for (int i = 0; i < times && seen() != want; ++i) {
+        const QString before = seen();
+        p.key(key);
+        p.waitFor([&] { return seen() != before; }, 2000);
+    }
+    return seen() == want;
+}
+
+// A menu command chosen by keys: `open` ("Alt" or "Alt+<letter>") opens a menu, Right moves to
+// the menu of that title, Down to the command, Enter runs it.
+bool chooseByKeys(Program& p, const QString& open, const QString& menu, const QString& command)
+{
+    p.key(open);
+    if (!p.waitFor([&] { return !popup(p).isEmpty(); }, 5000))
+        return false;
+    return pressUntil(
+               p, u"Right"_s, [&] { return popup(p); }, menu, 8) &&
+           pressUntil(
+               p, u"Down"_s, [&] { return item(p); }, command, 25) &&
+           (p.key(u"Return"_s), true);
+}
+
+// Events of that code on the main database's journal.
+qint64 journalled(const Shop& shop, int code)
+{
+    db::Connection m = shop.main();
+    return e2e::count(m, u"SELECT COUNT(*) FROM PosLogs WHERE PlgSel = ?"_s, {code});
+}
+
+class CounterRoad : public e2e::DemoShopTest {
+protected:
+    void SetUp() override
+    {
+        DemoShopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A coin dispenser on port 2; the receipt prints without asking unless the option asks.
+        ASSERT_TRUE(shop->setSetting(u"giSetCoin"_s, u"2"_s));
+        ASSERT_TRUE(shop->setSetting(u"giSetCoinPortNo"_s, u"2"_s));
+        ASSERT_TRUE(shop->setSetting(u"giSetPrintMenu"_s, u"1"_s));
+    }
+    // The dispenser's agent for the next run.
+    std::unique_ptr<platformtest::AgentPeer> dispenser(const QStringList& mode)
+    {
+        auto peer = std::make_unique<platformtest::AgentPeer>(u"coin_dispenser"_s, mode);
+        EXPECT_TRUE(peer->ready());
+        EXPECT_TRUE(shop->setSetting(u"COIN2"_s, QString::number(peer->port()), u"Agents"_s));
+        return peer;
+    }
+    std::string screen(Program& p) { return QJsonDocument(p.state()).toJson(QJsonDocument::Compact).toStdString(); }
+};
+
+}  // namespace
+
+TEST_F(CounterRoad, CoinsOptionsClosingAndTheEndByKeys)
+{
+    // 1. Coins from the entry line: the dispenser is asked 500 and the payout journalled.
+    {
+        auto paying = dispenser({u"pay"_s});
+        auto p = std::make_unique<Program>(*shop);
+        ASSERT_TRUE(p->started()) << p->output().toStdString();
+        ASSERT_TRUE(cashier::logOn(*p)) << p->output().toStdString();
+        p->typeEnter(u"0500"_s);
+        ASSERT_TRUE(p->waitFor([&] { return journalled(*shop, 6) == 1; })) << screen(*p);
+        EXPECT_EQ(paying->lines(), QStringList{u"out 500"_s});
+        {
+            db::Connection m = shop->main();
+            EXPECT_EQ(e2e::column(m, u"SELECT PlgText2 FROM PosLogs WHERE PlgSel = 6"_s), QStringList{u"동전인출"_s});
+        }
+
+        // 2. A sale paid in cash prints its receipt without asking.
+        ASSERT_TRUE(cashier::key(*p, codes.mid(0, 1)));
+        p->key(u"Space"_s);
+        ASSERT_TRUE(p->waitModal(u"TCashFrm"_s) && p->waitFocus(u"KibRecvTxt"_s));
+        p->key(u"Return"_s);
+        ASSERT_TRUE(p->waitFocus(u"KibWriteBtn"_s));
+        const qint64 printed = shop->printedBytes();
+        p->key(u"Return"_s);
+        ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty() && shop->printedBytes() > printed; }, 20000))
+            << screen(*p);
+
+        // 3. The options dialog by keys ("유틸" by its letter, down to "환경 설정 작업"): the
+        // receipt question switched on and saved.
+        ASSERT_TRUE(chooseByKeys(*p, u"Alt+U"_s, u"유틸"_s, u"환경 설정 작업"_s)) << screen(*p);
+        ASSERT_TRUE(p->waitModal(u"TSetup2Frm"_s));
+        ASSERT_TRUE(p->waitFocus(u"KibExitBtn"_s));
+        ASSERT_TRUE(pressUntil(
+            *p, u"Tab"_s, [&] { return focusName(*p); }, u"PrintOnOffChk"_s, 12));
+        p->key(u"Space"_s);
+        ASSERT_TRUE(pressUntil(
+            *p, u"Tab"_s, [&] { return focusName(*p); }, u"KibEnterBtn"_s, 12));
+        p->key(u"Return"_s);  // "저장 후 종료"
+        ASSERT_TRUE(p->waitNoModal()) << screen(*p);
+
+        // 4. "끝내기" by keys: Alt opens "파일", down to the command.
+        ASSERT_TRUE(chooseByKeys(*p, u"Alt"_s, u"파일"_s, u"끝내기"_s)) << screen(*p);
+        ASSERT_TRUE(p->waitEnd(30000)) << screen(*p);
+        EXPECT_FALSE(p->killedBySignal());
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+
+    // 5. The program started again on the same shop asks whether to print the receipt.
+    auto refusing = dispenser({u"short"_s, u"300"_s});
+    auto p = std::make_unique<Program>(*shop);
+    ASSERT_TRUE(p->started()) << p->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p)) << p->output().toStdString();
+    ASSERT_TRUE(cashier::key(*p, codes.mid(0, 1)));
+    ASSERT_TRUE(cashier::payCash(*p)) << screen(*p);  // waits for "영수증 출력 선택"
+
+    // 6. A dispenser short of coins: asked, its refusal shown, nothing journalled.
+    p->typeEnter(u"0500"_s);
+    ASSERT_TRUE(p->waitModal(u"QMessageBox"_s)) << screen(*p);
+    EXPECT_EQ(p->state().value(u"message").toString(), u"* 동전지급기 인출금액 부족 !"_s);
+    p->key(u"Return"_s);
+    ASSERT_TRUE(p->waitNoModal());
+    EXPECT_EQ(refusing->lines(), QStringList{u"out 500"_s});
+    EXPECT_EQ(journalled(*shop, 6), 1);
+
+    // 7. "마감 정산 작업" by keys: Alt, right to "작업", down to the command; the closing window.
+    ASSERT_TRUE(chooseByKeys(*p, u"Alt"_s, u"작업"_s, u"마감 정산 작업"_s)) << screen(*p);
+    ASSERT_TRUE(p->waitModal(u"TTerminateFrm"_s)) << screen(*p);
+    p->click(u"TerminateFrm/KibExitBtn"_s);  // "종료"
+    ASSERT_TRUE(p->waitNoModal());
+    ASSERT_TRUE(cashier::exitProgram(*p)) << p->output().toStdString();
+}
