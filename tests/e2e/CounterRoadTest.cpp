@@ -61,7 +61,7 @@ class CounterRoad : public e2e::DemoShopTest {
 protected:
     void SetUp() override
     {
-        DemoShopTest::SetUp();
+        DemoShopTestOf::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // A coin dispenser on port 2; the receipt prints without asking unless the option asks.

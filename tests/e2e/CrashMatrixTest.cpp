@@ -7,6 +7,7 @@
 // and of its write: the payment resumes in the payment window with what was approved before the
 // kill, and nothing approved is asked of the card agent again.
 
+#include "e2e/DemoShopTest.h"
 #include "e2e/ProgramDriver.h"
 #include "support/TestSupport.h"
 
@@ -87,18 +88,13 @@ qint64 openTransactions(const Shop& shop)
                          u"state LIKE 'idle in transaction%'"_s);
 }
 
-class KillMatrix : public ::testing::TestWithParam<KillCase> {
+class KillMatrix : public e2e::DemoShopTestOf<::testing::TestWithParam<KillCase>> {
 protected:
     void SetUp() override
     {
-        if (!testsupport::postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL cluster";
-        mainDb = std::make_unique<testsupport::TempDatabase>(db::Engine::PostgreSQL);
-        shop = std::make_unique<Shop>(mainDb->connectionText());
-        ASSERT_TRUE(shop->ok()) << shop->error().toStdString();
-        db::Connection m = shop->main();
-        codes = e2e::column(m, u"SELECT b.BarBarcode FROM BarCode b WHERE b.BarBarcode LIKE '88095120%' "
-                               u"ORDER BY b.BarBarcode"_s);
+        DemoShopTestOf::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_GE(codes.size(), 4);
     }
 
@@ -146,9 +142,6 @@ protected:
     }
 
     int kills = 0;
-    std::unique_ptr<testsupport::TempDatabase> mainDb;
-    std::unique_ptr<Shop> shop;
-    QStringList codes;
 };
 
 TEST_P(KillMatrix, TheCashierFinishesAndNothingIsLostOrDoubled)

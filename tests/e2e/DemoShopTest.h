@@ -11,14 +11,22 @@
 
 namespace e2e {
 
-class DemoShopTest : public ::testing::Test {
+// Base: the gtest fixture class (::testing::Test, or TestWithParam<...> for parametrised tests).
+template <class Base = ::testing::Test>
+class DemoShopTestOf : public Base {
 protected:
     void SetUp() override
     {
         if (!testsupport::postgresAvailable())
             GTEST_SKIP() << "no PostgreSQL cluster";
         mainDb = std::make_unique<testsupport::TempDatabase>(db::Engine::PostgreSQL);
-        shop = std::make_unique<Shop>(mainDb->connectionText());
+        makeShop(mainDb->connectionText());
+    }
+    // A demo shop on the main database of that connection text (another server than the run's,
+    // for a test that needs one).
+    void makeShop(const QString& mainText)
+    {
+        shop = std::make_unique<Shop>(mainText);
         ASSERT_TRUE(shop->ok()) << shop->error().toStdString();
         db::Connection m = shop->main();
         codes = column(m, QStringLiteral("SELECT BarBarcode FROM BarCode WHERE BarBarcode LIKE '88095120%' "
@@ -30,5 +38,7 @@ protected:
     std::unique_ptr<Shop> shop;
     QStringList codes;
 };
+
+using DemoShopTest = DemoShopTestOf<>;
 
 }  // namespace e2e

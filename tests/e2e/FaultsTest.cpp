@@ -4,6 +4,7 @@
 // counter promises (the agent's result code and message, a silent and logged printer, noise
 // buffered and capped, defaults, offline within the bound), loses nothing and never hangs.
 
+#include "e2e/DemoShopTest.h"
 #include "e2e/ProgramDriver.h"
 #include "support/OwnCluster.h"
 #include "support/TestSupport.h"
@@ -23,24 +24,8 @@ namespace cashier = e2e::cashier;
 
 namespace {
 
-class Faults : public ::testing::Test {
+class Faults : public e2e::DemoShopTest {
 protected:
-    void SetUp() override
-    {
-        if (!testsupport::postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL cluster";
-        mainDb = std::make_unique<testsupport::TempDatabase>(db::Engine::PostgreSQL);
-        makeShop(mainDb->connectionText());
-    }
-    void makeShop(const QString& mainText)
-    {
-        shop = std::make_unique<Shop>(mainText);
-        ASSERT_TRUE(shop->ok()) << shop->error().toStdString();
-        db::Connection m = shop->main();
-        codes =
-            e2e::column(m, u"SELECT BarBarcode FROM BarCode WHERE BarBarcode LIKE '88095120%' ORDER BY BarBarcode"_s);
-        ASSERT_FALSE(codes.isEmpty());
-    }
     qint64 mainCount(const QString& sql) const
     {
         db::Connection m = shop->main();
@@ -52,9 +37,6 @@ protected:
         return e2e::count(pos, sql);
     }
 
-    std::unique_ptr<testsupport::TempDatabase> mainDb;
-    std::unique_ptr<Shop> shop;
-    QStringList codes;
 };
 
 struct AgentFault {
