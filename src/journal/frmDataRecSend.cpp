@@ -130,29 +130,33 @@ void TDataRecSendFrm::FormActivate()
     if (giRecSendBusy != 0)
         return;
     giRecSendBusy = 1;
-    // Done whatever happens below: the timer then closes the window.
-    struct Done {
-        ~Done() { giRecSendDone = 1; }
-    } done;
-    Timer1->start();
-    QString messages;
     {
-        platform::ui::BusyCursor busy;
-        platform::ui::processPendingMessages();
-        ProgressShown shown([this] {
-            TblNameLbl->setText(gsRecSendTable);
+        // Done whatever happens below: should anything escape, the timer then closes the window.
+        struct Done {
+            ~Done() { giRecSendDone = 1; }
+        } done;
+        Timer1->start();
+        QString messages;
+        {
+            platform::ui::BusyCursor busy;
             platform::ui::processPendingMessages();
-        });
-        try {
-            messages = RunDataRecSend(Steps);
-        } catch (const std::exception&) {
-            platform::logCaughtError("the data exchange");
-            messages = DataRecSendFailedText;
+            ProgressShown shown([this] {
+                TblNameLbl->setText(gsRecSendTable);
+                platform::ui::processPendingMessages();
+            });
+            try {
+                messages = RunDataRecSend(Steps);
+            } catch (const std::exception&) {
+                platform::logCaughtError("the data exchange");
+                messages = DataRecSendFailedText;
+            }
         }
+        platform::ui::processPendingMessages();
+        if (!messages.isEmpty())
+            platform::ui::messageBox(messages, windowTitle(), platform::ui::MessageKind::Error, this);
     }
-    platform::ui::processPendingMessages();
-    if (!messages.isEmpty())
-        platform::ui::messageBox(messages, windowTitle(), platform::ui::MessageKind::Error, this);
+    // The work is done: the window goes at once, without waiting for the timer's next tick.
+    Timer1Timer();
 }
 
 void TDataRecSendFrm::Timer1Timer()

@@ -1,9 +1,9 @@
 #pragma once
 // The data exchange window "데이터 송수신": runs one data exchange (journal/untDataRecSend.h,
 // the run chosen by giCodeRecvOnly) once per showing, shows the step and the table being
-// worked on, and closes itself at the next tick of its half-second timer after the work,
-// also after an error, whose message it shows first. The caller then goes on with what the
-// POS database holds.
+// worked on (its half-second timer keeps the table's name fresh), and closes itself as soon as
+// the work is done, also after an error, whose message it shows first. The caller then goes on
+// with what the POS database holds.
 
 #include "journal/untDataRecSend.h"
 
@@ -16,7 +16,8 @@ class QTimer;
 
 // 1 from the start of the work until the window is shown again (the work runs once per showing).
 inline int giRecSendBusy = 0;
-// 1 once the work has finished; the timer then closes the window.
+// 1 once the work has finished; the window then closes (at the timer's tick, should the work
+// have ended by an error that escaped it).
 inline int giRecSendDone = 0;
 
 class TDataRecSendFrm : public QDialog {

@@ -316,6 +316,8 @@ void AddSlipTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 35, u"PanGods", kPanGods);
         t.keys = {PrimaryKey(u"PK_PanGods", {u"PcgYear", u"PcgMon", u"PcgDay", u"PcgDate", u"PcgChtNo", u"PcgSeqNo"})};
+        // The send reads and removes a queued sale's lines by its number (the date text aside).
+        t.indexes = {LookupIndex(u"IX_PanGods_ChtNo", {u"PcgYear", u"PcgMon", u"PcgDay", u"PcgChtNo"})};
         t.monthly = true;
     }
     // 36 PanList: sale slip breakdown; offline queue; monthly
@@ -323,6 +325,7 @@ void AddSlipTables(std::vector<TableDef>& out)
         TableDef& t = AddTable(out, 36, u"PanList", kPanList);
         t.keys = {PrimaryKey(u"PK_PanList", {u"PclYear", u"PclMon", u"PclDay", u"PclDate", u"PclChtNo", u"PclPosNo",
                                              u"PclPsnKey", u"PclSel"})};
+        t.indexes = {LookupIndex(u"IX_PanList_ChtNo", {u"PclYear", u"PclMon", u"PclDay", u"PclChtNo"})};
         t.monthly = true;
     }
     // 37 PanCard: card approvals of a sale slip; offline queue; monthly
@@ -330,18 +333,23 @@ void AddSlipTables(std::vector<TableDef>& out)
         TableDef& t = AddTable(out, 37, u"PanCard", kPanCard);
         t.keys = {PrimaryKey(u"PK_PanCard",
                              {u"PcdYear", u"PcdMon", u"PcdDay", u"PcdDate", u"PcdChtNo", u"PcdPosNo", u"PcdSeqNo"})};
+        t.indexes = {LookupIndex(u"IX_PanCard_ChtNo", {u"PcdYear", u"PcdMon", u"PcdDay", u"PcdChtNo"})};
         t.monthly = true;
     }
     // 38 PanMoney: cash-receipt approvals; offline queue; monthly
     {
         TableDef& t = AddTable(out, 38, u"PanMoney", kPanMoney);
         t.keys = {PrimaryKey(u"PK_PanMoney", {u"PmoYear", u"PmoMon", u"PmoDay", u"PmoDate", u"PmoNo"})};
+        // A receipt is sent by its own number and follows its sale's number.
+        t.indexes = {LookupIndex(u"IX_PanMoney_No", {u"PmoYear", u"PmoMon", u"PmoDay", u"PmoNo"}),
+                     LookupIndex(u"IX_PanMoney_ChtNo", {u"PmoYear", u"PmoMon", u"PmoDay", u"PmoChtNo"})};
         t.monthly = true;
     }
     // 39 DlvChit: delivery records; offline queue; monthly
     {
         TableDef& t = AddTable(out, 39, u"DlvChit", kDlvChit);
         t.keys = {PrimaryKey(u"PK_DlvChit", {u"DlvYear", u"DlvMon", u"DlvDay", u"DlvDate", u"DlvNo"})};
+        t.indexes = {LookupIndex(u"IX_DlvChit_No", {u"DlvYear", u"DlvMon", u"DlvDay", u"DlvNo"})};
         t.monthly = true;
     }
     // 40 PosLogs: event log; offline queue; monthly
@@ -349,12 +357,16 @@ void AddSlipTables(std::vector<TableDef>& out)
         TableDef& t = AddTable(out, 40, u"PosLogs", kPosLogs);
         t.keys = {PrimaryKey(u"PK_PosLogs", {u"PlgYear", u"PlgMon", u"PlgDay", u"PlgDate", u"PlgChtNo", u"PlgTime",
                                              u"PlgNo", u"PlgSeq", u"PlgPosNo", u"PlgPsnKey"})};
+        // An event-log row is sent by its slip, time and numbers.
+        t.indexes = {LookupIndex(u"IX_PosLogs_ChtNo",
+                                 {u"PlgYear", u"PlgMon", u"PlgDay", u"PlgChtNo", u"PlgTime", u"PlgNo", u"PlgSeq"})};
         t.monthly = true;
     }
     // 41 TemData: closing records; offline queue
     {
         TableDef& t = AddTable(out, 41, u"TemData", TemDataColumns());
         t.keys = {PrimaryKey(u"PK_TemData", {u"TemYear", u"TemMon", u"TemDay", u"TemDate", u"TemChtNo"})};
+        t.indexes = {LookupIndex(u"IX_TemData_ChtNo", {u"TemYear", u"TemMon", u"TemDay", u"TemChtNo"})};
         t.databaseCollation = Names({u"TemText1", u"TemText2", u"TemText3", u"TemText4", u"TemText5"});
     }
 }

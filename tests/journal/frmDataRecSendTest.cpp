@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,23 @@ TEST_F(DataRecSend, FailingMenuReceiveShowsTheErrorAndStillCloses)
     EXPECT_EQ(messages, QStringList{DataRecvFailedText});
     EXPECT_FALSE(platform::ui::busyCursorShown());
     EXPECT_EQ(ReadCodeDate(), QStringLiteral("20240101"));
+}
+
+// The window goes the moment its work ends, after a clean run and after a failed one alike: the
+// program's start does not wait for the timer's next tick (here an hour away).
+TEST_F(DataRecSend, ClosesWhenTheWorkEndsWithoutWaitingForTheTimer)
+{
+    form.Timer1->setInterval(3600 * 1000);
+    for (const int menuReceive : {0, 1}) {
+        SCOPED_TRACE(menuReceive == 1 ? "failing menu receive" : "start-up run");
+        giCodeRecvOnly = menuReceive;
+        failReceive = menuReceive == 1;
+        EXPECT_EQ(show(), QDialog::Accepted);
+        EXPECT_EQ(closedByScript, 0);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(form.Timer1->isActive());
+        EXPECT_EQ(messages.size(), menuReceive);
+    }
 }
 
 TEST_F(DataRecSend, MenuReceiveOfflineDoesNothingAndCloses)

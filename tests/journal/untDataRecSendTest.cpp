@@ -12,14 +12,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -412,6 +416,72 @@ TEST_P(Exchange, QueuedClosingAlreadyOnMainIsOnlyRemoved)
         EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM TemData")), 0);
     }
     giKibMultiTable = 0;
+}
+
+// Every row the send looks up by its day and number, on either database, it finds through an
+// index that narrows the search past the day: a day's queue is read once, not once per row sent.
+// Checked on the plan of every such statement the send ran (SQLite's EXPLAIN QUERY PLAN: each
+// search constrains as many columns as the statement compares, up to four; PostgreSQL's EXPLAIN,
+// without statistics: an index and no walk through the table). A counter's database made before
+// the look-up indexes gets them at its next start.
+TEST_P(Exchange, EveryLookupOfTheSendNarrowsPastTheDayThroughAnIndex)
+{
+    for (const QString& t : kQueueTables)
+        for (const TableIndexDef& ix : FindTableDef(t)->indexes)
+            goPosConn.execute(QStringLiteral("DROP INDEX ") + ix.name);
+    ASSERT_TRUE(CheckDbTables(goPosConn).ok());
+    reset();
+    (void)queueSmall();
+    queueDelivery(1, QStringLiteral("10:30:00"));
+    queueSale(4, kCustomer, 2, true, QStringLiteral("10:00:04"));
+    goPosConn.execute(QStringLiteral("UPDATE PanChit SET PctJunsong = ?, PctSss4 = 4 WHERE PctChtNo = 4"), {kInFlight});
+    std::vector<std::pair<QString, QString>> ran;  // connection, statement
+    db::setFaultHook([&ran](const db::Connection& c, db::FaultStep step, const QString& sql) {
+        if (step == db::FaultStep::Statement)
+            ran.emplace_back(c.qtConnectionName(), sql);
+    });
+    PanDataSend();
+    db::setFaultHook({});
+    ASSERT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 0);
+
+    const QRegularExpression search(QStringLiteral("^SEARCH \\w+ USING (?:COVERING )?INDEX \\w+ \\((.*)\\)$"));
+    std::set<std::pair<QString, QString>> checked;
+    QSet<QString> tables;
+    for (const auto& [name, sql] : ran) {
+        const qsizetype where = sql.indexOf(QStringLiteral(" WHERE "));
+        if (!sql.contains(QStringLiteral("Day = ?")) || !checked.insert({name, sql}).second)
+            continue;
+        SCOPED_TRACE(sql.toStdString());
+        const bool onPos = name == goPosConn.qtConnectionName();
+        db::Connection& c = onPos ? goPosConn : goMainConn;
+        const QVariantList values(sql.count(u'?'), QVariant(QStringLiteral("1")));
+        if (c.engine() == db::Engine::PostgreSQL) {
+            QString plan;
+            for (db::Recordset rs = c.query(QStringLiteral("EXPLAIN ") + sql, values); !rs.Eof(); rs.MoveNext())
+                plan += rs.value(0).toString() + u'\n';
+            EXPECT_TRUE(plan.contains(QStringLiteral("Index"))) << plan.toStdString();
+            EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan"))) << plan.toStdString();
+            continue;
+        }
+        const int wanted = std::min<int>(4, static_cast<int>(sql.mid(where).count(u'?')));
+        int searches = 0;
+        for (db::Recordset rs = c.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values); !rs.Eof();
+             rs.MoveNext()) {
+            const QString step = rs.value(u"detail").toString();
+            EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN ")) && kQueueTables.contains(step.mid(5)))
+                << step.toStdString();
+            const QRegularExpressionMatch m = search.match(step);
+            if (!m.hasMatch())
+                continue;
+            ++searches;
+            EXPECT_GE(m.captured(1).count(QStringLiteral(" AND ")) + 1, wanted) << step.toStdString();
+        }
+        EXPECT_GT(searches, 0);
+        if (onPos)
+            tables.insert(QRegularExpression(QStringLiteral("(?:FROM|UPDATE) (\\w+)")).match(sql).captured(1));
+    }
+    // The sale with its lines, breakdown and cards, receipts, deliveries, the event log, closings.
+    EXPECT_EQ(tables.size(), 8) << QStringList(tables.values()).join(u',').toStdString();
 }
 
 // A failure at any statement or commit of the send, on either side, leaves every row on the main
