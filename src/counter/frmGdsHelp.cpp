@@ -1,5 +1,6 @@
 #include "counter/frmGdsHelp.h"
 
+#include "backoffice/frmPickerSupport.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Modal.h"
 
@@ -21,7 +22,9 @@ TGdsHelpFrm::TGdsHelpFrm(QWidget* parent)
                     {u"대박스바코드"_s, 132},
                     {u"GdsKey"_s, 96}},
                    parent)
-{}
+{
+    SetPickerSelColor(grid());
+}
 
 void TGdsHelpFrm::clearResult() { gcGdsHelpKey = Currency(); }
 

@@ -3,10 +3,12 @@
 
 #include "counter/frmGdsHelp.h"
 
+#include "counter/frmKeyList.h"
 #include "counter/untPanme.h"
 #include "counter_dialogs/DialogKeys.h"
 #include "foundation/frmKeyPad.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untLogOn.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Modal.h"
 #include "support/TestSupport.h"
@@ -201,6 +203,24 @@ TEST_P(GoodsLookup, SetAsideGoodsAreSilverOverTheirGreenCells)
         }
     }
     gsJulPrefix1.clear();
+}
+
+// The goods look-up and the shortcut-key list take the shop's selection colour when they are
+// made; without one they keep the grid's own.
+TEST(GoodsLookupWindows, TakeTheShopsSelectionColour)
+{
+    const struct {
+        int setting;  // giGridSelColor, a Windows colour number (BGR)
+        QColor want;
+    } cases[] = {{0x0000FF, QColor(0xFF, 0x00, 0x00)}, {0, QColor(224, 224, 224)}};
+    for (const auto& t : cases) {
+        giGridSelColor = t.setting;
+        TGdsHelpFrm help;
+        TKeyListFrm keys;
+        EXPECT_EQ(help.grid()->SelBackColor(), t.want) << t.setting;
+        EXPECT_EQ(keys.grid()->SelBackColor(), t.want) << t.setting;
+    }
+    giGridSelColor = 0;
 }
 
 KORVANE_INSTANTIATE_ENGINES(GoodsLookup);
