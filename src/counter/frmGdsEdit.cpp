@@ -7,6 +7,7 @@
 #include "platform/ui/RecordForm.h"
 #include "records/untCdeType.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -293,9 +294,10 @@ void TGdsInstFrm::KibEnterBtnClick()
         accept();
         return;
     }
-    // The goods master said why it refused (no goods number left, no work date): nothing was written.
+    // A refused registration (no goods number left, no work date) wrote nothing and leaves the
+    // dialog open with its entries, without a message; the reason goes to the log.
     if (!gsCdeRefusal.isEmpty())
-        platform::ui::messageBox(gsCdeRefusal, windowTitle(), platform::ui::MessageKind::Warning, this);
+        qWarning().noquote() << QStringLiteral("goods registration refused: %1").arg(gsCdeRefusal);
 }
 
 // ---------------------------------------------------------------- launchers

@@ -1,5 +1,6 @@
 #include "counter/frmGdsHelp.h"
 
+#include "backoffice/frmPickerSupport.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Modal.h"
 
@@ -21,7 +22,9 @@ TGdsHelpFrm::TGdsHelpFrm(QWidget* parent)
                     {u"대박스바코드"_s, 132},
                     {u"GdsKey"_s, 96}},
                    parent)
-{}
+{
+    SetPickerSelColor(grid());
+}
 
 void TGdsHelpFrm::clearResult() { gcGdsHelpKey = Currency(); }
 
@@ -63,8 +66,11 @@ void TGdsHelpFrm::ViewGdsHelp(const TGdsHelpCondition& cond)
             const TGdsHelpRow& row = rows[static_cast<std::size_t>(r - 1)];
             for (int c = 1; c <= 13; ++c)
                 g->SetText(c, r, row.text[static_cast<std::size_t>(c - 1)]);
-            if (row.silver)
+            // A set-aside item's row is silver in every column, its green cells too.
+            if (row.silver) {
                 g->SetRowForeColor(r, silver);
+                return;
+            }
             if (row.scaleCode)
                 g->SetCellForeColor(2, r, green);
             if (row.taxFree)

@@ -1,8 +1,7 @@
 #include "counter/frmKeyList.h"
 
-#include "foundation/untLogOn.h"
+#include "backoffice/frmPickerSupport.h"
 #include "foundation/untStrings.h"
-#include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Modal.h"
 
@@ -25,8 +24,7 @@ TKeyListFrm::TKeyListFrm(QWidget* parent) : platform::LookupDialog(parent)
     }
     g->SetColAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
     g->SetColAlignment(9, Qt::AlignRight | Qt::AlignVCenter);
-    if (const QColor sel = platform::ui::colorFromWin(giGridSelColor); sel.isValid() && giGridSelColor != 0)
-        g->SetSelBackColor(sel);
+    SetPickerSelColor(g);
     setChooser([this](int row) {
         gcKeyListKey = StrToCur(grid()->GetText(10, row));
         return !gcKeyListKey.isZero();

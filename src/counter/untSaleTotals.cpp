@@ -97,6 +97,7 @@ void ShowSaleLine(int line, int quiet)
     row.text[5] = moneyText(l.gcLineHab);
     row.text[6] = l.giLineDc == 1 ? QStringLiteral("할인") : QString();
     row.text[7] = l.gsLineBigo;
+    row.repeated = false;  // a new show starts black; only a full show marks the repeat again
     std::array<QString, 6> after;
     for (std::size_t c = 0; c < 6; ++c)
         after[c] = StrTrim(row.text[c]);

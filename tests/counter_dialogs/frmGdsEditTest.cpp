@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using platform::ui::ModalScript;
 
@@ -143,24 +145,47 @@ TEST_P(GoodsDialogs, WrongOrTakenBarcodesAreEmptiedAndNothingIsSaved)
     EXPECT_EQ(goMainConn.scalar(u"SELECT COUNT(*) FROM GdsCode"_s).toInt(), 0);
 }
 
-TEST_P(GoodsDialogs, RefusedRegistrationSaysWhyAndStaysOpen)
+// The goods master refusing the registration writes nothing and leaves the dialog open with its
+// entries, without a message.
+TEST_P(GoodsDialogs, RefusedRegistrationStaysOpenWithoutAMessage)
 {
-    gsWorkDate.clear();  // the goods master refuses without a work date
-    ModalScript script;
-    bool open = false;
-    script.onNextDialog([&](QDialog& dialog) {
-        type(u"88012345"_s);
-        key(Qt::Key_Return);
-        type(u"두부"_s);
-        key(Qt::Key_Escape);
-        key(Qt::Key_Return);
-        open = dialog.isVisible();
-    });
-    EXPECT_FALSE(ShowGdsInstFrm(parent_));
-    EXPECT_TRUE(open);
-    ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_FALSE(script.messages()[0].text.isEmpty());
-    EXPECT_EQ(goMainConn.scalar(u"SELECT COUNT(*) FROM GdsCode"_s).toInt(), 0);
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"no work date", [] { gsWorkDate.clear(); }},
+        {"no goods number left",
+         [] {
+             goMainConn.execute(
+                 u"INSERT INTO GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName) VALUES (1, 9999999999, '1', '끝')"_s);
+         }},
+    };
+    for (const auto& t : cases) {
+        const QString workDate = gsWorkDate;
+        goMainConn.execute(u"DELETE FROM GdsCode"_s);
+        t.arrange();
+        const int before = goMainConn.scalar(u"SELECT COUNT(*) FROM GdsCode"_s).toInt();
+        ModalScript script;
+        bool open = false;
+        QString name;
+        script.onNextDialog([&](QDialog& dialog) {
+            type(u"88012345"_s);
+            key(Qt::Key_Return);
+            type(u"두부"_s);
+            key(Qt::Key_Escape);
+            key(Qt::Key_Return);
+            open = dialog.isVisible();
+            name = inst_.GdsNameTxt->text();
+            key(Qt::Key_Escape);  // "확인" -> closed, nothing saved
+        });
+        EXPECT_FALSE(ShowGdsInstFrm(parent_)) << t.name;
+        EXPECT_TRUE(open) << t.name;
+        EXPECT_EQ(name, u"두부"_s) << t.name;
+        EXPECT_TRUE(script.messages().empty()) << t.name;
+        EXPECT_EQ(goMainConn.scalar(u"SELECT COUNT(*) FROM GdsCode"_s).toInt(), before) << t.name;
+        EXPECT_EQ(goMainConn.scalar(u"SELECT COUNT(*) FROM BarCode"_s).toInt(), 0) << t.name;
+        gsWorkDate = workDate;
+    }
 }
 
 TEST_P(GoodsDialogs, ADatabaseErrorWritesNothingAndLeavesTheDialogUsable)

@@ -3,9 +3,12 @@
 
 #include "counter/frmGdsHelp.h"
 
+#include "counter/frmKeyList.h"
+#include "counter/untPanme.h"
 #include "counter_dialogs/DialogKeys.h"
 #include "foundation/frmKeyPad.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untLogOn.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Modal.h"
 #include "support/TestSupport.h"
@@ -159,6 +162,65 @@ TEST_P(GoodsLookup, KeypadFillsItsBoxAndCClearsIt)
     KeyPadFrm = nullptr;
     EXPECT_EQ(seen, (QStringList{u"500ml"_s, u"box1"_s, u"500ml"_s, QString()}));
     EXPECT_EQ(script.dialogsClosedByScript(), 0);
+}
+
+// Green marks a scale barcode (column 2) and goods without tax (column 5); a set-aside item's
+// row is silver in all 13 columns, its green cells too.
+TEST_P(GoodsLookup, SetAsideGoodsAreSilverOverTheirGreenCells)
+{
+    gsJulPrefix1 = u"21"_s;
+    const struct {
+        const char* barcode;
+        int tax, zeroTax, setAside;
+        int greenCol2, greenCol5;  // expected when not set aside
+    } rows[] = {
+        {"8801111111111", 0, 0, 0, 0, 0},  // 과세, a piece barcode
+        {"2112345000001", 1, 0, 0, 1, 1},  // 면세, a scale barcode
+        {"2112345000002", 1, 1, 1, 1, 1},  // 영세, a scale barcode, set aside
+        {"8801111111112", 0, 0, 1, 0, 0},  // set aside
+    };
+    qlonglong no = 10030000;
+    for (const auto& r : rows) {
+        ++no;
+        goMainConn.execute(u"INSERT INTO GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdTax, GcdZTax, GcdPsel1) "
+                           "VALUES (?, ?, ?, '저울', ?, ?, ?)"_s,
+                           {no - 10029000, no, QString::fromLatin1(r.barcode), r.tax, r.zeroTax, r.setAside});
+    }
+    TGdsHelpCondition cond;
+    ASSERT_EQ(GdsHelpCondition(u"저울"_s, {}, {}, cond), GdsHelpBox::None);
+    help_.ViewGdsHelp(cond);
+    ASSERT_EQ(grid().MaxRows(), 4);
+    const QColor green(0x00, 0x80, 0x00), silver(0xC0, 0xC0, 0xC0);
+    for (int r = 1; r <= 4; ++r) {
+        const auto& row = rows[static_cast<std::size_t>(r - 1)];
+        for (int c = 1; c <= 13; ++c) {
+            QColor want;
+            if (row.setAside != 0)
+                want = silver;
+            else if ((c == 2 && row.greenCol2 != 0) || (c == 5 && row.greenCol5 != 0))
+                want = green;
+            EXPECT_EQ(grid().ForeColor(c, r), want) << "row " << r << " column " << c;
+        }
+    }
+    gsJulPrefix1.clear();
+}
+
+// The goods look-up and the shortcut-key list take the shop's selection colour when they are
+// made; without one they keep the grid's own.
+TEST(GoodsLookupWindows, TakeTheShopsSelectionColour)
+{
+    const struct {
+        int setting;  // giGridSelColor, a Windows colour number (BGR)
+        QColor want;
+    } cases[] = {{0x0000FF, QColor(0xFF, 0x00, 0x00)}, {0, QColor(224, 224, 224)}};
+    for (const auto& t : cases) {
+        giGridSelColor = t.setting;
+        TGdsHelpFrm help;
+        TKeyListFrm keys;
+        EXPECT_EQ(help.grid()->SelBackColor(), t.want) << t.setting;
+        EXPECT_EQ(keys.grid()->SelBackColor(), t.want) << t.setting;
+    }
+    giGridSelColor = 0;
 }
 
 KORVANE_INSTANTIATE_ENGINES(GoodsLookup);

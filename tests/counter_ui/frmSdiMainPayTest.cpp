@@ -8,12 +8,14 @@
 #include "counter/frmDisplayCst.h"
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
+#include "counter/frmSdiMain_Grid.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untDisplayCst.h"
 #include "counter/untPanme.h"
 #include "counter/untPayRun.h"
 #include "counter/untSaleHooks.h"
 #include "counter/untSaleLines.h"
+#include "counter/untSaleTotals.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
@@ -274,6 +276,79 @@ TEST_P(PayingScreen, PgDnHoldsTheSaleAndRecallsItWithItsMarker)
     EXPECT_EQ(CountSaleLines(), 0);
     EXPECT_TRUE(screen->WdpChtNoLbl->text().isEmpty());
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+// Columns 2 and 3 of a line turn red when it repeats the goods of the line above, and every show
+// of a line starts it black again: a line whose twin was deleted, lines moved up under a mark, a
+// cleared screen and a restored slip keep no red of an earlier show.
+TEST_P(PayingScreen, TheRepeatMarkNeverOutlivesTheLinesItWasShownFor)
+{
+    const QString a = u"8801234567893"_s, b = u"8801234567894"_s, c = u"8801234567895"_s, d = u"8801234567896"_s;
+    insertGoods(11, a, 1500);
+    insertGoods(12, b, 2500);
+    insertGoods(13, c, 3500);
+    insertGoods(14, d, 4500);
+    giSetGdsAddNot = 1;  // repeated goods stay on lines of their own
+    std::vector<int> held;
+    gSdiLaunchers.showWatHelp = [&held] {  // the picker chooses the case's first held slip
+        gsWatHelpChit = kToday;
+        giWatHelpChtNo = held.front();
+    };
+    const auto redRows = [this] {
+        std::vector<int> rows;
+        const auto red = [this](int line, int col) {
+            const QModelIndex i = screen->gridModel()->index(line - 1, col - 1);
+            return i.data(Qt::ForegroundRole).value<QBrush>().color() == QColor(255, 0, 0);
+        };
+        for (int line = 1; line <= SaleLineMax; ++line) {
+            EXPECT_EQ(red(line, 2), red(line, 3)) << line;
+            if (red(line, 2))
+                rows.push_back(line);
+        }
+        return rows;
+    };
+    const struct {
+        const char* name;
+        QStringList steps;  // codes scanned, or a key: Up, F9, PgDn (holds a sale, recalls on an empty one)
+        QStringList shown;  // the codes of the rows from line 1
+        std::vector<int> red;
+    } cases[] = {
+        {"twins under their goods", {a, a, b, b, c}, {a, a, b, b, c}, {2, 4}},
+        {"the second twin deleted", {a, a, u"Up"_s, u"F9"_s}, {a}, {}},
+        {"the first twin deleted", {a, a, u"Up"_s, u"Up"_s, u"F9"_s}, {a}, {}},
+        {"lines moved up under a mark",
+         {a, b, c, c, d, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"F9"_s},
+         {b, c, c, d},
+         {}},
+        {"a held sale leaves the screen", {a, a, u"PgDn"_s}, {}, {}},
+        {"a held slip restored over a mark", {b, c, u"PgDn"_s, a, a, u"PgDn"_s, u"PgDn"_s}, {b, c}, {}},
+    };
+    for (const auto& t : cases) {
+        held.clear();
+        for (const QString& step : t.steps) {
+            if (step == u"Up"_s) {
+                key(Qt::Key_Up);
+            } else if (step == u"F9"_s) {
+                key(Qt::Key_F9);
+            } else if (step == u"PgDn"_s) {
+                const bool holding = CountSaleLines() > 0;
+                key(Qt::Key_PageDown);
+                if (holding)
+                    held.push_back(db::fieldInt(goPosConn.scalar(u"SELECT MAX(WctChtNo) FROM WatChitCs"_s)));
+            } else {
+                scan(step);
+            }
+        }
+        QStringList codes;
+        for (int line = 1; !screen->gridModel()->cellText(line, 1).isEmpty(); ++line)
+            codes << screen->gridModel()->cellText(line, 1);
+        EXPECT_EQ(codes, t.shown) << t.name;
+        EXPECT_EQ(redRows(), t.red) << t.name;
+        ClearSale();
+        for (TSaleRow& row : gSaleRows)
+            row = TSaleRow{};
+        screen->gridModel()->refreshAll();
+    }
 }
 
 TEST_P(PayingScreen, EveryFunctionKeyAndButtonReachesItsAction)
