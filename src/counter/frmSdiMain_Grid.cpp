@@ -44,7 +44,7 @@ constexpr int NameColumn = 1;
 // Sets the widths whenever the grid's cells change width.
 class ColumnFitter : public QObject {
 public:
-    explicit ColumnFitter(QTableView& grid) : QObject(&grid), grid_(grid) {}
+    explicit ColumnFitter(QTableView& grid) : QObject(&grid), grid_(grid), viewport_(grid.viewport()) {}
 
     void fit()
     {
@@ -57,13 +57,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == grid_.viewport() && event->type() == QEvent::Resize)
+        // The viewport kept from the start: while the grid is taken down its viewport still gets
+        // events, and the grid may no longer be asked for anything.
+        if (watched == viewport_ && event->type() == QEvent::Resize)
             fit();
         return false;
     }
 
 private:
     QTableView& grid_;
+    const QObject* viewport_;
 };
 
 }  // namespace
