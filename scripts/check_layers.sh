@@ -21,7 +21,7 @@ layer_of() {
     foundation/*) layer=1 ;;
     records/*) layer=2 ;;
     journal/*) layer=3 ;;
-    counter/* | payment/* | printing/* | backoffice/*) layer=4 ;;
+    sale/* | counter/* | payment/* | printing/* | backoffice/*) layer=4 ;;
     *) layer=-1 ;;
   esac
 }
@@ -32,7 +32,7 @@ layer_name() {
     1) echo "foundation" ;;
     2) echo "records" ;;
     3) echo "journal" ;;
-    4) echo "counter/payment/printing/backoffice" ;;
+    4) echo "sale/counter/payment/printing/backoffice" ;;
     9) echo "windows" ;;
     10) echo "the program" ;;
     *) echo "no layer" ;;

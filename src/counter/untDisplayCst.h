@@ -3,9 +3,9 @@
 // rows changed, the totals with the blank-once rule, the masked customer texts and the
 // payment and signature panels. The window (frmDisplayCst) only shows what these give.
 
-#include "counter/untPanme.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 #include <QString>
 

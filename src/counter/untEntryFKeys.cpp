@@ -5,14 +5,7 @@
 #include "backoffice/untWatHelp.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untCustomerSel.h"
-#include "counter/untEventLog.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSlipRestore.h"
 #include "foundation/untGetSetup5.h"
@@ -26,6 +19,13 @@
 #include "printing/untPrinter_Copies.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untEventLog.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 #include <functional>
 

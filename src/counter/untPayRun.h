@@ -9,8 +9,8 @@
 // Each run holds giPayBusy through a guard: a run started while another is open does nothing,
 // and an error never leaves payments blocked.
 
-#include "counter/untPanme.h"
 #include "platform/Currency.h"
+#include "sale/untPanme.h"
 
 #include <QString>
 

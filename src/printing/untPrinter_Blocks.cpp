@@ -1,7 +1,5 @@
 #include "printing/untPrinter_Blocks.h"
 
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -9,6 +7,8 @@
 #include "foundation/untValues.h"
 #include "printing/untPrinter.h"
 #include "records/untCdeType_Company.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 
 namespace {
 

@@ -10,10 +10,7 @@
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untDisplayCst.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
@@ -29,6 +26,9 @@
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Modal.h"
 #include "records/untCdeType.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,11 +1,11 @@
-#include "counter/untSaleTotals.h"
+#include "sale/untSaleTotals.h"
 
-#include "counter/untEventLog.h"
-#include "counter/untSaleHooks.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "records/untCdeType.h"
+#include "sale/untEventLog.h"
+#include "sale/untSaleHooks.h"
 
 #include <vector>
 

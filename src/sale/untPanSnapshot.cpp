@@ -1,7 +1,5 @@
-#include "counter/untPanSnapshot.h"
+#include "sale/untPanSnapshot.h"
 
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
@@ -9,6 +7,8 @@
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
 
 #include <QStringList>
 

@@ -29,8 +29,8 @@
 // shows it and keeps the sale on the screen. Result 0 only when the online mode changed while
 // the writer ran (both rolled back; the caller writes again).
 
-#include "counter/untPanSnapshot.h"
 #include "journal/untDbPanme.h"
+#include "sale/untPanSnapshot.h"
 
 #include <QString>
 

@@ -1,10 +1,5 @@
-#include "counter/untPanSlip.h"
+#include "sale/untPanSlip.h"
 
-#include "counter/untMainPanRead.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
@@ -12,6 +7,11 @@
 #include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // repeated goods and bundle prices. The row texts kept here are what the grid displays; the
 // grid widget only shows them.
 
-#include "counter/untPanme.h"  // the scale-barcode prefixes gsJulPrefix1..6
-#include "counter/untSaleLines.h"
 #include "platform/Currency.h"
+#include "sale/untPanme.h"  // the scale-barcode prefixes gsJulPrefix1..6
+#include "sale/untSaleLines.h"
 
 #include <QString>
 

@@ -1,9 +1,6 @@
-#include "counter/untPanWrite.h"
+#include "sale/untPanWrite.h"
 
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
-#include "counter/untSaleHooks.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
@@ -13,6 +10,9 @@
 #include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untChtType.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
 
 #include <QDebug>
 #include <QTime>
