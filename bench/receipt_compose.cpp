@@ -19,6 +19,7 @@
 #include "printing/untPrinter_Sale.h"
 #include "records/untCdeType_Company.h"
 #include "sale/untPanme.h"
+#include "sale/untSaleTotals.h"
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -11,6 +11,7 @@
 #include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untKzbCard.h"
+#include "sale/untSaleTotals.h"
 
 #include <exception>
 

@@ -131,18 +131,6 @@ QString VanNameText()
     }
 }
 
-Currency SupplyOfTotal(Currency amount)
-{
-    if (amount.isZero())
-        return {};
-    const std::int64_t raw = amount.raw();
-    const Int128 a = raw < 0 ? -static_cast<Int128>(raw) : static_cast<Int128>(raw);
-    const Int128 q4 = (a * 10 + 5) / 11;  // |amount| / 1.1 to the nearest ten-thousandth (never a tie)
-    const Int128 q2 = q4 / 100 * 100;     // cut to two decimals
-    const Int128 r = (q2 + Currency::Scale / 2) / Currency::Scale * Currency::Scale;
-    return Currency::fromRaw(static_cast<std::int64_t>(raw > 0 ? r : -r));
-}
-
 QString SaleSlipIdNo(const QString& date, int number, Currency total)
 {
     return StrMid(date, 3, 6) + LngToStr6(number, 0) + IntToStr2(SlipCheckNo(total), 0);

@@ -7,6 +7,7 @@
 #include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Customer.h"
 #include "sale/untPanme.h"
+#include "sale/untSaleTotals.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/db/WriteBoth.h"
-#include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untMainPanRead.h"
@@ -12,6 +11,7 @@
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 namespace {
 

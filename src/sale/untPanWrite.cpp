@@ -7,12 +7,12 @@
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
-#include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untChtType.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
+#include "sale/untSaleTotals.h"
 
 #include <QDebug>
 #include <QTime>

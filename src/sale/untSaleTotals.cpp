@@ -307,3 +307,15 @@ void SetQtyChangeMode(int mode)
         ShowSaleLine(i, 0);
     }
 }
+
+Currency SupplyOfTotal(Currency amount)
+{
+    if (amount.isZero())
+        return {};
+    const std::int64_t raw = amount.raw();
+    const Int128 a = raw < 0 ? -static_cast<Int128>(raw) : static_cast<Int128>(raw);
+    const Int128 q4 = (a * 10 + 5) / 11;  // |amount| / 1.1 to the nearest ten-thousandth (never a tie)
+    const Int128 q2 = q4 / 100 * 100;     // cut to two decimals
+    const Int128 r = (q2 + Currency::Scale / 2) / Currency::Scale * Currency::Scale;
+    return Currency::fromRaw(static_cast<std::int64_t>(raw > 0 ? r : -r));
+}

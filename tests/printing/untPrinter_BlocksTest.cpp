@@ -10,6 +10,7 @@
 #include "printing/untPrinter.h"
 #include "records/untCdeType_Company.h"
 #include "sale/untPanme.h"
+#include "sale/untSaleTotals.h"
 
 #include <gtest/gtest.h>
 
