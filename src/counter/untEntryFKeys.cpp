@@ -22,6 +22,7 @@
 #include "sale/untEventLog.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanSlip.h"
+#include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"

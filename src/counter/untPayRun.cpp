@@ -471,23 +471,6 @@ bool SaleWriteBegunOnScreen()
     }
 }
 
-void AutoDeleteWatSlip()
-{
-    if (gsWdpDate.isEmpty() || giWdpChtNo == 0)
-        return;
-    const int year = StrToLng(StrMid(gsWdpDate, 1, 4));
-    const int mon = StrToLng(StrMid(gsWdpDate, 5, 2));
-    const int day = StrToLng(StrMid(gsWdpDate, 7, 2));
-    const QString detail = QStringLiteral("대기삭제(자동)");
-    if (giWdpPosNo == 0) {
-        CloseWatChitCs(year, mon, day, giWdpChtNo);
-        WritePosLog(11, QStringLiteral("대기삭제"), detail, gsWdpDate, giWdpChtNo);
-    } else if (giDbOnLine == 1) {
-        DeleteTemChitWithGods(year, mon, day, giWdpPosNo, giWdpChtNo);
-        WritePosLog(11, QStringLiteral("대기삭제[%1]").arg(giWdpPosNo), detail, gsWdpDate, giWdpChtNo);
-    }
-}
-
 void ClearRestoredHeld()
 {
     giWdpPosNo = 0;

@@ -1,6 +1,5 @@
 #include "sale/untPanSnapshot.h"
 
-#include "counter/untPayRun.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"

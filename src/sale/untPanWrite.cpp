@@ -1,6 +1,5 @@
 #include "sale/untPanWrite.h"
 
-#include "counter/untPayRun.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
@@ -9,6 +8,7 @@
 #include "platform/db/Record.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untChtType.h"
+#include "sale/untEventLog.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
@@ -979,4 +979,21 @@ void KeyResumedSlip()
     h.GsPctDate = date;
     h.GoPctChtNo = ChitNoFromTime(h.GsPctWrtTime);
     KeyLinesToHeader(h);
+}
+
+void AutoDeleteWatSlip()
+{
+    if (gsWdpDate.isEmpty() || giWdpChtNo == 0)
+        return;
+    const int year = StrToLng(StrMid(gsWdpDate, 1, 4));
+    const int mon = StrToLng(StrMid(gsWdpDate, 5, 2));
+    const int day = StrToLng(StrMid(gsWdpDate, 7, 2));
+    const QString detail = QStringLiteral("대기삭제(자동)");
+    if (giWdpPosNo == 0) {
+        CloseWatChitCs(year, mon, day, giWdpChtNo);
+        WritePosLog(11, QStringLiteral("대기삭제"), detail, gsWdpDate, giWdpChtNo);
+    } else if (giDbOnLine == 1) {
+        DeleteTemChitWithGods(year, mon, day, giWdpPosNo, giWdpChtNo);
+        WritePosLog(11, QStringLiteral("대기삭제[%1]").arg(giWdpPosNo), detail, gsWdpDate, giWdpChtNo);
+    }
 }

@@ -91,3 +91,8 @@ inline int giExitWaitMs = 2000;
 // a sale is paid; the receipt reprint's default and the slip the search panel's F5 reloads.
 inline QString gsLastChitDate;
 inline int giLastChtNo = 0;
+// The held slip restored into the sale: date YYYYMMDD (empty = none), number, and the counter
+// it was parked by on the main database (0 = a held slip of this counter).
+inline QString gsWdpDate;
+inline int giWdpChtNo = 0;
+inline int giWdpPosNo = 0;
