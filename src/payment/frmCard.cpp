@@ -1,6 +1,5 @@
 #include "payment/frmCard.h"
 
-#include "counter/untDisplayCst.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
