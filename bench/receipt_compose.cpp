@@ -10,7 +10,6 @@
 //
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
 
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
@@ -19,6 +18,8 @@
 #include "printing/untPrinter_Blocks.h"
 #include "printing/untPrinter_Sale.h"
 #include "records/untCdeType_Company.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleTotals.h"
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>

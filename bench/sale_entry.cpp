@@ -13,18 +13,18 @@
 // durable settings); skipped when it is not set.
 
 #include "counter/untCodeEntry.h"
-#include "counter/untEventLog.h"
-#include "counter/untPanme.h"
 #include "counter/untPriceLevels.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
 #include "journal/untShopMaker.h"
 #include "platform/db/Connection.h"
 #include "records/untCdeType.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>

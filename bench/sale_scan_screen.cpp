@@ -14,16 +14,16 @@
 
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
-#include "counter/untEventLog.h"
 #include "counter/untPriceLevels.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
 #include "journal/untShopMaker.h"
 #include "platform/db/Connection.h"
+#include "sale/untEventLog.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 #include "support/BenchSupport.h"
 
 #include <QApplication>

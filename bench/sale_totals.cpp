@@ -6,8 +6,8 @@
 //
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
 
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -20,14 +20,14 @@
 // PostgreSQL: a throwaway database on the cluster whose folder KORVANE_BENCH_PG_DIR names
 // (tests/support/pgcluster.sh start DIR --durable); skipped when it is not set.
 
-#include "counter/untEventLog.h"
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "platform/db/Connection.h"
 #include "records/untChtType.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -9,21 +9,21 @@
 // The cluster is the durable one of tests/support/pgcluster.sh start DIR --durable. Each
 // counter is this program started again with --counter.
 
-#include "counter/untPanWrite.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "platform/db/Record.h"
 #include "records/untChtType.h"
+#include "sale/untPanWrite.h"
 #include "support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
+#include <QTime>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,8 +56,7 @@ int runCounter(int posNo, const QString& mainText, qint64 startAtMs, int seconds
         QElapsedTimer t;
         t.start();
         try {
-            while (WritePanSale() != 1) {
-            }
+            while (WritePanSale() != 1) {}
             latencies.push_back(t.nsecsElapsed() / 1000);
             ++sales;
             if (PanChitWrBuf.GoPctChtNo != PanChitCsBuf.GoPctChtNo)
@@ -131,7 +130,9 @@ int main(int argc, char** argv)
     const int distinct = db::fieldInt(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT PctChtNo) FROM PanChit")));
     std::sort(lat.begin(), lat.end());
     const auto pct = [&](double q) {
-        return lat.empty() ? 0LL : static_cast<long long>(lat[std::min(lat.size() - 1, static_cast<std::size_t>(q * lat.size()))]);
+        return lat.empty()
+                   ? 0LL
+                   : static_cast<long long>(lat[std::min(lat.size() - 1, static_cast<std::size_t>(q * lat.size()))]);
     };
     std::printf("counters %d, %d s, %d cores: %lld sales (%.1f/s), failed %lld, journal/main number mismatches "
                 "%lld\n",

@@ -13,11 +13,11 @@
 
 #include "backoffice/frmPanHelp.h"
 #include "backoffice/untPanHelp.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 #include "support/BenchSupport.h"
 
 #include <QApplication>

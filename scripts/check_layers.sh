@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the house layering and the build lists; run by CTest (test "layering") and by hand.
 #
-#   platform <- foundation <- records <- journal <- {counter, payment, printing, backoffice}
+#   platform <- foundation <- records <- journal <- sale <- printing <- backoffice <- payment
+#   <- counter
 #   windows (frm*, src/platform/ui, src/platform/grid) sit above all logic; the program
 #   (src/main.cpp, src/ProgramWiring.*) above them
 #
@@ -11,8 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The layer of a path below src/, into $layer: 0 platform ... 4 the top logic layer, 9 windows,
-# 10 the program, -1 none.
+# The layer of a path below src/, into $layer: 0 platform ... 8 counter, 9 windows, 10 the
+# program, -1 none.
 layer_of() {
   case "$1" in
     main.cpp | ProgramWiring.*) layer=10 ;;
@@ -21,7 +22,11 @@ layer_of() {
     foundation/*) layer=1 ;;
     records/*) layer=2 ;;
     journal/*) layer=3 ;;
-    counter/* | payment/* | printing/* | backoffice/*) layer=4 ;;
+    sale/*) layer=4 ;;
+    printing/*) layer=5 ;;
+    backoffice/*) layer=6 ;;
+    payment/*) layer=7 ;;
+    counter/*) layer=8 ;;
     *) layer=-1 ;;
   esac
 }
@@ -32,7 +37,11 @@ layer_name() {
     1) echo "foundation" ;;
     2) echo "records" ;;
     3) echo "journal" ;;
-    4) echo "counter/payment/printing/backoffice" ;;
+    4) echo "sale" ;;
+    5) echo "printing" ;;
+    6) echo "backoffice" ;;
+    7) echo "payment" ;;
+    8) echo "counter" ;;
     9) echo "windows" ;;
     10) echo "the program" ;;
     *) echo "no layer" ;;

@@ -28,10 +28,8 @@
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/untCustomerSel.h"
-#include "counter/untPanSlip.h"
 #include "counter/untPayRun.h"
 #include "counter/untPriceLevels.h"
-#include "counter/untSaleHooks.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "counter/untSeekPanel.h"
@@ -58,6 +56,8 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanSlip.h"
+#include "sale/untSaleHooks.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,14 +1,14 @@
 #include "support/BenchSupport.h"
 
-#include "counter/untPanSlip.h"
-#include "counter/untPanme.h"
-#include "counter/untSaleLines.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "journal/untShopMaker.h"
 #include "platform/db/Connection.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleLines.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,11 +3,11 @@
 #include "backoffice/frmPickerSupport.h"
 #include "backoffice/untBdlHelp.h"
 #include "backoffice/untDlvSelt.h"
-#include "counter/untPanme.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
 #include "printing/untPrinter_Copies.h"
+#include "sale/untPanme.h"
 
 #include <QPushButton>
 

@@ -3,8 +3,6 @@
 #include "backoffice/frmPickerSupport.h"
 #include "backoffice/frmSetPrinter.h"
 #include "backoffice/untExtExcel.h"
-#include "counter/untLookupFilter.h"
-#include "counter/untPanme.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/Clock.h"
@@ -14,6 +12,8 @@
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "sale/untLookupFilter.h"
+#include "sale/untPanme.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>

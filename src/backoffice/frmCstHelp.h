@@ -6,7 +6,7 @@
 // gcTrsHelpKey (backoffice/untCstHelp.h).
 
 #include "backoffice/untCstHelp.h"
-#include "counter/frmCodeHelp.h"
+#include "sale/frmCodeHelp.h"
 
 class TCstHelpFrm : public TCodeHelpFrm {
     Q_OBJECT

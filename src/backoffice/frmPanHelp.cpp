@@ -3,14 +3,14 @@
 #include "backoffice/frmPickerSupport.h"
 #include "backoffice/untDlvSelt.h"
 #include "backoffice/untPanHelp.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
 #include "foundation/untValues.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,7 +1,6 @@
 #include "backoffice/frmPanReport.h"
 
 #include "backoffice/frmPickerSupport.h"
-#include "counter/untPanme.h"
 #include "foundation/untStrings.h"
 #include "platform/Clock.h"
 #include "platform/ui/Colors.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QDate>
 #include <QDateEdit>

@@ -2,13 +2,13 @@
 
 #include "backoffice/frmPickerSupport.h"
 #include "backoffice/untTemWait.h"
-#include "counter/untPanme.h"
 #include "foundation/untValues.h"
 #include "platform/Clock.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QDate>
 #include <QDateEdit>

@@ -4,7 +4,6 @@
 #include "backoffice/frmPickerSupport.h"
 #include "backoffice/untCoinCalc.h"
 #include "backoffice/untTerminate.h"
-#include "counter/untPanme.h"
 #include "foundation/frmYesNo.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QCheckBox>
 #include <QDate>

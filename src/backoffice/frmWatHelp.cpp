@@ -3,13 +3,13 @@
 #include "backoffice/frmPickerSupport.h"
 #include "backoffice/untDlvSelt.h"
 #include "backoffice/untWatHelp.h"
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
 #include "printing/untPrinter_Copies.h"
+#include "sale/untPanme.h"
 
 #include <QPushButton>
 

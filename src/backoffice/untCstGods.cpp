@@ -1,9 +1,6 @@
 #include "backoffice/untCstGods.h"
 
 #include "backoffice/untLookupList.h"
-#include "counter/untEventLog.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untSaleTotals.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untValues.h"
@@ -11,6 +8,9 @@
 #include "printing/untPrinter_Goods.h"
 #include "printing/untPrinter_Sale.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untEventLog.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untSaleTotals.h"
 
 CstGodsPeriod CstGodsPeriodOf(int year, int mon, int day) { return {year, mon, 1, day}; }
 

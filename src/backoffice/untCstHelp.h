@@ -4,8 +4,8 @@
 // opener's structured filter, always with bound values, and the rows they find on the main
 // connection (the shop's database online, the counter's copy offline) as the grids show them.
 
-#include "counter/untCodeHelp.h"
-#include "counter/untLookupFilter.h"
+#include "sale/untCodeHelp.h"
+#include "sale/untLookupFilter.h"
 
 #include <array>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "backoffice/untCstPadd.h"
 
-#include "counter/untEventLog.h"
-#include "counter/untKzbCard.h"
 #include "foundation/untCommons.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "printing/untPrinter_Slips.h"
 #include "records/untCdeType.h"
+#include "sale/untEventLog.h"
+#include "sale/untKzbCard.h"
 
 namespace {
 

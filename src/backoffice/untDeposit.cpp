@@ -1,6 +1,5 @@
 #include "backoffice/untDeposit.h"
 
-#include "counter/untEventLog.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
@@ -8,6 +7,7 @@
 #include "journal/untDbPanme.h"
 #include "platform/db/Record.h"
 #include "platform/db/WriteBoth.h"
+#include "sale/untEventLog.h"
 
 QString PassWordSafe(const QString& typed)
 {

@@ -1,9 +1,5 @@
 #include "backoffice/untDlvSelt.h"
 
-#include "counter/untEventLog.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanWrite.h"
-#include "counter/untSaleTotals.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
@@ -12,6 +8,10 @@
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Goods.h"
 #include "records/untChtType.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanWrite.h"
+#include "sale/untSaleTotals.h"
 
 namespace {
 
@@ -201,4 +201,3 @@ bool MakeDeliverySlip(const std::vector<DlvSeltLine>& lines, const std::vector<b
         });
     return true;
 }
-

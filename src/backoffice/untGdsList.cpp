@@ -1,10 +1,10 @@
 #include "backoffice/untGdsList.h"
 
-#include "counter/untSaleTotals.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "printing/untPrinter_Goods.h"
+#include "sale/untSaleTotals.h"
 
 namespace {
 

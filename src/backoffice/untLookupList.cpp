@@ -1,11 +1,11 @@
 #include "backoffice/untLookupList.h"
 
-#include "counter/untEventLog.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untValues.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/WriteBoth.h"
+#include "sale/untEventLog.h"
 
 QString LookupDate::date8() const { return YmdToStr8(year, mon, day); }
 

@@ -1,11 +1,11 @@
 #include "backoffice/untPanHelp.h"
 
-#include "counter/untEventLog.h"
-#include "counter/untMainPanRead.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "printing/untPrinter_Goods.h"
 #include "printing/untPrinter_Sale.h"
+#include "sale/untEventLog.h"
+#include "sale/untMainPanRead.h"
 
 #include <QDate>
 

@@ -3,15 +3,15 @@
 // panel, and its reprint by date and number.
 
 #include "backoffice/untLookupList.h"
-#include "counter/untMainPanRead.h"
 #include "journal/untDbPanme.h"
+#include "sale/untMainPanRead.h"
 
 #include <QString>
 
 #include <vector>
 
 // Results of the sale-slip picker, emptied when it is shown (gsPanHelpPrtDate, the issue date,
-// is counter/untPanme.h's).
+// is sale/untPanme.h's).
 inline QString gsPanHelpChit;   // date YYYYMMDD of the chosen slip
 inline int giPanHelpChtNo = 0;  // its number; 0 = nothing chosen
 inline int giPanHelpPrint = 0;  // 1: chosen for a receipt reissue

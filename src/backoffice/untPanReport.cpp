@@ -1,7 +1,5 @@
 #include "backoffice/untPanReport.h"
 
-#include "counter/untEventLog.h"
-#include "counter/untSaleTotals.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untValues.h"
@@ -9,6 +7,8 @@
 #include "platform/db/Record.h"
 #include "printing/untPrinter_Goods.h"
 #include "printing/untPrinter_Sale.h"
+#include "sale/untEventLog.h"
+#include "sale/untSaleTotals.h"
 
 #include <algorithm>
 

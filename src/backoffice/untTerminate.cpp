@@ -1,6 +1,5 @@
 #include "backoffice/untTerminate.h"
 
-#include "counter/untEventLog.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -12,6 +11,7 @@
 #include "platform/db/WriteBoth.h"
 #include "printing/untPrinter_Closing.h"
 #include "records/untChtType_Closing.h"
+#include "sale/untEventLog.h"
 
 #include <QStringList>
 #include <QTime>

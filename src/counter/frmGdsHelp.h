@@ -3,8 +3,8 @@
 // size and barcode. The caller's filter (gsGdsHelpWhere) is searched at the first activation;
 // the chosen goods key goes to gcGdsHelpKey (counter/untGdsHelp.h).
 
-#include "counter/frmCodeHelp.h"
 #include "counter/untGdsHelp.h"
+#include "sale/frmCodeHelp.h"
 
 class TGdsHelpFrm : public TCodeHelpFrm {
     Q_OBJECT

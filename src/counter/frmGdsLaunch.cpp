@@ -3,7 +3,7 @@
 #include "counter/frmGdsSelect.h"
 #include "counter/frmKeyList.h"
 #include "counter/untCodeEntry.h"
-#include "counter/untSaleHooks.h"
+#include "sale/untSaleHooks.h"
 
 #include <QPointer>
 #include <QWidget>

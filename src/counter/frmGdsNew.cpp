@@ -1,9 +1,9 @@
 #include "counter/frmGdsNew.h"
 
-#include "counter/untSaleHooks.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
+#include "sale/untSaleHooks.h"
 
 #include <QEvent>
 #include <QLabel>

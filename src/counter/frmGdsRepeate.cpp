@@ -1,8 +1,8 @@
 #include "counter/frmGdsRepeate.h"
 
 #include "counter/frmGdsNew.h"
-#include "counter/untSaleHooks.h"
 #include "foundation/untValues.h"
+#include "sale/untSaleHooks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,12 +10,8 @@
 #include "counter/untDisplayCst.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untEntryKeys.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
 #include "counter/untPriceLevels.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
 #include "counter/untScanner.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
@@ -46,6 +42,10 @@
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Goods.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -924,9 +924,9 @@ void TSdiMainFrm::FieldKeyPress(int n, QChar Key)
 {
     QLineEdit* edit = field(n);
     const bool selection = edit->hasSelectedText();
-    const auto typed = ::FieldKeyPress(n, giSetKey, edit->text(),
-                                       selection ? edit->selectionStart() : edit->cursorPosition(),
-                                       selection ? static_cast<int>(edit->selectedText().size()) : 0, Key);
+    const auto typed =
+        ::FieldKeyPress(n, giSetKey, edit->text(), selection ? edit->selectionStart() : edit->cursorPosition(),
+                        selection ? static_cast<int>(edit->selectedText().size()) : 0, Key);
     if (!typed)
         return;
     edit->setText(typed->text);

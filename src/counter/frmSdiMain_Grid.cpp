@@ -1,7 +1,7 @@
 #include "counter/frmSdiMain_Grid.h"
 
-#include "counter/untSaleTotals.h"
 #include "platform/grid/OutlineDelegate.h"
+#include "sale/untSaleTotals.h"
 
 #include <QBrush>
 #include <QColor>

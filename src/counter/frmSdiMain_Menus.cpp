@@ -3,10 +3,7 @@
 
 #include "counter/frmSdiMain.h"
 #include "counter/untCustomerSel.h"
-#include "counter/untPanme.h"
 #include "counter/untPriceLevels.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untGetSetup5.h"
@@ -18,6 +15,9 @@
 #include "platform/ui/Modal.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Goods.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,6 @@
 #include "counter/frmSeekPanel.h"
 
 #include "counter/frmSdiMain_Entry.h"
-#include "counter/untPanme.h"
-#include "counter/untSaleHooks.h"
 #include "counter/untScanner.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSeekPanel.h"
@@ -13,6 +11,8 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/Keys.h"
 #include "printing/untPrinter_Copies.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,10 +1,6 @@
 #include "counter/untCodeEntry.h"
 
-#include "counter/untEventLog.h"
 #include "counter/untPriceLevels.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untCommons.h"
@@ -14,6 +10,10 @@
 #include "foundation/untValues.h"
 #include "platform/db/Connection.h"
 #include "records/untCdeType.h"
+#include "sale/untEventLog.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 #include <algorithm>
 #include <deque>

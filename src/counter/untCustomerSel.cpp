@@ -1,7 +1,5 @@
 #include "counter/untCustomerSel.h"
 
-#include "counter/untEventLog.h"
-#include "counter/untSaleHooks.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untCommons.h"
@@ -9,6 +7,8 @@
 #include "foundation/untStrings.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untEventLog.h"
+#include "sale/untSaleHooks.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 // The customer and the trade partner of the sale: CstCodeBuf and TrsCodeBuf are the sale's own
 // while it is open. Attaching journals the choice; the partner sets the price level in use.
 
-#include "counter/untLookupFilter.h"
 #include "platform/Currency.h"
+#include "sale/untLookupFilter.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 // rows changed, the totals with the blank-once rule, the masked customer texts and the
 // payment and signature panels. The window (frmDisplayCst) only shows what these give.
 
-#include "counter/untPanme.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 #include <QString>
 
@@ -38,11 +38,9 @@ struct TDspMirror {
 };
 
 inline TDspMirror gsDspMirror;
-inline int giDspSignShown = 0;  // written by the display: 1 while it shows the signature panel
 // The totals the display last took over while GiSelectCdpClear is on.
 inline QString gsCdpMark1, gsCdpMark2, gsCdpMark3, gsCdpMark4;
 inline int giCdpClearOnce = 0;  // 1: the next change of the totals blanks them once
-inline int giDspShown = 0;      // 1 while the display is shown on a second monitor
 
 // The fixed signature prompt.
 inline const QString DspSignFixedText = QStringLiteral("서명 부탁드려요 ^^*");

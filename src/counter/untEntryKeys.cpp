@@ -1,7 +1,7 @@
 #include "counter/untEntryKeys.h"
 
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
 
 #include <functional>
 

@@ -1,12 +1,12 @@
 #include "counter/untGdsHelp.h"
 
 #include "counter/untCodeEntry.h"
-#include "counter/untSaleTotals.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/db/Dialect.h"
+#include "sale/untSaleTotals.h"
 
 GdsHelpBox GdsHelpCondition(const QString& name, const QString& kyg, const QString& barcode, TGdsHelpCondition& cond)
 {

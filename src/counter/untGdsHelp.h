@@ -3,9 +3,9 @@
 // or from the caller's structured filter, always with bound values, and the rows it finds on
 // the main connection, as the look-up's grid shows them; and the sale of the goods chosen.
 
-#include "counter/untCodeHelp.h"
-#include "counter/untSaleHooks.h"
 #include "platform/Currency.h"
+#include "sale/untCodeHelp.h"
+#include "sale/untSaleHooks.h"
 
 #include <QString>
 #include <QVariantList>

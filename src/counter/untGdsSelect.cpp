@@ -1,12 +1,12 @@
 #include "counter/untGdsSelect.h"
 
-#include "counter/untSaleTotals.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "records/untCdeType.h"
+#include "sale/untSaleTotals.h"
 
 #include <QHash>
 

@@ -3,14 +3,6 @@
 #include "backoffice/untPanHelp.h"
 #include "counter/untCustomerSel.h"
 #include "counter/untDisplayCst.h"
-#include "counter/untEventLog.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
 #include "counter/untSdiLaunchers.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -23,6 +15,14 @@
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "records/untChtType.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 #include <QDebug>
 
@@ -468,23 +468,6 @@ bool SaleWriteBegunOnScreen()
     } catch (...) {
         platform::logCaughtError("looking for the intent of the sale on the screen");
         return true;
-    }
-}
-
-void AutoDeleteWatSlip()
-{
-    if (gsWdpDate.isEmpty() || giWdpChtNo == 0)
-        return;
-    const int year = StrToLng(StrMid(gsWdpDate, 1, 4));
-    const int mon = StrToLng(StrMid(gsWdpDate, 5, 2));
-    const int day = StrToLng(StrMid(gsWdpDate, 7, 2));
-    const QString detail = QStringLiteral("대기삭제(자동)");
-    if (giWdpPosNo == 0) {
-        CloseWatChitCs(year, mon, day, giWdpChtNo);
-        WritePosLog(11, QStringLiteral("대기삭제"), detail, gsWdpDate, giWdpChtNo);
-    } else if (giDbOnLine == 1) {
-        DeleteTemChitWithGods(year, mon, day, giWdpPosNo, giWdpChtNo);
-        WritePosLog(11, QStringLiteral("대기삭제[%1]").arg(giWdpPosNo), detail, gsWdpDate, giWdpChtNo);
     }
 }
 

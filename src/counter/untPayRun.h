@@ -9,8 +9,8 @@
 // Each run holds giPayBusy through a guard: a run started while another is open does nothing,
 // and an error never leaves payments blocked.
 
-#include "counter/untPanme.h"
 #include "platform/Currency.h"
+#include "sale/untPanme.h"
 
 #include <QString>
 
@@ -19,12 +19,6 @@ inline int giPayBusy = 0;  // 1 while a payment run is in progress
 // The held copy of the sale parked while the payment dialog is open.
 inline QString gsPayWatDate;
 inline int giPayWatChtNo = 0;
-
-// The held slip restored into the sale: date YYYYMMDD (empty = none), number, and the counter
-// it was parked by on the main database (0 = a held slip of this counter).
-inline QString gsWdpDate;
-inline int giWdpChtNo = 0;
-inline int giWdpPosNo = 0;
 
 // A total beyond this (either sign) asks for the access code unless giSetPanmeLimit is set.
 inline constexpr qint64 PanmeLimitWon = 5'000'000;
@@ -74,11 +68,6 @@ void DropSaleIdentity();
 // stored as a delivery slip, only paid.
 bool SaleWriteBegunOnScreen();
 
-// Disposes of the restored held slip once the sale is finished or parked: this counter's is
-// closed (its main copy deleted online), another counter's deleted from the main database only
-// while online. The marker stays; callers clear it. The sale writer runs it inside the sale's
-// own transactions; the hold runs it after parking the sale.
-void AutoDeleteWatSlip();
 void ClearRestoredHeld();
 // ClearRestoredHeld once the sale has no lines.
 void ClearRestoredHeldIfEmpty();

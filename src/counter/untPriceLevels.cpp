@@ -1,11 +1,11 @@
 #include "counter/untPriceLevels.h"
 
-#include "counter/untPanme.h"
-#include "counter/untSaleHooks.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
 
 #include <QDate>
 

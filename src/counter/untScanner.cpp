@@ -1,12 +1,12 @@
 #include "counter/untScanner.h"
 
 #include "counter/untCodeEntry.h"
-#include "counter/untPanme.h"
-#include "counter/untSaleHooks.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSerial.h"
 #include "foundation/untSetup.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
 
 #include <QStringList>
 

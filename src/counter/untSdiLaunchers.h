@@ -3,11 +3,11 @@
 // is set by the part that builds its dialog. An empty launcher does nothing. The screen keeps
 // the busy flags and the refusals; a launcher only shows its window modally.
 
-#include "counter/untSaleHooks.h"
 #include "payment/untCoinOut.h"
 #include "platform/Currency.h"
 #include "printing/untPrinter_Sale.h"
 #include "printing/untPrinter_Slips.h"
+#include "sale/untSaleHooks.h"
 
 #include <QString>
 

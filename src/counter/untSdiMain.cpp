@@ -2,12 +2,8 @@
 
 #include "backoffice/untTerminate.h"
 #include "counter/untDisplayCst.h"
-#include "counter/untEventLog.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
 #include "counter/untPriceLevels.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
 #include "counter/untSlipRestore.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
@@ -17,6 +13,10 @@
 #include "foundation/untStrings.h"
 #include "journal/untDbPanme.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
 
 #include <QStringList>
 

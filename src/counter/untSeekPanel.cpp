@@ -5,13 +5,8 @@
 #include "backoffice/untMnyHelp.h"
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untWatHelp.h"
-#include "counter/untEventLog.h"
 #include "counter/untGdsHelp.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
-#include "counter/untSaleHooks.h"
 #include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -21,6 +16,11 @@
 #include "printing/untPrinter_Sale.h"
 #include "printing/untPrinter_Slips.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untEventLog.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
 
 #include <QStringList>
 

@@ -6,9 +6,9 @@
 // shows the panel and feeds it the keys. The routines of the other parts of the counter are
 // reached through gSeekPanelActions.
 
-#include "counter/untLookupFilter.h"
-#include "counter/untPanme.h"
 #include "platform/Currency.h"
+#include "sale/untLookupFilter.h"
+#include "sale/untPanme.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@
 // The mobile number the customer entry "0" stands for: the shop's own walk-in customer.
 inline const QString SeekWalkInMobileNo = QStringLiteral("01000000000");
 
-// The panel's mode (giSeekMode, counter/untPanme.h): 1 goods, 2 customers, 3 trade partners,
+// The panel's mode (giSeekMode, sale/untPanme.h): 1 goods, 2 customers, 3 trade partners,
 // 4 slip load, 5 return, 6 cash receipt, 7 credit deposit, 8 customer points, 9 delivery slip.
 inline constexpr int SeekModeFirst = 1;
 inline constexpr int SeekModeLast = 9;

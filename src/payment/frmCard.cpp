@@ -1,7 +1,5 @@
 #include "payment/frmCard.h"
 
-#include "counter/untDisplayCst.h"
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
@@ -16,6 +14,7 @@
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,6 +1,5 @@
 #include "payment/frmCash.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

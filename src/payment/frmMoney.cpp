@@ -1,6 +1,5 @@
 #include "payment/frmMoney.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,5 @@
 #include "payment/frmVanCard.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "payment/frmTenderDialog.h"
 #include "payment/untCardTender.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QEvent>
 #include <QLabel>

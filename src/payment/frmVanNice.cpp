@@ -1,6 +1,5 @@
 #include "payment/frmVanNice.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "payment/untNice.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QCloseEvent>
 #include <QEvent>

@@ -1,11 +1,11 @@
 #include "payment/frmVanSign.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "payment/untVanCommons.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
+#include "sale/untPanme.h"
 
 #include <QEvent>
 #include <QHideEvent>

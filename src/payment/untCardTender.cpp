@@ -1,6 +1,5 @@
 #include "payment/untCardTender.h"
 
-#include "counter/untKzbCard.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -11,6 +10,8 @@
 #include "platform/db/Record.h"
 #include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untKzbCard.h"
+#include "sale/untSaleTotals.h"
 
 #include <exception>
 

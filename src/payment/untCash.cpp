@@ -1,8 +1,5 @@
 #include "payment/untCash.h"
 
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
-#include "counter/untSaleHooks.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untLogOn.h"
@@ -18,6 +15,9 @@
 #include "printing/untPrinter_Slips.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
 
 #include <QDebug>
 

@@ -7,11 +7,11 @@
 // Amounts are whole won. The total's sign decides the sign of every tender: a sale is paid with
 // positive amounts, a return with negative ones.
 
-#include "counter/untCstPoint.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanWrite.h"
 #include "platform/Currency.h"
+#include "sale/untCstPoint.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanWrite.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "payment/untCoinOut.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
 #include "printing/untPrinter.h"
+#include "sale/untPanme.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

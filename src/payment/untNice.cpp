@@ -1,6 +1,5 @@
 #include "payment/untNice.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untCommons.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -9,6 +8,7 @@
 #include "payment/untVanCommons.h"
 #include "platform/CaughtError.h"
 #include "platform/Cp949.h"
+#include "sale/untPanme.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

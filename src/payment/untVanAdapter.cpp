@@ -1,7 +1,7 @@
 #include "payment/untVanAdapter.h"
 
-#include "counter/untEventLog.h"
 #include "platform/CaughtError.h"
+#include "sale/untEventLog.h"
 
 #include <QHash>
 

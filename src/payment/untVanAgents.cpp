@@ -1,7 +1,5 @@
 #include "payment/untVanAgents.h"
 
-#include "counter/untEventLog.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -13,6 +11,8 @@
 #include "payment/untVanKis.h"
 #include "payment/untVanSmartro.h"
 #include "platform/CaughtError.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanme.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "payment/untVanCommons.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/Cp949.h"
 #include "platform/SettingsFile.h"
+#include "sale/untPanme.h"
 
 #include <QHash>
 #include <QtGlobal>

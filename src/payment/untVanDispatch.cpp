@@ -1,11 +1,11 @@
 #include "payment/untVanDispatch.h"
 
-#include "counter/untEventLog.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "platform/CaughtError.h"
+#include "sale/untEventLog.h"
 
 #include <exception>
 

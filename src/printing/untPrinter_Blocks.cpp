@@ -1,7 +1,5 @@
 #include "printing/untPrinter_Blocks.h"
 
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -9,6 +7,8 @@
 #include "foundation/untValues.h"
 #include "printing/untPrinter.h"
 #include "records/untCdeType_Company.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 
 namespace {
 
@@ -129,18 +129,6 @@ QString VanNameText()
     default:
         return {};
     }
-}
-
-Currency SupplyOfTotal(Currency amount)
-{
-    if (amount.isZero())
-        return {};
-    const std::int64_t raw = amount.raw();
-    const Int128 a = raw < 0 ? -static_cast<Int128>(raw) : static_cast<Int128>(raw);
-    const Int128 q4 = (a * 10 + 5) / 11;  // |amount| / 1.1 to the nearest ten-thousandth (never a tie)
-    const Int128 q2 = q4 / 100 * 100;     // cut to two decimals
-    const Int128 r = (q2 + Currency::Scale / 2) / Currency::Scale * Currency::Scale;
-    return Currency::fromRaw(static_cast<std::int64_t>(raw > 0 ? r : -r));
 }
 
 QString SaleSlipIdNo(const QString& date, int number, Currency total)

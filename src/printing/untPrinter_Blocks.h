@@ -74,9 +74,6 @@ QString PrnTaxSummary(Currency qty, Currency total, Currency supply, Currency ta
 // The configured card network's name (giSetVan): 10 "KiS", 1 "KiCC", 4 "FDK", 5 "SMARTRO",
 // 9 "NiCE", otherwise "".
 QString VanNameText();
-// Supply value of a VAT-inclusive amount: |amount| / 1.1 to four decimals (nearest), cut to two,
-// + 0.5, cut to whole won, sign restored. The tax is amount − SupplyOfTotal(amount).
-Currency SupplyOfTotal(Currency amount);
 
 // ---- Identification numbers ----
 // 14 digits of a sale slip (date YYYYMMDD).

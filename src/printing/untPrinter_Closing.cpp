@@ -1,6 +1,5 @@
 #include "printing/untPrinter_Closing.h"
 
-#include "counter/untMainPanRead.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -10,6 +9,7 @@
 #include "printing/untPrinter.h"
 #include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Company.h"
+#include "sale/untMainPanRead.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "printing/untPrinter_Copies.h"
 
-#include "counter/untEventLog.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
+#include "sale/untEventLog.h"
 
 namespace {
 

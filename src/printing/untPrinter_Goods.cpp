@@ -1,12 +1,13 @@
 #include "printing/untPrinter_Goods.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "printing/untPrinter.h"
 #include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleTotals.h"
 
 namespace {
 

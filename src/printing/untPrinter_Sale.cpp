@@ -1,7 +1,5 @@
 #include "printing/untPrinter_Sale.h"
 
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
@@ -12,6 +10,8 @@
 #include "printing/untPrinter_Blocks.h"
 #include "printing/untPrinter_Goods.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 
 #include <array>
 

@@ -1,7 +1,5 @@
 #include "printing/untPrinter_Slips.h"
 
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -13,6 +11,8 @@
 #include "printing/untPrinter_Goods.h"
 #include "records/untCdeType_Company.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 
 namespace {
 

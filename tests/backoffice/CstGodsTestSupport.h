@@ -4,8 +4,8 @@
 // and three goods (one a weighed article under scale prefix "25"), rows written straight in.
 
 #include "backoffice/PickerTestSupport.h"
-#include "counter/untPanme.h"
 #include "foundation/untValues.h"
+#include "sale/untPanme.h"
 
 #include <QStringList>
 

@@ -3,12 +3,12 @@
 // offline (the main connection shares it) or online with a main database of its own holding
 // the parked held slips and the event log; rows written straight into the tables.
 
-#include "counter/untEventLog.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "records/untChtType.h"
+#include "sale/untEventLog.h"
 #include "support/TestSupport.h"
 
 #include <QString>

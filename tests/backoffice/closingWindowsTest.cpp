@@ -7,11 +7,11 @@
 #include "backoffice/frmTerminate.h"
 #include "backoffice/untCoinCalc.h"
 #include "backoffice/untTerminate.h"
-#include "counter/untPanme.h"
 #include "foundation/untRegistry.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,12 +8,12 @@
 #include "backoffice/CstGodsTestSupport.h"
 #include "backoffice/frmCalculate.h"
 #include "backoffice/frmSetPrinter.h"
-#include "counter/untMainPanRead.h"
 #include "foundation/frmYesNo.h"
 #include "platform/Clock.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Modal.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untMainPanRead.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

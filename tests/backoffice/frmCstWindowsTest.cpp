@@ -9,7 +9,6 @@
 #include "backoffice/frmCstHelp.h"
 #include "backoffice/frmCstPadd.h"
 #include "backoffice/frmPanReport.h"
-#include "counter/untPanme.h"
 #include "foundation/frmYesNo.h"
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Modal.h"
 #include "records/untCdeType.h"
+#include "sale/untPanme.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -13,9 +13,9 @@
 #include "backoffice/frmTemWait.h"
 #include "backoffice/frmTerminate.h"
 #include "backoffice/frmWatHelp.h"
-#include "counter/untPanme.h"
 #include "foundation/untLogOn.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -13,11 +13,11 @@
 #include "backoffice/untMnyHelp.h"
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untWatHelp.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
 #include "foundation/frmYesNo.h"
 #include "platform/ui/Modal.h"
 #include "printing/untPrinter_Copies.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 
 #include <QApplication>
 #include <QFrame>

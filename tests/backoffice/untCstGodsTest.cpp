@@ -6,11 +6,11 @@
 #include "backoffice/untCstGods.h"
 
 #include "backoffice/CstGodsTestSupport.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
 #include "foundation/untRegistry.h"
 #include "printing/untPrinter.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "backoffice/untDlvSelt.h"
 
 #include "backoffice/PickerTestSupport.h"
-#include "counter/untPanme.h"
+#include "sale/untPanme.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "backoffice/untPanReport.h"
 
 #include "backoffice/PickerTestSupport.h"
-#include "counter/untPanme.h"
+#include "sale/untPanme.h"
 
 #include <gtest/gtest.h>
 

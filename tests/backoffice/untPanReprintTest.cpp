@@ -3,10 +3,10 @@
 
 #include "backoffice/PickerTestSupport.h"
 #include "backoffice/untPanHelp.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
 #include "foundation/untRegistry.h"
 #include "printing/untPrinter.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 
 #include <QFile>
 #include <QTemporaryDir>

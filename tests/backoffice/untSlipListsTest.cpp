@@ -9,8 +9,8 @@
 #include "backoffice/untMnyHelp.h"
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untWatHelp.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "counter/untCodeEntry.h"
 #include "counter/untPriceLevels.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 #include <QList>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "counter/SaleWriteFixture.h"
 
-#include "counter/untPanSlip.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "platform/db/Record.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
 
 namespace salewrite {
 
@@ -90,8 +90,8 @@ int countRows(db::Connection& c, const QString& table, const QString& where, con
 }
 
 TwoDatabases::TwoDatabases(db::Engine mainEngine)
-    : main_(std::make_unique<testsupport::TempDatabase>(mainEngine)),
-      pos_(std::make_unique<testsupport::TempDatabase>(db::Engine::SQLite))
+    : main_(std::make_unique<testsupport::TempDatabase>(mainEngine))
+    , pos_(std::make_unique<testsupport::TempDatabase>(db::Engine::SQLite))
 {
     goMainConn = main_->connect();
     CreateMainDatabase(goMainConn);

@@ -3,12 +3,12 @@
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untWatHelp.h"
 #include "counter/untCodeEntry.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
 #include "foundation/untDbConnect.h"
 #include "payment/untCash.h"
 #include "platform/db/Recordset.h"
+#include "sale/untPanme.h"
 
 namespace sdirun {
 

@@ -8,9 +8,6 @@
 #include "backoffice/untWatHelp.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untCodeEntry.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
 #include "foundation/untDbConnect.h"
@@ -23,6 +20,9 @@
 #include "printing/untPrinter_Copies.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
 
 #include <gtest/gtest.h>
 

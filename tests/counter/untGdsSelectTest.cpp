@@ -3,12 +3,12 @@
 
 #include "counter/untGdsSelect.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "records/untCdeType.h"
+#include "sale/untPanme.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

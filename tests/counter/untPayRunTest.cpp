@@ -7,17 +7,17 @@
 #include "backoffice/untPanHelp.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untDisplayCst.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,7 @@
 // chosen in the goods look-up (from the search panel or among a notice's duplicates).
 
 #include "SaleTestState.h"
-#include "counter/untEventLog.h"
 #include "counter/untGdsHelp.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
@@ -13,6 +11,8 @@
 #include "journal/untDbCreate.h"
 #include "records/untCdeType.h"
 #include "records/untChtType.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanme.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -386,8 +386,8 @@ TEST_P(SaleEntry, ScanThatLosesTheMainDatabaseGoesOfflineJournalledAndSellsFromT
     testsupport::TempDatabase pos(GetParam());
     {
         db::Connection c = pos.connect();
-        for (const QString& t : {u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s,
-                                 u"BarCode"_s, u"CstCode"_s, u"PosLogs"_s})
+        for (const QString& t : {u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s, u"BarCode"_s,
+                                 u"CstCode"_s, u"PosLogs"_s})
             CreateTable(c, *FindTableDef(t));
     }
     gsSetMainDB = db_->connectionText();

@@ -4,12 +4,7 @@
 
 #include "counter/SdiRunFixture.h"
 #include "counter/untEntryFKeys.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
-#include "counter/untSaleLines.h"
 #include "counter/untSdiMain.h"
 #include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
@@ -18,6 +13,11 @@
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
 #include "platform/db/FaultPoint.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleLines.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,16 @@
 // prefixes, partner-price text, key help, toggles, start and exit journal, and the serial
 // scanner (codes split and glued, CR LF, noise, routing) on a pseudo-terminal.
 
-#include "SaleTestState.h"
-#include "counter/untEventLog.h"
-#include "counter/untPanme.h"
-#include "counter/untScanner.h"
 #include "counter/untSdiMain.h"
+
+#include "SaleTestState.h"
+#include "counter/untScanner.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbPanme.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanme.h"
 #include "support/PtyPair.h"
 #include "support/TestSupport.h"
 
@@ -29,7 +30,7 @@ TEST(SdiMainTexts, KoreanClockHasNoLeadingZeroAndTwelveForMidnightAndNoon)
         QString text;
     };
     const Case cases[] = {
-        {0, 0, 0, u"오전 12:00:00"_s},  {24, 0, 0, u"오전 12:00:00"_s}, {9, 30, 5, u"오전 9:30:05"_s},
+        {0, 0, 0, u"오전 12:00:00"_s},    {24, 0, 0, u"오전 12:00:00"_s}, {9, 30, 5, u"오전 9:30:05"_s},
         {11, 59, 59, u"오전 11:59:59"_s}, {12, 0, 0, u"오후 12:00:00"_s}, {15, 5, 9, u"오후 3:05:09"_s},
         {23, 10, 0, u"오후 11:10:00"_s},
     };
@@ -72,7 +73,8 @@ TEST(SdiMainTexts, KeyHelpCarriesPromotionAndScalePrefixes)
     ASSERT_EQ(lines.size(), 41);
     EXPECT_EQ(lines[0], u"[ 단축 번호 설명서 ]"_s);
     EXPECT_EQ(lines[1], QString());
-    EXPECT_EQ(lines[23], u"0???" "-->동전지급기 동전 꺼내기"_s);
+    EXPECT_EQ(lines[23], u"0???"
+                         "-->동전지급기 동전 꺼내기"_s);
     EXPECT_EQ(lines[34], u"행사--> : 해제"_s);
     EXPECT_EQ(lines[36], u"[ 전자저울식별번호: ,,,,, / 고객바코드식별번호: 27 ]"_s);
     EXPECT_EQ(lines[40], u"       상품코드에 등록된 바코드 사용시는 바13+『0』 또는 바7 입력"_s);
@@ -291,8 +293,8 @@ TEST(ScanSetting, OnlyFourWellFormedFieldsSetTheLine)
         int baud, data, parity, stop;
     };
     const Case cases[] = {
-        {u"9600,N,8,1"_s, true, 9600, 8, 0, 1},  {u"19200,E,7,2"_s, true, 19200, 7, 2, 2},
-        {u"4800,o,8,3"_s, true, 4800, 8, 1, 2},  {u"9600,N,8"_s, false, 9600, 8, 0, 1},
+        {u"9600,N,8,1"_s, true, 9600, 8, 0, 1},    {u"19200,E,7,2"_s, true, 19200, 7, 2, 2},
+        {u"4800,o,8,3"_s, true, 4800, 8, 1, 2},    {u"9600,N,8"_s, false, 9600, 8, 0, 1},
         {u"9600,N,8,1,1"_s, false, 9600, 8, 0, 1}, {u"x,N,8,1"_s, false, 9600, 8, 0, 1},
         {QString(), false, 9600, 8, 0, 1},
     };

@@ -9,9 +9,6 @@
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untWatHelp.h"
 #include "counter/untGdsHelp.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
-#include "counter/untSaleHooks.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -21,6 +18,9 @@
 #include "platform/db/Record.h"
 #include "printing/untPrinter_Copies.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>

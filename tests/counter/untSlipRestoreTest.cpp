@@ -6,15 +6,15 @@
 #include "backoffice/untPanHelp.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untCodeEntry.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanWrite.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanWrite.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "counter/frmGdsHelp.h"
 
 #include "counter/frmKeyList.h"
-#include "counter/untPanme.h"
+#include "sale/untPanme.h"
 #include "counter_dialogs/DialogKeys.h"
 #include "foundation/frmKeyPad.h"
 #include "foundation/untDbConnect.h"

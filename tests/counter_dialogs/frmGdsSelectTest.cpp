@@ -4,13 +4,13 @@
 
 #include "counter/frmGdsLaunch.h"
 #include "counter/frmKeyList.h"
-#include "counter/untSaleHooks.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Modal.h"
 #include "records/untCdeType.h"
+#include "sale/untSaleHooks.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -11,11 +11,7 @@
 #include "counter/frmSdiMain_Grid.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untDisplayCst.h"
-#include "counter/untPanme.h"
 #include "counter/untPayRun.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
@@ -31,6 +27,10 @@
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Modal.h"
 #include "records/untCdeType.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 #include <QApplication>
 #include <QFrame>

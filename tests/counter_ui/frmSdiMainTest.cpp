@@ -13,11 +13,7 @@
 #include "counter/frmSdiMain_Grid.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untDisplayCst.h"
-#include "counter/untPanme.h"
 #include "counter/untPriceLevels.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
-#include "counter/untSaleTotals.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/frmWindows.h"
@@ -36,6 +32,10 @@
 #include "printing/untPrinter.h"
 #include "records/untCdeType.h"
 #include "records/untCdeType_Company.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -4,11 +4,11 @@
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Theme.h"
 #include "counter/untCustomerSel.h"
-#include "counter/untSaleHooks.h"
 #include "counter/untScanner.h"
 #include "counter/untSdiLaunchers.h"
 #include "foundation/untSetup.h"
 #include "platform/ui/Colors.h"
+#include "sale/untSaleHooks.h"
 
 #include <QHeaderView>
 #include <QImage>

@@ -9,9 +9,6 @@
 #include "counter/frmGdsHelp.h"
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
-#include "counter/untPanme.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
 #include "counter/untScanner.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
@@ -23,6 +20,9 @@
 #include "journal/untDbPanme.h"
 #include "platform/ui/Modal.h"
 #include "printing/untPrinter_Copies.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 // A clean payment for every test: the journal buffers, the payment's state and hooks, the
 // settings the payment reads, and a recording sale writer.
 
-#include "counter/untPanme.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
+#include "sale/untPanme.h"
 
 #include <QString>
 

@@ -2,11 +2,11 @@
 // The simulated card-network agents and signature pad (tests/peers/van_agent.cpp) as started
 // programs, and a clean VAN state for every test.
 
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "payment/untVanAgents.h"
 #include "payment/untVanCommons.h"
 #include "platform/SystemTestSupport.h"
+#include "sale/untPanme.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

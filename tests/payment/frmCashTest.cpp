@@ -5,8 +5,6 @@
 #include "EscPosDecode.h"
 #include "counter/SaleTestState.h"
 #include "counter/SaleWriteFixture.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanSnapshot.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "payment/PaymentTestState.h"
@@ -17,6 +15,8 @@
 #include "platform/db/Record.h"
 #include "platform/ui/Modal.h"
 #include "printing/untPrinter.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanSnapshot.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 
 #include "counter/SaleWriteFixture.h"
 #include "counter/untDisplayCst.h"
-#include "counter/untKzbCard.h"
 #include "foundation/frmYesNo.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untLogOn.h"
@@ -20,6 +19,7 @@
 #include "platform/SystemTestSupport.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "sale/untKzbCard.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 
 #include "payment/frmVanNice.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "payment/untCoinOut.h"
@@ -12,6 +11,7 @@
 #include "platform/SystemTestSupport.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 
 #include <QElapsedTimer>
 #include <QFrame>

@@ -3,11 +3,11 @@
 
 #include "payment/untCoinOut.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "platform/SystemTestSupport.h"
 #include "printing/untPrinter.h"
+#include "sale/untPanme.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

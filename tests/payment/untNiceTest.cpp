@@ -4,7 +4,6 @@
 
 #include "payment/untNice.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "journal/untShopMaker.h"
@@ -12,6 +11,7 @@
 #include "platform/AgentLink.h"
 #include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
+#include "sale/untPanme.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

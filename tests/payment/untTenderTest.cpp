@@ -3,7 +3,6 @@
 // the hand-entered approvals.
 
 #include "counter/SaleWriteFixture.h"
-#include "counter/untKzbCard.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
@@ -19,6 +18,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untKzbCard.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

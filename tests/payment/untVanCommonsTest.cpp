@@ -2,10 +2,10 @@
 
 #include "payment/untVanCommons.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
+#include "sale/untPanme.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>

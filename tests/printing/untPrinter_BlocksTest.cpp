@@ -4,12 +4,13 @@
 #include "printing/untPrinter_Blocks.h"
 
 #include "PrintTestSupport.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "printing/untPrinter.h"
 #include "records/untCdeType_Company.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleTotals.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,6 @@
 // with golden texts (tests/printing/golden), the rules around them checked one by one.
 
 #include "PrintTestSupport.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
@@ -18,6 +16,8 @@
 #include "printing/untPrinter_Slips.h"
 #include "records/untCdeType_Company.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanme.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

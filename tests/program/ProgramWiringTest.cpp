@@ -10,9 +10,6 @@
 #include "backoffice/untExtExcel.h"
 #include "backoffice/untTerminate.h"
 #include "counter/untCustomerSel.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanWrite.h"
-#include "counter/untSaleHooks.h"
 #include "counter/untScanner.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
@@ -29,6 +26,9 @@
 #include "payment/untVanAdapter.h"
 #include "payment/untVanAgents.h"
 #include "payment/untVanDispatch.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanWrite.h"
+#include "sale/untSaleHooks.h"
 #include "support/HookFields.h"
 #include "support/TestSupport.h"
 
@@ -72,11 +72,10 @@ TEST(ProgramWiring, EveryHookAndLauncherIsInstalled)
     ASSERT_NE(screen, nullptr);
 
     QStringList empty;
-    checkRegistry(
-        "gSaleHooks", gSaleHooks,
-        // Unset, the voice mailbox goes to the settings file and the line log to the journal:
-        // hooks through which tests watch them.
-        indexesOf(gSaleHooks, &SaleHooks::saveWavSetting, &SaleHooks::writeLineLog), empty);
+    checkRegistry("gSaleHooks", gSaleHooks,
+                  // Unset, the voice mailbox goes to the settings file and the line log to the journal:
+                  // hooks through which tests watch them.
+                  indexesOf(gSaleHooks, &SaleHooks::saveWavSetting, &SaleHooks::writeLineLog), empty);
     checkRegistry("gEntryKeyActions", gEntryKeyActions, {}, empty);
     checkRegistry("gSdiLaunchers", gSdiLaunchers, {}, empty);
     checkRegistry("gSdiScreenHooks", gSdiScreenHooks, {}, empty);
@@ -87,20 +86,18 @@ TEST(ProgramWiring, EveryHookAndLauncherIsInstalled)
     // The print question is the payment window's own: it installs it when the first payment
     // makes it, and only that window asks it.
     checkRegistry("gPaymentHooks", gPaymentHooks, indexesOf(gPaymentHooks, &PaymentHooks::askPrintOnOff), empty);
-    checkRegistry(
-        "gVanAgentHooks", gVanAgentHooks,
-        // Unset, an agent's journal entry goes to the event log, its error to gfnShowMessage and
-        // its pause waits in a local event loop: hooks through which tests watch them.
-        indexesOf(gVanAgentHooks, &VanAgentHooks::journal, &VanAgentHooks::showError, &VanAgentHooks::pause),
-        empty);
+    checkRegistry("gVanAgentHooks", gVanAgentHooks,
+                  // Unset, an agent's journal entry goes to the event log, its error to gfnShowMessage and
+                  // its pause waits in a local event loop: hooks through which tests watch them.
+                  indexesOf(gVanAgentHooks, &VanAgentHooks::journal, &VanAgentHooks::showError, &VanAgentHooks::pause),
+                  empty);
     checkRegistry("gVanWindowHooks", gVanWindowHooks, {}, empty);
     checkRegistry("gSeekPanelActions", gSeekPanelActions, {}, empty);
     // Fault-injection points of the tests: the sale write's commit, the delivery slip's write and
     // the closing's steps.
-    checkRegistry("gSaleWriteHooks", gSaleWriteHooks, indexesOf(gSaleWriteHooks, &SaleWriteHooks::beforeCommit),
+    checkRegistry("gSaleWriteHooks", gSaleWriteHooks, indexesOf(gSaleWriteHooks, &SaleWriteHooks::beforeCommit), empty);
+    checkRegistry("gSlipStoreHooks", gSlipStoreHooks, indexesOf(gSlipStoreHooks, &SlipStoreHooks::afterDeliveryWrite),
                   empty);
-    checkRegistry("gSlipStoreHooks", gSlipStoreHooks,
-                  indexesOf(gSlipStoreHooks, &SlipStoreHooks::afterDeliveryWrite), empty);
     checkRegistry("gClosingHooks", gClosingHooks, indexesOf(gClosingHooks, &ClosingHooks::afterStep), empty);
     checkRegistry("gSetupAgentHooks", gSetupAgentHooks, {}, empty);
     checkRegistry("gCstGodsHooks", gCstGodsHooks, {}, empty);

@@ -3,7 +3,6 @@
 // and its counter settings reach a card agent.
 
 #include "counter/SaleTestState.h"
-#include "counter/untPanme.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
@@ -19,6 +18,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
 #include "records/untCdeType.h"
+#include "sale/untPanme.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>

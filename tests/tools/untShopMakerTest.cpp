@@ -3,7 +3,6 @@
 #include "journal/untShopMaker.h"
 
 #include "EscPosDecode.h"
-#include "counter/untPanme.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untCommons.h"
 #include "foundation/untSetup.h"
@@ -11,6 +10,7 @@
 #include "payment/untCoinOut.h"
 #include "platform/SettingsFile.h"
 #include "printing/untPrinter.h"
+#include "sale/untPanme.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

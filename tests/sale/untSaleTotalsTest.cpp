@@ -1,7 +1,7 @@
 // What the grid shows of the sale: totals, the journal of line changes, the discount mark,
 // repeated lines, merging and bundle prices.
 
-#include "SaleTestState.h"
+#include "counter/SaleTestState.h"
 #include "records/untCdeType.h"
 
 #include <gtest/gtest.h>

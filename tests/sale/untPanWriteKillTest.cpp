@@ -5,15 +5,15 @@
 // once, or in neither and still recoverable, and never payable twice.
 
 #include "counter/SaleWriteFixture.h"
-#include "counter/untMainPanRead.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbPanme.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
 
 #include <QCoreApplication>
 #include <QFile>

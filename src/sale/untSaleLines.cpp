@@ -1,8 +1,8 @@
-#include "counter/untSaleLines.h"
+#include "sale/untSaleLines.h"
 
-#include "counter/untSaleHooks.h"
 #include "foundation/untValues.h"
 #include "records/untCdeType.h"
+#include "sale/untSaleHooks.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // The screen's sale moved into slip records, and the held, screen-output and delivery slips.
 
-#include "counter/untPanSlip.h"
+#include "sale/untPanSlip.h"
 
 #include "counter/SaleWriteFixture.h"
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbPanme.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanme.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST_F(SlipFromScreen, StoredLinesTotalsDiscountsAndTaxSplit)
     SaleRecorder::putLine(2, 12, QStringLiteral("8801000000012"), 1, 5000);   // tax-free
     gSaleLines[2].giLineTax = 1;
     gSaleLines[2].giLineCstNot = 1;
-    SaleRecorder::putLine(3, 0, QStringLiteral("X"), 1, 0);                      // in use without a key
+    SaleRecorder::putLine(3, 0, QStringLiteral("X"), 1, 0);                       // in use without a key
     SaleRecorder::putLine(4, 14, QStringLiteral("8801000000014"), 3, 900, 1000);  // sold below its price
     gSaleLines[4].giLineGdsSss5 = 2;
     SaleRecorder::putLine(5, 15, QStringLiteral("2001234567890"), 3, 900, 1000);  // in-store code: no discount

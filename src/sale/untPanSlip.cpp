@@ -1,17 +1,17 @@
-#include "counter/untPanSlip.h"
+#include "sale/untPanSlip.h"
 
-#include "counter/untMainPanRead.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
-#include "counter/untSaleHooks.h"
-#include "counter/untSaleLines.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/db/WriteBoth.h"
-#include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // replaces it. Digits 1..9 and 0 jump to rows 1..10; F1..F3 go to the boxes. Each look-up says
 // what its boxes search, what its rows show and where the chosen key goes.
 
-#include "counter/untCodeHelp.h"
 #include "platform/grid/LookupDialog.h"
+#include "sale/untCodeHelp.h"
 
 #include <QStringList>
 

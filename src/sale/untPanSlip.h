@@ -1,5 +1,5 @@
 #pragma once
-// The sale on the sales screen (counter/untSaleLines.h, the customer in CstCodeBuf, the trade
+// The sale on the sales screen (sale/untSaleLines.h, the customer in CstCodeBuf, the trade
 // partner in TrsCodeBuf, the total gcTotHab) moved into the journal's slip records: the sale
 // slip before payment, its return form, and the held, screen-output and delivery slips that the
 // screen stores. Also the compact line texts that the event log keeps of a slip.
@@ -11,9 +11,9 @@
 // is rolled back (the main connection first) and the error goes up to the caller, whose
 // screen keeps the sale.
 
-#include "counter/untSaleLines.h"
 #include "journal/untDbPanme.h"
 #include "platform/db/Record.h"
+#include "sale/untSaleLines.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "counter/untMainPanRead.h"
+#include "sale/untMainPanRead.h"
 
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanme.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanme.h"
 
 namespace {
 

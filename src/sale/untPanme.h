@@ -41,6 +41,8 @@ inline int giPanTimeOpen = 0;
 inline int giDspCashOn = 0;
 inline int giDspSignPlz = 0;  // 0 none, 1 the fixed sign prompt, 2 gsDspSignText
 inline QString gsDspSignText;
+inline int giDspSignShown = 0;  // written by the display: 1 while it shows the signature panel
+inline int giDspShown = 0;      // 1 while the display is shown on a second monitor
 inline QString gsDspCashTitle, gsDspCashChtNo, gsDspCashCstName, gsDspCashCstBigo, gsDspCashTrsName, gsDspCashTrsBigo,
     gsDspCashHab, gsDspCashInMoney, gsDspCashRecv, gsDspCashSend, gsDspCashMoney, gsDspCashCard, gsDspCashCard2,
     gsDspCashOisang, gsDspCashCSobi, gsDspCashJaSang, gsDspCashTaSang, gsDspCashPoint, gsDspCashCoin;
@@ -91,3 +93,8 @@ inline int giExitWaitMs = 2000;
 // a sale is paid; the receipt reprint's default and the slip the search panel's F5 reloads.
 inline QString gsLastChitDate;
 inline int giLastChtNo = 0;
+// The held slip restored into the sale: date YYYYMMDD (empty = none), number, and the counter
+// it was parked by on the main database (0 = a held slip of this counter).
+inline QString gsWdpDate;
+inline int giWdpChtNo = 0;
+inline int giWdpPosNo = 0;

@@ -50,7 +50,7 @@ int ReadPanSlip(const QString& date, int chtNo, int source, PanChitCsFilter filt
 
 // The snapshot reader behind source PanSlipSnapshot: fills PanChitCsBuf, its lines and
 // PanChitCsCount / PanGodsCsCount as the journal readers do. Empty (the normal case): the event
-// log's snapshot on the main connection (LoadPanSlipSnapshot, counter/untPanSnapshot.h); tests
+// log's snapshot on the main connection (LoadPanSlipSnapshot, sale/untPanSnapshot.h); tests
 // may put another source in.
 using PanSlipSnapshotReader = std::function<void(int year, int mon, int day, int chtNo, PanChitCsFilter filter)>;
 inline PanSlipSnapshotReader TextToPanChit;

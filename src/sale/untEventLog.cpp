@@ -1,11 +1,11 @@
-#include "counter/untEventLog.h"
+#include "sale/untEventLog.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "records/untChtType.h"
+#include "sale/untPanme.h"
 
 void WritePosLog(int code, const QString& title, const QString& detail, const QString& slipDate, int chtNo, int number,
                  const QString& snapshot)

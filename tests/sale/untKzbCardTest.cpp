@@ -1,6 +1,6 @@
 // Mobile-payment barcodes and the customer-less slip count.
 
-#include "counter/untKzbCard.h"
+#include "sale/untKzbCard.h"
 
 #include "counter/SaleWriteFixture.h"
 #include "foundation/untDbConnect.h"

@@ -1,12 +1,12 @@
 // Slip numbers (the check number of an amount, the 8-digit slip date) and the slip readers.
 
-#include "counter/untMainPanRead.h"
+#include "sale/untMainPanRead.h"
 
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
+#include "sale/untPanme.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +39,8 @@ TEST(untMainPanRead, SixDigitDatesTakeTheWorkDatesCentury)
 
 TEST(untMainPanRead, FirstChitNumberFromTheTimeAndTheCounter)
 {
-    const std::pair<int, int> cases[] = {{3, 142530}, {10, 142500}, {11, 142515}, {13, 142535},
-                                         {23, 142535}, {20, 142505}};
+    const std::pair<int, int> cases[] = {{3, 142530},  {10, 142500}, {11, 142515},
+                                         {13, 142535}, {23, 142535}, {20, 142505}};
     for (const auto& [pos, no] : cases) {
         giSetPosNo = pos;
         EXPECT_EQ(ChitNoFromTime(QStringLiteral("142536")), no) << pos;

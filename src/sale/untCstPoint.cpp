@@ -1,4 +1,4 @@
-#include "counter/untCstPoint.h"
+#include "sale/untCstPoint.h"
 
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"

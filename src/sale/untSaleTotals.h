@@ -3,9 +3,9 @@
 // repeated goods and bundle prices. The row texts kept here are what the grid displays; the
 // grid widget only shows them.
 
-#include "counter/untPanme.h"  // the scale-barcode prefixes gsJulPrefix1..6
-#include "counter/untSaleLines.h"
 #include "platform/Currency.h"
+#include "sale/untPanme.h"  // the scale-barcode prefixes gsJulPrefix1..6
+#include "sale/untSaleLines.h"
 
 #include <QString>
 
@@ -22,6 +22,9 @@ inline SaleLineArray<TSaleRow> gSaleRows;
 // The caption of the totals row below line 210.
 inline const QString SaleTotalsCaption = QStringLiteral("***** 합     계 *****");
 
+// Supply value of a VAT-inclusive amount: |amount| / 1.1 to four decimals (nearest), cut to two,
+// + 0.5, cut to whole won, sign restored. The tax is amount − SupplyOfTotal(amount).
+Currency SupplyOfTotal(Currency amount);
 // The number 1..6 of the last scale prefix equal to the trimmed text, 0 when none.
 int ScalePrefixIndex(const QString& prefix);
 // A code of 13 or 7 characters whose first two characters are a scale prefix.

@@ -1,18 +1,18 @@
-#include "counter/untPanWrite.h"
+#include "sale/untPanWrite.h"
 
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanme.h"
-#include "counter/untPayRun.h"
-#include "counter/untSaleHooks.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
-#include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untChtType.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleTotals.h"
 
 #include <QDebug>
 #include <QTime>
@@ -979,4 +979,21 @@ void KeyResumedSlip()
     h.GsPctDate = date;
     h.GoPctChtNo = ChitNoFromTime(h.GsPctWrtTime);
     KeyLinesToHeader(h);
+}
+
+void AutoDeleteWatSlip()
+{
+    if (gsWdpDate.isEmpty() || giWdpChtNo == 0)
+        return;
+    const int year = StrToLng(StrMid(gsWdpDate, 1, 4));
+    const int mon = StrToLng(StrMid(gsWdpDate, 5, 2));
+    const int day = StrToLng(StrMid(gsWdpDate, 7, 2));
+    const QString detail = QStringLiteral("대기삭제(자동)");
+    if (giWdpPosNo == 0) {
+        CloseWatChitCs(year, mon, day, giWdpChtNo);
+        WritePosLog(11, QStringLiteral("대기삭제"), detail, gsWdpDate, giWdpChtNo);
+    } else if (giDbOnLine == 1) {
+        DeleteTemChitWithGods(year, mon, day, giWdpPosNo, giWdpChtNo);
+        WritePosLog(11, QStringLiteral("대기삭제[%1]").arg(giWdpPosNo), detail, gsWdpDate, giWdpChtNo);
+    }
 }

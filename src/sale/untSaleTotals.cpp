@@ -1,11 +1,11 @@
-#include "counter/untSaleTotals.h"
+#include "sale/untSaleTotals.h"
 
-#include "counter/untEventLog.h"
-#include "counter/untSaleHooks.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "records/untCdeType.h"
+#include "sale/untEventLog.h"
+#include "sale/untSaleHooks.h"
 
 #include <vector>
 
@@ -307,4 +307,16 @@ void SetQtyChangeMode(int mode)
         l.gcLineHab = -l.gcLineHab;
         ShowSaleLine(i, 0);
     }
+}
+
+Currency SupplyOfTotal(Currency amount)
+{
+    if (amount.isZero())
+        return {};
+    const std::int64_t raw = amount.raw();
+    const Int128 a = raw < 0 ? -static_cast<Int128>(raw) : static_cast<Int128>(raw);
+    const Int128 q4 = (a * 10 + 5) / 11;  // |amount| / 1.1 to the nearest ten-thousandth (never a tie)
+    const Int128 q2 = q4 / 100 * 100;     // cut to two decimals
+    const Int128 r = (q2 + Currency::Scale / 2) / Currency::Scale * Currency::Scale;
+    return Currency::fromRaw(static_cast<std::int64_t>(raw > 0 ? r : -r));
 }

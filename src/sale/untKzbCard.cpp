@@ -1,4 +1,4 @@
-#include "counter/untKzbCard.h"
+#include "sale/untKzbCard.h"
 
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"

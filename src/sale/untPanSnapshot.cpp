@@ -1,14 +1,13 @@
-#include "counter/untPanSnapshot.h"
+#include "sale/untPanSnapshot.h"
 
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
-#include "counter/untPayRun.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 // Customer points of a sale.
 
-#include "counter/untCstPoint.h"
+#include "sale/untCstPoint.h"
 
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"

@@ -1,7 +1,7 @@
 // The sale's 210 lines: counting, the next free line, filling a line from the goods read and
 // clearing.
 
-#include "SaleTestState.h"
+#include "counter/SaleTestState.h"
 #include "records/untCdeType.h"
 
 #include <gtest/gtest.h>

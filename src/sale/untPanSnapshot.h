@@ -11,7 +11,7 @@
 // by "}"; numbers are plain decimal texts, money the shortest form with "."; a text has "{"
 // turned into "[" and "}" into "]".
 
-#include "counter/untMainPanRead.h"
+#include "sale/untMainPanRead.h"
 
 #include <QString>
 

@@ -1,11 +1,8 @@
 // The sale writer on a main database of each engine and a SQLite POS database.
 
-#include "counter/untPanWrite.h"
+#include "sale/untPanWrite.h"
 
 #include "counter/SaleWriteFixture.h"
-#include "counter/untPanSlip.h"
-#include "counter/untPanSnapshot.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
@@ -13,6 +10,9 @@
 #include "platform/db/Record.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untChtType.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "counter/frmCodeHelp.h"
+#include "sale/frmCodeHelp.h"
 
 #include "foundation/frmKeyPad.h"
 #include "platform/ui/Colors.h"

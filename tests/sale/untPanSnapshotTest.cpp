@@ -1,13 +1,13 @@
 // The pending row of a sale in payment and the snapshot text of a completed sale.
 
-#include "counter/untPanSnapshot.h"
+#include "sale/untPanSnapshot.h"
 
 #include "counter/SaleWriteFixture.h"
-#include "counter/untEventLog.h"
-#include "counter/untPanWrite.h"
-#include "counter/untPanme.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbPanme.h"
+#include "sale/untEventLog.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@ namespace {
 
 class Snapshot : public TwoDatabaseTest {
 protected:
-
     // A slip with goods in lines 1, 2 and 5 and texts that hold separators.
     static void fillSlip()
     {
@@ -48,7 +47,6 @@ protected:
     {
         WritePosLog(9, QStringLiteral("계산완결"), QString(), kToday, 142530, 0, text);
     }
-
 };
 
 }  // namespace

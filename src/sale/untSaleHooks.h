@@ -4,8 +4,8 @@
 // Every hook may be left empty: an empty hook does nothing and an empty question answers 0.
 // The sales screen installs its own; tests install recording ones.
 
-#include "counter/untLookupFilter.h"
 #include "platform/Currency.h"
+#include "sale/untLookupFilter.h"
 
 #include <QString>
 

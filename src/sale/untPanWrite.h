@@ -29,8 +29,8 @@
 // shows it and keeps the sale on the screen. Result 0 only when the online mode changed while
 // the writer ran (both rolled back; the caller writes again).
 
-#include "counter/untPanSnapshot.h"
 #include "journal/untDbPanme.h"
+#include "sale/untPanSnapshot.h"
 
 #include <QString>
 
@@ -109,3 +109,9 @@ int ResumePendingSale();
 // A resumed return keyed as its own slip (its write date, the number of its write time), as the
 // payment dialog keys a return; other modes keep the copy's key.
 void KeyResumedSlip();
+
+// Disposes of the restored held slip once the sale is finished or parked: this counter's is
+// closed (its main copy deleted online), another counter's deleted from the main database only
+// while online. The marker stays; callers clear it. The sale writer runs it inside the sale's
+// own transactions; the hold runs it after parking the sale.
+void AutoDeleteWatSlip();

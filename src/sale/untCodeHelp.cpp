@@ -1,4 +1,4 @@
-#include "counter/untCodeHelp.h"
+#include "sale/untCodeHelp.h"
 
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
