@@ -28,6 +28,9 @@ constexpr int kDigitColour = 12615680;  // red 0, green 128, blue 192
 constexpr int kJamoColour = 4227072;    // red 0, green 128, blue 64
 constexpr int kBlue = 16711680;
 
+// The property of a key that names its text colour in the window's style sheet.
+constexpr char kKeyColourProperty[] = "keyColour";
+
 constexpr int kLeft = 10;
 constexpr int kTop = 55;
 constexpr int kStep = 47;
@@ -109,6 +112,21 @@ TKeyPadFrm::TKeyPadFrm(QWidget* parent) : QDialog(parent), KeyGumTxt(new QLineEd
     boxFont.setPixelSize(24);
     boxFont.setBold(true);
     KeyGumTxt->setFont(boxFont);
+    // The keys' look, set once on the window for all 133 keys, which take it as they are made:
+    // the bold 32-pixel font, and one style sheet in which each key's text colour follows its
+    // colour property. A sheet and a font of its own on each key were parsed and applied key by
+    // key: most of the time the window took to make (at every start).
+    QFont keyFont(QStringLiteral("NanumGothic"));
+    keyFont.setPixelSize(32);
+    keyFont.setBold(true);
+    setFont(keyFont);
+    QString sheet = QStringLiteral("QPushButton { background: %1; border: 1px solid gray; padding: 0; }"
+                                   "QPushButton:pressed { background: white; }")
+                        .arg(platform::ui::colorFromWin(kSilver).name());
+    for (const int colour : {kBlack, kPurple, kDigitColour, kJamoColour, kBlue, kMaroon})
+        sheet += QStringLiteral("QPushButton[%1=\"%2\"] { color: %2; }")
+                     .arg(QLatin1StringView(kKeyColourProperty), platform::ui::colorFromWin(colour).name());
+    setStyleSheet(sheet);
 
     // The character keys, row by row; jamo keys by their number.
     using Entry = std::variant<CharKey, JamoKey>;
@@ -205,19 +223,12 @@ QPushButton* TKeyPadFrm::addKey(const QString& name, const QString& caption, int
 {
     // "&" marks a shortcut in a button's text; the key shows it as it is.
     auto* k = new QPushButton(QString(caption).replace(u'&', QStringLiteral("&&")), this);
+    k->setProperty(kKeyColourProperty, platform::ui::colorFromWin(colourBgr).name());
     k->setObjectName(name);
     // Keys never take the focus: the caret stays in the text box while the cashier touches them.
     k->setFocusPolicy(Qt::NoFocus);
     k->setAutoDefault(false);
     k->setGeometry(kLeft + column * kStep, kTop + row * kStep, width, kKeyHeight);
-    QFont font(QStringLiteral("NanumGothic"));
-    font.setPixelSize(32);
-    font.setBold(true);
-    k->setFont(font);
-    k->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid gray; padding: 0; }"
-                       "QPushButton:pressed { background: white; }")
-            .arg(platform::ui::colorFromWin(kSilver).name(), platform::ui::colorFromWin(colourBgr).name()));
     return k;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -77,6 +78,36 @@ TEST_F(frmKeyPad, LayoutOfTheKeys)
                 EXPECT_FALSE(a->geometry().intersects(b->geometry()))
                     << a->objectName().toStdString() << " " << b->objectName().toStdString();
             }
+        }
+    }
+}
+
+// Every key is silver inside its grey border, its caption in its kind's colour: letters black,
+// signs purple, digits blue-green, jamo green, "확인" blue, "취소" maroon; no
+// key shows another kind's colour.
+TEST_F(frmKeyPad, KeysShowTheirKindsColourOnSilver)
+{
+    const struct {
+        const char* key;
+        QColor text;
+    } cases[] = {{"KeyALbl", QColor(0, 0, 0)},       {"KeyPlusLbl", QColor(128, 0, 128)},
+                 {"Key7Lbl", QColor(0, 128, 192)},   {"KeyHan0Lbl", QColor(0, 128, 64)},
+                 {"KeyEnterLbl", QColor(0, 0, 255)}, {"KeyExitLbl", QColor(128, 0, 0)}};
+    for (const auto& c : cases) {
+        QPushButton* k = form.key(QString::fromLatin1(c.key));
+        ASSERT_NE(k, nullptr) << c.key;
+        const QImage image = k->grab().toImage();
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(128, 128, 128)) << c.key << ": the border";
+        EXPECT_EQ(image.pixelColor(2, 2), QColor(192, 192, 192)) << c.key << ": the key";
+        for (const auto& other : cases) {
+            int pixels = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    pixels += image.pixelColor(x, y) == other.text ? 1 : 0;
+            if (other.text == c.text)
+                EXPECT_GT(pixels, 10) << c.key << ": its caption's colour";
+            else
+                EXPECT_EQ(pixels, 0) << c.key << " shows the colour of " << other.key;
         }
     }
 }
