@@ -26,6 +26,7 @@
 #include "journal/untDataRecSend.h"
 #include "platform/CaughtError.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/SettingsFile.h"
 #include "platform/grid/OutlineDelegate.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
@@ -64,6 +65,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 using platform::ui::guard;
 using platform::ui::guarded;
@@ -560,9 +562,12 @@ void TSdiMainFrm::FormShow()
     // The printer's line end and wide-text codes, before anything is printed.
     PrnCodesInit();
     gsPanHelpPrtDate.clear();
-    // The voice companion's mailbox starts empty.
+    // The voice companion's mailbox starts empty: its four values in one write of the settings
+    // file (each write replaces the file and waits for the disk).
+    std::vector<platform::SettingEntry> mailbox;
     for (const char* name : {"giSetWavStart", "giSetWavCard", "giSetWavAmt", "giSetWavEnd"})
-        SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(name), QStringLiteral("0"));
+        mailbox.emplace_back(QString::fromLatin1(name), QStringLiteral("0"));
+    platform::SaveSettingValues(KibPanme, KibPosSet, mailbox);
     gcTotHab = Currency();
     gcTotSu = Currency();
     GdsLineClear(0);

@@ -262,6 +262,21 @@ TEST_P(SalesScreen, ShowingItReadsTheSavedCounterOptions)
     }
 }
 
+// The voice companion's mailbox starts empty at every showing; the other values of the section
+// stay as they were.
+TEST_P(SalesScreen, ShowingItEmptiesTheVoiceMailbox)
+{
+    const QStringList mailbox{u"giSetWavStart"_s, u"giSetWavCard"_s, u"giSetWavAmt"_s, u"giSetWavEnd"_s};
+    for (const QString& name : mailbox)
+        SaveSetting(KibPanme, KibPosSet, name, u"1"_s);
+    SaveSetting(KibPanme, KibPosSet, u"GiSelectCdpClear"_s, u"1"_s);
+    screen->hide();
+    screen->show();
+    for (const QString& name : mailbox)
+        EXPECT_EQ(GetSetting(KibPanme, KibPosSet, name), u"0"_s) << name.toStdString();
+    EXPECT_EQ(GetSetting(KibPanme, KibPosSet, u"GiSelectCdpClear"_s), u"1"_s);
+}
+
 TEST_P(SalesScreen, TypedBarcodeBecomesAGridLineWithNewTotals)
 {
     insertGoods(11, u"8801234567893"_s, 1500, u"우유"_s);
