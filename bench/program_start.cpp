@@ -44,8 +44,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -253,6 +255,12 @@ public:
         return false;
     }
 
+    // Connects and asks until the window of that name is visible; false at the bound.
+    bool waitShown(const QString& window)
+    {
+        return connect() && waitFor([&] { return read(window, true).has_value(); });
+    }
+
 private:
     QProcess process_;
     QLocalSocket socket_;
@@ -284,48 +292,59 @@ QString freshFolder(bool raw)
     return demoShop().live();
 }
 
-void failed(benchmark::State& state, const char* what) { state.SkipWithError(what); }
+// What one run measured: the real time in seconds and the main thread's CPU time in ms, or
+// what did not come.
+struct Figures {
+    double seconds = 0;
+    double cpuMs = 0;
+    const char* failed = nullptr;
+};
 
-// Start (exec) to the first window shown.
-void startToFirstWindow(benchmark::State& state, bool raw)
+// One run per iteration, on a fresh folder, up to its first window shown; `measure` takes it on
+// from there.
+void eachRun(benchmark::State& state, bool raw, const std::function<Figures(Run&)>& measure)
 {
     const Sides sides = sidesOf(raw);
     std::vector<double> cpu;
     for (auto _ : state) {
         const QString folder = freshFolder(raw);
         Run run(sides.program, sides.arguments, folder);
-        if (!run.connect() || !run.waitFor([&] { return run.read(sides.firstWindow, true).has_value(); }))
-            return failed(state, "the first window was not shown");
-        const auto shown = benchsupport::Clock::now();
-        state.SetIterationTime(benchsupport::micros(run.started(), shown) / 1e6);
-        cpu.push_back(run.cpuMs());
+        const Figures f =
+            run.waitShown(sides.firstWindow) ? measure(run) : Figures{0, 0, "the first window was not shown"};
+        if (f.failed != nullptr)
+            return state.SkipWithError(f.failed);
+        state.SetIterationTime(f.seconds);
+        cpu.push_back(f.cpuMs);
     }
     state.counters["cpu_ms"] = benchsupport::median(cpu);
+}
+
+// Start (exec) to the first window shown.
+void startToFirstWindow(benchmark::State& state, bool raw)
+{
+    eachRun(state, raw, [](Run& run) {
+        return Figures{benchsupport::micros(run.started(), benchsupport::Clock::now()) / 1e6, run.cpuMs()};
+    });
 }
 
 // The Enter that accepts the pre-filled cashier to the first timer tick done.
 void logOnToFirstTick(benchmark::State& state, bool raw)
 {
-    const Sides sides = sidesOf(raw);
-    std::vector<double> cpu;
-    for (auto _ : state) {
-        const QString folder = freshFolder(raw);
-        Run run(sides.program, sides.arguments, folder);
-        if (!run.connect() || !run.waitFor([&] { return run.read(sides.firstWindow, true).has_value(); }))
-            return failed(state, "the first window was not shown");
+    eachRun(state, raw, [](Run& run) {
         // Enter in the ID, then in the password: the focus on "확인" (one Enter per control).
         QString pressedIn;
-        if (!run.waitFor([&] {
-                const QString focus = run.focus().section(u'/', 1, 1);
-                if (focus == u"KibEnterBtn")
-                    return true;
-                if (!focus.isEmpty() && focus != pressedIn) {
-                    run.key(QStringLiteral("Return"));
-                    pressedIn = focus;
-                }
-                return false;
-            }))
-            return failed(state, "the focus never came to the logon button");
+        const bool onButton = run.waitFor([&] {
+            const QString focus = run.focus().section(u'/', 1, 1);
+            if (focus == u"KibEnterBtn")
+                return true;
+            if (!focus.isEmpty() && focus != pressedIn) {
+                run.key(QStringLiteral("Return"));
+                pressedIn = focus;
+            }
+            return false;
+        });
+        if (!onButton)
+            return Figures{0, 0, "the focus never came to the logon button"};
         const double cpuBefore = run.cpuMs();
         const auto enter = benchsupport::Clock::now();
         run.key(QStringLiteral("Return"));
@@ -334,12 +353,9 @@ void logOnToFirstTick(benchmark::State& state, bool raw)
             return clock.has_value() && !clock->isEmpty() && *clock != kStartClock;
         };
         if (!run.waitFor(ticked))
-            return failed(state, "the first timer tick never came");
-        const auto done = benchsupport::Clock::now();
-        state.SetIterationTime(benchsupport::micros(enter, done) / 1e6);
-        cpu.push_back(run.cpuMs() - cpuBefore);
-    }
-    state.counters["cpu_ms"] = benchsupport::median(cpu);
+            return Figures{0, 0, "the first timer tick never came"};
+        return Figures{benchsupport::micros(enter, benchsupport::Clock::now()) / 1e6, run.cpuMs() - cpuBefore};
+    });
 }
 
 int iterations() { return qEnvironmentVariableIsSet("KORVANE_BENCH_SMOKE") ? 1 : 5; }
