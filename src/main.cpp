@@ -10,6 +10,7 @@
 #include "counter/untSdiMain.h"
 #include "foundation/frmLogOn.h"
 #include "foundation/frmWindows.h"
+#include "foundation/untClockSync.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
 #include "journal/untShopMaker.h"
@@ -195,6 +196,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
+    // The time service's answer travels while the rest of the start runs; the logon window's
+    // creation waits for it and sets the clock, before it loads the settings.
+    StartClockRequest();
     // Qt's standard buttons ("확인", "취소") in Korean, as every other text on the screens.
     platform::ui::installQtTranslations(app);
     // Both engines refuse the same texts: the catalogue's widths hold on every write.

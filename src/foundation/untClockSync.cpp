@@ -5,10 +5,12 @@
 #include "platform/Cp949.h"
 #include "platform/SystemClock.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -52,18 +54,54 @@ void SetClockFromReply(const QString& reply)
         platform::setSystemClock(when->date(), when->time());  // a refusal is silent
 }
 
+namespace {
+
+QNetworkRequest timeServiceRequest()
+{
+    QNetworkRequest request(QUrl(TimeServiceAddress() + QStringLiteral("/kibmydatetime.php")));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("KIB"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/html; charset=EUC-KR"));
+    request.setRawHeader("Accept-Charset", "EUC-KR");
+    request.setRawHeader("Content-Encoding", "EUC-KR");
+    request.setTransferTimeout(kTimeServiceTimeoutMs);
+    return request;
+}
+
+// The request StartClockRequest sent: its manager, owned by the application object until
+// SyncClockFromWeb takes it (a program that ends before never waits for it), and its reply, a
+// child of the manager.
+QPointer<QNetworkAccessManager> gStartedManager;
+QPointer<QNetworkReply> gStartedReply;
+
+}  // namespace
+
+void StartClockRequest()
+{
+    if (!gStartedReply.isNull() || QCoreApplication::instance() == nullptr)
+        return;
+    try {
+        auto* manager = new QNetworkAccessManager(QCoreApplication::instance());
+        gStartedManager = manager;
+        gStartedReply = manager->get(timeServiceRequest());
+    } catch (...) {
+        // SyncClockFromWeb asks again.
+        platform::logCaughtError("time service");
+    }
+}
+
 void SyncClockFromWeb()
 {
     try {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(TimeServiceAddress() + QStringLiteral("/kibmydatetime.php")));
-        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("KIB"));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/html; charset=EUC-KR"));
-        request.setRawHeader("Accept-Charset", "EUC-KR");
-        request.setRawHeader("Content-Encoding", "EUC-KR");
-        request.setTransferTimeout(kTimeServiceTimeoutMs);
-
-        const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        // The request sent ahead, else a new one.
+        std::unique_ptr<QNetworkAccessManager> manager(gStartedManager.data());
+        std::unique_ptr<QNetworkReply> reply(gStartedReply.data());
+        gStartedManager.clear();
+        gStartedReply.clear();
+        if (!manager || !reply) {
+            reply.reset();
+            manager = std::make_unique<QNetworkAccessManager>();
+            reply.reset(manager->get(timeServiceRequest()));
+        }
         if (!reply->isFinished()) {
             QEventLoop loop;
             QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);

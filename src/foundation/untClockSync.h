@@ -26,8 +26,15 @@ inline const QString kTimeServiceMarker = QStringLiteral("~> Date:");
 // The address of the time service (scheme, host and port, no path).
 QString TimeServiceAddress();
 
-// Fetches the answer of the time service and passes it to SetClockFromReply. Never throws, never
-// shows anything; returns when the answer is in or the time-out has passed.
+// Sends the request to the time service now, without waiting: the program entry calls it as
+// soon as the application object exists, so that the answer is on its way while the rest of the
+// start runs up to the logon window's SyncClockFromWeb, which takes that answer instead of asking
+// again (a service that is slow to find or to answer is waited for once, not first found and then
+// waited for). Nothing sets the clock until then. A second call while one is pending does nothing.
+void StartClockRequest();
+// Fetches the answer of the time service (the one StartClockRequest asked for, else a new request)
+// and passes it to SetClockFromReply. Never throws, never shows anything; returns when the answer
+// is in or the time-out has passed.
 void SyncClockFromWeb();
 // Sets the local clock from the stamp in the reply, when there is a valid one (see above).
 void SetClockFromReply(const QString& reply);

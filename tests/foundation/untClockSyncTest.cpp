@@ -129,6 +129,29 @@ TEST(untClockSyncService, RepliesFromTheService)
     EXPECT_TRUE(head.contains("\r\ncontent-type: text/html; charset=euc-kr\r\n"));
 }
 
+// A request sent ahead (at the program's start) is the one the sync waits for: the service is
+// asked once and the clock set from that answer; a second start while it is pending asks nothing
+// more; once taken, the next sync asks anew.
+TEST(untClockSyncService, ARequestSentAheadIsTheOneTaken)
+{
+    HttpStub stub;
+    EnvScope env("KORVANE_TIME_SERVICE", stub.address());
+    ClockRecorder clock;
+    stub.body = "x~> Date:2025-11-22 09:05:07";
+    StartClockRequest();
+    StartClockRequest();
+    SyncClockFromWeb();
+    EXPECT_EQ(stub.requests, 1);
+    ASSERT_EQ(clock.set.size(), 1u);
+    EXPECT_EQ(clock.set[0], at(2025, 11, 22, 9, 5, 7));
+
+    stub.body = "x~> Date:2026-01-02 03:04:05";
+    SyncClockFromWeb();
+    EXPECT_EQ(stub.requests, 2);
+    ASSERT_EQ(clock.set.size(), 2u);
+    EXPECT_EQ(clock.set[1], at(2026, 1, 2, 3, 4, 5));
+}
+
 TEST(untClockSyncService, NoServiceAndASilentServiceCostLittle)
 {
     ClockRecorder clock;
