@@ -206,14 +206,8 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     // The grid: locked, the current row kept highlighted also while the entry line works.
     vaSpread1->setParent(central);
     vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
-    vaSpread1->setModel(model_);
-    vaSpread1->setItemDelegate(new platform::OutlineDelegate(vaSpread1));
-    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
-    vaSpread1->setTabKeyNavigation(false);
-    vaSpread1->verticalHeader()->setDefaultSectionSize(26);
-    vaSpread1->verticalHeader()->setFixedWidth(36);
+    // Font, colours and row height before the model: the headers size their sections for the
+    // model's rows once, with the grid's own font (a font set afterwards sized them all again).
     QPalette gridPalette = vaSpread1->palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
         gridPalette.setColor(g, QPalette::HighlightedText, Qt::black);
@@ -221,6 +215,14 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     QFont gridFont = vaSpread1->font();
     gridFont.setPointSize(12);
     vaSpread1->setFont(gridFont);
+    vaSpread1->verticalHeader()->setDefaultSectionSize(26);
+    vaSpread1->verticalHeader()->setFixedWidth(36);
+    vaSpread1->setModel(model_);
+    vaSpread1->setItemDelegate(new platform::OutlineDelegate(vaSpread1));
+    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
+    vaSpread1->setTabKeyNavigation(false);
     FitSaleGridColumns(*vaSpread1);
     static_cast<SaleGridView*>(vaSpread1)->entered = [this] { vaSpread1Enter(); };
 
