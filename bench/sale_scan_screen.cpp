@@ -1,13 +1,15 @@
 // One scanned code on the sales screen, offscreen, on a catalogue of 200,000 goods: from the Enter
-// key on the entry line to the new line painted in the grid with the new totals, the event-log
-// row included.
+// key on the entry line to the new line painted in the grid with the new totals; the line's
+// event-log row is written after that paint, inside the same key handler.
 //
 //   SaleScanScreen<Engine>/scan   a sale with one line; the code is in the entry line, Enter is
-//                                 pressed, then the grid and the totals paint
+//                                 pressed, the grid and the totals paint, the log row is written
+//                                 (Google Benchmark's time: the whole handler)
 //
-// After Google Benchmark's table: the median of the single scans and the medians of the two
-// shares measured inside them: the goods look-up with its read (from Enter to the goods name
-// shown) and the event-log write (WritePosLog).
+// After Google Benchmark's table: the medians of the single scans, from Enter to the grid and the
+// totals painted ("total", the counter median_us), and of the shares measured inside them: the
+// goods look-up with its read (from Enter to the goods name shown), the event-log row written
+// after the paint, and the whole handler with the row ("with the log row").
 // SQLite: a file in a temporary folder (WAL, synchronous=FULL). PostgreSQL: a throwaway database
 // on the cluster whose folder KORVANE_BENCH_PG_DIR names (tests/support/pgcluster.sh start DIR,
 // durable settings); skipped when it is not set.
@@ -15,6 +17,7 @@
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/untPriceLevels.h"
+#include "counter/untSdiLaunchers.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
@@ -67,6 +70,21 @@ Shop* postgresShop()
     return kept.get();
 }
 
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : paints_(paints) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int& paints_;
+};
+
 using benchsupport::Clock;
 using benchsupport::micros;
 using benchsupport::report;
@@ -97,19 +115,28 @@ void run(benchmark::State& state, const char* engine, Shop* shop)
     screen->KibBarcodeTxt->setFocus();
     QCoreApplication::processEvents();
 
-    std::vector<double> total, lookup, log;
+    std::vector<double> total, lookup, log, whole;
     Clock::time_point start;
     double lookupNow = 0;
-    double logNow = 0;
     const auto showGoods = gSaleHooks.showGoodsInfo;
     gSaleHooks.showGoodsInfo = [&](const QString& text) {
         lookupNow = micros(start, Clock::now());
         showGoods(text);
     };
-    gSaleHooks.writeLineLog = [&](int code, const QString& title, const QString& detail, int number) {
-        const auto a = Clock::now();
-        WritePosLog(code, title, detail, {}, 0, number);
-        logNow += micros(a, Clock::now());
+    // The screen paints the new line and the totals, then the scan writes the line's event-log row.
+    Clock::time_point shown;
+    // The grid's paints, seen by an event filter (the total's label paints only when its text
+    // changed: two scans may come to the same total).
+    int paints = 0;
+    PaintCounter counter(paints);
+    screen->vaSpread1->viewport()->installEventFilter(&counter);
+    int paintsShown = 0;
+    const auto paintNow = gSdiScreenHooks.paintNow;
+    gSdiScreenHooks.paintNow = [&] {
+        paints = 0;
+        paintNow();
+        shown = Clock::now();
+        paintsShown = paints;
     };
     gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};
     TSaleLine first;
@@ -129,29 +156,30 @@ void run(benchmark::State& state, const char* engine, Shop* shop)
         const QString code = GeneratedGoodsBarcode(1 + static_cast<int>((seed >> 8) % kGoods), 0);
         screen->KibBarcodeTxt->setText(code);
         screen->vaSpread1->viewport()->repaint();
-        logNow = 0;
         state.ResumeTiming();
         start = Clock::now();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(screen->KibBarcodeTxt, &press);
-        screen->vaSpread1->viewport()->repaint();
-        screen->KibTotHabLbl->repaint();
-        const auto stop = Clock::now();
-        if (gSaleLines[2].gcLineGdsKey.isZero() || screen->KibTotHabLbl->text().isEmpty())
+        const auto handled = Clock::now();
+        if (gSaleLines[2].gcLineGdsKey.isZero() || screen->KibTotHabLbl->text().isEmpty() || HeldPosLogCount() != 0 ||
+            paintsShown == 0)
             ++misses;
-        total.push_back(micros(start, stop));
+        total.push_back(micros(start, shown));
         lookup.push_back(lookupNow);
-        log.push_back(logNow);
+        log.push_back(micros(shown, handled));
+        whole.push_back(micros(start, handled));
     }
     if (misses != 0)
-        state.SkipWithError("a code did not become a line");
+        state.SkipWithError("a code did not become a painted line with its log row");
     const std::string name = std::string("SaleScanScreen") + engine;
     report()[name + " total"] = total;
     report()[name + " look-up"] = lookup;
     report()[name + " event log"] = log;
+    report()[name + " with the log row"] = whole;
     state.counters["median_us"] = benchsupport::median(total);
     screen.reset();
     gSaleHooks = SaleHooks{};
+    gSdiScreenHooks = SdiScreenHooks{};
     GdsLineClear(0);
     goMainConn.close();
     goPosConn.close();

@@ -498,6 +498,8 @@ void TSdiMainFrm::installHooks()
     gSdiScreenHooks.parkFocus = [this] { parkFocus(); };
     gSdiScreenHooks.openPriceField = [this] { focusField(3); };
     gSdiScreenHooks.openAmountField = [this] { focusField(4); };
+    // What changed (the grid's rows, the totals, the goods name) is painted now, in one pass.
+    gSdiScreenHooks.paintNow = [this] { QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest); };
     gSdiLaunchers.askCode = [this](const QString& title, const QString& prompt) {
         QInputDialog box(this);
         box.setObjectName(QStringLiteral("PanmeLimitBox"));

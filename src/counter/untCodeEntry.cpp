@@ -335,16 +335,37 @@ void ProcessBarcodeEntry(const QString& text)
     }
     const EntryAction action = ClassifyEntry(text, CurrentScaleSettings(), gSaleLines[giCurLine].inUse());
     const int lines = CountSaleLines();
+    {
+        // The line's event-log row waits until the screen shows the line and the totals.
+        const PosLogHold hold;
+        try {
+            ExecuteEntry(action);
+        } catch (const db::DbError&) {
+            // The main database went away under the look-up: the counter goes offline now (as
+            // its housekeeping would on its next tick) and reads the code again from its own
+            // database, so that the scan is not lost. Only when the failed attempt changed no line.
+            if (giDbOnLine != 1 || CountSaleLines() != lines || CheckMainOnline() != 1)
+                throw;
+            JournalOfflineSwitch();
+            ExecuteEntry(action);
+        }
+    }
+    callHook(gSdiScreenHooks.paintNow);
+    WriteHeldLineLogs();
+}
+
+void WriteHeldLineLogs()
+{
     try {
-        ExecuteEntry(action);
-    } catch (const db::DbError&) {
-        // The main database went away under the look-up: the counter goes offline now (as its
-        // housekeeping would on its next tick) and reads the code again from its own database,
-        // so that the scan is not lost. Only when the failed attempt changed no line.
-        if (giDbOnLine != 1 || CountSaleLines() != lines || CheckMainOnline() != 1)
+        WriteHeldPosLogs();
+    } catch (const db::DbError& e) {
+        // The main database went away under the row: offline now, and the rows that waited go
+        // to the counter's own database, to be sent later. A row whose commit may have reached
+        // the server is not written again (the error goes on).
+        if (e.isUnknownOutcome() || giDbOnLine != 1 || CheckMainOnline() != 1)
             throw;
         JournalOfflineSwitch();
-        ExecuteEntry(action);
+        WriteHeldPosLogs();
     }
 }
 

@@ -61,7 +61,12 @@ EntryAction ClassifyEntry(const QString& text, const ScaleSettings& scale, bool 
 // Dispatches an entry text (Enter on the entry line, the serial scanner). While the sales
 // screen's start-up has not completed (giSdiStartStep not 2) the text waits in a short queue
 // and runs by RunQueuedEntries; a full queue refuses with sound 12.
+// The event-log rows of the lines it puts on the grid are written after the screen has
+// painted them (gSdiScreenHooks.paintNow, then WriteHeldLineLogs).
 void ProcessBarcodeEntry(const QString& text);
+// Writes the event-log rows that wait (WriteHeldPosLogs). When the main database no longer
+// answers, the counter goes offline (journalled) and the rows go to its own database.
+void WriteHeldLineLogs();
 void RunQueuedEntries();
 int QueuedEntryCount();
 // Runs a classified action.

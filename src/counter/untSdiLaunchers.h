@@ -86,6 +86,8 @@ struct SdiScreenHooks {
     // The unit-price or amount field of the current line opens.
     std::function<void()> openPriceField;
     std::function<void()> openAmountField;
+    // The grid and the totals painted at once (a scan shows its line before its log row is written).
+    std::function<void()> paintNow;
 };
 
 inline SdiScreenHooks gSdiScreenHooks;

@@ -12,6 +12,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "journal/untDbPanme.h"
+#include "platform/CaughtError.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untEventLog.h"
 #include "sale/untPanme.h"
@@ -339,11 +340,30 @@ bool UpdateWorkTime(int hour, int min, int sec)
     return true;
 }
 
+namespace {
+
+// Event-log rows that a failed write left waiting: written at the next tick, once the main
+// database answers again or the counter works offline. A failure is logged; the rows wait on.
+void writeWaitingLogRows() noexcept
+{
+    if (HeldPosLogCount() == 0)
+        return;
+    try {
+        WriteHeldPosLogs();
+    } catch (const std::exception&) {
+        platform::logCaughtError("writing the event-log rows that wait");
+    }
+}
+
+}  // namespace
+
 bool ProbeOnline()
 {
-    if (giDbOnLine != 1 || CheckMainOnline() != 1)
+    if (giDbOnLine != 1 || CheckMainOnline() != 1) {
+        writeWaitingLogRows();
         return false;
-    JournalOfflineSwitch();
+    }
+    JournalOfflineSwitch();  // its row writes the rows that wait first, into the counter's database
     return true;
 }
 

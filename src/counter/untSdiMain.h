@@ -85,7 +85,8 @@ void StartWorkDate(int year, int mon, int day, int hour, int min, int sec);
 bool UpdateWorkDate(int year, int mon, int day);
 bool UpdateWorkTime(int hour, int min, int sec);
 // The online probe of the timer: online and the probe failing, the screen is offline from now
-// on, journalled 91 "전환(OffLine)" with sound 17. True when it switched.
+// on, journalled 91 "전환(OffLine)" with sound 17. True when it switched. Event-log rows that a
+// failed write left waiting are written then (WriteHeldPosLogs), a failure only logged.
 bool ProbeOnline();
 // The journal entry and sound of a switch to offline, wherever it was found (the probe, a scan's
 // look-up that lost the main database).

@@ -4,14 +4,76 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "platform/CaughtError.h"
+#include "platform/db/FaultPoint.h"
 #include "records/untChtType.h"
 #include "sale/untPanme.h"
+
+#include <deque>
+
+namespace {
+
+int holdDepth = 0;
+
+// A waiting row and the failed tries of its write.
+struct HeldRow {
+    TPosLogs row;
+    int failedTries = 0;
+};
+
+std::deque<HeldRow>& heldRows()
+{
+    static std::deque<HeldRow> rows;
+    return rows;
+}
+
+// The rows of the sale lines: a line put on the grid, changed, merged or emptied.
+bool isLineCode(int code) { return code >= 1 && code <= 3; }
+
+bool outsideTransaction() { return goMainConn.transDepth() == 0; }
+
+// The row as written now: the online flag of this moment.
+void insertRow(const TPosLogs& row)
+{
+    ClearPosLogsWr();
+    PosLogsWrBuf = row;
+    PosLogsWrBuf.GiPlgSss1 = giDbOnLine == 1 ? 1 : 0;
+    InsertPosLogs(0);
+}
+
+}  // namespace
+
+PosLogHold::PosLogHold() { ++holdDepth; }
+
+PosLogHold::~PosLogHold() { --holdDepth; }
+
+int HeldPosLogCount() { return static_cast<int>(heldRows().size()); }
+
+void WriteHeldPosLogs()
+{
+    auto& rows = heldRows();
+    while (!rows.empty() && outsideTransaction()) {
+        db::fault::Phase phase(QStringLiteral("event-log"));
+        try {
+            db::Transaction t(goMainConn);
+            insertRow(rows.front().row);
+            t.commit();
+        } catch (const db::DbError& e) {
+            if (e.isUnknownOutcome() || ++rows.front().failedTries >= kHeldPosLogTries) {
+                platform::logCaughtError("an event-log row that waited is given up");
+                rows.pop_front();
+            }
+            throw;
+        }
+        rows.pop_front();
+    }
+}
 
 void WritePosLog(int code, const QString& title, const QString& detail, const QString& slipDate, int chtNo, int number,
                  const QString& snapshot)
 {
-    ClearPosLogsWr();
-    TPosLogs& r = PosLogsWrBuf;
+    TPosLogs r;
+    db::clearRecord(r);
     r.GiPlgYear = giWorkYear;
     r.GiPlgMon = giWorkMon;
     r.GiPlgDay = giWorkDay;
@@ -27,6 +89,17 @@ void WritePosLog(int code, const QString& title, const QString& detail, const QS
     r.GsPlgText2 = title;
     r.GsPlgText3 = snapshot;
     r.GsPlgSetDate = slipDate;
-    r.GiPlgSss1 = giDbOnLine == 1 ? 1 : 0;
-    InsertPosLogs(0);
+    if (outsideTransaction()) {
+        if (holdDepth > 0 && isLineCode(code)) {
+            heldRows().push_back({r});
+            return;
+        }
+        // The rows that wait go first; their failure does not keep this row from being written.
+        try {
+            WriteHeldPosLogs();
+        } catch (const db::DbError&) {
+            platform::logCaughtError("writing the event-log rows that wait");
+        }
+    }
+    insertRow(r);
 }

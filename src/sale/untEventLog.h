@@ -23,3 +23,34 @@ inline const QString LineSeparator = QStringLiteral(" ‡ (");
 // is the next free one of the row's key. Database errors reach the caller.
 void WritePosLog(int code, const QString& title, const QString& detail, const QString& slipDate = {}, int chtNo = 0,
                  int number = 0, const QString& snapshot = {});
+
+// The rows of the sale lines after the screen shows them. While a PosLogHold lives, a row of a
+// line (codes 1 to 3) written outside a transaction on the main connection is not sent at once:
+// it waits, with the work date, time, counter and cashier of its moment, until
+// WriteHeldPosLogs, which the scan calls once the new line and the totals are painted. So the
+// cashier sees the line before the row's round trips and commit. Any other row written
+// outside a transaction first writes the rows waiting before it, so the log keeps its order
+// (their failure is logged and does not keep that row from being written).
+class PosLogHold {
+public:
+    PosLogHold();
+    ~PosLogHold();
+    PosLogHold(const PosLogHold&) = delete;
+    PosLogHold& operator=(const PosLogHold&) = delete;
+};
+
+// Number of rows waiting to be written.
+int HeldPosLogCount();
+
+// How often a waiting row's write may fail before the row is given up (logged): a row the
+// database refuses while it answers would otherwise fail every scan.
+inline constexpr int kHeldPosLogTries = 5;
+
+// Writes the waiting rows, oldest first, each in a transaction of its own on the main
+// connection (fault phase "event-log"), with the online flag of the moment of the write (a row
+// that waited across the switch to offline goes to the POS database, flagged to be sent). A
+// row leaves the queue when its commit was answered, or when its outcome is unknown (it may be
+// on the server; written again it could be there twice); any other error leaves it first in
+// the queue (until its kHeldPosLogTries-th failure) and reaches the caller, so that a later
+// call writes it once. Inside a transaction on the main connection it writes nothing.
+void WriteHeldPosLogs();

@@ -4,11 +4,13 @@
 
 #include "SaleTestState.h"
 #include "counter/untGdsHelp.h"
+#include "counter/untSdiLaunchers.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
+#include "platform/db/FaultPoint.h"
 #include "records/untCdeType.h"
 #include "records/untChtType.h"
 #include "sale/untEventLog.h"
@@ -413,4 +415,103 @@ TEST_P(SaleEntry, ScanThatLosesTheMainDatabaseGoesOfflineJournalledAndSellsFromT
     goPosConn.close();
     gsSetMainDB.clear();
     gsSetPosDB.clear();
+}
+
+TEST_P(SaleEntry, ScanShowsItsLineBeforeItsLogRowIsWritten)
+{
+    insertGoods(11, 1001, u"8801234567893"_s, 1500);
+    bool lineAtPaint = false;
+    std::size_t rowsAtPaint = 99;
+    gSdiScreenHooks.paintNow = [&] {
+        lineAtPaint = gSaleLines[1].inUse() && gcTotHab == Currency(1500);
+        rowsAtPaint = logRows().size();
+    };
+    ProcessBarcodeEntry(u"8801234567893"_s);
+    gSdiScreenHooks.paintNow = nullptr;
+    EXPECT_TRUE(lineAtPaint);
+    EXPECT_EQ(rowsAtPaint, 0u);
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);  // written once the screen showed the line, in the same call
+    EXPECT_EQ(rows[0].title, u"판매"_s);
+    EXPECT_EQ(HeldPosLogCount(), 0);
+}
+
+TEST_P(SaleEntry, ScanWhoseLogRowFailsOnTheMainDatabaseWritesTheRowOnce)
+{
+    // Online with the goods on the main database; the line's row fails there at its statement
+    // (the table went; the counter then finds the main database gone, as the probe's table is
+    // missing) or at its commit with an unknown outcome (the row is on the main database).
+    struct Case {
+        const char* name;
+        bool atCommit;
+    };
+    for (const Case c : {Case{"statement", false}, Case{"commit, outcome unknown", true}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDatabase main(GetParam());
+        testsupport::TempDatabase pos(GetParam());
+        for (auto* d : {&main, &pos}) {
+            db::Connection conn = d->connect();
+            for (const QString& t : {u"GdsCode"_s, u"GdsAbcd"_s, u"BssCode"_s, u"BsnCode"_s, u"TrsPris"_s, u"KeyCode"_s,
+                                     u"KeyCode2"_s, u"BarCode"_s, u"CstCode"_s, u"PosLogs"_s})
+                CreateTable(conn, *FindTableDef(t));
+        }
+        gsSetMainDB = main.connectionText();
+        gsSetPosDB = pos.connectionText();
+        goMainConn = main.connect();
+        goPosConn = pos.connect();
+        insertGoods(11, 1001, u"8801234567893"_s, 1500);
+        giDbOnLine = 1;
+        giSetKibRbar = 1;  // online too, the goods' own barcode columns
+        GdsLineClear(0);
+        for (TSaleRow& r : gSaleRows)
+            r = TSaleRow{};
+        giCurLine = 1;
+        rec().sounds.clear();
+
+        // The commit's step in the write of one waiting row, learned from a clean write.
+        {
+            const PosLogHold hold;
+            WritePosLog(1, u"판매"_s, u"probe"_s, {}, 0, 9);
+        }
+        WriteHeldPosLogs();
+        const int commitStep = db::fault::lastCommittedRunOf(u"event-log"_s).commits.value(0);
+        ASSERT_GT(commitStep, 1);
+        goMainConn.execute(u"DELETE FROM PosLogs"_s);
+
+        if (c.atCommit) {
+            db::fault::arm(u"event-log"_s, commitStep, db::fault::Action::UnknownOutcome);
+            EXPECT_THROW(ProcessBarcodeEntry(u"8801234567893"_s), db::DbError);
+            db::fault::disarm();
+        } else {
+            // The main database loses the table between the look-up and the row.
+            gSdiScreenHooks.paintNow = [] { goMainConn.execute(u"DROP TABLE PosLogs"_s); };
+            ProcessBarcodeEntry(u"8801234567893"_s);
+            gSdiScreenHooks.paintNow = nullptr;
+        }
+
+        ASSERT_TRUE(gSaleLines[1].inUse());
+        EXPECT_EQ(HeldPosLogCount(), 0);
+        const auto count = [](db::Connection& conn, const QString& title, int sss1) {
+            return db::fieldInt(
+                conn.scalar(u"SELECT COUNT(*) FROM PosLogs WHERE PlgText2 = ? AND PlgSss1 = ?"_s, {title, sss1}));
+        };
+        db::Connection mainCheck = main.connect();
+        db::Connection posCheck = pos.connect();
+        if (c.atCommit) {
+            EXPECT_EQ(giDbOnLine, 1);
+            EXPECT_EQ(count(mainCheck, u"판매"_s, 1), 1);
+            EXPECT_EQ(count(posCheck, u"판매"_s, 0), 0);
+        } else {
+            EXPECT_EQ(giDbOnLine, 2);  // offline, journalled, and the row in the counter's queue
+            EXPECT_EQ(rec().sounds, std::vector<int>{17});
+            EXPECT_EQ(count(posCheck, u"판매"_s, 0), 1);
+            EXPECT_EQ(count(posCheck, u"전환(OffLine)"_s, 0), 1);
+        }
+        goMainConn.close();
+        goPosConn.close();
+    }
+    gsSetMainDB.clear();
+    gsSetPosDB.clear();
+    giDbOnLine = 2;
+    giSetKibRbar = 0;
 }
