@@ -53,6 +53,16 @@ protected:
     {
         return db::fieldText(goMainConn.scalar(sql, values));
     }
+    // The only sale, written at `time`: once on both sides, with its lines and its receipt on the
+    // main database, and no intent left.
+    static void expectWrittenOnce(const QString& time, int lines)
+    {
+        EXPECT_EQ(onMain(time), 1);
+        EXPECT_EQ(inJournal(time), 1);
+        EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanGods")), lines);
+        EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney")), 1);
+        EXPECT_EQ(PendingSaleCommit(), -1);
+    }
 };
 
 }  // namespace
@@ -410,11 +420,7 @@ TEST_P(SaleWriter, ALineRefusedByTheMainDatabaseFailsTheWriteAndTheRetryWritesOn
 
     goMainConn.execute(QStringLiteral("DELETE FROM PanGods"));
     ASSERT_EQ(WritePanSale(), 1);
-    EXPECT_EQ(onMain(time), 1);
-    EXPECT_EQ(inJournal(time), 1);
-    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanGods")), 3);
-    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney")), 1);
-    EXPECT_EQ(PendingSaleCommit(), -1);
+    expectWrittenOnce(time, 3);
 }
 
 // The link to the server is cut at the deadline while the lines' answers are still pending (a
@@ -445,11 +451,7 @@ TEST_P(SaleWriter, ALinkCutWhileTheLinesAnswersArePendingLeavesTheSaleToBeWritte
     giDbOnLine = 1;
     lineDelay("0");
     ASSERT_EQ(WritePanSale(), 1);
-    EXPECT_EQ(onMain(time), 1);
-    EXPECT_EQ(inJournal(time), 1);
-    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanGods")), 1);
-    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney")), 1);
-    EXPECT_EQ(PendingSaleCommit(), -1);
+    expectWrittenOnce(time, 1);
 }
 
 TEST_P(SaleWriter, CashReceiptIssuedAndWithdrawnForAStoredSlip)
