@@ -16,6 +16,11 @@
 //                                the POS intent, the sale on main and on POS, the event-log row
 //                                on main (the sale's floor: twice raw)
 //
+// The writer's sides also count the statements (commits included) each sale runs on each
+// connection: the counters main_stmts and pos_stmts. Each sale takes an identity of its own
+// (its write time), as every customer's sale does: one identity kept would find the first
+// sale in the journal and write nothing.
+//
 // SQLite: a file in a temporary folder, WAL journal, synchronous=FULL (the program's setting).
 // PostgreSQL: a throwaway database on the cluster whose folder KORVANE_BENCH_PG_DIR names
 // (tests/support/pgcluster.sh start DIR --durable); skipped when it is not set.
@@ -28,7 +33,10 @@
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
+#include "sale/untSaleLines.h"
 #include "support/BenchSupport.h"
+
+#include <QTime>
 
 #include <benchmark/benchmark.h>
 
@@ -256,6 +264,27 @@ void commitOneRow(db::Connection& conn, int value)
     t.commit();
 }
 
+// Counts the statements and commits run on the main and the POS connection while it lives.
+class StatementCount {
+public:
+    explicit StatementCount(Counter& c)
+    {
+        db::setFaultHook([this, &c](const db::Connection& conn, db::FaultStep step, const QString&) {
+            if (step == db::FaultStep::Committed)
+                return;
+            if (conn.isAliasOf(c.main))
+                ++main;
+            else if (conn.isAliasOf(c.pos))
+                ++pos;
+        });
+    }
+    ~StatementCount() { db::setFaultHook({}); }
+    StatementCount(const StatementCount&) = delete;
+    StatementCount& operator=(const StatementCount&) = delete;
+    long main = 0;
+    long pos = 0;
+};
+
 void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
 {
     if (!c) {
@@ -266,6 +295,9 @@ void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
     goPosConn.aliasOf(c->pos);
     giDbOnLine = 1;
     giKibMultiTable = 0;
+    StatementCount count(*c);
+    long mainTotal = 0;
+    long posTotal = 0;
     for (auto _ : state) {
         if (side == WriterSide::Raw) {
             for (db::Connection* conn : {&goMainConn, &goPosConn})
@@ -280,11 +312,25 @@ void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
             continue;
         }
         state.PauseTiming();
-        benchsupport::screenSale(lines, 1, c->nextChit++, QStringLiteral("142536"));
+        // A sale of its own: a new identity, its write time one second on per sale.
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        const int chtNo = c->nextChit++;
+        benchsupport::screenSale(lines, 1, chtNo, QTime(0, 0).addSecs(chtNo % 86400).toString(u"HHmmss"));
+        count.main = count.pos = 0;
         state.ResumeTiming();
         while (WritePanSale() != 1) {}
         WritePosLog(9, QStringLiteral("계산완결"), QStringLiteral("판매금액:%1").arg(PanChitCsBuf.GcPctHab.toString()),
                     PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, 0, PanChitToText());
+        mainTotal += count.main;
+        posTotal += count.pos;
+    }
+    if (side == WriterSide::Sale) {
+        // Per sale; the statement that takes its identity (paused) is left out.
+        state.counters["main_stmts"] =
+            benchmark::Counter(static_cast<double>(mainTotal), benchmark::Counter::kAvgIterations);
+        state.counters["pos_stmts"] =
+            benchmark::Counter(static_cast<double>(posTotal), benchmark::Counter::kAvgIterations);
     }
     goMainConn.close();
     goPosConn.close();

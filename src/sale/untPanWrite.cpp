@@ -209,6 +209,10 @@ void writePanChitMain(int cashReceipt)
         h.GoPctChtNo = landed + 1;
     }
     FillPanListCardWr();
+    // Nothing here needs an answer before the commit: on a server the rows go without waiting,
+    // and their answers come with the next statement that needs one (the receipt's number, or
+    // the commit). A row refused fails the write there, as it would have failed here.
+    const db::Pipeline queued(goMainConn);
     InsertPanList(0);
     AddCstSaleTotals(0);
     InsertPanCard(0);

@@ -578,6 +578,48 @@ TEST_F(untDbConnectHungServer, CommitPastItsDeadlineHasAnUnknownOutcome)
     c.close();
 }
 
+// Statements sent without waiting (a Pipeline guard) are waited for under the same deadline: on
+// a hung server the read that asks for their answers fails at its deadline, and a commit sent
+// behind them has an unknown outcome.
+TEST_F(untDbConnectHungServer, QueuedStatementsAreAnsweredWithinTheDeadline)
+{
+    constexpr int kDeadlineMs = 800;
+    db::ConnectOptions options;
+    options.statementDeadlineMs = kDeadlineMs;
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "the commit" : "a read");
+        db::Connection c;
+        c.open(cluster_->text(u"shop"_s), options);
+        c.execute(u"CREATE TABLE IF NOT EXISTS queued (n integer)"_s);
+        c.beginTrans();
+        {
+            const db::Pipeline queued(c);
+            c.execute(u"INSERT INTO queued (n) VALUES (?)"_s, {1});
+        }
+        const FrozenServer frozen(cluster_->serverPids());
+        QElapsedTimer t;
+        t.start();
+        try {
+            if (commit)
+                c.commitTrans();
+            else
+                (void)c.scalar(u"SELECT COUNT(*) FROM queued"_s);
+            ADD_FAILURE() << "a hung server answered";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.isUnknownOutcome(), commit) << e.message().toStdString();
+        }
+        EXPECT_GE(t.elapsed(), kDeadlineMs - 100);
+        EXPECT_LT(t.elapsed(), kDeadlineMs + 1000);
+        // The session is dead: the rollback and later statements end at once.
+        t.start();
+        c.rollbackTrans();
+        EXPECT_EQ(c.transDepth(), 0);
+        EXPECT_THROW(c.scalar(u"SELECT 1"_s), db::DbError);
+        EXPECT_LT(t.elapsed(), 500);
+        c.close();
+    }
+}
+
 // ---------------------------------------------------------------- connections left open at exit
 
 // A program that leaves goMainConn and goPosConn open (a transaction running on each) when main

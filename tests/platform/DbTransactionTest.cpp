@@ -7,7 +7,9 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 using db::ColumnType;
@@ -201,6 +203,114 @@ TEST_P(DbTransaction, AliasOnTheSameDatabaseIsOneTransaction)
     // Letting go of the alias leaves the POS session open.
     main.close();
     EXPECT_EQ(items(pos), 2);
+}
+
+// Statements queued under a Pipeline guard answer with the next statement that needs an answer
+// (a read, a statement outside the guard, a savepoint, the commit): one the database refused
+// throws there with its own kind and text, and fails the transaction as any error does. SQLite
+// runs each at once, so its error comes at the statement itself. Either way nothing of the
+// transaction is written, and the session goes on with the same statements.
+TEST_P(DbTransaction, AQueuedStatementsErrorSurfacesByTheNextAnswerWithItsKind)
+{
+    testsupport::TempDatabase tdb(GetParam());
+    db::Connection c = tdb.connect();
+    db::Connection other = tdb.connect();
+    createItemTable(c);
+    c.execute(kInsert, {1, 1});
+    const QString update = QStringLiteral("UPDATE Item SET ItemQty = ? WHERE ItemNo = ?");
+    const struct {
+        const char* asker;
+        std::function<void()> ask;
+    } askers[] = {
+        {"a read", [&] { (void)items(c); }},
+        {"a statement outside the guard",
+         [&] {
+             c.execute(update, {5, 1});
+         }},
+        {"a savepoint", [&] { db::Savepoint sp(c); }},
+        {"the commit", [&] { c.commitTrans(); }},
+    };
+    for (const auto& a : askers) {
+        SCOPED_TRACE(a.asker);
+        c.beginTrans();
+        std::optional<db::DbError> caught;
+        try {
+            {
+                const db::Pipeline queued(c);
+                EXPECT_EQ(c.execute(kInsert, {2, 2}), -1);  // no count: not waited for
+                c.execute(kInsert, {1, 9});                 // the key is taken
+                c.execute(update, {3, 2});
+            }
+            a.ask();
+        } catch (const db::DbError& e) {
+            caught = e;
+        }
+        ASSERT_TRUE(caught.has_value());
+        EXPECT_TRUE(caught->isUniqueViolation()) << caught->message().toStdString();
+        EXPECT_TRUE(caught->message().contains(QStringLiteral("INSERT INTO Item"))) << caught->message().toStdString();
+        if (c.transDepth() > 0) {
+            if (GetParam() == db::Engine::PostgreSQL)
+                EXPECT_THROW(c.commitTrans(), db::DbError);  // failed: never reported as committed
+            else
+                c.rollbackTrans();
+        }
+        EXPECT_EQ(c.transDepth(), 0);
+        EXPECT_EQ(items(other), 1);
+        EXPECT_EQ(other.scalar(QStringLiteral("SELECT ItemQty FROM Item WHERE ItemNo = 1")).toInt(), 1);
+
+        // The same statements, queued again, are written by the commit.
+        db::Transaction t(c);
+        {
+            const db::Pipeline queued(c);
+            c.execute(kInsert, {2, 2});
+            c.execute(update, {3, 2});
+        }
+        t.commit();
+        EXPECT_EQ(other.scalar(QStringLiteral("SELECT ItemQty FROM Item WHERE ItemNo = 2")).toInt(), 3);
+        c.execute(QStringLiteral("DELETE FROM Item WHERE ItemNo = ?"), {2});
+    }
+}
+
+// A rollback drops what was queued, a refused statement among it included (its error only
+// logged): back to a savepoint the transaction goes on, a whole rollback leaves the session
+// ready. A guard outside a transaction is refused (nothing would send its statements).
+TEST_P(DbTransaction, ARollbackDropsWhatWasQueued)
+{
+    testsupport::TempDatabase tdb(GetParam());
+    db::Connection c = tdb.connect();
+    createItemTable(c);
+    EXPECT_THROW({ const db::Pipeline queued(c); }, db::DbError);
+
+    c.beginTrans();
+    c.execute(kInsert, {1, 1});
+    {
+        db::Savepoint sp(c);
+        const db::Pipeline queued(c);
+        c.execute(kInsert, {2, 2});
+        c.execute(kInsert, {3, 3});
+    }
+    c.execute(kInsert, {4, 4});
+    EXPECT_EQ(c.commitTrans(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT SUM(ItemNo) FROM Item")).toInt(), 1 + 4);
+
+    c.beginTrans();
+    {
+        const db::Pipeline queued(c);
+        c.execute(kInsert, {5, 5});
+        try {
+            c.execute(kInsert, {1, 1});  // refused: at once on SQLite, unanswered on a server
+            EXPECT_EQ(GetParam(), db::Engine::PostgreSQL);
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(GetParam(), db::Engine::SQLite);
+            EXPECT_TRUE(e.isUniqueViolation());
+        }
+    }
+    EXPECT_EQ(c.rollbackTrans(), 0);
+    EXPECT_EQ(items(c), 2);
+    db::Transaction t(c);
+    c.execute(kInsert, {5, 5});
+    t.commit();
+    EXPECT_EQ(items(c), 3);
 }
 
 KORVANE_INSTANTIATE_ENGINES(DbTransaction);

@@ -53,6 +53,16 @@ protected:
     {
         return db::fieldText(goMainConn.scalar(sql, values));
     }
+    // The only sale, written at `time`: once on both sides, with its lines and its receipt on the
+    // main database, and no intent left.
+    static void expectWrittenOnce(const QString& time, int lines)
+    {
+        EXPECT_EQ(onMain(time), 1);
+        EXPECT_EQ(inJournal(time), 1);
+        EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanGods")), lines);
+        EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney")), 1);
+        EXPECT_EQ(PendingSaleCommit(), -1);
+    }
 };
 
 }  // namespace
@@ -374,6 +384,74 @@ TEST_P(SaleWriter, AWriteThatFailedBeforeTheMainCommitMayBeRetriedOffline)
     ASSERT_EQ(WritePanSale(), 1);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit")), 1);
     EXPECT_EQ(inJournal(QStringLiteral("140100")), 1);
+}
+
+// The sale's lines go to a server without waiting for their answers, which come with the next
+// statement that needs one. A line the main database refuses (a row left under the sale's number)
+// fails the whole write there as it would have failed at the line: nothing is left open or
+// written, and the retry writes the sale once.
+TEST_P(SaleWriter, ALineRefusedByTheMainDatabaseFailsTheWriteAndTheRetryWritesOnce)
+{
+    const QString time = QStringLiteral("160000");
+    buildSale(time, 3);
+    payCash(Currency(1000));
+    TPanGods stray;
+    db::clearRecord(stray);
+    stray.GiPcgYear = PanChitCsBuf.GiPctYear;
+    stray.GiPcgMon = PanChitCsBuf.GiPctMon;
+    stray.GiPcgDay = PanChitCsBuf.GiPctDay;
+    stray.GsPcgDate = PanChitCsBuf.GsPctDate;
+    stray.GoPcgChtNo = PanChitCsBuf.GoPctChtNo;
+    stray.GiPcgSeq = 2;
+    db::insertRecord(goMainConn, QStringLiteral("PanGods"), stray);
+
+    try {
+        WritePanSale();
+        ADD_FAILURE() << "a sale whose line the main database refused was written";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    }
+    EXPECT_EQ(goMainConn.transDepth(), 0);
+    EXPECT_EQ(goPosConn.transDepth(), 0);
+    EXPECT_EQ(onMain(time), 0);
+    EXPECT_EQ(inJournal(time), 0);
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanMoney")), 0);
+    EXPECT_EQ(PendingSaleCommit(), kSaleWriteBegun);
+
+    goMainConn.execute(QStringLiteral("DELETE FROM PanGods"));
+    ASSERT_EQ(WritePanSale(), 1);
+    expectWrittenOnce(time, 3);
+}
+
+// The link to the server is cut at the deadline while the lines' answers are still pending (a
+// server that stalls on them): the write fails, the main database commits nothing of it, and the
+// retry on a new link writes the sale once.
+TEST_P(SaleWriter, ALinkCutWhileTheLinesAnswersArePendingLeavesTheSaleToBeWrittenOnce)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "only a server's answers can be pending";
+    const auto lineDelay = [](const char* seconds) {
+        goMainConn.execute(QStringLiteral("CREATE OR REPLACE FUNCTION stall_line() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$f$ BEGIN PERFORM pg_sleep(%1); RETURN NEW; END $f$")
+                               .arg(QString::fromLatin1(seconds)));
+    };
+    lineDelay("2");
+    goMainConn.execute(QStringLiteral(
+        "CREATE TRIGGER stall_line BEFORE INSERT ON PanGods FOR EACH ROW EXECUTE FUNCTION stall_line()"));
+    const QString time = QStringLiteral("161000");
+    buildSale(time, 1);
+    payCash(Currency(1000));
+    goMainConn.setClientDeadline(700);
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    EXPECT_EQ(goPosConn.transDepth(), 0);
+    EXPECT_EQ(inJournal(time), 0);
+    EXPECT_EQ(PendingSaleCommit(), kSaleWriteBegun);
+
+    goMainConn.open(dbs_->mainText());
+    giDbOnLine = 1;
+    lineDelay("0");
+    ASSERT_EQ(WritePanSale(), 1);
+    expectWrittenOnce(time, 1);
 }
 
 TEST_P(SaleWriter, CashReceiptIssuedAndWithdrawnForAStoredSlip)

@@ -159,7 +159,12 @@ int Connection::execute(const QString& sql, const QVariantList& values)
 {
     fault::step(false);
     observeStep(*this, FaultStep::Statement, sql);
-    return requireSession().execute(sql, values);
+    Session& s = requireSession();
+    if (s.queueing_ > 0 && kindOf(sql) == StatementKind::Data) {
+        s.executeQueued(sql, values);
+        return -1;
+    }
+    return s.execute(sql, values);
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& values)
@@ -180,7 +185,7 @@ int Connection::beginTrans()
 {
     Session& s = requireSession();
     if (s.depth_ == 0)
-        s.runPlain(s.beginSql());
+        s.begin();
     return ++s.depth_;
 }
 
@@ -262,6 +267,22 @@ QStringList Connection::columns(const QString& table)
         if (t.compare(table, Qt::CaseInsensitive) == 0)
             stored = t;
     return namesOf(s.record(stored));
+}
+
+// ---------------------------------------------------------------- Pipeline
+
+Pipeline::Pipeline(Connection& c)
+{
+    if (c.requireSession().depth_ == 0)
+        throw DbError(QStringLiteral("a pipeline needs an open transaction"));
+    session_ = c.session_;
+    ++session_->queueing_;
+}
+
+Pipeline::~Pipeline()
+{
+    if (session_)
+        --session_->queueing_;
 }
 
 // ---------------------------------------------------------------- Savepoint

@@ -133,7 +133,8 @@ public:
     Engine engine() const;
     QString databaseName() const;  // SQLite file path or PostgreSQL database name
 
-    // Runs one statement with bound values; returns the affected-row count (-1 when unknown).
+    // Runs one statement with bound values; returns the affected-row count (-1 when unknown:
+    // a data statement queued under a Pipeline guard).
     int execute(const QString& sql, const QVariantList& values = {});
     // Runs a query and fetches every row into a client-side recordset.
     Recordset query(const QString& sql, const QVariantList& values = {});
@@ -176,6 +177,7 @@ public:
 
 private:
     friend class Savepoint;
+    friend class Pipeline;
     std::shared_ptr<Session> session_;
     Session& requireSession() const;
     Session& requireSessionForSavepoint() const { return requireSession(); }
@@ -234,6 +236,28 @@ public:
 private:
     Connection* c_;
     QString name_;
+};
+
+// Statements whose answers the writer does not need before the commit, sent without waiting
+// (PostgreSQL, libpq's pipeline mode): while the guard lives, every data statement (INSERT,
+// UPDATE, DELETE ...) that execute() runs on the connection or its aliases is sent at once and
+// not waited for (execute() returns -1). Their results are read, in one exchange with the
+// server, together with the next statement that needs an answer (a read, a statement outside
+// the guard, a savepoint, the COMMIT). A queued statement that failed throws there, as the
+// DbError it would have thrown itself (isUniqueViolation() kept), and that statement then did
+// not run; the transaction is failed as after any error. A rollback drops the queued statements'
+// answers (their errors only logged). The client deadline bounds every wait for them as for any
+// statement. SQLite runs each statement at once. Inside a transaction only (DbError otherwise:
+// outside one nothing would send the statements at the end).
+class Pipeline {
+public:
+    explicit Pipeline(Connection& c);
+    ~Pipeline();
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+private:
+    std::shared_ptr<Session> session_;
 };
 
 }  // namespace db

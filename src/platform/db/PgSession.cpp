@@ -29,6 +29,15 @@
 // A COMMIT whose link fails (the deadline, or the link dropped under it) has an unknown
 // outcome: the server may have committed before the link went. It throws a DbError with
 // isUnknownOutcome().
+//
+// Queued statements (libpq's pipeline mode). BEGIN, and the data statements run under a
+// db::Pipeline guard, are sent without waiting for their answers (they stay in libpq's output
+// buffer). The next statement that needs an answer goes into the same pipeline behind them, one
+// sync ends it, and every result is read in that one exchange under the statement's deadline: a
+// sale's transaction costs one round trip per answer it needs instead of one per statement. The
+// first queued statement that failed throws as it would have thrown when run (the server skipped
+// what followed it, the statement that asked included). A ROLLBACK, or a ROLLBACK TO SAVEPOINT,
+// first reads and drops the queued answers (an error among them only logged), then runs alone.
 
 #include "platform/db/Session.h"
 
@@ -306,6 +315,22 @@ public:
         watchdog_ = std::make_unique<Watchdog>(fd);
     }
 
+    void executeQueued(const QString& sql, const QVariantList& values) override
+    {
+        if (depth_ == 0) {
+            // Outside a transaction nothing would send it at the end: it runs at once.
+            execute(sql, values);
+            return;
+        }
+        const Armed armed(*this);
+        enqueue(sql, values, kindOf(sql));
+    }
+    void begin() override
+    {
+        const Armed armed(*this);
+        enqueue(beginSql(), {}, StatementKind::Other);
+    }
+
     Recordset query(const QString& sql, const QVariantList& values) override
     {
         const Armed armed(*this);
@@ -353,7 +378,20 @@ public:
     {
         static const QString sql = QStringLiteral("COMMIT");
         const Armed armed(*this);
-        const PgResult r(PQexec(conn_, "COMMIT"));
+        PgResult r;
+        if (queued_.empty()) {
+            r.reset(PQexec(conn_, "COMMIT"));
+        } else {
+            // The queued statements' answers come with the commit's. One of them failed: the
+            // server skipped the COMMIT and the transaction is failed, as at any error.
+            try {
+                enqueue(sql, {}, StatementKind::Other);
+                r = syncPipeline();
+            } catch (const DbError&) {
+                if (!linkLost())
+                    throw;
+            }
+        }
         if (succeeded(r.get()))
             return;
         if (!linkLost())
@@ -386,11 +424,13 @@ public:
     QStringList tables() override
     {
         const Armed armed(*this);
+        settleQueued();
         return Session::tables();
     }
     QSqlRecord record(const QString& table) override
     {
         const Armed armed(*this);
+        settleQueued();
         return Session::record(table);
     }
 
@@ -398,6 +438,7 @@ protected:
     void release() noexcept override
     {
         // The server frees the session's prepared statements with the link.
+        queued_.clear();
         cache_.clear();
         retired_.clear();
         // The watchdog goes before the socket it may cut.
@@ -460,25 +501,41 @@ private:
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
     }
 
+    DbError errorOf(const PGresult* r, const QString& sql) const
+    {
+        if (const int ms = cutAfterMs(); ms > 0)
+            return DbError(withStatement(QStringLiteral("the server gave no answer within %1 ms; the statement was "
+                                                        "cancelled and the link cut")
+                                             .arg(ms),
+                                         sql),
+                           QStringLiteral("08006"));
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const QString code = state ? QString::fromLatin1(state) : QString();
+        return DbError(withStatement(serverMessage(r), sql), code,
+                       code == u"23505" ? DbError::Kind::UniqueViolation : DbError::Kind::Plain);
+    }
+
     [[noreturn]] void fail(const PGresult* r, const QString& sql)
     {
         // Any error aborts a PostgreSQL transaction.
         if (depth_ > 0)
             transactionFailed_ = true;
-        if (const int ms = cutAfterMs(); ms > 0)
-            throw DbError(withStatement(QStringLiteral("the server gave no answer within %1 ms; the statement was "
-                                                       "cancelled and the link cut")
-                                            .arg(ms),
-                                        sql),
-                          QStringLiteral("08006"));
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        const QString code = state ? QString::fromLatin1(state) : QString();
-        throw DbError(withStatement(serverMessage(r), sql), code,
-                      code == u"23505" ? DbError::Kind::UniqueViolation : DbError::Kind::Plain);
+        throw errorOf(r, sql);
     }
 
     void plain(const QString& sql)
     {
+        if (!queued_.empty()) {
+            if (startsWithWords(sql, u"ROLLBACK")) {
+                dropQueued();
+            } else {
+                enqueue(sql, {}, StatementKind::Other);
+                const PgResult r = syncPipeline();
+                if (!succeeded(r.get()))
+                    fail(r.get(), sql);
+                return;
+            }
+        }
         const PgResult r(PQexec(conn_, sql.toUtf8().constData()));
         if (!succeeded(r.get()))
             fail(r.get(), sql);
@@ -533,12 +590,183 @@ private:
         return out;
     }
 
+    // ------------------------------------------------------------ the pipeline
+
+    // One statement sent and not yet answered (a data statement's preparation is one of its own).
+    struct Queued {
+        QString sql;
+        QByteArray prepared;  // the name of a kept statement that this entry prepares or runs
+        bool prepares = false;
+    };
+    std::vector<Queued> queued_;
+
+    // Sends the statement into the pipeline (entered first when needed) without waiting. A data
+    // statement is prepared once and kept, as when run; a value refused throws before anything
+    // is sent. Called under the caller's deadline.
+    void enqueue(const QString& sql, const QVariantList& values, StatementKind kind)
+    {
+        if (linkLost())
+            fail(nullptr, sql);
+        if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn_) != 1)
+            fail(nullptr, sql);
+        if (kind != StatementKind::Data) {
+            StatementWidths widths;
+            PgValues v = valuesOf(values, sql, currentWidths(widths, sql));
+            if (PQsendQueryParams(conn_, numberedPlaceholders(sql).constData(), v.count(), nullptr, v.pointers(),
+                                  nullptr, nullptr, 0) != 1)
+                fail(nullptr, sql);
+            queued_.push_back({sql, {}, false});
+            return;
+        }
+        auto it = cache_.find(sql);
+        if (it == cache_.end()) {
+            Statement fresh;
+            PgValues v = valuesOf(values, sql, currentWidths(fresh.widths, sql));
+            fresh.name = "k" + QByteArray::number(++statementCounter_);
+            if (PQsendPrepare(conn_, fresh.name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr) != 1)
+                fail(nullptr, sql);
+            queued_.push_back({sql, fresh.name, true});
+            if (cache_.size() >= 256)
+                retireAll();
+            it = cache_.emplace(sql, std::move(fresh)).first;
+            sendPrepared(it->second, v, sql);
+            return;
+        }
+        PgValues v = valuesOf(values, sql, currentWidths(it->second.widths, sql));
+        sendPrepared(it->second, v, sql);
+    }
+    void sendPrepared(const Statement& st, PgValues& v, const QString& sql)
+    {
+        if (PQsendQueryPrepared(conn_, st.name.constData(), v.count(), v.pointers(), nullptr, nullptr, 0) != 1)
+            fail(nullptr, sql);
+        queued_.push_back({sql, st.name, false});
+    }
+
+    // The result of the next statement of the pipeline (its last, when it gives several); null
+    // when none comes (the link failed).
+    PgResult nextResult()
+    {
+        PgResult r(PQgetResult(conn_));
+        if (!r)
+            return r;
+        while (PGresult* more = PQgetResult(conn_)) {
+            if (succeeded(r.get()) || PQresultStatus(r.get()) == PGRES_PIPELINE_ABORTED)
+                r.reset(more);
+            else
+                PQclear(more);
+        }
+        return r;
+    }
+
+    // A kept statement that failed leaves the cache (prepared afresh at its next run); one whose
+    // preparation failed or was skipped never reached the server.
+    void forgetFailed(const Queued& q)
+    {
+        if (q.prepared.isEmpty())
+            return;
+        const auto it = cache_.find(q.sql);
+        if (it != cache_.end() && it->second.name == q.prepared) {
+            if (!q.prepares)
+                retired_.push_back(std::move(it->second.name));
+            cache_.erase(it);
+        }
+    }
+
+    // Ends the pipeline with a sync and reads every result. Returns the last statement's result;
+    // throws the first queued statement's error before it (the server skipped the rest), or the
+    // link's failure.
+    PgResult syncPipeline()
+    {
+        std::vector<Queued> queued;
+        queued.swap(queued_);
+        bool lost = PQpipelineSync(conn_) != 1;
+        std::optional<DbError> firstError;
+        PgResult last;
+        for (std::size_t i = 0; i < queued.size() && !lost; ++i) {
+            PgResult r = nextResult();
+            if (!r) {
+                lost = true;
+                break;
+            }
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status == PGRES_FATAL_ERROR && linkLost()) {
+                lost = true;
+                last = std::move(r);
+                break;
+            }
+            if (status == PGRES_PIPELINE_ABORTED) {
+                if (queued[i].prepares)
+                    forgetFailed(queued[i]);
+            } else if (!succeeded(r.get())) {
+                forgetFailed(queued[i]);
+                if (!firstError && i + 1 < queued.size())
+                    firstError = errorOf(r.get(), queued[i].sql);
+            }
+            if (i + 1 == queued.size())
+                last = std::move(r);
+        }
+        if (!lost) {
+            const PgResult sync(PQgetResult(conn_));
+            lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || PQexitPipelineMode(conn_) != 1;
+        }
+        if (lost) {
+            if (depth_ > 0)
+                transactionFailed_ = true;
+            throw errorOf(last.get(), queued.empty() ? QString() : queued.back().sql);
+        }
+        if (firstError) {
+            if (depth_ > 0)
+                transactionFailed_ = true;
+            throw *firstError;
+        }
+        return last;
+    }
+
+    // Reads the queued statements' answers before a statement outside libpq's pipeline (the
+    // driver's catalogue reads): an error among them throws.
+    void settleQueued()
+    {
+        if (queued_.empty())
+            return;
+        // A statement of its own last, so that the error of any queued one throws.
+        enqueue(QStringLiteral("SELECT 1"), {}, StatementKind::Other);
+        (void)syncPipeline();
+    }
+
+    // Before a rollback: the queued answers are read and dropped, an error among them logged.
+    void dropQueued() noexcept
+    {
+        try {
+            enqueue(QStringLiteral("SELECT 1"), {}, StatementKind::Other);
+            (void)syncPipeline();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "a statement sent before the rollback failed:" << e.what();
+        }
+        queued_.clear();
+    }
+
     // Runs the statement: a data statement prepared once and kept (`kept` names it), another one
     // with values unnamed in one exchange, one without values as plain text. A kept statement
     // that failed leaves the cache: the next run prepares it afresh.
     PgResult run(const QString& sql, const QVariantList& values, StatementKind kind, Statement*& kept)
     {
         kept = nullptr;
+        if (!queued_.empty()) {
+            if (kind == StatementKind::Other && startsWithWords(sql, u"ROLLBACK")) {
+                dropQueued();
+            } else {
+                // Behind the queued statements, in one exchange.
+                enqueue(sql, values, kind);
+                PgResult r = syncPipeline();
+                if (!succeeded(r.get()))
+                    fail(r.get(), sql);
+                if (kind == StatementKind::Data) {
+                    const auto it = cache_.find(sql);
+                    kept = it != cache_.end() ? &it->second : nullptr;
+                }
+                return r;
+            }
+        }
         if (kind != StatementKind::Data) {
             if (values.isEmpty()) {
                 // Utility statements run as they are (PostgreSQL cannot prepare them).

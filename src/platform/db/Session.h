@@ -73,6 +73,14 @@ public:
     // Runs one statement; a schema change drops the kept statements, a ROLLBACK TO SAVEPOINT
     // makes the transaction sound again.
     int execute(const QString& sql, const QVariantList& values);
+    // Open Pipeline guards (Connection.h): while above 0, data statements run through executeQueued.
+    int queueing_ = 0;
+    // A data statement whose answer is not waited for: PostgreSQL sends it and reads its result
+    // with the next statement that needs an answer (its error surfaces there, as the DbError the
+    // statement would have thrown); SQLite runs it at once.
+    virtual void executeQueued(const QString& sql, const QVariantList& values) { execute(sql, values); }
+    // Begins the transaction (PostgreSQL: sent with the next statement, unanswered till then).
+    virtual void begin() { runPlain(beginSql()); }
     virtual Recordset query(const QString& sql, const QVariantList& values) = 0;
     virtual QVariant scalar(const QString& sql, const QVariantList& values) = 0;
     // Transaction control and settings.
