@@ -48,7 +48,7 @@ inline constexpr int kInFlight = 9;
 // the customers of its sales wait for it.
 struct SendBatchLimits {
     int rows = 50;
-    int millis = 100;
+    int millis = 50;
 };
 inline SendBatchLimits gSendBatch;
 
