@@ -266,7 +266,8 @@ void requeue(const Queue<R>& q, const std::vector<Sent<R>>& batch)
 }
 
 // Sends rows[first], rows[first + 1], ... in one main and one POS transaction: at most `limit`
-// rows, and no more once the main transaction has been open for gSendBatch.millis. `reached`
+// rows, and past gSendBatch.sureRows no more once the main transaction has been open for
+// gSendBatch.millis. `reached`
 // counts the rows taken so far, also when a step fails. Each row is settled as if it were sent
 // alone: the POS transaction that commits before the main one marks every row inserted in flight
 // with its own number on main, so that after any stop each row is found on main, or not, by its
@@ -280,7 +281,8 @@ void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first,
     std::optional<db::Transaction> mainTx;
     QElapsedTimer open;
     for (std::size_t i = first; i < rows.size() && batch.size() < limit; ++i) {
-        if (mainTx && open.elapsed() >= gSendBatch.millis)
+        if (mainTx && batch.size() >= static_cast<std::size_t>(std::max(1, gSendBatch.sureRows)) &&
+            open.elapsed() >= gSendBatch.millis)
             break;
         const R& row = rows[i];
         reached = batch.size() + 1;

@@ -45,10 +45,13 @@ inline constexpr int kInFlight = 9;
 
 // How many queued rows one pair of transactions (main, POS) carries at most, and how long (ms)
 // the main transaction may stay open for more rows: while it is open, other counters' sales for
-// the customers of its sales wait for it.
+// the customers of its sales wait for it. The first `sureRows` rows are taken whatever the time:
+// smaller batches would only multiply the commits, and a short queue goes the same way, in one
+// batch, however loaded the machine.
 struct SendBatchLimits {
     int rows = 50;
     int millis = 50;
+    int sureRows = 10;
 };
 inline SendBatchLimits gSendBatch;
 

@@ -748,7 +748,7 @@ TEST(DataSendWorker, DISABLED_SendUntilKilled)
     const int killAt = qEnvironmentVariableIntValue("KORVANE_SEND_KILL_AT");
     const QString killBefore = qEnvironmentVariable("KORVANE_SEND_KILL_BEFORE");
     if (const QStringList batch = qEnvironmentVariable("KORVANE_SEND_BATCH").split(u':'); batch.size() == 2)
-        gSendBatch = {batch[0].toInt(), batch[1].toInt()};
+        gSendBatch = {batch[0].toInt(), batch[1].toInt(), 10};
     goPosConn.open(pos);
     goMainConn.open(qEnvironmentVariable("KORVANE_SEND_MAIN"));
     giDbOnLine = 1;
@@ -804,7 +804,7 @@ TEST_P(Exchange, BatchCutAnywhereIsSettledOnTheNextSend)
     // Seven sales in batches of three: the cuts fall in the second batch (sales 4 to 6) while
     // the first one's removal is still due.
     constexpr int kSales = 7;
-    gSendBatch = {3, 600000};
+    gSendBatch = {3, 600000, 10};
     const QString batch = QStringLiteral("3:600000");
     const QString sale = QStringLiteral("INSERT INTO PanChit (");
     const QString commit = QStringLiteral("COMMIT");
@@ -882,23 +882,24 @@ TEST_P(Exchange, BatchCutAnywhereIsSettledOnTheNextSend)
 // rows before it, in its batch too, are sent, it and those after it stay queued; once the main
 // database takes it, the next send completes. A batch closes at its row count or once its main
 // transaction has been open for the batch's time: one commit on each side per batch, and one for
-// the last removal of each table.
+// the last removal of each table; the batch's first rows go whatever the time.
 TEST_P(Exchange, BatchesCloseAtTheirLimitsAndARefusedSaleFailsAlone)
 {
     struct Case {
-        int rows;
-        int millis;
+        SendBatchLimits limits;
         int refused;  // the sale the main database refuses (0: none)
         int batches;  // batches of each of the sales, receipts and event log (three rows each)
     };
     const Case cases[] = {
-        {50, 600000, 0, 1}, {2, 600000, 0, 2}, {1, 600000, 0, 3}, {50, 0, 0, 3}, {50, 600000, 2, 1}, {2, 600000, 3, 2},
+        {{50, 600000, 10}, 0, 1}, {{2, 600000, 10}, 0, 2}, {{1, 600000, 10}, 0, 3},  {{50, 0, 1}, 0, 3},
+        {{50, 0, 2}, 0, 2},       {{50, 0, 10}, 0, 1},     {{50, 600000, 10}, 2, 1}, {{2, 600000, 10}, 3, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.millis << " ms, refused " << c.refused);
+        SCOPED_TRACE(testing::Message() << c.limits.rows << " rows, " << c.limits.millis << " ms, " << c.limits.sureRows
+                                        << " sure, refused " << c.refused);
         reset();
         const std::vector<Item> items = queueSmall();
-        gSendBatch = {c.rows, c.millis};
+        gSendBatch = c.limits;
         const QString refusedTime = QStringLiteral("10:00:0%1").arg(c.refused);
         db::setFaultHook([&](const db::Connection& conn, db::FaultStep step, const QString& sql) {
             if (step == db::FaultStep::Statement && conn.isAliasOf(goMainConn) &&
