@@ -6,6 +6,8 @@
 //                      receipt, its event-log row) one one-row commit on the main database and
 //                      one on the POS database
 //   SendQueue/online   the same 2,000 sales written online, straight to the main database
+//   SendQueue/batch/N  the send with at most N rows per batch (the time bound as the program's):
+//                      what the batch size buys
 //   Receive/recv       receiving the master tables: a generated catalogue (KORVANE_BENCH_GOODS
 //                      goods, 200,000 by default, with their analysis, quantity-rule and barcode
 //                      rows) and the other master tables, from PostgreSQL into SQLite
@@ -24,6 +26,8 @@
 #include "platform/db/Record.h"
 #include "records/untChtType.h"
 #include "support/BenchSupport.h"
+
+#include <QTime>
 
 #include <benchmark/benchmark.h>
 
@@ -88,7 +92,9 @@ void fillSale(int chtNo, int flag)
     h.GcPctHab = Currency(15800);
     h.GcPctMoney = Currency(15800);
     h.GsPctWrtDate = kDate;
-    h.GsPctWrtTime = QStringLiteral("14:25:36");
+    // Each sale its own write time, as the sale writer makes it: a sale is found on the main
+    // database by its write date and time, and sales of one identity would be sent as one.
+    h.GsPctWrtTime = QTime(8, 0).addSecs(chtNo).toString(QStringLiteral("HH:mm:ss"));
     h.GiPctJunsong = flag;
     TPanList& l = PanListWrBuf;
     l.GiPclYear = 2025, l.GiPclMon = 3, l.GiPclDay = 7, l.GsPclDate = kDate, l.GoPclChtNo = chtNo;
@@ -169,6 +175,10 @@ void sendQueue(benchmark::State& state, Side side)
         switch (side) {
         case Side::Send:
             PanDataSend();
+            state.PauseTiming();
+            if (db::fieldInt(goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PanChit"))) != kSales)
+                state.SkipWithError("the main database did not receive every queued sale");
+            state.ResumeTiming();
             break;
         case Side::Online:
             writeSales(0, 1);
@@ -267,6 +277,13 @@ void receive(benchmark::State& state, bool bare)
 }
 
 void Send(benchmark::State& s) { sendQueue(s, Side::Send); }
+void SendBatched(benchmark::State& s)
+{
+    const SendBatchLimits program = gSendBatch;
+    gSendBatch.rows = static_cast<int>(s.range(0));
+    sendQueue(s, Side::Send);
+    gSendBatch = program;
+}
 void SendFloor(benchmark::State& s) { sendQueue(s, Side::Floor); }
 void SendOnline(benchmark::State& s) { sendQueue(s, Side::Online); }
 void Recv(benchmark::State& s) { receive(s, false); }
@@ -276,6 +293,16 @@ void RecvBare(benchmark::State& s) { receive(s, true); }
 
 BENCHMARK(SendFloor)->Name("SendQueue/raw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(Send)->Name("SendQueue/send")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(SendBatched)
+    ->Name("SendQueue/batch")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(200);
 BENCHMARK(SendOnline)->Name("SendQueue/online")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(RecvBare)->Name("Receive/raw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(Recv)->Name("Receive/recv")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

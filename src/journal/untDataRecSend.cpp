@@ -14,8 +14,10 @@
 #include "platform/db/Record.h"
 #include "records/untChtType.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -95,6 +97,8 @@ struct Queue {
     R* wr = nullptr;                   // write buffer
     std::function<void()> load;        // after *rd is filled: its dependants
     std::function<void()> insertMain;  // inserts *wr (and dependants) on main
+    std::function<void()> beginMain;   // when a batch's main transaction opens (empty: nothing)
+    std::function<void()> finishMain;  // after a batch's inserts, before its commits (empty: nothing)
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
 };
 
@@ -197,106 +201,189 @@ void copyForMain(const Queue<R>& q)
         intOf(*q.wr, c) = 0;
 }
 
-// A row left in flight by an earlier send: on the main database already, only its local
-// removal is redone; otherwise it is queued again.
+// Rows left in flight by an earlier send: each one on the main database already (looked up under
+// its recorded number by its own identity) only has its local removal redone; the others are
+// queued again. One POS transaction for all of them.
 template <class R>
-void settle(const Queue<R>& q, const R& row)
+void settleInFlight(const Queue<R>& q)
 {
-    const int landed = intValue(row, q.marker);
-    const bool there = onMain(q, row, landed);
+    const std::vector<R> rows = readRows(q, kInFlight);
+    if (rows.empty())
+        return;
+    std::vector<bool> there;
+    there.reserve(rows.size());
+    for (const R& row : rows)
+        there.push_back(onMain(q, row, intValue(row, q.marker)));
     db::Transaction posTx(goPosConn);
-    if (there)
-        q.dropLocal(row, landed);
-    else
-        setFlag(q, row, kInFlight, 0, 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (there[i])
+            q.dropLocal(rows[i], intValue(rows[i], q.marker));
+        else
+            setFlag(q, rows[i], kInFlight, 0, 0);
+    }
     posTx.commit();
 }
 
-// The removal of the row sent last from the POS database. It runs in the POS transaction that
-// marks the next row in flight, so that a row costs one commit on each side; the end of a table
-// (or a failure) runs it in a transaction of its own. A removal that never runs leaves its row
-// in flight, and the next send finds it on the main database and removes it then.
+// The removal of the rows sent last from the POS database. It runs in the POS transaction that
+// marks the next batch in flight, so that a batch costs one commit on each side; the end of a
+// table (or a failure) runs it in a transaction of its own. A removal that never runs leaves its
+// rows in flight, and the next send finds them on the main database and removes them then.
 std::function<void()> pendingDrop;
-
-std::function<void()> takePendingDrop()
-{
-    std::function<void()> drop = std::move(pendingDrop);
-    pendingDrop = nullptr;
-    return drop;
-}
 
 void flushPendingDrop()
 {
-    if (std::function<void()> drop = takePendingDrop()) {
+    if (pendingDrop) {
         db::Transaction posTx(goPosConn);
-        drop();
+        pendingDrop();
+        pendingDrop = nullptr;
         posTx.commit();
     }
 }
 
+// One row of a batch: the row as queued and the number it has on the main database; `held`: the
+// main database held it already (only its local removal is due).
 template <class R>
-void sendRow(const Queue<R>& q, const R& row)
+struct Sent {
+    R row;
+    int landed = 0;
+    bool held = false;
+};
+
+// Puts the rows of a batch whose main commit plainly failed back in the queue (best effort: a
+// row left in flight is settled by the next send).
+template <class R>
+void requeue(const Queue<R>& q, const std::vector<Sent<R>>& batch)
 {
-    if (const std::optional<int> there = heldOnMain(q, row)) {
-        // Already there (a write whose outcome the counter never saw): only the queued row goes,
-        // taking the number the main database holds.
+    try {
         db::Transaction posTx(goPosConn);
-        if (std::function<void()> drop = takePendingDrop())
-            drop();
-        q.dropLocal(row, *there);
+        for (const Sent<R>& s : batch)
+            if (!s.held)
+                setFlag(q, s.row, kInFlight, 0, 0);
         posTx.commit();
-        return;
+    } catch (const std::exception&) {
+        platform::logCaughtError("queueing rows again after their send failed");
     }
-    *q.rd = row;
-    if (q.load)
-        q.load();
-    db::Transaction mainTx(goMainConn);
-    copyForMain(q);
-    q.insertMain();
-    const int landed = intOf(*q.wr, q.number);
+}
+
+// Sends rows[first], rows[first + 1], ... in one main and one POS transaction: at most `limit`
+// rows, and past gSendBatch.sureRows no more once the main transaction has been open for
+// gSendBatch.millis. `reached`
+// counts the rows taken so far, also when a step fails. Each row is settled as if it were sent
+// alone: the POS transaction that commits before the main one marks every row inserted in flight
+// with its own number on main, so that after any stop each row is found on main, or not, by its
+// own identity.
+template <class R>
+void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first, std::size_t limit,
+               std::size_t& reached)
+{
+    reached = 0;
+    std::vector<Sent<R>> batch;
+    std::optional<db::Transaction> mainTx;
+    QElapsedTimer open;
+    for (std::size_t i = first; i < rows.size() && batch.size() < limit; ++i) {
+        if (mainTx && batch.size() >= static_cast<std::size_t>(std::max(1, gSendBatch.sureRows)) &&
+            open.elapsed() >= gSendBatch.millis)
+            break;
+        const R& row = rows[i];
+        reached = batch.size() + 1;
+        if (const std::optional<int> there = heldOnMain(q, row)) {
+            // Already there (a write whose outcome the counter never saw): only the queued row
+            // goes, taking the number the main database holds.
+            batch.push_back({row, *there, true});
+            continue;
+        }
+        *q.rd = row;
+        if (q.load)
+            q.load();
+        if (!mainTx) {
+            mainTx.emplace(goMainConn);
+            open.start();
+            if (q.beginMain)
+                q.beginMain();
+        }
+        copyForMain(q);
+        q.insertMain();
+        batch.push_back({row, intOf(*q.wr, q.number), false});
+    }
+    if (mainTx && q.finishMain)
+        q.finishMain();
     {
         db::Transaction posTx(goPosConn);
-        if (std::function<void()> drop = takePendingDrop())
-            drop();
-        setFlag(q, row, 0, kInFlight, landed);
-        posTx.commit();
-    }
-    try {
-        mainTx.commit();
-    } catch (const db::DbError& e) {
-        // Not on the main database: queued again at once. An unknown outcome stays in flight
-        // and is settled by the next send, once the server answers.
-        if (!e.isUnknownOutcome()) {
-            try {
-                db::Transaction posTx(goPosConn);
-                setFlag(q, row, kInFlight, 0, 0);
-                posTx.commit();
-            } catch (const std::exception&) {
-                platform::logCaughtError("queueing a row again after its send failed");
-            }
+        if (pendingDrop)
+            pendingDrop();
+        for (const Sent<R>& s : batch) {
+            if (s.held)
+                q.dropLocal(s.row, s.landed);
+            else
+                setFlag(q, s.row, 0, kInFlight, s.landed);
         }
-        throw;
+        std::function<void()> dropped = std::move(pendingDrop);
+        pendingDrop = nullptr;
+        try {
+            posTx.commit();
+        } catch (const db::DbError& e) {
+            // Rolled back: the removals are still due. After an unknown outcome they may be
+            // done; left undone, their rows stay in flight for the next send to settle.
+            if (!e.isUnknownOutcome())
+                pendingDrop = std::move(dropped);
+            throw;
+        }
     }
-    pendingDrop = [q, row, landed] { q.dropLocal(row, landed); };
+    if (mainTx) {
+        try {
+            mainTx->commit();
+        } catch (const db::DbError& e) {
+            // Not on the main database: queued again at once. An unknown outcome stays in
+            // flight and is settled by the next send, once the server answers.
+            if (!e.isUnknownOutcome())
+                requeue(q, batch);
+            throw;
+        }
+    }
+    pendingDrop = [q, batch = std::move(batch)] {
+        for (const Sent<R>& s : batch)
+            if (!s.held)
+                q.dropLocal(s.row, s.landed);
+    };
+}
+
+bool unknownOutcome(const std::exception& e)
+{
+    const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+    return dbError && dbError->isUnknownOutcome();
 }
 
 template <class R>
 void sendTable(const Queue<R>& q)
 {
-    for (const R& row : readRows(q, kInFlight))
-        settle(q, row);
+    settleInFlight(q);
     const std::vector<R> rows = readRows(q, 0);
     if (rows.empty())
         return;
     setTable(q.table);
     try {
-        for (const R& row : rows)
-            sendRow(q, row);
+        const auto limit = static_cast<std::size_t>(std::max(1, gSendBatch.rows));
+        std::size_t reached = 0;
+        for (std::size_t next = 0; next < rows.size();) {
+            try {
+                sendBatch(q, rows, next, limit, reached);
+                next += reached;
+            } catch (const std::exception& e) {
+                // A failing batch is sent again one row at a time: the rows before a row that
+                // fails alone are sent, and that row ends the send as it always did. A commit of
+                // unknown outcome leaves the batch in flight for the next send.
+                if (limit == 1 || reached <= 1 || unknownOutcome(e))
+                    throw;
+                platform::logCaughtError("sending a batch of queued rows; sending it row by row");
+                for (const std::size_t end = next + reached; next < end; ++next)
+                    sendBatch(q, rows, next, 1, reached);
+            }
+        }
     } catch (...) {
         try {
             flushPendingDrop();
         } catch (const std::exception&) {
-            platform::logCaughtError("removing a sent row from the POS database");
+            platform::logCaughtError("removing sent rows from the POS database");
         }
         throw;
     }
@@ -305,6 +392,9 @@ void sendTable(const Queue<R>& q)
 }
 
 // ---------------------------------------------------------------- the five tables
+
+// The sales of the batch being sent that name a customer, as inserted on the main database.
+std::vector<std::pair<TPanChit, TPanList>> customerSales;
 
 void loadSale()
 {
@@ -335,8 +425,24 @@ void insertSale()
     InsertPanChit(0);
     InsertPanGods(0);
     InsertPanList(0);
-    AddCstSaleTotals(0);
     InsertPanCard(0);
+    if (!PanChitWrBuf.GcPctCstKey.isZero())
+        customerSales.push_back({PanChitWrBuf, PanListWrBuf});
+}
+
+// The customers' totals of a batch's sales, in the order of the customer key (sales of one
+// customer in the order sent): two counters sending at once take the customer rows in one order
+// and never wait for each other in a circle.
+void addCustomerTotals()
+{
+    std::stable_sort(customerSales.begin(), customerSales.end(),
+                     [](const auto& a, const auto& b) { return a.first.GcPctCstKey < b.first.GcPctCstKey; });
+    for (const auto& [chit, list] : customerSales) {
+        PanChitWrBuf = chit;
+        PanListWrBuf = list;
+        AddCstSaleTotals(0);
+    }
+    customerSales.clear();
 }
 
 void dropSale(const TPanChit& row, int landed)
@@ -371,6 +477,8 @@ Queue<TPanChit> saleQueue()
     q.wr = &PanChitWrBuf;
     q.load = loadSale;
     q.insertMain = insertSale;
+    q.beginMain = [] { customerSales.clear(); };
+    q.finishMain = addCustomerTotals;
     q.dropLocal = dropSale;
     q.ownIdentity = {QStringLiteral("PctYear"),  QStringLiteral("PctMon"),     QStringLiteral("PctDay"),
                      QStringLiteral("PctPosNo"), QStringLiteral("PctWrtDate"), QStringLiteral("PctWrtTime"),

@@ -3,18 +3,20 @@
 // rows queued while offline (sales with their lines, breakdown and card rows, cash receipts,
 // deliveries, event-log rows, closings) and receiving the master tables.
 //
-// Sending is idempotent across crashes. For every queued row, in this order:
-//   1. the main transaction inserts the row (renumbered there) and stays open;
-//   2. a POS transaction marks the row in flight (its sent flag kInFlight, the number it took on
-//      the main database in its marker column) and commits;
+// Sending is idempotent across crashes. The rows go in batches (gSendBatch), in this order:
+//   1. one main transaction inserts the batch's rows (each renumbered there) and stays open;
+//   2. a POS transaction marks every row of the batch in flight (its sent flag kInFlight, the
+//      number it took on the main database in its marker column) and commits;
 //   3. the main transaction commits;
-//   4. the POS database deletes the row (a sale with its lines, breakdown and cards; its queued
-//      cash receipts take the sale's new number), in the POS transaction that marks the next row
-//      (one commit per row on each side) or, for the last row of a table, in one of its own.
+//   4. the POS database deletes the batch's rows (a sale with its lines, breakdown and cards; its
+//      queued cash receipts take the sale's new number), in the POS transaction that marks the
+//      next batch (one commit per batch on each side) or, at the end of a table, in one of its own.
 // A row found in flight at the next send is looked up on the main database under the recorded
-// number by its identity (counter, cashier, write date and time, amounts): found, only step 4 is
-// redone; not found, the mark is cleared and the row is sent afresh. The normal filter (flag 0)
-// never picks up a row in flight. The marks live on the POS rows only: the copy on the main
+// number by its identity (counter, cashier, write date and time, amounts), each row of a batch on
+// its own: found, only step 4 is redone; not found, the mark is cleared and the row is sent
+// afresh. The normal filter (flag 0) never picks up a row in flight. A batch that fails (a row the
+// main database refuses) is sent again one row at a time, so that the rows before the failing one
+// are sent and that row fails alone. The marks live on the POS rows only: the copy on the main
 // database carries the sent flags the tables have always had (sale and its lines 1, the
 // others 0) and its marker column at 0.
 // A queued closing is looked up on the main database by its own identity (counter, cashier,
@@ -41,11 +43,23 @@ inline std::function<void()> gfnRecSendProgress;
 // states of the main database's sales).
 inline constexpr int kInFlight = 9;
 
+// How many queued rows one pair of transactions (main, POS) carries at most, and how long (ms)
+// the main transaction may stay open for more rows: while it is open, other counters' sales for
+// the customers of its sales wait for it. The first `sureRows` rows are taken whatever the time:
+// smaller batches would only multiply the commits, and a short queue goes the same way, in one
+// batch, however loaded the machine.
+struct SendBatchLimits {
+    int rows = 50;
+    int millis = 50;
+    int sureRows = 10;
+};
+inline SendBatchLimits gSendBatch;
+
 // Sends every queued row (online only; nothing when the main connection is the POS database).
 // Sales first, then cash receipts, deliveries, event-log rows and closings, each table whole
-// before the next. Any failing statement rolls back the row's transactions on both sides and
-// goes up as db::DbError: rows sent before it stay sent, the failing row and those after it
-// stay queued.
+// before the next. A row whose statements fail when sent alone rolls back its transactions on
+// both sides and the error goes up as db::DbError: rows sent before it stay sent, the failing
+// row and those after it stay queued.
 void PanDataSend();
 
 // Replaces the POS database's copies of the master tables by the main database's rows: 16

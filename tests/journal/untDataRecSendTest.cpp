@@ -163,12 +163,12 @@ struct Item {
     QString value;
 };
 
-// The small queue of the failure and kill tests: three sales (two with a customer), each with a
-// cash receipt and an event-log row, and one closing.
-std::vector<Item> queueSmall()
+// The small queue of the failure and kill tests: three sales (or up to nine; all but the second
+// with a customer), each with a cash receipt and an event-log row, and one closing.
+std::vector<Item> queueSmall(int sales = 3)
 {
     std::vector<Item> items;
-    for (int s = 1; s <= 3; ++s) {
+    for (int s = 1; s <= sales; ++s) {
         const QString t = QStringLiteral("10:00:0%1").arg(s);
         queueSale(s, s == 2 ? Currency(0) : kCustomer, 2, s != 3, t);
         queueMoney(s, QStringLiteral("A%1").arg(s));
@@ -221,14 +221,19 @@ void expectEachOnce(const std::vector<Item>& items, bool unknownOutcome, bool co
         }
     }
     if (complete) {
-        // Two sales with the customer, each counted once.
-        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT CcdCnt FROM CstCode WHERE CcdKey = 55")), 2);
+        const auto sales = static_cast<int>(std::count_if(
+            items.begin(), items.end(), [](const Item& it) { return qstrcmp(it.table, "PanChit") == 0; }));
+        // Every sale but the second with the customer, each counted once.
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT CcdCnt FROM CstCode WHERE CcdKey = 55")), sales - 1);
         // Every cash receipt points at its own sale on the main database.
         EXPECT_EQ(
             count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM %1 m JOIN %2 h ON h.PctChtNo = m.PmoChtNo "
                                              "AND h.PctWrtTime = '10:00:0' || substr(m.PmoCmitNo, 2, 1)")
                                   .arg(mainTable(QStringLiteral("PanMoney")), mainTable(QStringLiteral("PanChit")))),
-            3);
+            sales);
+        // Nothing of a sale is left on the POS database.
+        for (const char* t : {"PanGods", "PanList", "PanCard"})
+            EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t)), 0) << t;
     }
 }
 
@@ -258,6 +263,7 @@ protected:
     {
         db::setFaultHook({});
         db::fault::disarm();
+        gSendBatch = {};
         giKibMultiTable = 0;
         goMainConn.close();
         goPosConn.close();
@@ -557,7 +563,8 @@ TEST_P(Exchange, SplitShopSendsWholeAndTheNextStartFinishesACutSend)
     queueSmall();
     PanDataSend();
     const db::fault::PhaseRun run = db::fault::lastCommittedRunOf(QStringLiteral("send"));
-    ASSERT_GT(run.commits.size(), 20);
+    // At least the marks, the main commit and the removal of each of the four tables.
+    ASSERT_GE(run.commits.size(), 12);
 
     int closingInFlight = 0;
     for (const int commit : run.commits) {
@@ -587,7 +594,9 @@ TEST_P(Exchange, SplitShopSendsWholeAndTheNextStartFinishesACutSend)
 
     // A statement that fails, injected or the driver's own (a month's table missing on the main
     // database): the cashier reads the step's Korean text, the log has the error and its statement.
-    int statement = run.commits[run.commits.size() / 2];
+    // The injected one is the removal of the last row sent, which no row-by-row retry of a batch
+    // runs again.
+    int statement = run.commits.back();
     while (run.commits.contains(statement))
         --statement;
     for (const bool injected : {true, false}) {
@@ -660,9 +669,57 @@ TEST_P(Exchange, ServerDroppingMidBatchLosesAndDoublesNothing)
 // The child programs use this run's cluster rather than starting their own.
 void writeClusterEnv(const QTemporaryDir& dir) { ASSERT_TRUE(testsupport::shareClusterWith(dir.path())); }
 
+// A step of the send picked by what it is: the nth statement on one side whose text starts with
+// `sql` ("COMMIT": the nth commit there); `next`: the step right after that one. As text for a
+// child process: "main|INSERT INTO PanChit (|5|0".
+struct StepAt {
+    bool main = true;
+    QString sql;
+    int nth = 0;
+    bool next = false;
+
+    QString text() const
+    {
+        return QStringLiteral("%1|%2|%3|%4").arg(main ? u"main" : u"pos", sql).arg(nth).arg(next ? 1 : 0);
+    }
+    static StepAt fromText(const QString& text)
+    {
+        const QStringList f = text.split(u'|');
+        return {f.value(0) == u"main", f.value(1), f.value(2).toInt(), f.value(3) == u"1"};
+    }
+};
+
+// Watches the steps of a send (the fault hook's Statement and Commit steps) for one StepAt.
+class StepWatch {
+public:
+    explicit StepWatch(StepAt at) : at_(std::move(at)) {}
+    // True at the step picked, once.
+    bool at(const db::Connection& c, db::FaultStep step, const QString& sql)
+    {
+        if (step == db::FaultStep::Committed || fired_)
+            return false;
+        if (passed_)
+            return fired_ = true;
+        if (c.isAliasOf(goMainConn) == at_.main && sql.startsWith(at_.sql) && ++seen_ == at_.nth) {
+            passed_ = true;
+            fired_ = !at_.next;
+        }
+        return fired_;
+    }
+    bool fired() const { return fired_; }
+
+private:
+    StepAt at_;
+    int seen_ = 0;
+    bool passed_ = false;
+    bool fired_ = false;
+};
+
 // A child process that sends the POS database's queue to the main database; killed before its
-// step killAt (0: never).
-std::unique_ptr<QProcess> startSender(const QTemporaryDir& pgDir, const QString& pos, const QString& main, int killAt)
+// step killAt (0: never) or before the step `killBefore` names, in batches of `batch` ("rows:ms",
+// "": the program's).
+std::unique_ptr<QProcess> startSender(const QTemporaryDir& pgDir, const QString& pos, const QString& main, int killAt,
+                                      const QString& killBefore = {}, const QString& batch = {})
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -671,6 +728,8 @@ std::unique_ptr<QProcess> startSender(const QTemporaryDir& pgDir, const QString&
     env.insert(QStringLiteral("KORVANE_SEND_POS"), pos);
     env.insert(QStringLiteral("KORVANE_SEND_MAIN"), main);
     env.insert(QStringLiteral("KORVANE_SEND_KILL_AT"), QString::number(killAt));
+    env.insert(QStringLiteral("KORVANE_SEND_KILL_BEFORE"), killBefore);
+    env.insert(QStringLiteral("KORVANE_SEND_BATCH"), batch);
     child->setProcessEnvironment(env);
     child->setProcessChannelMode(QProcess::MergedChannels);
     child->start(QCoreApplication::applicationFilePath(),
@@ -687,12 +746,18 @@ TEST(DataSendWorker, DISABLED_SendUntilKilled)
     if (pos.isEmpty())
         GTEST_SKIP() << "started by the kill test only";
     const int killAt = qEnvironmentVariableIntValue("KORVANE_SEND_KILL_AT");
+    const QString killBefore = qEnvironmentVariable("KORVANE_SEND_KILL_BEFORE");
+    if (const QStringList batch = qEnvironmentVariable("KORVANE_SEND_BATCH").split(u':'); batch.size() == 2)
+        gSendBatch = {batch[0].toInt(), batch[1].toInt(), 10};
     goPosConn.open(pos);
     goMainConn.open(qEnvironmentVariable("KORVANE_SEND_MAIN"));
     giDbOnLine = 1;
     int seen = 0;
-    db::setFaultHook([&](const db::Connection&, db::FaultStep step, const QString&) {
+    StepWatch watch(StepAt::fromText(killBefore));
+    db::setFaultHook([&](const db::Connection& c, db::FaultStep step, const QString& sql) {
         if (killAt > 0 && step != db::FaultStep::Committed && ++seen == killAt)
+            ::kill(::getpid(), SIGKILL);
+        if (!killBefore.isEmpty() && watch.at(c, step, sql))
             ::kill(::getpid(), SIGKILL);
     });
     PanDataSend();
@@ -725,6 +790,148 @@ TEST_P(Exchange, KilledMidSendThenRerunSendsEachRowOnce)
         expectEachOnce(items, false, true);
         if (::testing::Test::HasFailure())
             break;
+    }
+}
+
+// A batch cut anywhere: the process killed, or the answer of a commit lost after it ran, at a sale
+// in the middle of a batch, at its last sale, at the main commit, just after it, or at the
+// counter's commit that marks the batch in flight. The batch is settled row by row by each row's
+// own identity: after a re-run every queued row is on the main database exactly once and the
+// queue is empty. A statement failing once inside a batch sends that batch again row by row, and
+// the send completes at once.
+TEST_P(Exchange, BatchCutAnywhereIsSettledOnTheNextSend)
+{
+    // Seven sales in batches of three: the cuts fall in the second batch (sales 4 to 6) while
+    // the first one's removal is still due.
+    constexpr int kSales = 7;
+    gSendBatch = {3, 600000, 10};
+    const QString batch = QStringLiteral("3:600000");
+    const QString sale = QStringLiteral("INSERT INTO PanChit (");
+    const QString commit = QStringLiteral("COMMIT");
+    enum class Cut { Kill, LostAnswer, FailOnce };
+    struct Case {
+        const char* name;
+        Cut cut;
+        StepAt at;
+        int inFlight;        // sales left in flight by the cut
+        int inFlightOnMain;  // of those, on the main database already
+    };
+    const Case cases[] = {
+        {"killed at the middle sale", Cut::Kill, {true, sale, 5, false}, 3, 3},
+        {"killed at the last sale", Cut::Kill, {true, sale, 6, false}, 3, 3},
+        {"killed at the main commit", Cut::Kill, {true, commit, 2, false}, 3, 0},
+        {"killed after the main commit", Cut::Kill, {true, commit, 2, true}, 3, 3},
+        {"killed at the counter's commit", Cut::Kill, {false, commit, 2, false}, 3, 3},
+        {"main commit's answer lost", Cut::LostAnswer, {true, commit, 2, false}, 3, 3},
+        {"counter's commit's answer lost", Cut::LostAnswer, {false, commit, 2, false}, 3, 0},
+        {"middle sale fails once", Cut::FailOnce, {true, sale, 5, false}, 0, 0},
+    };
+    QTemporaryDir pgDir;
+    ASSERT_TRUE(pgDir.isValid());
+    writeClusterEnv(pgDir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        const std::vector<Item> items = queueSmall(kSales);
+        StepWatch watch(c.at);
+        if (c.cut == Cut::Kill) {
+            const auto child =
+                startSender(pgDir, posDb_->connectionText(), mainDb_->connectionText(), 0, c.at.text(), batch);
+            ASSERT_TRUE(child->waitForFinished(60000));
+            ASSERT_EQ(child->exitStatus(), QProcess::CrashExit) << child->readAll().toStdString();
+        } else {
+            bool lose = false;
+            db::setFaultHook([&](const db::Connection& conn, db::FaultStep step, const QString& sql) {
+                if (lose && step == db::FaultStep::Committed) {
+                    lose = false;
+                    throw db::DbError(QStringLiteral("injected"), {}, db::DbError::Kind::UnknownOutcome);
+                }
+                if (!watch.at(conn, step, sql))
+                    return;
+                if (c.cut == Cut::FailOnce)
+                    throw db::DbError(QStringLiteral("injected"));
+                lose = true;
+            });
+            if (c.cut == Cut::LostAnswer)
+                EXPECT_THROW(PanDataSend(), db::DbError);
+            else
+                EXPECT_NO_THROW(PanDataSend());
+            db::setFaultHook({});
+            EXPECT_TRUE(watch.fired());
+            EXPECT_EQ(goMainConn.transDepth(), 0);
+            EXPECT_EQ(goPosConn.transDepth(), 0);
+        }
+        const QString inFlight = QStringLiteral(" WHERE PctJunsong = %1").arg(kInFlight);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit") + inFlight), c.inFlight);
+        int onMain = 0;
+        for (db::Recordset rs = goPosConn.query(QStringLiteral("SELECT PctWrtTime FROM PanChit") + inFlight); !rs.Eof();
+             rs.MoveNext())
+            onMain +=
+                count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctWrtTime = ?"), {rs.value(0)});
+        EXPECT_EQ(onMain, c.inFlightOnMain);
+        expectEachOnce(items, c.cut != Cut::FailOnce, c.cut == Cut::FailOnce);
+
+        PanDataSend();
+        expectEachOnce(items, false, true);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+// A sale that the main database refuses whenever it comes stops the send as it always did: the
+// rows before it, in its batch too, are sent, it and those after it stay queued; once the main
+// database takes it, the next send completes. A batch closes at its row count or once its main
+// transaction has been open for the batch's time: one commit on each side per batch, and one for
+// the last removal of each table; the batch's first rows go whatever the time.
+TEST_P(Exchange, BatchesCloseAtTheirLimitsAndARefusedSaleFailsAlone)
+{
+    struct Case {
+        SendBatchLimits limits;
+        int refused;  // the sale the main database refuses (0: none)
+        int batches;  // batches of each of the sales, receipts and event log (three rows each)
+    };
+    const Case cases[] = {
+        {{50, 600000, 10}, 0, 1}, {{2, 600000, 10}, 0, 2}, {{1, 600000, 10}, 0, 3},  {{50, 0, 1}, 0, 3},
+        {{50, 0, 2}, 0, 2},       {{50, 0, 10}, 0, 1},     {{50, 600000, 10}, 2, 1}, {{2, 600000, 10}, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.limits.rows << " rows, " << c.limits.millis << " ms, " << c.limits.sureRows
+                                        << " sure, refused " << c.refused);
+        reset();
+        const std::vector<Item> items = queueSmall();
+        gSendBatch = c.limits;
+        const QString refusedTime = QStringLiteral("10:00:0%1").arg(c.refused);
+        db::setFaultHook([&](const db::Connection& conn, db::FaultStep step, const QString& sql) {
+            if (step == db::FaultStep::Statement && conn.isAliasOf(goMainConn) &&
+                sql.startsWith(QStringLiteral("INSERT INTO PanChit (")) && PanChitWrBuf.GsPctWrtTime == refusedTime)
+                throw db::DbError(QStringLiteral("refused"));
+        });
+        if (c.refused > 0) {
+            EXPECT_THROW(PanDataSend(), db::DbError);
+            for (int s = 1; s <= 3; ++s) {
+                const QString time = QStringLiteral("10:00:0%1").arg(s);
+                EXPECT_EQ(
+                    count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctWrtTime = ?"), {time}),
+                    s < c.refused ? 1 : 0)
+                    << s;
+                EXPECT_EQ(count(goPosConn,
+                                QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctWrtTime = ? AND "
+                                               "PctJunsong = 0"),
+                                {time}),
+                          s < c.refused ? 0 : 1)
+                    << s;
+            }
+            expectEachOnce(items, false, false);
+            db::setFaultHook({});
+            PanDataSend();
+        } else {
+            PanDataSend();
+            db::setFaultHook({});
+            // Three tables of three rows and the closing, alone in its batch.
+            EXPECT_EQ(db::fault::lastCommittedRunOf(QStringLiteral("send")).commits.size(),
+                      3 * (2 * c.batches + 1) + 3);
+        }
+        expectEachOnce(items, false, true);
     }
 }
 
