@@ -142,52 +142,35 @@ void rawInsertAll(sqlite3* h, sqlite3_stmt* ins, bool fromQString = false)
     rawExec(h, "COMMIT");
 }
 
+// A row read by the raw side: texts as UTF-8 bytes (std::string) or as QString.
+template <class Text>
 struct RawRow {
     std::int64_t key = 0;
-    std::string name;
-    std::string barcode;
+    Text name;
+    Text barcode;
     std::int64_t price = 0;
     int qty = 0;
 };
 
-std::string columnText(sqlite3_stmt* s, int i)
+void columnText(sqlite3_stmt* s, int i, std::string& out)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
+    out = p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
 }
 
-// The raw row with its texts as QString, as a caller of the layer gets them.
-struct QStringRow {
-    std::int64_t key = 0;
-    QString name;
-    QString barcode;
-    std::int64_t price = 0;
-    int qty = 0;
-};
-
-QString columnQString(sqlite3_stmt* s, int i)
+void columnText(sqlite3_stmt* s, int i, QString& out)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(s, i)) : QString();
+    out = p ? QString::fromUtf8(p, sqlite3_column_bytes(s, i)) : QString();
 }
 
-QStringRow qstringRow(sqlite3_stmt* s)
+template <class Text>
+RawRow<Text> rawRow(sqlite3_stmt* s)
 {
-    QStringRow r;
+    RawRow<Text> r;
     r.key = sqlite3_column_int64(s, 0);
-    r.name = columnQString(s, 1);
-    r.barcode = columnQString(s, 2);
-    r.price = sqlite3_column_int64(s, 3);
-    r.qty = sqlite3_column_int(s, 4);
-    return r;
-}
-
-RawRow rawRow(sqlite3_stmt* s)
-{
-    RawRow r;
-    r.key = sqlite3_column_int64(s, 0);
-    r.name = columnText(s, 1);
-    r.barcode = columnText(s, 2);
+    columnText(s, 1, r.name);
+    columnText(s, 2, r.barcode);
     r.price = sqlite3_column_int64(s, 3);
     r.qty = sqlite3_column_int(s, 4);
     return r;
@@ -221,7 +204,7 @@ void Raw_Insert10k(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-template <class Row, Row (*read)(sqlite3_stmt*)>
+template <class Text>
 void Raw_KeyedRead(benchmark::State& state)
 {
     RawFixture f(true);
@@ -231,13 +214,13 @@ void Raw_KeyedRead(benchmark::State& state)
         sqlite3_bind_int64(sel.get(), 1, nextKey(walk));
         if (sqlite3_step(sel.get()) != SQLITE_ROW)
             throw std::runtime_error("keyed read found nothing");
-        Row r = read(sel.get());
+        RawRow<Text> r = rawRow<Text>(sel.get());
         sqlite3_reset(sel.get());
         benchmark::DoNotOptimize(r);
     }
 }
 
-template <class Row, Row (*read)(sqlite3_stmt*)>
+template <class Text>
 void Raw_Scan10k(benchmark::State& state)
 {
     RawFixture f(true);
@@ -245,16 +228,16 @@ void Raw_Scan10k(benchmark::State& state)
     for (auto _ : state) {
         // Fetch every row into memory first (the layer's recordsets are client-side), then read.
         // The raw side gets its best case: the row count is known in advance.
-        std::vector<Row> rows;
+        std::vector<RawRow<Text>> rows;
         rows.reserve(kRows);
         int rc = 0;
         while ((rc = sqlite3_step(sel.get())) == SQLITE_ROW)
-            rows.push_back(read(sel.get()));
+            rows.push_back(rawRow<Text>(sel.get()));
         check(rc, f.h.get(), "scan");
         sqlite3_reset(sel.get());
         std::int64_t sum = 0;
         std::size_t chars = 0;
-        for (const Row& r : rows) {
+        for (const RawRow<Text>& r : rows) {
             sum += r.price * r.qty + r.key;
             chars += static_cast<std::size_t>(r.name.size() + r.barcode.size());
         }
@@ -362,11 +345,11 @@ void Layer_Scan10k(benchmark::State& state)
 BENCHMARK(Raw_Insert10k<false>)->Name("Insert10k/raw")->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_Insert10k<true>)->Name("Insert10k/qstring")->Unit(benchmark::kMillisecond);
 BENCHMARK(Layer_Insert10k)->Name("Insert10k/layer")->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_KeyedRead<RawRow, rawRow>)->Name("KeyedRead/raw")->Unit(benchmark::kNanosecond);
-BENCHMARK(Raw_KeyedRead<QStringRow, qstringRow>)->Name("KeyedRead/qstring")->Unit(benchmark::kNanosecond);
+BENCHMARK(Raw_KeyedRead<std::string>)->Name("KeyedRead/raw")->Unit(benchmark::kNanosecond);
+BENCHMARK(Raw_KeyedRead<QString>)->Name("KeyedRead/qstring")->Unit(benchmark::kNanosecond);
 BENCHMARK(Layer_KeyedRead)->Name("KeyedRead/layer")->Unit(benchmark::kNanosecond);
-BENCHMARK(Raw_Scan10k<RawRow, rawRow>)->Name("Scan10k/raw")->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_Scan10k<QStringRow, qstringRow>)->Name("Scan10k/qstring")->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Scan10k<std::string>)->Name("Scan10k/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Scan10k<QString>)->Name("Scan10k/qstring")->Unit(benchmark::kMillisecond);
 BENCHMARK(Layer_Scan10k)->Name("Scan10k/layer")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv); }
