@@ -11,10 +11,16 @@
 //   Receive/recv       receiving the master tables: a generated catalogue (KORVANE_BENCH_GOODS
 //                      goods, 200,000 by default, with their analysis, quantity-rule and barcode
 //                      rows) and the other master tables, from PostgreSQL into SQLite
-//   Receive/raw        a bare copy of the same catalogue rows: one SELECT per table, one prepared
-//                      INSERT per row, one SQLite transaction per table
+//   Receive/raw        a bare copy of the same catalogue rows through the database layer: one
+//                      SELECT per table, one prepared INSERT per row, one SQLite transaction per table
+//   Receive/capi       the same copy without the layer: each table read through libpq (text
+//                      results), every row inserted with one sqlite3 prepared statement (integers
+//                      bound as integers, other values as their text, which the column's affinity
+//                      takes as the layer's values are taken), one SQLite transaction per table
 //
-// Each iteration handles the whole queue or catalogue; items/s are sales or rows per second.
+// Each iteration handles the whole queue or catalogue; items/s are sales or rows per second. The
+// receive rows report the process's peak memory so far (peak_MiB, getrusage): run one row alone
+// (--benchmark_filter) to see that row's own peak.
 // PostgreSQL: a throwaway database on the cluster whose folder KORVANE_BENCH_PG_DIR names
 // (tests/support/pgcluster.sh start DIR --durable); skipped when it is not set.
 
@@ -31,7 +37,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -252,7 +265,97 @@ void bareCopy()
     }
 }
 
-void receive(benchmark::State& state, bool bare)
+// ---------------------------------------------------------------- receive without the layer
+
+struct PgFinish {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+struct PgClear {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+struct LiteClose {
+    void operator()(sqlite3* h) const { sqlite3_close_v2(h); }
+};
+struct LiteFinalize {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+void liteCheck(int rc, sqlite3* h, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(h));
+}
+
+void liteExec(sqlite3* h, const char* sql) { liteCheck(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), h, sql); }
+
+// The copy of the catalogue tables through libpq and the SQLite C API on links of their own.
+void capiCopy(const Sites& s)
+{
+    const db::ConnectionText main = db::ConnectionText::parse(s.mainText);
+    const QString host = main.server.section(u':', 0, 0);
+    const QString port = main.server.section(u':', 1, 1);
+    const QByteArray info = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+                                .arg(host, port, main.uid, main.pwd, main.database)
+                                .toUtf8();
+    const std::unique_ptr<PGconn, PgFinish> pg(PQconnectdb(info.constData()));
+    if (PQstatus(pg.get()) != CONNECTION_OK)
+        throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(pg.get()));
+    sqlite3* raw = nullptr;
+    const QByteArray file = db::ConnectionText::parse(s.posText).database.toUtf8();
+    const int opened = sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, LiteClose> lite(raw);
+    liteCheck(opened, raw, "open");
+    sqlite3_busy_timeout(raw, 5000);
+    liteExec(raw, "PRAGMA synchronous=FULL");
+    for (const QString& t : kCatalogue) {
+        const QStringList columns = goPosConn.columns(t);
+        const QByteArray select =
+            (QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t).toUtf8();
+        const std::unique_ptr<PGresult, PgClear> r(PQexec(pg.get(), select.constData()));
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            throw std::runtime_error(std::string("libpq: ") + PQresultErrorMessage(r.get()));
+        const int n = PQnfields(r.get());
+        std::vector<bool> integer(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const Oid type = PQftype(r.get(), i);
+            integer[static_cast<std::size_t>(i)] = type == 20 || type == 21 || type == 23;  // int8, int2, int4
+        }
+        const QByteArray insert = db::insertSql(t, columns).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        liteCheck(sqlite3_prepare_v3(raw, insert.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), raw,
+                  "prepare");
+        const std::unique_ptr<sqlite3_stmt, LiteFinalize> ins(st);
+        liteExec(raw, "BEGIN IMMEDIATE");
+        const std::string del = "DELETE FROM " + t.toStdString();
+        liteExec(raw, del.c_str());
+        const int rows = PQntuples(r.get());
+        for (int row = 0; row < rows; ++row) {
+            for (int i = 0; i < n; ++i) {
+                if (PQgetisnull(r.get(), row, i))
+                    sqlite3_bind_null(st, i + 1);
+                else if (integer[static_cast<std::size_t>(i)])
+                    sqlite3_bind_int64(st, i + 1, std::strtoll(PQgetvalue(r.get(), row, i), nullptr, 10));
+                else
+                    sqlite3_bind_text(st, i + 1, PQgetvalue(r.get(), row, i), PQgetlength(r.get(), row, i),
+                                      SQLITE_STATIC);
+            }
+            liteCheck(sqlite3_step(st), raw, "insert");
+            sqlite3_reset(st);
+        }
+        liteExec(raw, "COMMIT");
+    }
+}
+
+double peakMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+enum class Copy { Receive, Raw, CApi };
+
+void receive(benchmark::State& state, Copy copy)
 {
     Sites* s = sites();
     if (!s) {
@@ -266,12 +369,20 @@ void receive(benchmark::State& state, bool bare)
     giKibMultiTable = 0;
     const int rows = catalogueRows();
     for (auto _ : state) {
-        if (bare)
-            bareCopy();
-        else
+        switch (copy) {
+        case Copy::Receive:
             CodeDataRecv();
+            break;
+        case Copy::Raw:
+            bareCopy();
+            break;
+        case Copy::CApi:
+            capiCopy(*s);
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["peak_MiB"] = peakMiB();
     goMainConn.close();
     goPosConn.close();
 }
@@ -286,8 +397,9 @@ void SendBatched(benchmark::State& s)
 }
 void SendFloor(benchmark::State& s) { sendQueue(s, Side::Floor); }
 void SendOnline(benchmark::State& s) { sendQueue(s, Side::Online); }
-void Recv(benchmark::State& s) { receive(s, false); }
-void RecvBare(benchmark::State& s) { receive(s, true); }
+void Recv(benchmark::State& s) { receive(s, Copy::Receive); }
+void RecvBare(benchmark::State& s) { receive(s, Copy::Raw); }
+void RecvCApi(benchmark::State& s) { receive(s, Copy::CApi); }
 
 }  // namespace
 
@@ -304,6 +416,7 @@ BENCHMARK(SendBatched)
     ->Arg(100)
     ->Arg(200);
 BENCHMARK(SendOnline)->Name("SendQueue/online")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(RecvCApi)->Name("Receive/capi")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(RecvBare)->Name("Receive/raw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(Recv)->Name("Receive/recv")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -5,6 +5,9 @@
 // Each side writes its own file in a temporary folder, WAL journal and synchronous=FULL,
 // the same schema and the same values. The layer side reads fields by name as the program
 // does; the raw side reads columns by index into a plain struct (texts as UTF-8 bytes).
+// The qstring side is the raw side doing the text work a caller of the layer gets done: it
+// reads texts into QString (QString::fromUtf8 on the column's bytes) and binds texts from
+// QString (converted to UTF-8 at every bind), still without any check of the values.
 // After the table, each side's time is given as a ratio to the raw side of the same work.
 
 #include "platform/Currency.h"
@@ -12,6 +15,7 @@
 #include "platform/db/Record.h"
 #include "support/BenchSupport.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -114,13 +118,22 @@ Statement rawPrepare(sqlite3* h, const char* sql)
     return Statement(s);
 }
 
-void rawInsertAll(sqlite3* h, sqlite3_stmt* ins)
+void rawInsertAll(sqlite3* h, sqlite3_stmt* ins, bool fromQString = false)
 {
     rawExec(h, "BEGIN IMMEDIATE");
+    QByteArray name;
+    QByteArray barcode;
     for (const SourceRow& r : sourceRows()) {
         sqlite3_bind_int64(ins, 1, r.key);
-        sqlite3_bind_text(ins, 2, r.nameUtf8.data(), static_cast<int>(r.nameUtf8.size()), SQLITE_STATIC);
-        sqlite3_bind_text(ins, 3, r.barcodeUtf8.data(), static_cast<int>(r.barcodeUtf8.size()), SQLITE_STATIC);
+        if (fromQString) {
+            name = r.name.toUtf8();
+            barcode = r.barcode.toUtf8();
+            sqlite3_bind_text(ins, 2, name.constData(), static_cast<int>(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(ins, 3, barcode.constData(), static_cast<int>(barcode.size()), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_text(ins, 2, r.nameUtf8.data(), static_cast<int>(r.nameUtf8.size()), SQLITE_STATIC);
+            sqlite3_bind_text(ins, 3, r.barcodeUtf8.data(), static_cast<int>(r.barcodeUtf8.size()), SQLITE_STATIC);
+        }
         sqlite3_bind_int64(ins, 4, r.price);
         sqlite3_bind_int(ins, 5, r.qty);
         check(sqlite3_step(ins), h, "insert");
@@ -129,26 +142,35 @@ void rawInsertAll(sqlite3* h, sqlite3_stmt* ins)
     rawExec(h, "COMMIT");
 }
 
+// A row read by the raw side: texts as UTF-8 bytes (std::string) or as QString.
+template <class Text>
 struct RawRow {
     std::int64_t key = 0;
-    std::string name;
-    std::string barcode;
+    Text name;
+    Text barcode;
     std::int64_t price = 0;
     int qty = 0;
 };
 
-std::string columnText(sqlite3_stmt* s, int i)
+void columnText(sqlite3_stmt* s, int i, std::string& out)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
+    out = p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
 }
 
-RawRow rawRow(sqlite3_stmt* s)
+void columnText(sqlite3_stmt* s, int i, QString& out)
 {
-    RawRow r;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    out = p ? QString::fromUtf8(p, sqlite3_column_bytes(s, i)) : QString();
+}
+
+template <class Text>
+RawRow<Text> rawRow(sqlite3_stmt* s)
+{
+    RawRow<Text> r;
     r.key = sqlite3_column_int64(s, 0);
-    r.name = columnText(s, 1);
-    r.barcode = columnText(s, 2);
+    columnText(s, 1, r.name);
+    columnText(s, 2, r.barcode);
     r.price = sqlite3_column_int64(s, 3);
     r.qty = sqlite3_column_int(s, 4);
     return r;
@@ -168,6 +190,7 @@ struct RawFixture {
     }
 };
 
+template <bool fromQString>
 void Raw_Insert10k(benchmark::State& state)
 {
     RawFixture f(false);
@@ -176,11 +199,12 @@ void Raw_Insert10k(benchmark::State& state)
         state.PauseTiming();
         rawExec(f.h.get(), "DELETE FROM Goods");
         state.ResumeTiming();
-        rawInsertAll(f.h.get(), ins.get());
+        rawInsertAll(f.h.get(), ins.get(), fromQString);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+template <class Text>
 void Raw_KeyedRead(benchmark::State& state)
 {
     RawFixture f(true);
@@ -190,12 +214,13 @@ void Raw_KeyedRead(benchmark::State& state)
         sqlite3_bind_int64(sel.get(), 1, nextKey(walk));
         if (sqlite3_step(sel.get()) != SQLITE_ROW)
             throw std::runtime_error("keyed read found nothing");
-        RawRow r = rawRow(sel.get());
+        RawRow<Text> r = rawRow<Text>(sel.get());
         sqlite3_reset(sel.get());
         benchmark::DoNotOptimize(r);
     }
 }
 
+template <class Text>
 void Raw_Scan10k(benchmark::State& state)
 {
     RawFixture f(true);
@@ -203,18 +228,18 @@ void Raw_Scan10k(benchmark::State& state)
     for (auto _ : state) {
         // Fetch every row into memory first (the layer's recordsets are client-side), then read.
         // The raw side gets its best case: the row count is known in advance.
-        std::vector<RawRow> rows;
+        std::vector<RawRow<Text>> rows;
         rows.reserve(kRows);
         int rc = 0;
         while ((rc = sqlite3_step(sel.get())) == SQLITE_ROW)
-            rows.push_back(rawRow(sel.get()));
+            rows.push_back(rawRow<Text>(sel.get()));
         check(rc, f.h.get(), "scan");
         sqlite3_reset(sel.get());
         std::int64_t sum = 0;
         std::size_t chars = 0;
-        for (const RawRow& r : rows) {
+        for (const RawRow<Text>& r : rows) {
             sum += r.price * r.qty + r.key;
-            chars += r.name.size() + r.barcode.size();
+            chars += static_cast<std::size_t>(r.name.size() + r.barcode.size());
         }
         if (rows.size() != kRows)
             throw std::runtime_error("scan missed rows");
@@ -317,11 +342,14 @@ void Layer_Scan10k(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Raw_Insert10k)->Name("Insert10k/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Insert10k<false>)->Name("Insert10k/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Insert10k<true>)->Name("Insert10k/qstring")->Unit(benchmark::kMillisecond);
 BENCHMARK(Layer_Insert10k)->Name("Insert10k/layer")->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_KeyedRead)->Name("KeyedRead/raw")->Unit(benchmark::kNanosecond);
+BENCHMARK(Raw_KeyedRead<std::string>)->Name("KeyedRead/raw")->Unit(benchmark::kNanosecond);
+BENCHMARK(Raw_KeyedRead<QString>)->Name("KeyedRead/qstring")->Unit(benchmark::kNanosecond);
 BENCHMARK(Layer_KeyedRead)->Name("KeyedRead/layer")->Unit(benchmark::kNanosecond);
-BENCHMARK(Raw_Scan10k)->Name("Scan10k/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Scan10k<std::string>)->Name("Scan10k/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Scan10k<QString>)->Name("Scan10k/qstring")->Unit(benchmark::kMillisecond);
 BENCHMARK(Layer_Scan10k)->Name("Scan10k/layer")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv); }

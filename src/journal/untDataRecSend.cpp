@@ -601,19 +601,19 @@ void copyRows(const QString& table, const QString& suffix, const QString& where,
         throw db::DbError(QStringLiteral("receive: %1 on the main database lacks the columns %2; the counter's copy "
                                          "was kept")
                               .arg(source, missing.join(QStringLiteral(", "))));
-    db::Recordset rs = goMainConn.query(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-                                            QStringLiteral(" FROM ") + source + where,
-                                        whereValues);
     const QString insert = db::insertSql(table, columns);
     const int n = static_cast<int>(columns.size());
     db::Transaction tx(goPosConn);
     goPosConn.execute(QStringLiteral("DELETE FROM ") + table);
+    // The main rows stream into the copy's transaction, a chunk at a time: memory stays flat
+    // however large the table; a read that fails mid-way rolls the copy back.
     QVariantList values;
+    values.reserve(n);
     int done = 0;
-    for (; !rs.Eof(); rs.MoveNext()) {
+    const auto copyRow = [&](const db::Recordset& row) {
         values.clear();
         for (int i = 0; i < n; ++i) {
-            const QVariant& v = rs.valueRef(i);
+            const QVariant& v = row.valueRef(i);
             if (decimal[static_cast<std::size_t>(i)] && !v.isNull())
                 values.push_back(db::toDb(db::fieldMoney(v)));
             else
@@ -622,7 +622,11 @@ void copyRows(const QString& table, const QString& suffix, const QString& where,
         goPosConn.execute(insert, values);
         if (++done % 1000 == 0)
             progress();
-    }
+        return true;
+    };
+    const QString read =
+        QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + source + where;
+    goMainConn.forEachRow(read, whereValues, copyRow);
     tx.commit();
 }
 

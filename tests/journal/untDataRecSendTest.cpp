@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -1177,6 +1178,39 @@ TEST_P(Receive, InterruptedTableKeepsThePreviousCopy)
     db::setFaultHook({});
     EXPECT_EQ(dump(goPosConn, QStringLiteral("GdsCode")), before);
     EXPECT_EQ(goPosConn.transDepth(), 0);
+}
+
+// The main rows stream into the copy a chunk at a time: a table of more than one chunk arrives
+// whole, and a receive that stops in the middle of the read (here the progress hook throws, as
+// at the thousandth row) keeps the previous copy and leaves both sessions sound for the next run.
+TEST_P(Receive, ReadStoppingMidwayKeepsThePreviousCopyAndTheNextRunTakesItWhole)
+{
+    constexpr int kGoods = 2345;
+    {
+        db::Transaction t(goMainConn);
+        for (int i = 1; i <= kGoods; ++i)
+            addGenerated(goMainConn, QStringLiteral("GdsCode"), i);
+        t.commit();
+    }
+    const QStringList before = dump(goPosConn, QStringLiteral("GdsCode"));
+    int calls = 0;
+    gfnRecSendProgress = [&] {
+        if (++calls == 2)  // the first is the table's own, the second comes after 1,000 rows
+            throw std::runtime_error("stopped by the window");
+    };
+    EXPECT_THROW(CopyTableFromMain(QStringLiteral("GdsCode")), std::runtime_error);
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("GdsCode")), before);
+    EXPECT_EQ(goPosConn.transDepth(), 0);
+    EXPECT_EQ(goMainConn.transDepth(), 0);
+
+    calls = 0;
+    gfnRecSendProgress = [&] { ++calls; };
+    CopyTableFromMain(QStringLiteral("GdsCode"));
+    gfnRecSendProgress = {};
+    EXPECT_EQ(calls, 3);
+    const QStringList copied = dump(goPosConn, QStringLiteral("GdsCode"));
+    EXPECT_EQ(copied.size(), kGoods);
+    EXPECT_EQ(copied, dump(goMainConn, QStringLiteral("GdsCode")));
 }
 
 KORVANE_INSTANTIATE_ENGINES(Receive);

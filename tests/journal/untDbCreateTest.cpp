@@ -622,6 +622,11 @@ TEST_P(DbColumnWidths, TextsAreHeldToTheCatalogueWidthAlikeOnBothEngines)
         {"Hangul counts characters, not bytes", QStringLiteral("가나다라마바사아자차카타파"), true,
          QStringLiteral("가나다라마바사아자차카타파")},
         {"a surrogate pair is one character", thirteen.left(12) + emoji, true, thirteen.left(12) + emoji},
+        {"Hangul with blanks past the width", QStringLiteral("가나다라마바사아자차카타파  "), true,
+         QStringLiteral("가나다라마바사아자차카타파")},
+        {"a surrogate pair last, blanks past the width", thirteen.left(12) + emoji + QStringLiteral(" "), true,
+         thirteen.left(12) + emoji},
+        {"Hangul one character too many", QStringLiteral("가나다라마바사아자차카타파하"), false, {}},
         {"empty", QStringLiteral(""), true, QStringLiteral("")},
     };
     const QString insert =
@@ -652,7 +657,8 @@ TEST_P(DbColumnWidths, TextsAreHeldToTheCatalogueWidthAlikeOnBothEngines)
     }
     // Refused before anything ran: the transaction is sound on both engines and commits.
     EXPECT_EQ(c.commitTrans(), 0);
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CstCode")).toInt(), 5);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CstCode")).toInt(),
+              std::count_if(std::begin(cases), std::end(cases), [](const Case& k) { return k.taken; }));
     // A value that is an expression, or in the WHERE part, is not a column's text.
     EXPECT_EQ(c.execute(QStringLiteral("UPDATE CstCode SET CcdBarcode = COALESCE(?, '') WHERE CcdBarcode = ?"),
                         {thirteen, thirteen + u'1'}),

@@ -181,6 +181,13 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& values)
     return requireSession().scalar(sql, values);
 }
 
+int Connection::forEachRow(const QString& sql, const QVariantList& values, const RowVisitor& visit, int chunk)
+{
+    fault::step(false);
+    observeStep(*this, FaultStep::Statement, sql);
+    return requireSession().forEachRow(sql, values, visit, chunk < 1 ? 1 : chunk);
+}
+
 int Connection::beginTrans()
 {
     Session& s = requireSession();

@@ -110,6 +110,10 @@ struct ConnectOptions {
 
 class Session;
 
+// Called with each row of Connection::forEachRow: `row` stands at that row (valid during the call;
+// a copy of it keeps the row's chunk). Returns false to stop the read.
+using RowVisitor = std::function<bool(const Recordset& row)>;
+
 class Connection {
 public:
     Connection();
@@ -140,6 +144,16 @@ public:
     Recordset query(const QString& sql, const QVariantList& values = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // Runs a query and hands its rows to `visit` one at a time, in order, never holding more than
+    // `chunk` of them (at least 1); returns how many rows were handed over. SQLite steps the
+    // statement; PostgreSQL reads through a cursor, `chunk` rows per fetch, inside the open
+    // transaction or, at depth 0, one of its own (ended when the read ends: committed after the
+    // last row, rolled back on an error). Every fetch is a statement of its own under the
+    // client deadline. What `visit` throws ends the read and passes on; the cursor is closed
+    // (or goes with the rollback) and the session stays usable. Values are bound as for query().
+    // One statement for the fault-injection point. `visit` may use this connection (other
+    // statements, the same text included); a rollback there ends the read with an error.
+    int forEachRow(const QString& sql, const QVariantList& values, const RowVisitor& visit, int chunk = 1000);
 
     // Transactions with depth: the outermost begin starts, the outermost commit commits;
     // a rollback at any depth rolls the whole transaction back (depth 0). A commit or

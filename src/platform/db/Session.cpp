@@ -57,32 +57,83 @@ namespace {
 
 // Checks the text in one pass: U+0000 and lone surrogates are refused; returns the number of
 // characters (a surrogate pair counts one) and where the character after the first `width`
-// characters begins (the text's size when it has no more).
-qsizetype checkText(const QString& s, int index, const QString& sql, int width, qsizetype& cut)
+// characters begins (the text's size when it has no more). With `utf8`, the text's UTF-8 encoding
+// is appended to it in the same pass and `utf8Cut` is its size where `cut` is.
+qsizetype scanText(const QString& s, int index, const QString& sql, int width, qsizetype& cut, std::string* utf8,
+                   std::size_t& utf8Cut)
 {
-    const QChar* p = s.constData();
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
     const qsizetype n = s.size();
     qsizetype chars = 0;
     cut = n;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c == 0)
-            refuseText(QStringLiteral("holding the character U+0000, which the database cannot keep"), index, sql);
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && i + 1 < n && p[i + 1].unicode() >= 0xDC00 && p[i + 1].unicode() <= 0xDFFF) {
-                ++i;
-            } else {
-                refuseText(QStringLiteral("holding a lone UTF-16 surrogate (U+%1 at position %2), which is no "
-                                          "character")
-                               .arg(static_cast<unsigned>(c), 4, 16, QLatin1Char('0'))
-                               .arg(i + 1),
-                           index, sql);
-            }
-        }
-        if (++chars == width)
-            cut = i + 1;
+    // The encoding is written through `o` into room for three bytes per UTF-16 unit (a pair takes
+    // four for its two), and the string cut to what was written at the end.
+    std::size_t base = 0;
+    char* o = nullptr;
+    if (utf8) {
+        base = utf8->size();
+        utf8->resize(base + static_cast<std::size_t>(n) * 3);
+        o = utf8->data() + base;
     }
+    char* const start = o;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            if (c == 0)
+                refuseText(QStringLiteral("holding the character U+0000, which the database cannot keep"), index, sql);
+            if (o)
+                *o++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            if (o) {
+                *o++ = static_cast<char>(0xC0 | (c >> 6));
+                *o++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            if (o) {
+                *o++ = static_cast<char>(0xE0 | (c >> 12));
+                *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+        } else if (c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            ++i;
+            if (o) {
+                const char32_t u = QChar::surrogateToUcs4(c, p[i]);
+                *o++ = static_cast<char>(0xF0 | (u >> 18));
+                *o++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+                *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (u & 0x3F));
+            }
+        } else {
+            refuseText(QStringLiteral("holding a lone UTF-16 surrogate (U+%1 at position %2), which is no "
+                                      "character")
+                           .arg(static_cast<unsigned>(c), 4, 16, QLatin1Char('0'))
+                           .arg(i + 1),
+                       index, sql);
+        }
+        if (++chars == width) {
+            cut = i + 1;
+            utf8Cut = base + static_cast<std::size_t>(o - start);
+        }
+    }
+    if (utf8)
+        utf8->resize(base + static_cast<std::size_t>(o - start));
     return chars;
+}
+
+// PostgreSQL's rule for varchar(n): a text of `chars` characters, more than the width, keeps its
+// first `width` (up to `cut`) when only blanks follow them; anything else is refused.
+void holdToWidth(const QString& s, qsizetype chars, qsizetype cut, int index, const QString& sql,
+                 const StatementWidths& widths)
+{
+    const int width = widths.widthOf(index);
+    for (qsizetype i = cut; i < s.size(); ++i)
+        if (s.at(i) != u' ')
+            throw DbError(withStatement(QStringLiteral("value %1 is too long for %2: %3 characters, at most %4")
+                                            .arg(index + 1)
+                                            .arg(widths.byValue[static_cast<std::size_t>(index)].column)
+                                            .arg(chars)
+                                            .arg(width),
+                                        sql));
 }
 
 }  // namespace
@@ -99,22 +150,27 @@ QVariant bindable(const QVariant& v, int index, const QString& sql, const Statem
             return QVariant(QStringLiteral(""));
         const int width = widths.widthOf(index);
         qsizetype cut = 0;
-        const qsizetype chars = checkText(*s, index, sql, width, cut);
+        std::size_t unused = 0;
+        const qsizetype chars = scanText(*s, index, sql, width, cut, nullptr, unused);
         if (width > 0 && chars > width) {
-            // PostgreSQL's rule for varchar(n): blanks past the width are cut, anything else refused.
-            for (qsizetype i = cut; i < s->size(); ++i)
-                if (s->at(i) != u' ')
-                    throw DbError(withStatement(QStringLiteral("value %1 is too long for %2: %3 characters, at most "
-                                                               "%4")
-                                                    .arg(index + 1)
-                                                    .arg(widths.byValue[static_cast<std::size_t>(index)].column)
-                                                    .arg(chars)
-                                                    .arg(width),
-                                                sql));
+            holdToWidth(*s, chars, cut, index, sql, widths);
             return QVariant(s->left(cut));
         }
     }
     return v;
+}
+
+void appendBindableUtf8(const QString& s, int index, const QString& sql, const StatementWidths& widths,
+                        std::string& out)
+{
+    const int width = widths.widthOf(index);
+    qsizetype cut = 0;
+    std::size_t utf8Cut = 0;
+    const qsizetype chars = scanText(s, index, sql, width, cut, &out, utf8Cut);
+    if (width > 0 && chars > width) {
+        holdToWidth(s, chars, cut, index, sql, widths);
+        out.resize(utf8Cut);
+    }
 }
 
 // ---------------------------------------------------------------- Session
@@ -128,6 +184,55 @@ int Session::execute(const QString& sql, const QVariantList& values)
     else if (kind == StatementKind::Other && startsWithWords(sql, u"ROLLBACK TO"))
         transactionFailed_ = false;  // back at a savepoint taken while the transaction was sound
     return n;
+}
+
+int Session::forEachRow(const QString& sql, const QVariantList& values, const RowVisitor& visit, int chunk)
+{
+    // A cursor lives inside a transaction: the caller's, or one of the read's own.
+    const bool own = depth_ == 0;
+    if (own) {
+        runPlain(beginSql());
+        depth_ = 1;
+    }
+    const QString cursor = QStringLiteral("korvane_rows_%1").arg(++cursorCounter_);
+    bool declared = false;
+    try {
+        execute(QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR FOR ") + sql, values);
+        declared = true;
+        const QString fetch = QStringLiteral("FETCH FORWARD %1 FROM ").arg(chunk) + cursor;
+        int handed = 0;
+        bool more = true;
+        while (more) {
+            Recordset rows = query(fetch, {});
+            more = rows.RecordCount() == chunk;
+            for (; !rows.Eof(); rows.MoveNext()) {
+                ++handed;
+                if (!visit(rows)) {
+                    more = false;
+                    break;
+                }
+            }
+        }
+        declared = false;
+        execute(QStringLiteral("CLOSE ") + cursor, {});
+        if (own) {
+            commit();
+            transactionEnded();
+        }
+        return handed;
+    } catch (...) {
+        if (own) {
+            rollbackOnClose();
+        } else if (declared && !transactionFailed_ && depth_ > 0) {
+            // The caller's transaction goes on: the cursor must not stay behind in it.
+            try {
+                execute(QStringLiteral("CLOSE ") + cursor, {});
+            } catch (const std::exception& e) {
+                qWarning("closing the cursor of a row-by-row read failed: %s", e.what());
+            }
+        }
+        throw;
+    }
 }
 
 void Session::transactionEnded()

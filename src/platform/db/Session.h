@@ -14,6 +14,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QSqlRecord;
@@ -46,6 +47,11 @@ QStringList namesOf(const QSqlRecord& rec);
 //     blank, and then it is cut to n.
 // `index` is the 0-based value number.
 QVariant bindable(const QVariant& v, int index, const QString& sql, const StatementWidths& widths);
+// The text as bindable() passes it (a null QString as ''), appended to `out` in UTF-8: the checks
+// and the encoding in one pass over the text. Throws DbError as bindable() does; `out` may then
+// hold part of the text.
+void appendBindableUtf8(const QString& s, int index, const QString& sql, const StatementWidths& widths,
+                        std::string& out);
 
 // Opens a session on the engine (SqliteSession.cpp, PgSession.cpp); throws DbError.
 std::shared_ptr<Session> openSqliteSession(const QString& name, const ConnectionText& text,
@@ -69,6 +75,7 @@ public:
     // disk, I/O error ...). Cleared by a successful ROLLBACK TO SAVEPOINT and at the end of
     // the transaction.
     bool transactionFailed_ = false;
+    int cursorCounter_ = 0;
 
     // Runs one statement; a schema change drops the kept statements, a ROLLBACK TO SAVEPOINT
     // makes the transaction sound again.
@@ -83,6 +90,9 @@ public:
     virtual void begin() { runPlain(beginSql()); }
     virtual Recordset query(const QString& sql, const QVariantList& values) = 0;
     virtual QVariant scalar(const QString& sql, const QVariantList& values) = 0;
+    // Connection::forEachRow. This one reads through a server cursor (DECLARE, FETCH FORWARD
+    // chunk, CLOSE), as PostgreSQL does; an engine that steps its statements overrides it.
+    virtual int forEachRow(const QString& sql, const QVariantList& values, const RowVisitor& visit, int chunk);
     // Transaction control and settings.
     virtual void runPlain(const QString& sql) = 0;
     // The statement that begins a transaction.

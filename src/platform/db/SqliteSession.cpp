@@ -23,6 +23,10 @@ public:
 
     Recordset query(const QString& sql, const QVariantList& values) override { return liteQuery(sql, values); }
     QVariant scalar(const QString& sql, const QVariantList& values) override { return liteScalar(sql, values); }
+    int forEachRow(const QString& sql, const QVariantList& values, const RowVisitor& visit, int chunk) override
+    {
+        return liteForEachRow(sql, values, visit, chunk);
+    }
     // Transaction control and settings are kept prepared too.
     void runPlain(const QString& sql) override { liteExecute(sql, {}, true); }
     // IMMEDIATE: two writers queue instead of dead-locking.
@@ -49,8 +53,17 @@ public:
 
     struct LiteStatement {
         const SqliteApi* api = nullptr;
-        sqlite3_stmt* stmt = nullptr;     // finalised in the destructor, before the buffers go
-        std::vector<QByteArray> buffers;  // texts and blobs bound to the statement (SQLITE_STATIC)
+        sqlite3_stmt* stmt = nullptr;  // finalised in the destructor, before the buffers go
+        // Texts and blobs bound to the statement (SQLITE_STATIC): their bytes one after another,
+        // kept (with their room) from one run to the next.
+        struct Span {
+            int param;
+            std::size_t from;
+            std::size_t to;
+            bool blob;
+        };
+        std::string bytes;
+        std::vector<Span> spans;
         std::shared_ptr<const ColumnSet> columns;
         int columnsPrepared = -1;   // the statement's re-prepare count when `columns` was read
         StatementWidths widths;     // of the values, read from the statement text
@@ -149,22 +162,37 @@ public:
             liteByText_[key.constData()] = {key.size(), &st};
     }
 
+    // Binds the values as bindable() gives them. Texts (checked and encoded in one pass) and
+    // blobs go into the statement's own buffer, kept until its next run; they are bound once all
+    // are in, when the buffer no longer moves.
     void liteBind(LiteStatement& st, const QVariantList& values, const QString& sql)
     {
         const int expected = api_->bind_parameter_count(st.stmt);
         if (expected != values.size())
             throw DbError(withStatement(
                 QStringLiteral("the statement takes %1 values, %2 given").arg(expected).arg(values.size()), sql));
-        st.buffers.clear();
+        st.bytes.clear();
+        st.spans.clear();
         const StatementWidths& widths = currentWidths(st.widths, sql);
+        const auto appendBytes = [&st](int p, QByteArrayView bytes, bool blob) {
+            const std::size_t from = st.bytes.size();
+            st.bytes.append(bytes.data(), static_cast<std::size_t>(bytes.size()));
+            st.spans.push_back({p, from, st.bytes.size(), blob});
+        };
         for (int i = 0; i < values.size(); ++i) {
-            const QVariant v = bindable(values.at(i), i, sql, widths);
+            const QVariant& v = values.at(i);
             const int p = i + 1;
             int rc = SQLITE_OK;
             if (v.isNull()) {
                 rc = api_->bind_null(st.stmt, p);
             } else {
                 switch (v.metaType().id()) {
+                case QMetaType::QString: {
+                    const std::size_t from = st.bytes.size();
+                    appendBindableUtf8(*static_cast<const QString*>(v.constData()), i, sql, widths, st.bytes);
+                    st.spans.push_back({p, from, st.bytes.size(), false});
+                    break;
+                }
                 case QMetaType::Bool:
                 case QMetaType::Int:
                 case QMetaType::UInt:
@@ -179,31 +207,41 @@ public:
                     break;
                 case QMetaType::ULong:
                 case QMetaType::ULongLong:
-                    if (v.toULongLong() <= static_cast<qulonglong>(INT64_MAX)) {
+                    if (v.toULongLong() <= static_cast<qulonglong>(INT64_MAX))
                         rc = api_->bind_int64(st.stmt, p, v.toLongLong());
-                        break;
-                    }
-                    st.buffers.push_back(v.toString().toUtf8());
-                    rc = api_->bind_text(st.stmt, p, st.buffers.back().constData(),
-                                         static_cast<int>(st.buffers.back().size()), SQLITE_STATIC);
+                    else
+                        appendBytes(p, v.toString().toUtf8(), false);
                     break;
                 case QMetaType::Double:
                 case QMetaType::Float:
                     rc = api_->bind_double(st.stmt, p, v.toDouble());
                     break;
                 case QMetaType::QByteArray:
-                    st.buffers.push_back(v.toByteArray());
-                    rc = api_->bind_blob(st.stmt, p, st.buffers.back().constData(),
-                                         static_cast<int>(st.buffers.back().size()), SQLITE_STATIC);
+                    appendBytes(p, *static_cast<const QByteArray*>(v.constData()), true);
                     break;
                 default:
-                    // Texts, and every other type as its text (dates in ISO form).
-                    st.buffers.push_back(v.toString().toUtf8());
-                    rc = api_->bind_text(st.stmt, p, st.buffers.back().constData(),
-                                         static_cast<int>(st.buffers.back().size()), SQLITE_STATIC);
+                    if (v.metaType() == QMetaType::fromType<Currency>()) {
+                        // As toDb() gives it: whole numbers as integers, others as exact decimal text.
+                        const QVariant d = toDb(*static_cast<const Currency*>(v.constData()));
+                        if (d.metaType().id() == QMetaType::LongLong)
+                            rc = api_->bind_int64(st.stmt, p, d.toLongLong());
+                        else
+                            appendBytes(p, d.toString().toUtf8(), false);
+                        break;
+                    }
+                    // Every other type as its text (dates in ISO form).
+                    appendBytes(p, v.toString().toUtf8(), false);
                     break;
                 }
             }
+            if (rc != SQLITE_OK)
+                liteFail(sql);
+        }
+        for (const LiteStatement::Span& t : st.spans) {
+            const char* data = st.bytes.data() + t.from;
+            const int size = static_cast<int>(t.to - t.from);
+            const int rc = t.blob ? api_->bind_blob(st.stmt, t.param, data, size, SQLITE_STATIC)
+                                  : api_->bind_text(st.stmt, t.param, data, size, SQLITE_STATIC);
             if (rc != SQLITE_OK)
                 liteFail(sql);
         }
@@ -288,6 +326,39 @@ public:
             liteFail(sql);
         st.lastCells = cells.size();
         return Recordset(liteColumns(st), std::move(cells));
+    }
+
+    // Steps a statement of its own (the visitor may run the same text on this session, which
+    // would reset a kept statement under the read), `chunk` rows at a time.
+    int liteForEachRow(const QString& sql, const QVariantList& values, const RowVisitor& visit, int chunk)
+    {
+        std::unique_ptr<LiteStatement> own;
+        LiteStatement& st = litePrepare(sql, false, own);
+        liteBind(st, values, sql);
+        const LiteReset reset{api_, st.stmt};
+        int handed = 0;
+        int rc = api_->step(st.stmt);
+        const int n = api_->column_count(st.stmt);
+        const auto perChunk = static_cast<std::size_t>(chunk) * static_cast<std::size_t>(n);
+        while (rc == SQLITE_ROW) {
+            std::vector<QVariant> cells;
+            cells.reserve(perChunk);
+            for (int taken = 0; rc == SQLITE_ROW && taken < chunk; ++taken, rc = api_->step(st.stmt))
+                for (int i = 0; i < n; ++i)
+                    cells.push_back(liteValue(st.stmt, i));
+            // A chunk that ends in an error is not handed over, as a fetch that fails is not.
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                liteFail(sql);
+            Recordset rows(liteColumns(st), std::move(cells));
+            for (; !rows.Eof(); rows.MoveNext()) {
+                ++handed;
+                if (!visit(rows))
+                    return handed;
+            }
+        }
+        if (rc != SQLITE_DONE)
+            liteFail(sql);
+        return handed;
     }
 
     QVariant liteScalar(const QString& sql, const QVariantList& values)
