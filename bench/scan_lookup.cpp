@@ -4,6 +4,10 @@
 //
 //   Scan<Engine><Path>/scan   clear the goods buffers, FindGdsKeyByBarcode(code, 0), ReadGdsCode
 //   Scan<Engine><Path>/raw    SELECT of the goods' 115 columns WHERE the barcode's code key = code
+//   ScanSQLite<Path>/capi     the same SELECT through the SQLite C API on a handle of its own:
+//                             prepared once, the key bound, one step, every column read into the
+//                             goods record as a caller needs it (integers, money as Currency,
+//                             texts as QString); the floor the scan is measured against
 //   Scan<Engine><Path>/find   the barcode search alone
 //   Scan<Engine>Online/read   the goods read alone, by a key found beforehand
 //
@@ -30,11 +34,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,6 +94,94 @@ const QString& bareSql(db::Engine engine)
     return engine == db::Engine::PostgreSQL ? pg : sqlite;
 }
 
+// The bare SELECT through the SQLite C API, on a handle of its own to the benchmark's file, with
+// the session's page cache; the statement is prepared once.
+class CapiReader {
+public:
+    explicit CapiReader(const QString& file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &h_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            fail("open");
+        sqlite3_busy_timeout(h_, 5000);
+        if (sqlite3_exec(h_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail("cache size");
+        const QByteArray sql = bareSql(db::Engine::SQLite).toUtf8();
+        if (sqlite3_prepare_v3(h_, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                               nullptr) != SQLITE_OK)
+            fail("prepare");
+    }
+    CapiReader(const CapiReader&) = delete;
+    CapiReader& operator=(const CapiReader&) = delete;
+    ~CapiReader()
+    {
+        sqlite3_finalize(stmt_);
+        sqlite3_close_v2(h_);
+    }
+
+    // The goods of the code into r; the number of rows read.
+    int read(const QString& code, TGdsCode& r)
+    {
+        const QByteArray key = db::codeKey(code).toUtf8();
+        sqlite3_bind_text(stmt_, 1, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
+        int rows = 0;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+            ++rows;
+            const auto fields = TGdsCode::fields();
+            for (std::size_t k = 0; k < fields.size(); ++k)
+                std::visit([&](auto m) { readColumn(static_cast<int>(k), r.*m); }, fields[k].member);
+        }
+        sqlite3_reset(stmt_);
+        if (rc != SQLITE_DONE)
+            fail("step");
+        return rows;
+    }
+
+private:
+    void readColumn(int i, int& out) { out = sqlite3_column_int(stmt_, i); }
+    void readColumn(int i, QString& out)
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        out = p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
+    }
+    void readColumn(int i, Currency& out)
+    {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+            out = Currency::fromWhole(sqlite3_column_int64(stmt_, i));
+            break;
+        case SQLITE_FLOAT:
+            out = Currency::fromDoubleRounded(sqlite3_column_double(stmt_, i)).value_or(Currency());
+            break;
+        default:
+            out = Currency();
+            break;
+        }
+    }
+    [[noreturn]] void fail(const char* what) const
+    {
+        throw std::runtime_error(std::string(what) + ": " + (h_ ? sqlite3_errmsg(h_) : "no handle"));
+    }
+
+    sqlite3* h_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The reader, its page cache warmed by one read of every code (the layer's session has read the
+// catalogue's pages while writing it).
+CapiReader& capiReader()
+{
+    static CapiReader reader(sqliteShop()->dir->filePath(QStringLiteral("bench.db")));
+    static const bool warmed = [] {
+        TGdsCode goods;
+        for (const QString& code : scanCodes())
+            reader.read(code, goods);
+        return true;
+    }();
+    (void)warmed;
+    return reader;
+}
+
 // Median of the single operations of each benchmark, by name.
 std::map<std::string, double>& medians()
 {
@@ -94,7 +189,7 @@ std::map<std::string, double>& medians()
     return m;
 }
 
-enum class Side { Scan, Raw, Find, Read };
+enum class Side { Scan, Raw, Capi, Find, Read };
 
 void run(benchmark::State& state, const char* engine, Shop* shop, bool online, Side side)
 {
@@ -112,6 +207,8 @@ void run(benchmark::State& state, const char* engine, Shop* shop, bool online, S
     std::int64_t misses = 0;
     // Read side: the keys of the codes, found before the timed work.
     std::vector<Currency> keys;
+    CapiReader* capi = side == Side::Capi ? &capiReader() : nullptr;
+    TGdsCode capiRecord;
     if (side == Side::Read) {
         for (const QString& code : codes) {
             FindGdsKeyByBarcode(code, 0);
@@ -135,6 +232,10 @@ void run(benchmark::State& state, const char* engine, Shop* shop, bool online, S
         } else if (side == Side::Read) {
             if (!ReadGdsCode(keys[n % keys.size()], Currency()))
                 ++misses;
+        } else if (side == Side::Capi) {
+            if (capi->read(code, capiRecord) != 1)
+                ++misses;
+            benchmark::DoNotOptimize(capiRecord);
         } else {
             const db::Recordset rs = goMainConn.query(bareSql(goMainConn.engine()), {db::codeKey(code)});
             if (rs.RecordCount() != 1)
@@ -153,6 +254,7 @@ void run(benchmark::State& state, const char* engine, Shop* shop, bool online, S
         medians()[std::string("Scan") + engine + (online ? "Online" : "Offline") +
                   (side == Side::Scan   ? "/scan"
                    : side == Side::Raw  ? "/raw"
+                   : side == Side::Capi ? "/capi"
                    : side == Side::Find ? "/find"
                                         : "/read")] = median;
     }
@@ -164,6 +266,8 @@ void SqliteOnlineScan(benchmark::State& s) { run(s, "SQLite", sqliteShop(), true
 void SqliteOnlineRaw(benchmark::State& s) { run(s, "SQLite", sqliteShop(), true, Side::Raw); }
 void SqliteOfflineScan(benchmark::State& s) { run(s, "SQLite", sqliteShop(), false, Side::Scan); }
 void SqliteOfflineRaw(benchmark::State& s) { run(s, "SQLite", sqliteShop(), false, Side::Raw); }
+void SqliteOnlineCapi(benchmark::State& s) { run(s, "SQLite", sqliteShop(), true, Side::Capi); }
+void SqliteOfflineCapi(benchmark::State& s) { run(s, "SQLite", sqliteShop(), false, Side::Capi); }
 void SqliteOnlineFind(benchmark::State& s) { run(s, "SQLite", sqliteShop(), true, Side::Find); }
 void SqliteOfflineFind(benchmark::State& s) { run(s, "SQLite", sqliteShop(), false, Side::Find); }
 void SqliteRead(benchmark::State& s) { run(s, "SQLite", sqliteShop(), true, Side::Read); }
@@ -177,7 +281,7 @@ void PostgresOfflineRaw(benchmark::State& s) { run(s, "PostgreSQL", postgresShop
 
 void printMedians()
 {
-    std::printf("\n%-24s %14s %14s %8s\n", "work", "scan median", "raw median", "ratio");
+    std::printf("\n%-24s %11s %11s %11s %9s %9s\n", "work", "scan", "raw", "capi", "scan/raw", "scan/capi");
     for (const auto& [name, scan] : medians()) {
         const auto slash = name.rfind('/');
         if (slash == std::string::npos || name.substr(slash + 1) != "scan")
@@ -186,11 +290,16 @@ void printMedians()
         const auto raw = medians().find(work + "/raw");
         if (raw == medians().end() || raw->second <= 0)
             continue;
-        std::printf("%-24s %11.1f us %11.1f us %7.2fx\n", work.c_str(), scan, raw->second, scan / raw->second);
+        std::printf("%-24s %8.1f us %8.1f us", work.c_str(), scan, raw->second);
+        const auto capi = medians().find(work + "/capi");
+        if (capi != medians().end() && capi->second > 0)
+            std::printf(" %8.1f us %8.2fx %8.2fx\n", capi->second, scan / raw->second, scan / capi->second);
+        else
+            std::printf(" %11s %8.2fx %9s\n", "-", scan / raw->second, "-");
         for (const char* part : {"/find", "/read"}) {
             const auto p = medians().find(work + part);
             if (p != medians().end())
-                std::printf("  %-22s %11.1f us\n", (work + part).c_str(), p->second);
+                std::printf("  %-22s %8.1f us\n", (work + part).c_str(), p->second);
         }
     }
     std::fflush(stdout);
@@ -199,8 +308,10 @@ void printMedians()
 }  // namespace
 
 BENCHMARK(SqliteOnlineRaw)->Name("ScanSQLiteOnline/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteOnlineCapi)->Name("ScanSQLiteOnline/capi")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteOnlineScan)->Name("ScanSQLiteOnline/scan")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteOfflineRaw)->Name("ScanSQLiteOffline/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteOfflineCapi)->Name("ScanSQLiteOffline/capi")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteOfflineScan)->Name("ScanSQLiteOffline/scan")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteOnlineFind)->Name("ScanSQLiteOnline/find")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteOfflineFind)->Name("ScanSQLiteOffline/find")->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -49,25 +49,6 @@ void RunCdeKeySearch(const QString& sql, const QVariantList& values, const QStri
 void RunCdeKeySearchByNumber(const QString& sql, const QVariantList& values, const QString& keyColumn,
                              const QString& numberSql, bool distinct);
 
-// Fills a record from the current row of a recordset whose columns come from one fixed
-// statement: the column map is worked out once per column layout and reused.
-template <class R>
-class CdeRecordFiller {
-public:
-    void fill(R& r, const db::Recordset& rs)
-    {
-        if (rs.columnNames() != names_) {
-            names_ = rs.columnNames();
-            map_ = db::mapColumns<R>(rs);
-        }
-        db::fillRecord(r, rs, map_);
-    }
-
-private:
-    QStringList names_;
-    std::vector<int> map_;
-};
-
 #include "records/untCdeType_Company.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Goods.h"

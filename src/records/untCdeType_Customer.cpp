@@ -31,11 +31,7 @@ bool ReadCstCode(Currency Key, Currency No)
     return found;
 }
 
-void FillCstCode(const db::Recordset& rs)
-{
-    static CdeRecordFiller<TCstCode> filler;
-    filler.fill(CstCodeBuf, rs);
-}
+void FillCstCode(const db::Recordset& rs) { db::fillRecord(CstCodeBuf, rs); }
 
 void ClearCstCode() { db::clearRecord(CstCodeBuf); }
 void ClearCstCodeEd() { db::clearRecord(CstCodeEdBuf); }

@@ -195,45 +195,30 @@ const QString kKeyAlias = QStringLiteral("xGcdKey");
 
 void FillGdsCode(const db::Recordset& rs)
 {
-    static CdeRecordFiller<TGdsCode> goods;
-    static CdeRecordFiller<TGdsAbcd> abcd;
-    goods.fill(GdsCodeBuf, rs);
-    abcd.fill(GdsAbcdBuf, rs);
+    db::fillRecord(GdsCodeBuf, rs);
+    db::fillRecord(GdsAbcdBuf, rs);
     const int bssNo = rs.fieldIndex(u"BssNo");
     const int bssNo2 = rs.fieldIndex(u"BssNo2");
     if (bssNo < 0 || bssNo2 < 0)
         throw db::DbError(QStringLiteral("column not found: ") +
                           (bssNo < 0 ? QStringLiteral("BssNo") : QStringLiteral("BssNo2")));
-    giBssNo = db::fieldInt(rs.value(bssNo));
-    gcBssNo2 = db::fieldMoney(rs.value(bssNo2));
+    db::setField(giBssNo, rs.valueRef(bssNo));
+    db::setField(gcBssNo2, rs.valueRef(bssNo2));
     gcGdsDanga = Currency();
 }
 
-void FillBsnCode(const db::Recordset& rs)
-{
-    static CdeRecordFiller<TBsnCode> filler;
-    filler.fill(BsnCodeBuf, rs);
-}
+void FillBsnCode(const db::Recordset& rs) { db::fillRecord(BsnCodeBuf, rs); }
 
-void FillTrsPris(const db::Recordset& rs)
-{
-    static CdeRecordFiller<TTrsPris> filler;
-    filler.fill(TrsPrisBuf, rs);
-}
+void FillTrsPris(const db::Recordset& rs) { db::fillRecord(TrsPrisBuf, rs); }
 
-void FillKeyCode(const db::Recordset& rs)
-{
-    static CdeRecordFiller<TKeyCode> filler;
-    filler.fill(KeyCodeBuf, rs);
-}
+void FillKeyCode(const db::Recordset& rs) { db::fillRecord(KeyCodeBuf, rs); }
 
 void FillKeyCode2(db::Recordset& rs)
 {
-    static CdeRecordFiller<TKeyCode2> filler;
     for (; !rs.Eof(); rs.MoveNext()) {
         const int slot = db::fieldInt(rs.value(u"xKey2Pack"));
         if (slot >= 2 && slot <= 60)
-            filler.fill(KeyCode2Buf[static_cast<std::size_t>(slot)], rs);
+            db::fillRecord(KeyCode2Buf[static_cast<std::size_t>(slot)], rs);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -219,11 +220,15 @@ TEST_P(GoodsLookups, GoodsWithoutAnalysisRowOrRuleAndWithTwoRules)
     EXPECT_TRUE(isEmptyRecord(GdsAbcdBuf));
     EXPECT_EQ(giBssNo, 0);
 
-    for (int rule : {7, 3})
-        goMainConn.execute(QStringLiteral("INSERT INTO BssCode (BssNo, BssNo2) VALUES (?, ?)"), {rule, 100});
+    // A higher rule of other goods counts for those goods only.
+    for (const auto& [rule, goodsKey] : std::initializer_list<std::pair<int, int>>{{7, 100}, {3, 100}, {9, 200}})
+        goMainConn.execute(QStringLiteral("INSERT INTO BssCode (BssNo, BssNo2) VALUES (?, ?)"), {rule, goodsKey});
     ASSERT_TRUE(ReadGdsCode(Currency(100), Currency()));
     EXPECT_EQ(giBssNo, 7);  // the highest rule stays
     EXPECT_EQ(gcBssNo2, Currency(100));
+    giBssNo = 0;
+    ASSERT_TRUE(ReadGdsCode(Currency(), Currency(10010001)));
+    EXPECT_EQ(giBssNo, 7);
 
     // Nothing found: False, buffers as they were.
     ClearGdsCode();

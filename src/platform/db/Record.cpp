@@ -121,6 +121,33 @@ int fieldInt(const QVariant& v)
     return (whole > INT32_MAX || whole < INT32_MIN) ? 0 : static_cast<int>(whole);
 }
 
+const std::vector<int>* ColumnMapCache::find(const void* fields, std::size_t count, const QStringList& columns)
+{
+    for (Entry& e : entries_) {
+        if (e.fields != fields || e.count != count)
+            continue;
+        if (!e.columns.isSharedWith(columns)) {
+            if (e.columns != columns)
+                continue;
+            e.columns = columns;  // the same layout in another list: found by identity from now on
+        }
+        e.used = ++clock_;
+        return &e.map;
+    }
+    return nullptr;
+}
+
+const std::vector<int>& ColumnMapCache::keep(const void* fields, std::size_t count, const QStringList& columns,
+                                             std::vector<int> map)
+{
+    Entry* oldest = &entries_[0];
+    for (Entry& e : entries_)
+        if (e.used < oldest->used)
+            oldest = &e;
+    *oldest = Entry{fields, count, columns, std::move(map), ++clock_};
+    return oldest->map;
+}
+
 QString insertSql(const QString& table, const QStringList& columns)
 {
     QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +

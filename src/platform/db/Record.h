@@ -38,6 +38,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
+#include <cstdint>
 #include <span>
 #include <variant>
 #include <vector>
@@ -64,6 +66,43 @@ struct FieldSpec {
 QString fieldText(const QVariant& v);
 int fieldInt(const QVariant& v);
 Currency fieldMoney(const QVariant& v);
+
+// The same conversions straight into a field: the value the database gave (a text, a 64-bit
+// integer) goes in without a copy or a second look at its type; any other takes the routines
+// above.
+inline void setField(QString& out, const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<QString>()) {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        if (text.isEmpty() || (text.front().unicode() > 32 && text.back().unicode() > 32)) {
+            out = text;
+            return;
+        }
+    }
+    out = fieldText(v);
+}
+
+inline void setField(int& out, const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<qlonglong>()) {
+        const qlonglong x = *static_cast<const qlonglong*>(v.constData());
+        out = (x > INT32_MAX || x < INT32_MIN) ? 0 : static_cast<int>(x);
+        return;
+    }
+    out = fieldInt(v);
+}
+
+inline void setField(Currency& out, const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<qlonglong>()) {
+        std::int64_t raw = 0;
+        out = __builtin_mul_overflow(*static_cast<const qlonglong*>(v.constData()), Currency::Scale, &raw)
+                  ? Currency()
+                  : Currency::fromRaw(raw);
+        return;
+    }
+    out = fieldMoney(v);
+}
 
 // The INSERT statement of a table for the given columns ("?" for every value).
 QString insertSql(const QString& table, const QStringList& columns);
@@ -107,6 +146,7 @@ template <class R>
 std::vector<int> mapColumns(const Recordset& rs, std::span<const FieldSpec<R>> fields)
 {
     std::vector<int> map;
+    map.reserve(fields.size());
     for (const auto& f : fields) {
         const QString name = f.column.qname();
         int i = rs.fieldIndex(name);
@@ -123,11 +163,50 @@ std::vector<int> mapColumns(const Recordset& rs)
     return mapColumns<R>(rs, R::fields());
 }
 
+// Column maps kept per result layout. The recordsets of one kept statement share one list of
+// column names (Recordset::columnNames() gives the same list object), so the map of a field
+// list is worked out by name once and found again by that list's identity: the copy of the
+// list kept here holds its storage, so no other list can come to the same address while the
+// map is kept. A list of the same names in the same order (the statement prepared again)
+// finds the map too; any other order or set of names gets a map of its own.
+class ColumnMapCache {
+public:
+    // The map of the field list (`fields` its first spec, `count` long) over `columns`; null
+    // when none is kept.
+    const std::vector<int>* find(const void* fields, std::size_t count, const QStringList& columns);
+    // Keeps the map in place of the one used longest ago; valid until the next keep().
+    const std::vector<int>& keep(const void* fields, std::size_t count, const QStringList& columns,
+                                 std::vector<int> map);
+
+private:
+    struct Entry {
+        const void* fields = nullptr;
+        std::size_t count = 0;
+        QStringList columns;
+        std::vector<int> map;
+        std::uint64_t used = 0;
+    };
+    std::array<Entry, 8> entries_;
+    std::uint64_t clock_ = 0;
+};
+
+// The map of the field list over the recordset's columns, kept per result layout (each
+// thread keeps its own).
+template <class R>
+const std::vector<int>& columnMap(const Recordset& rs, std::span<const FieldSpec<R>> fields)
+{
+    thread_local ColumnMapCache kept;
+    const QStringList& columns = rs.columnNames();
+    if (const std::vector<int>* map = kept.find(fields.data(), fields.size(), columns))
+        return *map;
+    return kept.keep(fields.data(), fields.size(), columns, mapColumns<R>(rs, fields));
+}
+
 enum class MissingColumn { Throw, Clear };
 
-// Copies the current row into r, the listed fields in order. A field whose column is missing
-// from the recordset raises DbError (fields before it keep their new values), or with
-// MissingColumn::Clear is set to 0 or empty.
+// Copies the current row into r, the listed fields in order, each column converted once into
+// its field. A field whose column is missing from the recordset raises DbError (fields before
+// it keep their new values), or with MissingColumn::Clear is set to 0 or empty.
 template <class R>
 void fillFields(R& r, const Recordset& rs, std::span<const FieldSpec<R>> fields, const std::vector<int>& map,
                 MissingColumn missing = MissingColumn::Throw)
@@ -138,18 +217,16 @@ void fillFields(R& r, const Recordset& rs, std::span<const FieldSpec<R>> fields,
             throw DbError(QStringLiteral("column not found: ") + fields[k].column.qname());
         static const QVariant none;
         const QVariant& v = i < 0 ? none : rs.valueRef(i);
-        std::visit(
-            [&r, &v](auto m) {
-                using T = std::remove_cvref_t<decltype(r.*m)>;
-                if constexpr (std::is_same_v<T, int>)
-                    r.*m = fieldInt(v);
-                else if constexpr (std::is_same_v<T, Currency>)
-                    r.*m = fieldMoney(v);
-                else
-                    r.*m = fieldText(v);
-            },
-            fields[k].member);
+        std::visit([&r, &v](auto m) { setField(r.*m, v); }, fields[k].member);
     }
+}
+
+// The same with the map kept for the recordset's column layout (columnMap).
+template <class R>
+void fillFields(R& r, const Recordset& rs, std::span<const FieldSpec<R>> fields,
+                MissingColumn missing = MissingColumn::Throw)
+{
+    fillFields<R>(r, rs, fields, columnMap<R>(rs, fields), missing);
 }
 
 // Copies the current row into r's table fields (R::fields()); a missing column raises DbError.
@@ -162,7 +239,7 @@ void fillRecord(R& r, const Recordset& rs, const std::vector<int>& map)
 template <class R>
 void fillRecord(R& r, const Recordset& rs)
 {
-    fillRecord(r, rs, mapColumns<R>(rs));
+    fillFields<R>(r, rs, R::fields());
 }
 
 // The record's values in field order, ready to bind.
