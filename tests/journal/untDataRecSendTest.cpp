@@ -1025,7 +1025,7 @@ void addGenerated(db::Connection& c, const QString& table, int i, const std::map
             values << 1000 + i;
             break;
         case db::ColumnType::Money:
-            values << db::toDb(Currency::fromRaw(i * 1000000 + 1234));
+            values << db::toDb(Currency::fromRaw(static_cast<qint64>(i) * 1000000 + 1234));
             break;
         default:
             values << (QStringLiteral("한%1").arg(i)).left(col.length > 0 ? col.length : 20);
