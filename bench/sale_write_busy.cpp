@@ -15,6 +15,7 @@
 #include "platform/db/Record.h"
 #include "records/untChtType.h"
 #include "sale/untPanWrite.h"
+#include "sale/untSaleLines.h"
 #include "support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -50,9 +51,12 @@ int runCounter(int posNo, const QString& mainText, qint64 startAtMs, int seconds
     int mismatched = 0;
     std::vector<qint64> latencies;
     while (QDateTime::currentMSecsSinceEpoch() < endAt) {
-        const QString now = QTime::currentTime().toString(QStringLiteral("HHmmss"));
-        benchsupport::screenSale(10, posNo, 0, now);
-        PanChitCsBuf.GsPctWrtTime = now + QString::number(sales % 100).rightJustified(2, u'0');
+        // A sale of its own, as every customer's is: a new identity (its write time one second on
+        // per sale of this counter). One identity kept would find the first sale in the journal
+        // and write nothing again.
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        benchsupport::screenSale(10, posNo, 0, QTime(0, 0).addSecs((sales + failed) % 86400).toString(u"HHmmss"));
         QElapsedTimer t;
         t.start();
         try {
@@ -141,5 +145,12 @@ int main(int argc, char** argv)
                 lat.empty() ? 0.0 : lat.back() / 1000.0);
     std::printf("main database: %d sale rows for %lld sales, %d distinct numbers (duplicates %d)\n", rows, sales,
                 distinct, rows - distinct);
+    // A sale on main twice, two sales under one number or a journal that keeps another number
+    // than main is a fault of the writer, whatever the load (a sale written offline under load is
+    // not: it waits in its counter's queue).
+    if (rows > sales || rows != distinct || mismatched > 0) {
+        std::printf("ERROR OCCURRED: sales written twice or under numbers other than the journal's\n");
+        return 1;
+    }
     return 0;
 }
