@@ -171,8 +171,8 @@ std::vector<int> mapColumns(const Recordset& rs)
 // finds the map too; any other order or set of names gets a map of its own.
 class ColumnMapCache {
 public:
-    // The map of the field list (`fields` its first spec, `count` long) over `columns`; null
-    // when none is kept.
+    // The map of the field list (`fields` the address of its first field, `count` fields long)
+    // over `columns`; null when none is kept.
     const std::vector<int>* find(const void* fields, std::size_t count, const QStringList& columns);
     // Keeps the map in place of the one used longest ago; valid until the next keep().
     const std::vector<int>& keep(const void* fields, std::size_t count, const QStringList& columns,
