@@ -12,6 +12,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "journal/untDbPanme.h"
+#include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untEventLog.h"
@@ -253,6 +254,11 @@ bool ResumeSaleAtStart()
     SettleOpenSales();
     SettleOpenClosing();
     FinishResumedCashReceipt();
+    // A request to a payment terminal whose outcome the last run never kept: journalled, and the
+    // cashier checks the terminal before paying again.
+    const QString unknownJobs = ReportUnknownVanJobs();
+    if (!unknownJobs.isEmpty() && gfnShowMessage)
+        gfnShowMessage(unknownJobs);
     ClearPanChitCs();
     ClearPanGodsCs();
     ReadPanChitCs(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
+#include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
@@ -198,10 +199,19 @@ void CashReceiptForSlip()
         return;
     giMoneyOk = 0;
     callHook(gPaymentHooks.showMoneyFrm);
-    if (giMoneyOk != 1)
+    if (giMoneyOk != 1) {
+        TellUntakenVanApprovals(VanJob::Money);
         return;
+    }
     SdiHourglass hourglass;
-    FinishSlipCashReceipt(gsPanHelpChit, giPanHelpChtNo, giSetVanMoneyHab);
+    try {
+        FinishSlipCashReceipt(gsPanHelpChit, giPanHelpChtNo, giSetVanMoneyHab);
+    } catch (...) {
+        // The approval may not be kept: journalled as an unknown outcome, never settled silently.
+        ReportUntakenVanApprovals(VanJob::Money);
+        throw;
+    }
+    SettleApprovedVanJobs();
 }
 
 void FinishSlipCashReceipt(const QString& date8, int chtNo, Currency amount)

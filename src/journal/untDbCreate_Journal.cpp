@@ -36,6 +36,14 @@ const db::ColumnSpec kKzbCardCs[] = {
     {u"KzbSss1", Int, 0, NL}, {u"KzbSss2", Int, 0, NL},   {u"KzbSss3", Int, 0, NL},
 };
 
+// A request to a payment terminal whose outcome the counter has not yet kept: written before the
+// request leaves, gone with the park of its approval or with its refusal (payment/untVanJobRecord.h).
+const db::ColumnSpec kVanJobCs[] = {
+    {u"VjbNo", Int, 0, NN},    {u"VjbKind", Int, 0, NL},     {u"VjbRoute", Int, 0, NL},    {u"VjbVan", Int, 0, NL},
+    {u"VjbSlot", Int, 0, NL},  {u"VjbWrtDate", Char, 8, NL}, {u"VjbWrtTime", Char, 8, NL}, {u"VjbDate", Char, 8, NL},
+    {u"VjbChtNo", Int, 0, NL}, {u"VjbHab", Money, 0, NL},    {u"VjbTime", Char, 19, NL},   {u"VjbCardNo", Char, 40, NL},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -128,6 +136,12 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 54, u"KzbCardCs", kKzbCardCs);
         t.keys = {PrimaryKey(u"PK_KzbCardCs", {u"KzbSelt", u"KzbDate", u"KzbCmNo"})};
+        t.onMain = false;
+    }
+    // 55 VanJobCs: the counter's own: requests to a payment terminal not yet settled
+    {
+        TableDef& t = AddTable(out, 55, u"VanJobCs", kVanJobCs);
+        t.keys = {PrimaryKey(u"PK_VanJobCs", {u"VjbNo"})};
         t.onMain = false;
     }
 

@@ -212,8 +212,12 @@ void ShowCashFrm()
 void TCashFrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        guarded(this, [this] { FormShow(); });
+    if (event->spontaneous() || guarded(this, [this] { FormShow(); }))
+        return;
+    // An error while opening (told by the boundary): the window closes rather than stay half
+    // filled; the sale and what was kept of its payment stay as they are.
+    Timer1->stop();
+    QTimer::singleShot(0, this, [this] { QDialog::reject(); });
 }
 
 void TCashFrm::changeEvent(QEvent* event)
@@ -667,6 +671,10 @@ void TCashFrm::KibWriteBtnClick()
         focusIfEnabled(KibRecvTxt);
         break;
     case CashWriteResult::Stopped:
+        KibExitBtn->setFocus(Qt::OtherFocusReason);
+        break;
+    case CashWriteResult::CardNotApproved:
+        platform::ui::messageBox(CardNotApprovedText, windowTitle(), platform::ui::MessageKind::Warning, this);
         KibExitBtn->setFocus(Qt::OtherFocusReason);
         break;
     case CashWriteResult::Written:

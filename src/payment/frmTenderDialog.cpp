@@ -3,6 +3,8 @@
 #include "backoffice/frmPickerSupport.h"
 #include "foundation/untLogOn.h"
 #include "payment/untVanDispatch.h"
+#include "payment/untVanJobRecord.h"
+#include "platform/CaughtError.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Guards.h"
@@ -129,16 +131,73 @@ bool TenderDialog::sendToMailbox(bool (*writer)(), bool pad)
     return false;
 }
 
+bool TenderDialog::waitForMailbox()
+{
+    const std::optional<VanJob> busy = BusyVanMailbox(job_);
+    if (!busy)
+        return true;
+    bool answered = false;
+    {
+        platform::ui::ReentryGuard wait(busyWait_);
+        SetFocusBtn->park();
+        VanWaitPnl->setText(QStringLiteral("이전 승인요청의 응답을 기다리는 중 ~"));
+        VanWaitPnl->show();
+        VanWaitPnl->raise();
+        answered = platform::ui::waitUntil([&] { return BusyVanJobAnswered(*busy); }, giVanBusyWaitMs);
+        VanWaitPnl->setText(QStringLiteral("승인 요청 중 ~"));
+        showPanel();
+    }
+    if (!answered) {
+        const bool idle = AskYesNo(this, VanBusyQuestion()) == 1;
+        RegainFocus(*this);
+        if (!idle)
+            return false;
+    }
+    tellLate(EndBusyVanJob(*busy, answered));
+    return true;
+}
+
+bool TenderDialog::recordJob(VanRoute route)
+{
+    if (route == VanRoute::Mailbox && !waitForMailbox())
+        return false;
+    const QString unknown = ReportUnknownVanJobs(route);
+    if (!unknown.isEmpty()) {
+        platform::ui::messageBox(unknown, windowTitle(), platform::ui::MessageKind::Warning, this);
+        return false;
+    }
+    try {
+        RecordVanJob(job_, route);
+        return true;
+    } catch (const std::exception&) {
+        platform::logCaughtError("recording a payment job before its request");
+        platform::ui::messageBox(QStringLiteral("* 승인요청 기록 오류 : 승인을 요청하지 않았습니다 !"), windowTitle(),
+                                 platform::ui::MessageKind::Error, this);
+        return false;
+    }
+}
+
 bool TenderDialog::routeJob(bool (*writer)(), const std::function<int()>& niceWindow,
                             const std::function<int()>& approvalWindow, const std::function<void(int)>& answer,
                             bool pad)
 {
-    if (VanJobRoute() == VanRoute::Mailbox)
-        return sendToMailbox(writer, pad);
+    const VanRoute route = VanJobRoute();
+    if (route == VanRoute::Mailbox) {
+        if (!pad && !recordJob(route))
+            return false;
+        const bool sent = sendToMailbox(writer, pad);
+        if (!sent && !pad)
+            VanJobNotSent();
+        return sent;
+    }
     platform::ui::ReentryGuard window(windowGuard_);
     if (!window)
         return true;
-    const int result = nested([&] { return VanJobRoute() == VanRoute::NiceWindow ? niceWindow() : approvalWindow(); });
+    if (!pad && !recordJob(route))
+        return false;
+    const int result = nested([&] { return route == VanRoute::NiceWindow ? niceWindow() : approvalWindow(); });
+    if (!pad)
+        VanJobAnswered(result);
     platform::ui::ReentryGuard answering(answering_);
     answer(result);
     return true;
@@ -176,6 +235,8 @@ void TenderDialog::padAnswered()
 
 int TenderDialog::pollMailbox()
 {
+    if (busyWait_ || deciding_)
+        return 0;
     if (!waiting_) {
         tellLate(TakeLateVanAnswer(job_));
         return 0;
@@ -183,15 +244,31 @@ int TenderDialog::pollMailbox()
     const int flag = ReadVanJobFlag(job_);
     if (flag != 1 && flag != 2)
         return 0;
+    // Only one job is in the mailbox at a time, so this answer is the waiting job's; an approval
+    // of another amount is the cashier's to take or to cancel at the terminal.
     if (!VanAnswerMatches(job_, sentAmount_)) {
-        // Another job's answer overwrote this one's values: this job will not be answered.
+        platform::ui::ReentryGuard deciding(deciding_);
+        const bool take = AskYesNo(this, VanAmountDiffersQuestion(job_, sentAmount_)) == 1;
+        RegainFocus(*this);
+        const QString cancel = DecideVanAmountDiffers(job_, sentAmount_, take);
+        if (!take) {
+            answered();
+            VanJobAnswered(2);
+            platform::ui::messageBox(cancel, windowTitle(), platform::ui::MessageKind::Warning, this);
+            return -1;
+        }
+        const int result = PollVanJob(job_);
+        if (VanJobAmount(job_).isZero())
+            SetVanJobAmount(job_, sentAmount_);  // an approval that names no amount is for the one sent
         answered();
-        tellLate(TakeLateVanAnswer(job_));
-        return -1;
+        VanJobAnswered(result);
+        return result;
     }
     const int result = PollVanJob(job_);
-    if (result == 1 || result == 2)
+    if (result == 1 || result == 2) {
         answered();
+        VanJobAnswered(result);
+    }
     return result;
 }
 

@@ -9,6 +9,7 @@
 // yet taken.
 
 #include "payment/untVanCommons.h"
+#include "payment/untVanDispatch.h"
 #include "platform/Currency.h"
 #include "platform/ui/Modal.h"
 
@@ -94,14 +95,17 @@ protected:
     // Runs the job by its route: through writer to the IC program's mailbox (the answer comes by
     // the timer; false when it could not be sent), or in its window, one at a time (niceWindow
     // on the NiCE route, approvalWindow otherwise), whose answer goes to answer. pad: the job is
-    // the pad's customer number, not the dialog's own.
+    // the pad's customer number, not the dialog's own. Before a job of the dialog is sent: on
+    // the mailbox a job left earlier is waited for (recordJob); a job record of the route whose
+    // outcome nobody knows is told and nothing is sent (false); the job's own record is
+    // committed (untVanJobRecord), or nothing is sent.
     bool routeJob(bool (*writer)(), const std::function<int()>& niceWindow, const std::function<int()>& approvalWindow,
                   const std::function<void(int)>& answer, bool pad = false);
     // One tick of the mailbox for the dialog's own job: 1 or 2 when its answer arrived (read
     // into the block, the panel gone), 0 when nothing is to be done. An answer while no job of
-    // the dialog waits, or one whose amount is not the job's, is a late answer: told to the
-    // cashier and journalled (TakeLateVanAnswer), never taken; when it came in place of the
-    // waiting job's, that job is gone (its values were overwritten) and -1 is returned.
+    // the dialog waits is a late answer: told to the cashier and journalled (TakeLateVanAnswer),
+    // never taken. An approval of another amount than the one sent is shown to the cashier, who
+    // takes it (1) or has it cancelled at the terminal (-1: the job is over, nothing taken).
     int pollMailbox();
     // The pad's number arrived: the pad no longer waits.
     void padAnswered();
@@ -133,6 +137,13 @@ protected:
     void reject() override;
 
 private:
+    // The record of the job about to be sent on route, after the checks above; false (the
+    // cashier told) when nothing may be sent.
+    bool recordJob(VanRoute route);
+    // A job left earlier still waits in the mailbox: its answer is waited for (giVanBusyWaitMs),
+    // then taken as a late answer; without it the cashier says whether the terminal is idle.
+    // False when he says it is not.
+    bool waitForMailbox();
     // True when the dialog may close: no job runs in it, and nothing waits in the mailbox or the
     // cashier chose to leave it.
     bool mayLeave();
@@ -145,6 +156,9 @@ private:
     bool padWaiting_ = false;
     Currency sentAmount_;  // the amount of the job waiting in the mailbox
     bool windowGuard_ = false, editGuard_ = false;
-    bool answering_ = false;  // the answer of the window's job is being shown (it may close the dialog)
+    bool answering_ = false;
+    bool busyWait_ = false;  // waiting for the answer of a job left earlier
+    bool deciding_ = false;  // the cashier decides on an approval of another amount  // the answer of the window's job
+                             // is being shown (it may close the dialog)
     bool activated_ = false;
 };

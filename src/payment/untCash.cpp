@@ -9,8 +9,10 @@
 #include "journal/untDbPanme.h"
 #include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
+#include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FaultPoint.h"
 #include "printing/untPrinter_Sale.h"
 #include "printing/untPrinter_Slips.h"
 #include "records/untCdeType_Customer.h"
@@ -213,11 +215,24 @@ int& cardOk(int slot) { return slot == 0 ? gCash.giCashCard1Ok : gCash.giCashCar
 
 // The sale parked with its approvals after one was given. The approval stands whatever the
 // parking does: a failure is logged and told, and the approved slot stays locked.
+//
+// The records of the approved jobs (untVanJobRecord) are settled in the same commit: a process that
+// dies before it leaves them open, and the next start tells the cashier to check the terminal.
 void keepPending()
 {
     const CashContext& c = gCash;
+    const std::vector<int> approved = ApprovedVanJobs();
     try {
-        callHook(gPaymentHooks.savePendingSale, 1, c.giCashCard1Ok, c.giCashCard2Ok);
+        if (approved.empty()) {
+            callHook(gPaymentHooks.savePendingSale, 1, c.giCashCard1Ok, c.giCashCard2Ok);
+        } else {
+            db::fault::Phase phase(QStringLiteral("pending-save"));
+            db::Transaction pos(goPosConn);
+            callHook(gPaymentHooks.savePendingSale, 1, c.giCashCard1Ok, c.giCashCard2Ok);
+            DeleteVanJobRecords(approved);
+            pos.commit();
+            ForgetVanJobs(approved);
+        }
     } catch (...) {
         platform::logCaughtError("parking the sale after an approval");
         if (gfnShowMessage)
@@ -422,11 +437,24 @@ bool CashCardExecute(int slot)
     if (giSetVanCardHab.isZero())
         return false;
     giCardOk = 0;
-    callHook(gPaymentHooks.showCardFrm);
-    if (giCardOk != 1)
+    {
+        struct Slot {
+            explicit Slot(int s) { giVanJobSlot = s + 1; }
+            ~Slot() { giVanJobSlot = 0; }
+        } jobSlot(slot);
+        callHook(gPaymentHooks.showCardFrm);
+    }
+    if (giCardOk != 1) {
+        TellUntakenVanApprovals(VanJob::Card);
         return false;
+    }
 
     cardOk(slot) = 1;
+    // An approval the cashier took for another amount than asked: the slot holds what was approved.
+    if (giSetVanCardHab != amount && !giSetVanCardHab.isZero()) {
+        (slot == 0 ? c.gcCashCard1 : c.gcCashCard2) = giSetVanCardHab;
+        PaymentSplit(c).calc();
+    }
     const SlipCard f = slipCard(PanChitCsBuf, slot);
     f.danNo = StrLeftH(giSetVanCardDanID, 15);
     f.comNo = StrToLng(giSetVanCardComNo);
@@ -485,8 +513,10 @@ bool CashMoneyExecute()
         return false;
     giMoneyOk = 0;
     callHook(gPaymentHooks.showMoneyFrm);
-    if (giMoneyOk != 1)
+    if (giMoneyOk != 1) {
+        TellUntakenVanApprovals(VanJob::Money);
         return false;
+    }
 
     c.giCashMnyOk = 1;
     c.moneyChkEnabled = false;
@@ -609,6 +639,8 @@ void CashPanWrite(bool printNotChecked)
     // The sale is written: from here on nothing may undo it or write it again.
     const TPanChitCs& s = PanChitCsBuf;
     afterWrite("removing the pending sale", [] { callHook(gPaymentHooks.savePendingSale, 0, 0, 0); });
+    // Approvals whose park failed are in the written sale now.
+    SettleApprovedVanJobs();
     afterWrite("opening the drawer", [&s] {
         if (giSetDrawAuto == 0 || s.GcPctCard != s.GcPctHab)
             CashDrawOpen(0);
@@ -640,13 +672,7 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
     if (!PaymentSplit(c).tendered())
         return CashWriteResult::NotTendered;
     const bool wantsReceipt = c.giCashMnyOk == 0 && moneyChecked && !c.gcCashMoney.isZero();
-    if (c.mode == 0 || c.mode == -2) {
-        if (wantsReceipt) {
-            c.gcCashMnyHab = c.gcCashMoney;
-            if (!CashMoneyExecute())
-                return CashWriteResult::Stopped;
-        }
-    } else if (c.mode == -1) {
+    if (c.mode == -1) {
         for (int slot = 0; slot < 2; ++slot) {
             const Currency amount = slot == 0 ? c.gcCashCard1 : c.gcCashCard2;
             if (cardOk(slot) == 1 || amount.isZero())
@@ -655,21 +681,22 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
             if (!CashCardExecute(slot))
                 return CashWriteResult::Stopped;
         }
-        if (wantsReceipt) {
-            c.gcCashMnyHab = c.gcCashMoney;
-            if (!CashMoneyExecute())
-                return CashWriteResult::Stopped;
-        }
     }
-    // Defence in depth: a card amount is written only under its approval.
+    // A card amount is written only under its approval; checked before a cash receipt is issued
+    // for a write that would be refused.
     for (int slot = 0; slot < 2; ++slot) {
         const Currency amount = slot == 0 ? c.gcCashCard1 : c.gcCashCard2;
         if (!amount.isZero() && cardOk(slot) != 1) {
             qWarning().noquote() << QStringLiteral("card slot %1 holds %2 won without an approval: not written")
                                         .arg(slot + 1)
                                         .arg(amount.toString());
-            return CashWriteResult::Stopped;
+            return CashWriteResult::CardNotApproved;
         }
+    }
+    if (wantsReceipt && (c.mode == 0 || c.mode == -2 || c.mode == -1)) {
+        c.gcCashMnyHab = c.gcCashMoney;
+        if (!CashMoneyExecute())
+            return CashWriteResult::Stopped;
     }
     CashPanWrite(printNotChecked);
     c.giCashNoClose = 0;

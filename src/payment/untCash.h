@@ -56,6 +56,9 @@ inline const QString PendingSaveFailedText = QStringLiteral("* 승인내역 임�
 // F8 when the points cannot pay: no customer on the sale, or points that allow no money.
 inline const QString NoCustomerForPointsText = QStringLiteral("* 고객이 지정되지 않아 점수를 사용할 수 없습니다 !");
 inline const QString NoUsablePointsText = QStringLiteral("* 사용가능한 고객점수가 없습니다 !");
+// Told when "기록" finds a card amount without its approval (nothing is issued or written).
+inline const QString CardNotApprovedText =
+    QStringLiteral("* 승인되지 않은 카드금액이 있습니다 : 카드 승인을 받거나 금액을 지우세요 !");
 // Told when the write of the sale failed; the payment stays open for another "기록".
 inline const QString SaleWriteFailedText = QStringLiteral("* 판매 기록 중 오류발생 : 다시 [기록] 하세요 !");
 
@@ -202,12 +205,14 @@ bool CashMoneyExecute();
 void CashCopyToSlip();
 
 enum class CashWriteResult {
-    NotTendered,  // too little was tendered: the focus goes back to the received amount
-    Stopped,      // a cash-receipt job or a return's cancel was not given: nothing written
-    Written,      // the sale is written; giCashMode is 1
+    NotTendered,      // too little was tendered: the focus goes back to the received amount
+    Stopped,          // a cash-receipt job or a return's cancel was not given: nothing written
+    CardNotApproved,  // a card slot holds an amount without its approval: nothing issued or written
+    Written,          // the sale is written; giCashMode is 1
 };
 
-// "기록": the tendered check, the cash receipt (or a return's cancels), then CashPanWrite.
+// "기록": the tendered check, a return's card cancels, the check that every card amount has its
+// approval, the cash receipt (or a return's cancel of it), then CashPanWrite.
 // moneyChecked / printNotChecked: the states of the two check boxes. A database error of the
 // write leaves the slip and the dialog's state as they were before it and reaches the caller.
 CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked);

@@ -4,14 +4,13 @@
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
+#include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
 #include "sale/untEventLog.h"
 
 #include <exception>
 
-namespace {
-
-QString jobName(VanJob job)
+QString VanJobName(VanJob job)
 {
     switch (job) {
     case VanJob::Card:
@@ -25,6 +24,8 @@ QString jobName(VanJob job)
     }
     return QStringLiteral("고객번호");
 }
+
+namespace {
 
 struct Messages {
     QString& m1;
@@ -62,7 +63,7 @@ int runAdapter(VanJob job, Job&& call)
         m.m1 = QStringLiteral("Err");
         m.m2 = VanOutcomeUnknownText();
         m.m3 = VanCheckTerminalText();
-        JournalVanEvent(VanOutcomeUnknownTitle(), jobName(job) + QStringLiteral(" 금액:") +
+        JournalVanEvent(VanOutcomeUnknownTitle(), VanJobName(job) + QStringLiteral(" 금액:") +
                                                       VanJobAmount(job).toString() + QStringLiteral(" 오류:") +
                                                       StrLeftH(QString::fromLocal8Bit(e.what()), 60));
         return 2;
@@ -126,36 +127,113 @@ Currency VanJobAmount(VanJob job)
     return {};
 }
 
+void SetVanJobAmount(VanJob job, Currency amount)
+{
+    switch (job) {
+    case VanJob::Card:
+        giSetVanCardHab = amount;
+        break;
+    case VanJob::Money:
+        giSetVanMoneyHab = amount;
+        break;
+    case VanJob::Supyo:
+        giSetVanSupyoHab = amount;
+        break;
+    case VanJob::Sign:
+        break;
+    }
+}
+
 QString TakeLateVanAnswer(VanJob job)
 {
     const int flag = ReadVanJobFlag(job);
     if (flag != 1 && flag != 2)
         return {};
     WriteVanJobFlag(job, -1);
+    ForgetAbandonedVanJob(job);
     if (flag != 1 || (job != VanJob::Card && job != VanJob::Money))
         return {};
     const VanMailboxAnswer a = PeekVanAnswer(job);
     JournalVanEvent(QStringLiteral("늦은승인"),
-                    jobName(job) + QStringLiteral(" 승인번호:") + a.cmitNo + QStringLiteral(" 승인일자:") + a.cmitDate +
-                        QStringLiteral(" 금액:") + (a.hasAmount ? a.amount.toString() : QStringLiteral("?")) +
+                    VanJobName(job) + QStringLiteral(" 승인번호:") + a.cmitNo + QStringLiteral(" 승인일자:") +
+                        a.cmitDate + QStringLiteral(" 금액:") +
+                        (a.hasAmount ? a.amount.toString() : QStringLiteral("?")) +
                         (job == VanJob::Card ? QStringLiteral(" 카드:") : QStringLiteral(" 번호:")) + a.number);
     return QStringLiteral(
                "* 이전 %1 승인요청이 창을 닫은 뒤 승인되었습니다 !\n승인번호 %2, 금액 %3\n단말기와 매출을 확인하세요.")
-        .arg(jobName(job), a.cmitNo, a.hasAmount ? CurToMoneyStr(0, a.amount) : QStringLiteral("?"));
+        .arg(VanJobName(job), a.cmitNo, a.hasAmount ? CurToMoneyStr(0, a.amount) : QStringLiteral("?"));
 }
 
 bool VanAnswerMatches(VanJob job, Currency sent)
 {
     if (job != VanJob::Card && job != VanJob::Money)
         return true;
+    if (ReadVanJobFlag(job) != 1)
+        return true;  // a refusal charges nothing, whatever amount it names
     const VanMailboxAnswer a = PeekVanAnswer(job);
     return !a.hasAmount || a.amount == sent;
 }
 
+QString VanAmountDiffersQuestion(VanJob job, Currency sent)
+{
+    const VanMailboxAnswer a = PeekVanAnswer(job);
+    return QStringLiteral("* %1 요청 %2원에 %3원이 승인되었습니다 (승인번호 %4). 이 판매의 승인으로 받을까요 ?")
+        .arg(VanJobName(job), CurToMoneyStr(0, sent), CurToMoneyStr(0, a.amount), a.cmitNo);
+}
+
+QString DecideVanAmountDiffers(VanJob job, Currency sent, bool take)
+{
+    const VanMailboxAnswer a = PeekVanAnswer(job);
+    JournalVanEvent(QStringLiteral("금액다른승인"),
+                    VanJobName(job) + QStringLiteral(" 요청:") + sent.toString() + QStringLiteral(" 승인:") +
+                        a.amount.toString() + QStringLiteral(" 승인번호:") + a.cmitNo +
+                        (job == VanJob::Card ? QStringLiteral(" 카드:") : QStringLiteral(" 번호:")) + a.number +
+                        (take ? QStringLiteral(" 결정:이 판매로 받음") : QStringLiteral(" 결정:단말기에서 취소")));
+    if (take)
+        return {};
+    WriteVanJobFlag(job, -1);
+    return QStringLiteral("* 승인번호 %1 (%2원)은 받지 않았습니다 : 단말기에서 취소하세요 !")
+        .arg(a.cmitNo, CurToMoneyStr(0, a.amount));
+}
+
+std::optional<VanJob> BusyVanMailbox(VanJob job)
+{
+    if (const std::optional<VanJobRecord> left = AbandonedVanJob())
+        return left->job;
+    if (ReadVanJobFlag(job) == 0)
+        return job;
+    return std::nullopt;
+}
+
+bool BusyVanJobAnswered(VanJob busy)
+{
+    const int flag = ReadVanJobFlag(busy);
+    return flag == 1 || flag == 2;
+}
+
+QString EndBusyVanJob(VanJob busy, bool answered)
+{
+    if (answered)
+        return TakeLateVanAnswer(busy);
+    const std::optional<VanJobRecord> left = AbandonedVanJob();
+    JournalVanEvent(QStringLiteral("승인대기해제"),
+                    VanJobName(busy) + QStringLiteral(" 금액:") +
+                        (left && left->job == busy ? left->amount.toString() : QStringLiteral("?")) +
+                        QStringLiteral(" 응답 없음: 단말기 대기 상태 확인"));
+    ForgetAbandonedVanJob(busy);
+    WriteVanJobFlag(busy, -1);
+    return {};
+}
+
+QString VanBusyQuestion() { return QStringLiteral("* 이전 승인요청의 응답이 없습니다. 단말기가 대기 상태입니까 ?"); }
+
 QString OpenVanJob(VanJob job)
 {
     const QString late = TakeLateVanAnswer(job);
-    WriteVanJobFlag(job, -1);
+    // A job still waiting ("0") keeps the mailbox busy: its answer is waited for before the next
+    // request is written (TenderDialog::routeJob).
+    if (ReadVanJobFlag(job) != 0)
+        WriteVanJobFlag(job, -1);
     return late;
 }
 
@@ -164,5 +242,6 @@ QString VanJobPendingQuestion() { return QStringLiteral("* 승인 요청 중입�
 void AbandonVanJob(VanJob job)
 {
     JournalVanEvent(QStringLiteral("승인대기중단"),
-                    jobName(job) + QStringLiteral(" 금액:") + VanJobAmount(job).toString());
+                    VanJobName(job) + QStringLiteral(" 금액:") + VanJobAmount(job).toString());
+    VanJobAbandoned();
 }

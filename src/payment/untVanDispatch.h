@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 enum class VanRoute {
     Mailbox,         // the IC program's mailbox in the machine settings
@@ -62,25 +63,53 @@ int SupyoCmitExecute(const VanJobEvents& events = {});
 // card and cash-receipt blocks; the cheque's stay whole.
 void CutVanMessages(VanJob job);
 
+// "카드", "현금영수", "수표" or "고객번호".
+QString VanJobName(VanJob job);
+
 // ---- The mailbox seen from a tender dialog ----
-// The mailbox carries no job identity: a dialog takes an answer only while a job of its own
-// waits, and only when the answer's amount (the IC program writes the request values back) is
-// the one its job sent. Any other answer belongs to a job left earlier: a late answer.
+// The mailbox carries no job identity, so the counter ties an answer to its job by their order:
+// one job at a time. A job left while the IC program works on it keeps the mailbox busy; the
+// next request is written only after that job's answer came (taken as a late answer) or the
+// cashier said the terminal is idle. An answer that arrives while a job of the dialog waits is
+// then that job's. The IC program writes the request's values back with the answer; an approved
+// amount other than the one sent (none, or net of a discount) is shown to the cashier, who
+// takes it for the sale or cancels it at the terminal.
 //
 // The amount of a job's block (the cheque's face value; 0 for the pad).
 Currency VanJobAmount(VanJob job);
-// A late answer found in the mailbox: a flag of 1 or 2 goes back to idle; an approval of a card
-// or cash-receipt job is journalled with its approval number, amount and card (or
-// identification) number as the mailbox holds them, without touching the block, and the
-// returned text tells the cashier to check the terminal and the sale; otherwise the text is
-// empty (a flag still 0 is left pending).
+void SetVanJobAmount(VanJob job, Currency amount);
+// A late answer found in the mailbox: a flag of 1 or 2 goes back to idle and ends the record of
+// an abandoned job of that kind; an approval of a card or cash-receipt job is journalled with
+// its approval number, amount and card (or identification) number as the mailbox holds them,
+// without touching the block, and the returned text tells the cashier to check the terminal and
+// the sale; otherwise the text is empty (a flag still 0 is left pending).
 QString TakeLateVanAnswer(VanJob job);
-// The answer in the mailbox may be the one of the job that sent `sent`: the mailbox holds no
-// amount, or the same one. Always true for the cheque and the pad.
+// The approval in the mailbox carries the amount the job sent `sent`, or none. Always true for
+// a refusal, the cheque and the pad.
 bool VanAnswerMatches(VanJob job, Currency sent);
-// Opening a dialog: a late answer is taken (above) and the job's flag goes back to idle.
+// The question put to the cashier for an approval of another amount than the one sent.
+QString VanAmountDiffersQuestion(VanJob job, Currency sent);
+// The cashier's decision on it, journalled ("금액다른승인"): taken, the answer is then read as the
+// job's (empty text); not taken, the flag goes back to idle and the returned text tells the
+// cashier to cancel it at the terminal.
+QString DecideVanAmountDiffers(VanJob job, Currency sent, bool take);
+// The mailbox is busy for a job of that kind: the kind of a job that still waits there (this
+// run's job left while it waited, of any kind; or the kind's own flag still "0"), if any.
+std::optional<VanJob> BusyVanMailbox(VanJob job);
+// The busy job's answer arrived.
+bool BusyVanJobAnswered(VanJob busy);
+// The busy job is over: answered, its late answer is taken (the cashier's text returned);
+// otherwise the cashier said the terminal is idle: journalled ("승인대기해제"), its flag idle.
+QString EndBusyVanJob(VanJob busy, bool answered);
+// The question when the busy job's answer did not come within the wait.
+QString VanBusyQuestion();
+// How long a new request waits for the answer of a job left earlier before the cashier is asked.
+inline int giVanBusyWaitMs = 10000;
+// Opening a dialog: a late answer is taken (above) and the job's flag goes back to idle unless a
+// job still waits there.
 QString OpenVanJob(VanJob job);
 // The question before leaving a dialog whose job is still waiting for the IC program.
 QString VanJobPendingQuestion();
-// Leaving a dialog while its job waits: journalled with the job's amount.
+// Leaving a dialog while its job waits: journalled with the job's amount; its record stays and
+// the mailbox is busy until its answer.
 void AbandonVanJob(VanJob job);

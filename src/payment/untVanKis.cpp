@@ -268,12 +268,12 @@ void KisVanAdapter::takeCardAnswer(const QString& cmitDate)
 
 int KisVanAdapter::unreadableAnswer(Job job)
 {
+    // Not the agent's protocol, whatever else it carries (an approval or nothing at all): the
+    // card may have been charged.
     if (agent_.outRtnNumeric)
         return 0;
     const QString code = agent_.outReplyCode.trimmed();
     const QString authNo = agent_.outAuthNo.trimmed();
-    if (code != QStringLiteral("0000") && authNo.isEmpty())
-        return 0;
     const Currency amount = job == Job::Money ? giSetVanMoneyHab : giSetVanCardHab;
     const QString read = QStringLiteral("%1 outRtn:%2 응답:%3 승인번호:%4 승인일시:%5 카드:%6 금액:%7")
                              .arg(gsKisTranCode, agent_.outRtnText, code, authNo, agent_.outReplyDate.trimmed(),

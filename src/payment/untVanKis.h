@@ -87,9 +87,9 @@ private:
     void takeCardAnswer(const QString& cmitDate);
     int KisReadAnswer(Job job);
     int KisReadMobileAnswer();
-    // An answer that is not the protocol's (no numeric outRtn) but may carry an approval (reply
-    // code "0000" or an approval number): its outcome is unknown; journalled with what was
-    // read. Returns 2, or 0 when the answer carries no approval (read as the agent's refusal).
+    // An answer that is not the protocol's (no numeric outRtn), with an approval in it or none:
+    // its outcome is unknown; journalled with what was read. Returns 2, or 0 for an answer of
+    // the protocol.
     int unreadableAnswer(Job job);
     int transportFailure(Job job, VanCall call, const QString& why);
     void repeatWithRi();

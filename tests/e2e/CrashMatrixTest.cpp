@@ -3,9 +3,11 @@
 // restarted, the cashier finishes by keys (the pending sale resumed, the queue sent, the closing
 // redone). Then: every sale on both databases exactly once, nothing left pending, the closing
 // once on both databases with sums equal to the slips, no transaction left open on the server.
-// A sale paid by card with a cash receipt for the cash part is killed at the commits of its parks
-// and of its write: the payment resumes in the payment window with what was approved before the
-// kill, and nothing approved is asked of the card agent again.
+// A sale paid by card with a cash receipt for the cash part is killed at every moment between a
+// request to the agent and the park of its approval, and at the commits of its write: the payment
+// resumes in the payment window with what was kept before the kill, nothing kept is asked of the
+// agent again, and a request whose outcome was not kept is told to the cashier (and journalled)
+// before anything is asked again.
 
 #include "e2e/DemoShopTest.h"
 #include "e2e/ProgramDriver.h"
@@ -287,16 +289,20 @@ INSTANTIATE_TEST_SUITE_P(Crash, KillMatrix, ::testing::ValuesIn(kCases), caseNam
 // ---- A sale paid by card and in cash with a cash receipt ----------------------------------------
 //
 // Two goods: 1,000 won by card (F2) approved through the simulated KIS agent, the rest in cash with
-// a cash receipt (F11, "기록", the number in the receipt window). The payment parks the sale after
-// each approval ("pending-save": first with the card, then with the receipt), then writes it
-// ("sale-write"). Killed at a commit:
-//   - of the park after the card's approval: nothing of the payment reached the counter, not even
-//     the approval the agent gave; the sale is recalled from its payment copy and paid again, and
-//     the agent approves a card a second time (the counter cannot know of the first);
-//   - of the park after the receipt's approval: resumed at the start in the payment window, the
-//     card slot approved and locked; the receipt is issued again;
-//   - of the sale write: resumed with the card slot locked and the receipt kept; nothing is
-//     approved again.
+// a cash receipt (F11, "기록", the number in the receipt window). Before each request the counter
+// commits the job's record ("van-job"); the payment parks the sale after each approval
+// ("pending-save": first with the card, then with the receipt), settling the job's record in the
+// same commit, then writes it ("sale-write"). Killed:
+//   - at the commit of the card's record: nothing was sent; the sale is recalled from its payment
+//     copy and paid, the card asked once;
+//   - while the agent works on the card (killed from outside), after its answer (the park's first
+//     statement) and at the commit of the park: the start tells the cashier that the card's
+//     outcome is unknown, and journals it, before the sale is recalled and the card asked again;
+//   - at the commit of the park after the receipt's approval (the card parked): told of the
+//     receipt; resumed at the start in the payment window, the card slot approved and locked;
+//     the receipt is issued again after the cashier was told;
+//   - at the commits of the sale write: resumed with the card slot locked and the receipt kept;
+//     nothing is told and nothing is approved again.
 
 const QString kCardPart = u"1000"_s;
 const QString kReceiptNumber = u"01012345678"_s;
@@ -320,6 +326,8 @@ struct CardKill {
     bool receiptApproved = false;  // the agent approved the receipt before the kill
     bool resumed = false;          // the payment window comes back at the start, the card locked
     bool receiptKept = false;      // ... with the approved receipt
+    QString told;                  // the job the start tells of ("카드 1,000원"); empty: none
+    bool cardAsked = true;         // the card's request reached the agent before the kill
 };
 
 class CardKillMatrix : public KillMatrix {
@@ -414,14 +422,53 @@ protected:
         EXPECT_EQ(openTransactions(*shop), 0);
     }
 
+    qint64 unknownOutcomes() const
+    {
+        db::Connection m = shop->main();
+        return e2e::count(m, u"SELECT COUNT(*) FROM PosLogs WHERE PlgSel = ? AND PlgText2 = ?"_s,
+                          {120, u"승인결과불명"_s});
+    }
+
+    // Logs on; a job whose outcome the last run never kept is told at the start (the message is
+    // read and closed) before the sales screen or the resumed payment window. The text told.
+    static QString logOnTold(Program& p)
+    {
+        if (!p.waitFor([&] { return p.focus().section(u'/', 1, 1) == u"KibIDEdt"; }, 30000))
+            return u"no logon"_s;
+        p.key(u"Return"_s);
+        p.key(u"Return"_s);
+        if (!p.waitFocus(u"KibEnterBtn"_s, 10000))
+            return u"no logon"_s;
+        p.key(u"Return"_s);
+        if (!p.waitModal(u"QMessageBox"_s, 60000))
+            return {};
+        const QString text = p.state().value(u"message").toString();
+        p.key(u"Return"_s);
+        p.waitFor([&] { return p.modal() != u"QMessageBox"; }, 10000);
+        return text;
+    }
+
     // The restart after a payment ended (killed) with the agent's requests so far: the cashier
-    // finishes the sale by keys. Resumed, nothing approved is asked again; else it is paid again.
+    // is told of a request whose outcome was not kept, then finishes the sale by keys. Resumed,
+    // nothing kept is asked again; else it is paid again.
     void finishAfterRestart(const CardKill& k)
     {
         const int cards = requests(u"D1"_s);
         const int receipts = requests(u"CC"_s);
+        const qint64 unknownBefore = unknownOutcomes();
         auto p = start();
-        ASSERT_TRUE(cashier::logOn(*p));
+        if (k.told.isEmpty()) {
+            ASSERT_TRUE(cashier::logOn(*p));
+        } else {
+            const QString told = logOnTold(*p);
+            EXPECT_TRUE(told.contains(u"이전 승인요청의 결과를 알 수 없습니다"_s)) << told.toStdString();
+            EXPECT_TRUE(told.contains(k.told)) << told.toStdString();
+            EXPECT_TRUE(told.contains(u"단말기의 마지막 거래를 확인"_s)) << told.toStdString();
+            // Told before anything was asked again.
+            EXPECT_EQ(requests(u"D1"_s), cards);
+            EXPECT_EQ(requests(u"CC"_s), receipts);
+        }
+        EXPECT_EQ(unknownOutcomes() - unknownBefore, k.told.isEmpty() ? 0 : 1) << "journalled unknown outcomes";
         const bool resumed = p->waitFor([&] { return p->modal() == u"TCashFrm"; }, 3000);
         ASSERT_EQ(resumed, k.resumed) << "payment copies: " << paymentCopies();
         if (resumed) {
@@ -436,6 +483,8 @@ protected:
             ASSERT_TRUE(payCardAndReceipt(*p));
         }
         EXPECT_EQ(requests(u"D1"_s) - cards, k.resumed ? 0 : 1) << "card approvals after the restart";
+        db::Connection pos = shop->pos();
+        EXPECT_EQ(e2e::count(pos, u"SELECT COUNT(*) FROM VanJobCs"_s), 0) << "open job records";
         EXPECT_EQ(requests(u"CC"_s) - receipts, k.receiptKept ? 0 : 1) << "cash receipts after the restart";
         expectNothingLostOrDoubled();
         ASSERT_TRUE(cashier::exitProgram(*p));
@@ -451,12 +500,13 @@ TEST_P(CardKillMatrix, TheApprovalsAreKeptAndTheCashierFinishesTheResumedPayment
     const QString phase = QString::fromLatin1(c.phase);
     ASSERT_EQ(c.point, Point::Commits);
     const bool parking = phase == u"pending-save";
+    const QString card = u"카드 1,000원"_s;
 
-    // The statements of the parks and of the write, from runs that committed. The park with the
-    // receipt is followed at once by the write, so it is measured in a run whose write fails at its
-    // first statement; that program is then ended as it stands (the failure shown), and the restart
-    // resumes the sale with both approvals.
-    PhaseRunSteps cardPark, receiptPark, write;
+    // The statements of the records, the parks and the write, from runs that committed. The park
+    // with the receipt is followed at once by the write, so it is measured in a run whose write
+    // fails at its first statement; that program is then ended as it stands (the failure shown),
+    // and the restart resumes the sale with both approvals.
+    PhaseRunSteps cardRecord, cardPark, receiptPark, write;
     if (parking) {
         auto p = start(u"sale-write:1:fail"_s);
         ASSERT_TRUE(cashier::logOn(*p));
@@ -466,7 +516,7 @@ TEST_P(CardKillMatrix, TheApprovalsAreKeptAndTheCashierFinishesTheResumedPayment
         EXPECT_TRUE(p->state().value(u"message").toString().contains(u"판매 기록 중 오류발생"_s));
         receiptPark.steps = p->steps(u"pending-save"_s, &receiptPark.commits);
         p->kill();
-        finishAfterRestart({0, true, true, true});
+        finishAfterRestart({0, true, true, true, {}});
         if (HasFatalFailure())
             return;
     }
@@ -475,6 +525,7 @@ TEST_P(CardKillMatrix, TheApprovalsAreKeptAndTheCashierFinishesTheResumedPayment
         ASSERT_TRUE(cashier::logOn(*p));
         ASSERT_TRUE(openPayment(*p));
         ASSERT_TRUE(cashier::payCardPart(*p, kCardPart));
+        cardRecord.steps = p->steps(u"van-job"_s, &cardRecord.commits);
         cardPark.steps = p->steps(u"pending-save"_s, &cardPark.commits);
         ASSERT_TRUE(cashier::finishInCash(*p, kReceiptNumber));
         write.steps = p->steps(u"sale-write"_s, &write.commits);
@@ -483,8 +534,8 @@ TEST_P(CardKillMatrix, TheApprovalsAreKeptAndTheCashierFinishesTheResumedPayment
     expectNothingLostOrDoubled();
     EXPECT_EQ(requests(u"D1"_s), sold);
     EXPECT_EQ(requests(u"CC"_s), sold);
-    std::cerr << "card park: " << cardPark.describe() << "; receipt park: " << receiptPark.describe()
-              << "; write: " << write.describe() << '\n';
+    std::cerr << "card record: " << cardRecord.describe() << "; card park: " << cardPark.describe()
+              << "; receipt park: " << receiptPark.describe() << "; write: " << write.describe() << '\n';
 
     QList<CardKill> targets;
     if (parking) {
@@ -493,12 +544,16 @@ TEST_P(CardKillMatrix, TheApprovalsAreKeptAndTheCashierFinishesTheResumedPayment
         // A step counts in the first run of the phase that reaches it: the receipt park's commit
         // is reached only past the card park's last statement.
         ASSERT_GT(receiptPark.commits.last(), cardPark.steps);
-        targets << CardKill{cardPark.commits.last(), false, false, false}
-                << CardKill{receiptPark.commits.last(), true, true, false};
+        targets << CardKill{1, false, false, false, card}  // the card answered, nothing parked
+                << CardKill{cardPark.commits.last(), false, false, false, card}
+                << CardKill{receiptPark.commits.last(), true, true, false, u"현금영수 "_s};
+    } else if (phase == u"van-job") {
+        ASSERT_EQ(cardRecord.commits.size(), 1);
+        targets << CardKill{cardRecord.commits.last(), false, false, false, {}, false};
     } else {
         ASSERT_FALSE(write.commits.isEmpty());
         for (const int at : write.commits)
-            targets << CardKill{at, true, true, true};
+            targets << CardKill{at, true, true, true, {}};
     }
     for (const CardKill& k : targets) {
         SCOPED_TRACE(phase.toStdString() + ":" + std::to_string(k.step));
@@ -512,9 +567,9 @@ TEST_P(CardKillMatrix, TheApprovalsAreKeptAndTheCashierFinishesTheResumedPayment
             ASSERT_TRUE(killedAtFault(*p));
         }
         ++kills;
-        // The kill came where it was meant to: after the card's approval, and after the receipt's
-        // when it was meant to.
-        ASSERT_EQ(requests(u"D1"_s) - cards, 1);
+        // The kill came where it was meant to: after the card's request (or before it), and after
+        // the receipt's when it was meant to.
+        ASSERT_EQ(requests(u"D1"_s) - cards, k.cardAsked ? 1 : 0);
         ASSERT_EQ(requests(u"CC"_s) - receipts, k.receiptApproved ? 1 : 0);
         finishAfterRestart(k);
         if (HasFatalFailure())
@@ -523,9 +578,37 @@ TEST_P(CardKillMatrix, TheApprovalsAreKeptAndTheCashierFinishesTheResumedPayment
     RecordProperty("kills", kills);
 }
 
+// Killed from outside while the agent works on the card (it answers only much later): the start
+// tells the cashier, and only then is the card asked again.
+TEST_F(CardKillMatrix, KilledWhileTheAgentWorksTheCashierIsToldBeforeTheCardIsAskedAgain)
+{
+    if (IsSkipped())
+        return;
+    e2e::AgentPeer slow(QStringList{u"kis"_s, u"delay"_s, u"60000"_s});
+    ASSERT_GT(slow.port(), 0);
+    ASSERT_TRUE(shop->setSetting(u"KIS"_s, QString::number(slow.port()), u"Agents"_s));
+    {
+        auto p = start();
+        ASSERT_TRUE(cashier::logOn(*p));
+        ASSERT_TRUE(openPayment(*p));
+        ASSERT_TRUE(p->pressUntilFocus(u"F2"_s, u"KibCardTxt"_s));
+        p->type(kCardPart);
+        p->key(u"Return"_s);
+        ASSERT_TRUE(p->waitModal(u"TCardFrm"_s));
+        p->key(u"Return"_s);
+        ASSERT_TRUE(p->waitFor([&] { return !slow.requests().isEmpty(); }, 30000));
+        p->kill();
+        ++kills;
+    }
+    ASSERT_TRUE(shop->setSetting(u"KIS"_s, QString::number(agent->port()), u"Agents"_s));
+    finishAfterRestart({0, false, false, false, u"카드 1,000원"_s});
+    EXPECT_EQ(requests(u"D1"_s), 1);  // the one asked again after the cashier was told
+}
+
 const KillCase kCardCases[] = {
-    {"sale-write", Point::Commits},
+    {"van-job", Point::Commits},
     {"pending-save", Point::Commits},
+    {"sale-write", Point::Commits},
 };
 
 INSTANTIATE_TEST_SUITE_P(Crash, CardKillMatrix, ::testing::ValuesIn(kCardCases), caseName);

@@ -211,6 +211,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         {52, "TemDepsCs", 21, 5, "PK_TemDepsCs(TmdYear,TmdMon,TmdDay,TmdDate,TmdChtNo)"},
         {53, "TemCardCs", 4, 0, ""},
         {54, "KzbCardCs", 7, 4, "PK_KzbCardCs(KzbSelt,KzbDate,KzbCmNo)"},
+        {55, "VanJobCs", 12, 1, "PK_VanJobCs(VjbNo)"},
         {0, "BarCode", 3, 2, ""},
         {0, "TemChit", 120, 5, "PK_TemChit(WctYear,WctMon,WctDay,WctPosNo,WctChtNo)"},
         {0, "TemGods", 45, 7, "PK_TemGods(WcgYear,WcgMon,WcgDay,WcgPosNo,WcgChtNo,WcgSeqNo)"},
@@ -233,7 +234,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         for (const TableKeyDef& k : t.keys)
             (k.primary ? primaries : uniques) += r.no != 0;
     }
-    EXPECT_EQ(primaries, 50);
+    EXPECT_EQ(primaries, 51);
     EXPECT_EQ(uniques, 7);
 }
 

@@ -8,6 +8,7 @@
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
+#include "payment/untVanJobRecord.h"
 #include "sale/untPanme.h"
 
 #include <QString>
@@ -50,6 +51,7 @@ inline void fillSlip(Currency total, int mode = 0)
 inline void resetPayment(Seen& seen)
 {
     ResetJournal();
+    ResetVanJobRun();
     gCash = CashContext{};
     giCashMode = 0;
     giCashCard1Done = giCashCard2Done = giCashResume = giCashPrintNot = 0;

@@ -108,6 +108,22 @@ TEST_F(CashDialog, PaidExactlyByTwoEnters)
     EXPECT_EQ(script.dialogsClosedByScript(), 0);
 }
 
+// An error while the window opens (here the return's new slip number) is told, and the window
+// closes by itself instead of staying half filled; nothing of the sale is written or removed.
+TEST_F(CashDialog, AnErrorWhileOpeningClosesTheWindow)
+{
+    paymenttest::fillSlip(Currency(-12340), -1);
+    gPaymentHooks.chitNoFromTime = [](const QString&) -> int { throw db::DbError(QStringLiteral("disk I/O error")); };
+    ModalScript script;
+    ShowCashFrm();
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    EXPECT_EQ(script.messages().size(), 1u);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(giCashMode, -1);
+    EXPECT_EQ(seen_.writes, 0);
+    EXPECT_TRUE(seen_.pendings.empty());
+}
+
 TEST_F(CashDialog, PaidWithChangeAndTheCoinsPaidOut)
 {
     sale(12340);

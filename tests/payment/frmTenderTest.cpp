@@ -16,6 +16,7 @@
 #include "payment/frmVanCardEdt.h"
 #include "payment/untCardTender.h"
 #include "payment/untVanDispatch.h"
+#include "payment/untVanJobRecord.h"
 #include "platform/SystemTestSupport.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
@@ -78,6 +79,18 @@ QString vanLogDetail(const QString& title)
         .toString();
 }
 
+// The details of the journal rows with this title, in the order written.
+QStringList vanLogDetails(const QString& title)
+{
+    QStringList out;
+    const db::Recordset rs = goMainConn.query(
+        QStringLiteral("SELECT PlgText1 FROM PosLogs WHERE PlgSel = ? AND PlgText2 = ? ORDER BY PlgTime, PlgSeq"),
+        {kVanLogCode, title});
+    for (const QVariantList& r : rs.rows())
+        out << r.value(0).toString();
+    return out;
+}
+
 // The simulated IC program, started with these arguments; it ends when the test does.
 class IcProgram {
 public:
@@ -110,20 +123,27 @@ private:
     QStringList lines_;
 };
 
+// The settings and hooks every tender test starts from: the fake agent's network, no IC program,
+// no display, the card window installed, both mailbox flags idle.
+void prepareTenders()
+{
+    giSetVan = kVan;
+    giTicStarted = 0;
+    giSetVanCardTaxSelt = 0;
+    giDspShown = 0;
+    gVanWindowHooks = VanWindowHooks{};
+    gPaymentHooks.showCardFrm = [] { ShowCardFrm(nullptr); };
+    WriteVanJobFlag(VanJob::Card, -1);
+    WriteVanJobFlag(VanJob::Money, -1);
+}
+
 class TenderDialogs : public paymenttest::PaymentState {
 protected:
     void SetUp() override
     {
         PaymentState::SetUp();
         dbs_ = std::make_unique<salewrite::TwoDatabases>(db::Engine::SQLite);
-        giSetVan = kVan;
-        giTicStarted = 0;
-        giSetVanCardTaxSelt = 0;
-        giDspShown = 0;
-        gVanWindowHooks = VanWindowHooks{};
-        gPaymentHooks.showCardFrm = [] { ShowCardFrm(nullptr); };
-        WriteVanJobFlag(VanJob::Card, -1);
-        WriteVanJobFlag(VanJob::Money, -1);
+        prepareTenders();
     }
     void TearDown() override
     {
@@ -372,60 +392,6 @@ TEST_F(TenderDialogs, LeavingAWaitingJobAsksAndALateApprovalIsTold)
     EXPECT_TRUE(next.messages().front().text.contains(QStringLiteral("승인되었습니다")));
     EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
     EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
-}
-
-// The mailbox carries no job identity. A job left while the IC program works on it is answered
-// later: that approval never closes another window, whether its answer comes before that
-// window's own job or in its place; it is told and journalled with what it approved.
-TEST_F(TenderDialogs, ALateMailboxApprovalIsToldAndNeverTakenForAnotherJob)
-{
-    for (const bool ownJobFirst : {false, true}) {
-        IcProgram ic({QStringLiteral("late"), QStringLiteral("1500")});
-        ASSERT_TRUE(ic.ready());
-        giTicStarted = 1;
-        WriteVanJobFlag(VanJob::Card, -1);
-        // 10,000 sent, and the window left while the program still works on it.
-        cardSlot(10000);
-        {
-            ModalScript script;
-            script.onNextDialog([&](QDialog& d) {
-                press(Qt::Key_Return);
-                platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("job 10000")); }, 3000);
-                script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
-                d.close();
-            });
-            EXPECT_FALSE(CashCardExecute(0));
-        }
-        // A new window for 5,000.
-        cardSlot(5000);
-        ModalScript script;
-        bool told = false, openAfterLate = false, secondSent = false;
-        script.onNextDialog([&](QDialog& d) {
-            auto& card = static_cast<TCardFrm&>(d);
-            if (ownJobFirst)
-                card.KibEnterBtn->click();  // its own job waits when the old answer comes
-            told = platform::ui::waitUntil([&] { return !script.messages().empty(); }, 5000);
-            openAfterLate = d.isVisible();
-            // Sent (again): the program answers it at once.
-            card.KibEnterBtn->click();
-            secondSent = true;
-            platform::ui::waitUntil([&] { return !d.isVisible(); }, 5000);
-        });
-        EXPECT_TRUE(CashCardExecute(0)) << ownJobFirst;
-        EXPECT_TRUE(told) << ownJobFirst;
-        EXPECT_TRUE(openAfterLate) << ownJobFirst;
-        EXPECT_TRUE(secondSent);
-        ASSERT_EQ(script.messages().size(), 1u) << ownJobFirst;
-        EXPECT_TRUE(script.messages().front().text.contains(QStringLiteral("IC10000"))) << ownJobFirst;
-        EXPECT_EQ(giCardOk, 1);
-        EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("IC5000")) << ownJobFirst;
-        EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("IC5000")) << ownJobFirst;
-        EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), ownJobFirst ? 2 : 1);
-        const QString detail = vanLogDetail(QStringLiteral("늦은승인"));
-        for (const char* part : {"승인번호:IC10000", "금액:10000", "카드:94101234****5678"})
-            EXPECT_TRUE(detail.contains(QString::fromUtf8(part))) << detail.toStdString();
-        EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
-    }
 }
 
 // A customer number asked of the pad through the mailbox holds nothing up: whether the pad
@@ -717,5 +683,304 @@ TEST_F(TenderDialogs, TheApprovalWindowClosesByItselfWithOrWithoutAnAgent)
     ShowVanCardFrm(nullptr);
     EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("가나다라마바사아자차"));
 }
+
+// ---- The job records and the mailbox's order, the main database on each engine ----------------
+
+class TenderJobs : public salewrite::TwoDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        TwoDatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        paymenttest::resetPayment(seen_);
+        prepareTenders();
+        gfnShowMessage = [this](const QString& text) { told_ << text; };
+    }
+    void TearDown() override
+    {
+        giTicStarted = 0;
+        giVanBusyWaitMs = busyWait_;
+        gfnShowMessage = nullptr;
+        gPaymentHooks = PaymentHooks{};
+        TwoDatabaseTest::TearDown();
+    }
+    // A sale of this total opened for payment, its first card slot to be charged in full.
+    static void cardSlot(int total)
+    {
+        ResetJournal();
+        paymenttest::fillSlip(Currency(total));
+        PanChitCsBuf.GsPctWrtDate = QStringLiteral("20261212");
+        PanChitCsBuf.GsPctWrtTime = QStringLiteral("101010");
+        CashOpen();
+        gcCashCard1 = gCash.gcCashCardHab1 = Currency(total);
+    }
+    static int records(const QString& where = {}, const QVariantList& values = {})
+    {
+        return countRows(goPosConn, QStringLiteral("VanJobCs"), where, values);
+    }
+    // A card job of 10,000 sent to the IC program and its window left while it waits.
+    static void abandonMailboxJob()
+    {
+        cardSlot(10000);
+        ModalScript script;
+        script.onNextDialog([&](QDialog& d) {
+            press(Qt::Key_Return);
+            script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
+            d.close();
+        });
+        EXPECT_FALSE(CashCardExecute(0));
+    }
+
+    FakeVan van_;
+    FakeVanScope scope_{kVan, van_};
+    paymenttest::Seen seen_;
+    QStringList told_;
+    int busyWait_ = giVanBusyWaitMs;
+};
+
+// Before the request leaves, its record is committed with the sale, the slot and the amount; it
+// goes in the commit of the park (kept when the park fails, until the sale is written) or with
+// a refusal.
+TEST_P(TenderJobs, TheRecordIsCommittedBeforeTheRequestAndGoesWithTheParkOrTheRefusal)
+{
+    if (IsSkipped())
+        return;
+    int during = -1;
+    bool committed = false;
+    van_.during = [&] {
+        during = records(QStringLiteral("VjbKind = 1 AND VjbSlot = 1 AND VjbHab = ? AND VjbWrtDate = ? AND "
+                                        "VjbWrtTime = ? AND VjbChtNo = 5"),
+                         {db::toDb(Currency(12000)), QStringLiteral("20261212"), QStringLiteral("101010")});
+        committed = goPosConn.beginTrans() == 1;
+        goPosConn.rollbackTrans();
+    };
+    const auto approve = [] {
+        ModalScript script;
+        script.keysForNextDialog({Qt::Key_Return});
+        waitsForItsJob(script);
+        return CashCardExecute(0);
+    };
+    // The park fails: the record stays with the approval until the sale is written.
+    gPaymentHooks.savePendingSale = [](int, int, int) { throw db::DbError(QStringLiteral("disk I/O error")); };
+    cardSlot(12000);
+    EXPECT_TRUE(approve());
+    EXPECT_EQ(during, 1);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(told_, QStringList{PendingSaveFailedText});
+    EXPECT_EQ(records(), 1);
+    CashPanWrite(true);
+    EXPECT_EQ(records(), 0);
+    // The park commits: the record goes with it.
+    paymenttest::resetPayment(seen_);
+    gPaymentHooks.showCardFrm = [] { ShowCardFrm(nullptr); };
+    cardSlot(12000);
+    during = -1;
+    EXPECT_TRUE(approve());
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(seen_.pendings.size(), 1u);
+    EXPECT_EQ(records(), 0);
+    // A refusal: gone at once, nothing told.
+    van_.result = 2;
+    cardSlot(12000);
+    ModalScript script;
+    script.onNextDialog([](QDialog&) {
+        press(Qt::Key_Return);
+        press(Qt::Key_Escape);
+    });
+    waitsForItsJob(script);
+    EXPECT_FALSE(CashCardExecute(0));
+    EXPECT_EQ(van_.jobs, 3);
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(vanLogRows(VanOutcomeUnknownTitle()), 0);
+    EXPECT_EQ(told_.size(), 1);
+}
+
+// A record left open (the run ended while the terminal worked, or before the park committed): at
+// start it is journalled and told once; found before the next request on its route, that request
+// is not sent until the cashier was told.
+TEST_P(TenderJobs, AnOpenRecordIsToldAndJournalledBeforeAnythingIsAskedAgain)
+{
+    if (IsSkipped())
+        return;
+    cardSlot(12000);
+    giSetVanCardHab = Currency(12000);
+    giVanJobSlot = 1;
+    RecordVanJob(VanJob::Card, VanRoute::ApprovalWindow);
+    giVanJobSlot = 0;
+    ResetVanJobRun();  // the run ended
+    const QString atStart = ReportUnknownVanJobs();
+    EXPECT_TRUE(atStart.startsWith(QStringLiteral("* 이전 승인요청의 결과를 알 수 없습니다 !")))
+        << atStart.toStdString();
+    EXPECT_TRUE(atStart.contains(QStringLiteral("카드 12,000원"))) << atStart.toStdString();
+    EXPECT_TRUE(atStart.contains(QStringLiteral("단말기의 마지막 거래를 확인한 후 다시 결제하세요.")))
+        << atStart.toStdString();
+    EXPECT_EQ(records(), 0);
+    ASSERT_EQ(vanLogRows(VanOutcomeUnknownTitle()), 1);
+    const QString detail = vanLogDetail(VanOutcomeUnknownTitle());
+    for (const char* part : {"카드 금액:12000", "판매:20261212 101010", "카드1"})
+        EXPECT_TRUE(detail.contains(QString::fromUtf8(part))) << detail.toStdString();
+    EXPECT_TRUE(ReportUnknownVanJobs().isEmpty());  // told once
+
+    RecordVanJob(VanJob::Card, VanRoute::ApprovalWindow);
+    ResetVanJobRun();
+    int sentAfterFirst = -1;
+    ModalScript script;
+    script.onNextDialog([&](QDialog&) {
+        press(Qt::Key_Return);  // told, nothing sent
+        sentAfterFirst = van_.jobs;
+        press(Qt::Key_Return);  // after the check at the terminal
+    });
+    waitsForItsJob(script);
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_EQ(sentAfterFirst, 0);
+    EXPECT_EQ(van_.jobs, 1);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages().front().text.contains(QStringLiteral("이전 승인요청의 결과를 알 수 없습니다")));
+    EXPECT_EQ(vanLogRows(VanOutcomeUnknownTitle()), 2);
+    EXPECT_EQ(records(), 0);
+}
+
+// A job left while the IC program works keeps the mailbox busy: the next job's request is written
+// only after that job's answer, which is told and journalled as a late approval; the next job then
+// takes its own answer, never the late one, whether the program echoes the amount or writes none,
+// and whether the late answer comes before or after the cashier sends.
+TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
+{
+    if (IsSkipped())
+        return;
+    giTicStarted = 1;
+    for (const char* amount : {"echo", "none"}) {
+        for (const bool sendAtOnce : {false, true}) {
+            const std::string at = std::string(amount) + (sendAtOnce ? " sent at once" : " sent after the answer");
+            IcProgram ic({QStringLiteral("late"), QStringLiteral("1500"), QStringLiteral("amount"),
+                          QString::fromLatin1(amount)});
+            ASSERT_TRUE(ic.ready());
+            WriteVanJobFlag(VanJob::Card, -1);
+            told_.clear();
+            abandonMailboxJob();
+            ASSERT_TRUE(
+                platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("job 10000")); }, 3000));
+            EXPECT_EQ(records(), 1) << at;  // the left job's record stays
+
+            cardSlot(5000);
+            ModalScript script;
+            bool closed = false;
+            script.onNextDialog([&](QDialog& d) {
+                auto& card = static_cast<TCardFrm&>(d);
+                if (sendAtOnce)
+                    card.KibEnterBtn->click();  // waits for the left job's answer, then sends
+                platform::ui::waitUntil([&] { return !script.messages().empty(); }, 5000);
+                if (!sendAtOnce)
+                    card.KibEnterBtn->click();
+                closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, 5000);
+            });
+            EXPECT_TRUE(CashCardExecute(0)) << at;
+            EXPECT_TRUE(closed) << at;
+            ASSERT_EQ(script.messages().size(), 1u) << at;
+            EXPECT_TRUE(script.messages().front().text.contains(QStringLiteral("IC10000"))) << at;
+            EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("IC5000")) << at;
+            EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("IC5000")) << at;
+            EXPECT_EQ(ic.lines().filter(QStringLiteral("job ")),
+                      (QStringList{QStringLiteral("job 10000"), QStringLiteral("job 5000")}))
+                << at;
+            EXPECT_EQ(records(), 0) << at;
+            EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1) << at;
+        }
+    }
+    EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 4);
+    const QString detail = vanLogDetail(QStringLiteral("늦은승인"));
+    for (const char* part : {"승인번호:IC10000", "금액:10000", "카드:94101234****5678"})
+        EXPECT_TRUE(detail.contains(QString::fromUtf8(part))) << detail.toStdString();
+}
+
+// When the left job's answer does not come, the cashier's word that the terminal is idle frees
+// the mailbox (journalled); until then nothing is written over the waiting job.
+TEST_P(TenderJobs, AJobLeftWithoutAnswerHoldsTheMailboxUntilTheCashierSaysTheTerminalIsIdle)
+{
+    if (IsSkipped())
+        return;
+    giTicStarted = 1;  // no IC program answers
+    giVanBusyWaitMs = 300;
+    abandonMailboxJob();
+    cardSlot(5000);
+    ModalScript script;
+    Currency afterNo;
+    int flagAfterNo = 0;
+    script.onNextDialog([&](QDialog& d) {
+        auto& card = static_cast<TCardFrm&>(d);
+        script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibExitBtn->click(); });
+        card.KibEnterBtn->click();
+        afterNo = PeekVanAnswer(VanJob::Card).amount;
+        flagAfterNo = ReadVanJobFlag(VanJob::Card);
+        script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
+        card.KibEnterBtn->click();
+        // Its own job now waits; left again.
+        script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
+        d.close();
+    });
+    EXPECT_FALSE(CashCardExecute(0));
+    EXPECT_EQ(afterNo, Currency(10000));
+    EXPECT_EQ(flagAfterNo, 0);
+    EXPECT_EQ(gsYesNoText, VanJobPendingQuestion());
+    EXPECT_EQ(vanLogRows(QStringLiteral("승인대기해제")), 1);
+    EXPECT_TRUE(vanLogDetail(QStringLiteral("승인대기해제")).contains(QStringLiteral("금액:10000")));
+    EXPECT_EQ(PeekVanAnswer(VanJob::Card).amount, Currency(5000));  // its own request was written
+    EXPECT_EQ(records(QStringLiteral("VjbHab = ?"), {db::toDb(Currency(5000))}), 1);
+    EXPECT_EQ(records(), 1);
+}
+
+// An approval of another amount than the one sent is the cashier's to take or to have cancelled
+// at the terminal; either way journalled, never taken or dropped silently.
+TEST_P(TenderJobs, AnApprovalOfAnotherAmountIsTheCashiersDecision)
+{
+    if (IsSkipped())
+        return;
+    giTicStarted = 1;
+    const struct {
+        const char* amount;
+        bool take;
+        int slot;  // the card slot's amount afterwards; 0: not approved
+    } cases[] = {{"9000", true, 9000}, {"9000", false, 0}, {"empty", true, 10000}};
+    int rows = 0;
+    for (const auto& k : cases) {
+        const std::string at = std::string(k.amount) + (k.take ? " taken" : " cancelled");
+        IcProgram ic({QStringLiteral("approve"), QStringLiteral("amount"), QString::fromLatin1(k.amount)});
+        ASSERT_TRUE(ic.ready());
+        WriteVanJobFlag(VanJob::Card, -1);
+        cardSlot(10000);
+        ModalScript script;
+        QString question;
+        script.onNextDialog([&](QDialog& d) {
+            script.onNextDialog([&](QDialog& q) {
+                auto& yesNo = static_cast<TYesNoFrm&>(q);
+                question = gsYesNoText;
+                (k.take ? yesNo.KibEnterBtn : yesNo.KibExitBtn)->click();
+            });
+            static_cast<TCardFrm&>(d).KibEnterBtn->click();
+            platform::ui::waitUntil([&] { return !question.isEmpty(); }, 5000);
+            if (d.isVisible())
+                press(Qt::Key_Escape);  // not taken: the window is left
+        });
+        EXPECT_EQ(CashCardExecute(0), k.take) << at;
+        EXPECT_TRUE(question.contains(QStringLiteral("요청 10,000원"))) << at << question.toStdString();
+        EXPECT_EQ(gcCashCard1, Currency(k.slot == 0 ? 10000 : k.slot)) << at;
+        EXPECT_EQ(PanChitCsBuf.GcPctCard1, Currency(k.slot)) << at;
+        EXPECT_EQ(records(), 0) << at;
+        if (!k.take) {
+            ASSERT_EQ(script.messages().size(), 1u) << at;
+            EXPECT_TRUE(script.messages().front().text.contains(QStringLiteral("단말기에서 취소하세요"))) << at;
+        }
+        ++rows;
+        EXPECT_EQ(vanLogRows(QStringLiteral("금액다른승인")), rows) << at;
+    }
+    const QStringList details = vanLogDetails(QStringLiteral("금액다른승인"));
+    ASSERT_EQ(details.size(), 3);
+    EXPECT_TRUE(details.at(0).contains(QStringLiteral("요청:10000 승인:9000"))) << details.at(0).toStdString();
+    EXPECT_TRUE(details.at(0).contains(QStringLiteral("결정:이 판매로 받음")));
+    EXPECT_TRUE(details.at(1).contains(QStringLiteral("결정:단말기에서 취소")));
+}
+
+KORVANE_INSTANTIATE_ENGINES(TenderJobs);
 
 }  // namespace

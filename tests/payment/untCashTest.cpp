@@ -403,6 +403,25 @@ TEST_F(CashCompletion, TooLittleTenderedWritesNothing)
     EXPECT_EQ(giCashMode, 0);
 }
 
+// A card amount without its approval is refused before a cash receipt is issued for a write that
+// would not happen, and the refusal is a result of its own (the window tells the cashier why).
+TEST_F(CashCompletion, ACardAmountWithoutApprovalIsRefusedBeforeAnyReceipt)
+{
+    for (const int mode : {0, -2}) {
+        openSlip(won(12340), mode);
+        PaymentSplit(gCash).leaveCard(0, won(2340));
+        PaymentSplit(gCash).enterWrite();
+        gPaymentHooks.showMoneyFrm = [this] {
+            ++seen_.moneyShown;
+            giMoneyOk = 1;
+        };
+        EXPECT_EQ(CashWriteExecute(true, false), CashWriteResult::CardNotApproved) << mode;
+        EXPECT_EQ(seen_.moneyShown, 0) << mode;
+        EXPECT_EQ(seen_.writes, 0) << mode;
+        EXPECT_EQ(gCash.giCashMnyOk, 0) << mode;
+    }
+}
+
 TEST_F(CashCompletion, ACashReceiptMustBeGivenBeforeTheWrite)
 {
     PanChitCsBuf.GcPctGum = won(11218);

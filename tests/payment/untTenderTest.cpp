@@ -349,10 +349,14 @@ TEST_P(CardTenderDb, ALateApprovalFoundAtOpeningIsToldAndJournalled)
     EXPECT_EQ(giSetVanCardHab, Currency(5000));  // the block is not touched
     EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
 
-    // Only the job that sent this amount takes the answer; an answer without one may be anyone's.
+    // An approval of another amount than the job sent is not simply taken; a refusal charges
+    // nothing, whatever amount it names.
+    ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 1));
     EXPECT_FALSE(VanAnswerMatches(VanJob::Card, Currency(5000)));
     EXPECT_TRUE(VanAnswerMatches(VanJob::Card, Currency(10000)));
     EXPECT_TRUE(VanAnswerMatches(VanJob::Supyo, Currency(5000)));
+    ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 2));
+    EXPECT_TRUE(VanAnswerMatches(VanJob::Card, Currency(5000)));
     // A late refusal is only set back; a job still pending is left to its program.
     ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 2));
     EXPECT_EQ(TakeLateVanAnswer(VanJob::Card), QString());
@@ -361,10 +365,12 @@ TEST_P(CardTenderDb, ALateApprovalFoundAtOpeningIsToldAndJournalled)
     EXPECT_EQ(TakeLateVanAnswer(VanJob::Card), QString());
     EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 0);
     EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
-    for (int flag : {0, 2, -1}) {  // a refusal or a job never answered: nothing to tell
+    // A refusal or a job never answered: nothing to tell; a job still waiting keeps the mailbox
+    // busy (its answer is waited for before the next request is written).
+    for (int flag : {0, 2, -1}) {
         ASSERT_TRUE(WriteVanJobFlag(VanJob::Money, flag));
         EXPECT_EQ(OpenVanJob(VanJob::Money), QString()) << flag;
-        EXPECT_EQ(ReadVanJobFlag(VanJob::Money), -1);
+        EXPECT_EQ(ReadVanJobFlag(VanJob::Money), flag == 0 ? 0 : -1);
     }
     giSetVanMoneyHab = Currency(3000);
     AbandonVanJob(VanJob::Money);

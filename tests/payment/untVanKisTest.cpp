@@ -309,6 +309,28 @@ TEST_F(Kis, AnApprovalWithoutANumericResultIsAnUnknownOutcome)
     giKisAgentPort = 1515;
 }
 
+// An answer with neither a numeric result nor any reply or approval in it is not the agent's
+// protocol either: the card may have been charged, so it is journalled as unknown, not refused.
+TEST_F(Kis, AnAnswerWithoutResultOrApprovalIsAnUnknownOutcome)
+{
+    VanPeer agent({u"kis"_s, u"noresult"_s});
+    giKisAgentPort = agent.port();
+    for (const bool money : {false, true}) {
+        journal_.clear();
+        ClearVanCardBlock();
+        cardOf(12000, 0);
+        giSetVanMoneyHab = Currency(5000);
+        KisVanAdapter kis;
+        EXPECT_EQ(money ? kis.cashReceipt({}) : kis.card({}), 2) << money;
+        const VanMessages m = money ? VanMoneyMessages() : VanCardMessages();
+        EXPECT_EQ(m.msg1, VanOutcomeUnknownText()) << money;
+        EXPECT_EQ(m.msg2, VanCheckTerminalText()) << money;
+        ASSERT_EQ(journal_.size(), 1) << money;
+        EXPECT_TRUE(journal_.first().contains(u"outRtn:없음"_s)) << journal_.first();
+    }
+    giKisAgentPort = 1515;
+}
+
 // ---- The signature choice ----
 
 TEST_F(Kis, SignatureChoiceWithoutDrivingThePad)

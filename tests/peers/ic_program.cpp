@@ -2,7 +2,7 @@
 // number through the machine settings file, as the counter's mailbox expects
 // (payment/untVanCommons.h).
 //
-//   peer_ic_program approve|refuse|late <ms> [pad <answer>]
+//   peer_ic_program approve|refuse|late <ms> [amount <how>] [pad <answer>]
 //       prints "ready", then watches the settings file (KORVANE_SETTINGS) until stdin closes.
 //       A card or cash-receipt job (giVanCardDanFlg / giVanMoneyDanFlg "0") is reported as
 //       "job <amount>" (a cash receipt as "money <amount>") and answered: approval number "IC" +
@@ -10,6 +10,11 @@
 //       as the job sent it, then the flag "1" or "2" last.
 //         late <ms>   the first card job is answered only ms later, with the values it came
 //                     with (whatever the file holds by then); later jobs at once.
+//       The amount written back with an answer (amount <how>):
+//         echo        the amount as the job sent it (the default)
+//         none        no amount at all (the file keeps what the counter wrote)
+//         empty       an empty amount
+//         <number>    that amount (a discount taken at the terminal)
 //       A pad job (giVanSignDanFlg "0") is reported as "pad" and answered as <answer> says:
 //         refuse      the flag "2"
 //         silent      never
@@ -26,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,16 +57,23 @@ bool stillWanted(int ms)
     return true;
 }
 
+std::string amountMode = "echo";
+
 // Writes the answer of a job, the flag last. False when the file could not be written.
 bool answer(bool card, bool approve, const QString& amount)
 {
     const QString prefix = card ? QStringLiteral("giSetVanCard") : QStringLiteral("giSetVanMoney");
-    const bool ok = platform::SaveSettingValues(
-        app, section,
-        {{prefix + QStringLiteral("CmitNo"), QStringLiteral("IC") + amount},
-         {prefix + QStringLiteral("CmitDate"), QStringLiteral("20261212")},
-         {prefix + QStringLiteral("Hab"), amount},
-         {prefix + QStringLiteral("Msg1"), approve ? QStringLiteral("0000") : QStringLiteral("8000")}});
+    std::vector<platform::SettingEntry> values{
+        {prefix + QStringLiteral("CmitNo"), QStringLiteral("IC") + amount},
+        {prefix + QStringLiteral("CmitDate"), QStringLiteral("20261212")},
+        {prefix + QStringLiteral("Msg1"), approve ? QStringLiteral("0000") : QStringLiteral("8000")}};
+    if (amountMode == "echo")
+        values.push_back({prefix + QStringLiteral("Hab"), amount});
+    else if (amountMode == "empty")
+        values.push_back({prefix + QStringLiteral("Hab"), QString()});
+    else if (amountMode != "none")
+        values.push_back({prefix + QStringLiteral("Hab"), QString::fromStdString(amountMode)});
+    const bool ok = platform::SaveSettingValues(app, section, values);
     if (card && ok)
         platform::SaveSettingValue(app, section, QStringLiteral("giSetVanCardNo"), QStringLiteral("94101234****5678"));
     return ok && platform::SaveSettingValue(
@@ -79,6 +92,10 @@ int main(int argc, char** argv)
     int lateMs = 0;
     if (mode == "late" && argc > 2)
         lateMs = std::atoi(argv[next++]);
+    if (argc > next + 1 && std::string(argv[next]) == "amount") {
+        amountMode = argv[next + 1];
+        next += 2;
+    }
     std::string pad;
     if (argc > next + 1 && std::string(argv[next]) == "pad")
         pad = argv[next + 1];

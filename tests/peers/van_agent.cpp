@@ -23,6 +23,7 @@
 //         kis 77fb          answers "77FB" to the request and arg (default 0000) to its "RI" repeat
 //         kis rtn           answers outRtn -5
 //         kis rtntext       approves, but outRtn comes as the text "0" (arg missing: no outRtn at all)
+//         kis noresult      answers a line with neither outRtn nor any reply or approval field
 //         kicc empty        an HTTP answer with an empty body
 //         smartro exit <n>  ends every request abnormally with code n
 //         smartro nocode    completes without a reply code
@@ -118,6 +119,8 @@ bool serveKis(const QJsonObject& request)
         out.insert(QStringLiteral("outReplyMsg1"), QStringLiteral("한도초과"));
     } else if (mode == "rtn") {
         out.insert(QStringLiteral("outRtn"), -5);
+    } else if (mode == "noresult") {
+        out = QJsonObject{{QStringLiteral("outReplyMsg1"), QStringLiteral("?")}};
     } else if (mode == "rtntext") {
         if (arg == "missing")
             out.remove(QStringLiteral("outRtn"));
