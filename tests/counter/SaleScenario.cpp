@@ -1329,10 +1329,11 @@ private:
     // ------------------------------------------------------------ the neighbour counter
 
     // Another counter of the shop has a busy minute: its sales, written on the main database,
-    // take this counter's numbers of this minute and of the next two (a counter with more than ten
-    // sales in a minute runs into its neighbour's numbers). This counter's sales written online
-    // meanwhile move up at once; those made offline land elsewhere when they are sent. The
-    // neighbour's rows are kept as written, to be found unchanged at the end.
+    // take this counter's numbers (a counter with more than ten sales in a minute runs into its
+    // neighbour's numbers): those of this minute and of the next two, and those of the sales this
+    // counter has queued offline, made in the same minutes. This counter's sales written online
+    // meanwhile move up at once; those queued land elsewhere when they are sent. The neighbour's
+    // rows are kept as written, to be found unchanged at the end.
     void neighbourMinute()
     {
         if (world_.outage) {
@@ -1345,51 +1346,59 @@ private:
             World& w;
             ~Active() { w.passive = false; }
         } active{world_};
+        std::vector<std::pair<QDateTime, int>> runs;  // a sale's time and the first number it takes
+        for (int minute = 0; minute < 3; ++minute) {
+            const QDateTime t = now_.addSecs(60 * minute);
+            runs.emplace_back(t, ChitNoFromTime(t.toString(QStringLiteral("HHmmss"))));
+        }
+        const db::Recordset queued = goPosConn.query(
+            QStringLiteral("SELECT PctDate, PctWrtTime, PctChtNo FROM PanChit WHERE PctDay > 0 AND PctChtNo > 0"));
+        for (const QVariantList& row : queued.rows())
+            runs.emplace_back(QDateTime(QDate::fromString(db::fieldText(row.value(0)), QStringLiteral("yyyyMMdd")),
+                                        QTime::fromString(db::fieldText(row.value(1)), QStringLiteral("HHmmss"))),
+                              db::fieldInt(row.value(2)));
         db::Connection main;
         main.open(mainText_);
         QStringList taken;
-        for (int minute = 0; minute < 3; ++minute) {
-            const QDateTime t = now_.addSecs(60 * minute);
-            const int first = ChitNoFromTime(t.toString(QStringLiteral("HHmmss")));
-            const int count = pick(r, 1, 4);
-            for (int no = first; no < first + count; ++no) {
-                const QDate d = t.date();
-                const QString date8 = d.toString(QStringLiteral("yyyyMMdd"));
-                const QVariantList key{d.year(), d.month(), d.day(), no};
-                if (countRows(main,
-                              QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctYear = ? AND PctMon = ? AND "
-                                             "PctDay = ? AND PctChtNo = ?"),
-                              key) > 0)
-                    continue;
-                const QString time = t.addSecs(no - first).toString(QStringLiteral("HHmmss"));
-                const int hab = pick(r, 1, 500) * 10;
-                testsupport::addRow(main, QStringLiteral("PanChit"),
-                                    {{QStringLiteral("PctYear"), d.year()},
-                                     {QStringLiteral("PctMon"), d.month()},
-                                     {QStringLiteral("PctDay"), d.day()},
-                                     {QStringLiteral("PctDate"), date8},
-                                     {QStringLiteral("PctChtNo"), no},
-                                     {QStringLiteral("PctPosNo"), kNeighbourPosNo},
-                                     {QStringLiteral("PctPsnKey"), 8},
-                                     {QStringLiteral("PctHab"), hab},
-                                     {QStringLiteral("PctMoney"), hab},
-                                     {QStringLiteral("PctWrtDate"), date8},
-                                     {QStringLiteral("PctWrtTime"), time},
-                                     {QStringLiteral("PctJunsong"), 1}});
-                testsupport::addRow(main, QStringLiteral("PanList"),
-                                    {{QStringLiteral("PclYear"), d.year()},
-                                     {QStringLiteral("PclMon"), d.month()},
-                                     {QStringLiteral("PclDay"), d.day()},
-                                     {QStringLiteral("PclDate"), date8},
-                                     {QStringLiteral("PclChtNo"), no},
-                                     {QStringLiteral("PclPosNo"), kNeighbourPosNo},
-                                     {QStringLiteral("PclPsnKey"), 8},
-                                     {QStringLiteral("PclGum01"), hab}});
-                taken << QString::number(no);
-            }
+        for (const auto& [t, first] : runs) {
+            const int count = pick(r, 1, 3);
+            for (int no = first; no < first + count; ++no)
+                if (neighbourSale(main, t.addSecs(no - first), no, pick(r, 1, 500) * 10))
+                    taken << QString::number(no);
         }
         neighbourRows_ = neighbourRows(main);
         note(QStringLiteral("the neighbour counter takes the numbers ") + taken.join(QStringLiteral(", ")));
+    }
+
+    // One sale of the neighbour counter on main, under the number given when it is free there.
+    static bool neighbourSale(db::Connection& main, const QDateTime& t, int no, int hab)
+    {
+        const QDate d = t.date();
+        const QString date8 = d.toString(QStringLiteral("yyyyMMdd"));
+        if (db::fieldInt(main.scalar(QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctYear = ? AND PctMon = ? AND "
+                                                    "PctDay = ? AND PctChtNo = ?"),
+                                     {d.year(), d.month(), d.day(), no})) > 0)
+            return false;
+        const std::map<QString, QVariant> common{
+            {QStringLiteral("Year"), d.year()}, {QStringLiteral("Mon"), d.month()},
+            {QStringLiteral("Day"), d.day()},   {QStringLiteral("Date"), date8},
+            {QStringLiteral("ChtNo"), no},      {QStringLiteral("PosNo"), kNeighbourPosNo},
+            {QStringLiteral("PsnKey"), 8}};
+        const auto prefixed = [&common](const QString& p, std::map<QString, QVariant> more) {
+            for (const auto& [c, v] : common)
+                more.emplace(p + c, v);
+            return more;
+        };
+        testsupport::addRow(
+            main, QStringLiteral("PanChit"),
+            prefixed(QStringLiteral("Pct"), {{QStringLiteral("PctHab"), hab},
+                                             {QStringLiteral("PctMoney"), hab},
+                                             {QStringLiteral("PctWrtDate"), date8},
+                                             {QStringLiteral("PctWrtTime"), t.toString(QStringLiteral("HHmmss"))},
+                                             {QStringLiteral("PctJunsong"), 1}}));
+        testsupport::addRow(main, QStringLiteral("PanList"),
+                            prefixed(QStringLiteral("Pcl"), {{QStringLiteral("PclGum01"), hab}}));
+        return true;
     }
 
     // The neighbour counter's sales and breakdowns on main, every column, in key order.
