@@ -338,10 +338,20 @@ void PayReturnSlip()
     focusGrid();
 }
 
+QString StoredSlipRefusal()
+{
+    if (giDbOnLine == 2 && CountPanChit(0, gsPanHelpChit, giPanHelpChtNo) != 1)
+        return UnsentSlipMissingText;
+    const TPanChitCs& h = PanChitCsBuf;
+    if (giDbOnLine == 1 && MainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo) == 0)
+        return SaleNotOnMainText;
+    return {};
+}
+
 void PayCreditDeposit()
 {
-    if (giDbOnLine == 2 && CountPanChit(0, gsPanHelpChit, giPanHelpChtNo) != 1) {
-        callHook(gSaleHooks.showError, UnsentSlipMissingText);
+    if (const QString refusal = StoredSlipRefusal(); !refusal.isEmpty()) {
+        callHook(gSaleHooks.showError, refusal);
         focusGrid();
         return;
     }

@@ -27,6 +27,11 @@ inline const QString PanmeLimitTitle = QStringLiteral("* 비밀번호를 입력�
 inline const QString PanmeLimitPrompt = QStringLiteral("계산금액확인 [5백만초과]");
 // Offline, a stored slip already sent to the shop can no longer be changed here.
 inline const QString UnsentSlipMissingText = QStringLiteral("* 판매전표 미전송분 없음 [오프라인] !");
+// Why the stored slip just read from the journal (PanChitCsBuf, gsPanHelpChit / giPanHelpChtNo)
+// cannot be paid or given a cash receipt now, "" when it can: offline, a slip already sent
+// (UnsentSlipMissingText); online, a slip that the main database does not hold for this counter
+// by its identity (SaleNotOnMainText: not sent yet, so its number there is not known).
+QString StoredSlipRefusal();
 
 // Told when a sale is written but a step after the write failed (the detail is in the log).
 inline const QString SaleFinishFailedText = QStringLiteral("* 판매는 기록되었으나 마무리 작업 중 오류발생 !");

@@ -156,8 +156,8 @@ void LoadPrtSlip(const QString& date, int chtNo)
 
 void CashReceiptForSlip()
 {
-    if (giDbOnLine == 2 && CountPanChit(0, gsPanHelpChit, giPanHelpChtNo) != 1) {
-        callHook(gSaleHooks.showError, UnsentSlipMissingText);
+    if (const QString refusal = StoredSlipRefusal(); !refusal.isEmpty()) {
+        callHook(gSaleHooks.showError, refusal);
         callHook(gSaleHooks.focus, SaleFocus::Grid);
         return;
     }

@@ -9,6 +9,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
+#include "journal/untDbPanme.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
@@ -460,6 +461,34 @@ void dropSale(const TPanChit& row, int landed)
                       {landed, row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo});
 }
 
+// A queued cash receipt whose sale reached the main database before it (sent by an earlier send,
+// or written there online) points at the sale under the number the main database holds it by,
+// found by the sale's identity: the receipts queued together with their sale follow it in
+// dropSale, this one in one POS transaction before the receipts are sent.
+void repointLaterReceipts()
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PmoYear, PmoMon, PmoDay, PmoNo, PmoChtNo FROM PanMoney WHERE PmoDay > 0 AND PmoNo > 0 "
+                       "AND PmoChtNo > 0 AND PmoJunsong = 0 AND PmoSss3 = 0"));
+    std::vector<QVariantList> moves;
+    for (const QVariantList& row : rs.rows()) {
+        const int chtNo = db::fieldInt(row.value(4));
+        const int onMain = MainChtNoOfJournalSale(db::fieldInt(row.value(0)), db::fieldInt(row.value(1)),
+                                                  db::fieldInt(row.value(2)), chtNo);
+        if (onMain != 0 && onMain != chtNo)
+            moves.push_back(QVariantList{onMain} + row.mid(0, 4));
+    }
+    if (moves.empty())
+        return;
+    db::Transaction posTx(goPosConn);
+    for (const QVariantList& move : moves)
+        goPosConn.execute(
+            QStringLiteral("UPDATE PanMoney SET PmoChtNo = ?, PmoSss3 = 1 WHERE PmoYear = ? AND PmoMon = ? "
+                           "AND PmoDay = ? AND PmoNo = ? AND PmoJunsong = 0 AND PmoSss3 = 0"),
+            move);
+    posTx.commit();
+}
+
 Queue<TPanChit> saleQueue()
 {
     Queue<TPanChit> q;
@@ -525,6 +554,7 @@ void PanDataSend()
     db::fault::Phase phase(QStringLiteral("send"));
     pendingDrop = nullptr;
     sendTable(saleQueue());
+    repointLaterReceipts();
 
     Queue<TPanMoney> money = plainQueue<TPanMoney>(
         "PanMoney", "Pmo", "PmoJunsong", "PmoNo", "PmoDay > 0 AND PmoNo > 0", "PmoYear, PmoMon, PmoDay, PmoNo", kDayNo,

@@ -788,6 +788,51 @@ void MarkPrtChitCsDelivered(const QString& srcDate8, int srcNo, const QString& d
     markDelivered(QStringLiteral("PrtChitCs"), QStringLiteral("Prt"), srcDate8, srcNo, dlvDate8, dlvNo);
 }
 
+// ---------------------------------------------------------------- a sale of this counter on the main database
+
+int MainChtNoOfJournalSale(int year, int mon, int day, int chtNo)
+{
+    const db::Recordset own =
+        goPosConn.query(QStringLiteral("SELECT PctPosNo, PctWrtDate, PctWrtTime, PctHab FROM PanChitCs") +
+                            chitWhere(QStringLiteral("Pct")),
+                        {year, mon, day, chtNo});
+    if (own.Eof())
+        return 0;
+    const int posNo = db::fieldInt(own.value(0));
+    const QString wrtDate = db::fieldText(own.value(1));
+    const QString wrtTime = db::fieldText(own.value(2));
+    const QString table = QStringLiteral("PanChit") + MonthTableSuffix(0, year, mon);
+    QVariant found;
+    if (wrtTime.trimmed().isEmpty()) {
+        found = goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM ") + table + chitWhere(QStringLiteral("Pct")) +
+                                      QStringLiteral(" AND PctPosNo = ?"),
+                                  {year, mon, day, chtNo, posNo});
+    } else {
+        found = goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM ") + table + dayWhere(QStringLiteral("Pct")) +
+                                      QStringLiteral(" AND PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = ? AND "
+                                                     "PctHab = ? ORDER BY PctChtNo"),
+                                  {year, mon, day, posNo, wrtDate, wrtTime, db::toDb(db::fieldMoney(own.value(3)))});
+    }
+    return found.isValid() ? db::fieldInt(found) : 0;
+}
+
+int RequireMainChtNoOfJournalSale(int year, int mon, int day, int chtNo)
+{
+    const int no = MainChtNoOfJournalSale(year, mon, day, chtNo);
+    if (no == 0)
+        throw db::DbError(SaleNotOnMainText);
+    return no;
+}
+
+void LinkReturnedPanChitCs(const TPanChitCs& returned, const QString& returnDate8, int returnNo)
+{
+    const Ymd d = splitDate(returned.GsPctDate);
+    gsCsSql = QStringLiteral("UPDATE PanChitCs SET PctSss6 = ?, PctSss7 = ?") + chitWhere(QStringLiteral("Pct")) +
+              QStringLiteral(" AND PctPosNo = ?");
+    goPosConn.execute(
+        gsCsSql, {returnNo, StrToLng(returnDate8), d.year, d.mon, d.day, returned.GoPctChtNo, returned.GiPctPosNo});
+}
+
 // ---------------------------------------------------------------- customer assignment
 
 void NextCstWnjgChtNo()
@@ -820,10 +865,13 @@ bool AddCstToPanChit(const TPanChitCs& slip, int amount, Currency cstKey, int po
     if (goMainConn.execute(gsCsSql, {key, d.year, d.mon, d.day, slip.GiPctPosNo, slip.GsPctWrtDate, slip.GsPctWrtTime,
                                      db::toDb(slip.GcPctHab)}) != 1)
         return false;  // both guards roll back
-    // The local row may be gone after a purge: no count required.
+    // The journal's row of the same sale, by the same identity: a slip of another counter is not
+    // in this journal (its number may be this counter's sale renumbered by the send), and the
+    // row may be gone after a purge: no count required.
     gsCsSql = QStringLiteral("UPDATE PanChitCs SET PctCstKey = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
-                             "PctChtNo = ?");
-    goPosConn.execute(gsCsSql, {key, d.year, d.mon, d.day, chtNo});
+                             "PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = ? AND PctHab = ?");
+    goPosConn.execute(gsCsSql, {key, d.year, d.mon, d.day, slip.GiPctPosNo, slip.GsPctWrtDate, slip.GsPctWrtTime,
+                                db::toDb(slip.GcPctHab)});
     gsCsSql =
         QStringLiteral("UPDATE CstCode SET CcdTPanme = COALESCE(CcdTPanme, 0) + ?, CcdTJumsu = COALESCE(CcdTJumsu, "
                        "0) + ?, CcdPanme = COALESCE(CcdPanme, 0) + ?, CcdJumsu = COALESCE(CcdJumsu, 0) + ? WHERE "

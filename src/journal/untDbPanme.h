@@ -325,6 +325,28 @@ void MarkPanChitCsDelivered(const QString& srcDate8, int srcNo, const QString& d
 void MarkWatChitCsDelivered(const QString& srcDate8, int srcNo, const QString& dlvDate8, int dlvNo);
 void MarkPrtChitCsDelivered(const QString& srcDate8, int srcNo, const QString& dlvDate8, int dlvNo);
 
+// ---------------------------------------------------------------- a sale of this counter on the main database
+
+// Told when a statement for a sale of this counter's journal would reach the main database, but
+// the main database holds no sale of this counter with its identity (the statement would land
+// on another counter's sale under the same number): nothing was changed.
+inline const QString SaleNotOnMainText =
+    QStringLiteral("* 본점 자료에서 이 계산대의 판매전표를 찾을 수 없습니다 : 작업을 취소합니다 !");
+// The number under which the main connection (online the main database, offline the queue)
+// holds the sale that this counter's journal holds under its own key (day and number): found by
+// the sale's identity (day, counter, write date and time, total), as the send looks a queued sale
+// up, since the send gives a sale the next free number where another counter took its own. A
+// journal row without a write time (older data) is found under its own number, and only while
+// that row is this counter's. 0 when the journal or the main connection holds no such sale.
+int MainChtNoOfJournalSale(int year, int mon, int day, int chtNo);
+// As MainChtNoOfJournalSale; none is a db::DbError with SaleNotOnMainText.
+int RequireMainChtNoOfJournalSale(int year, int mon, int day, int chtNo);
+// Marks the returned sale's journal row as returned (PctSss6 := the return's number, PctSss7 :=
+// its date as YYYYMMDD): the row of the returned slip's key and counter, so that a slip of
+// another counter (read from its snapshot) never marks this counter's sale of the same number.
+// (The returned slip's copy carries the return's write time, not its own: the counter tells.)
+void LinkReturnedPanChitCs(const TPanChitCs& returned, const QString& returnDate8, int returnNo);
+
 // ---------------------------------------------------------------- customer assignment, exit purge
 
 // CstWnjgBuf.GoCwjChtNo := the highest CwjChtNo of CstWnjg (main connection) for the buffer's
@@ -333,12 +355,11 @@ void NextCstWnjgChtNo();
 // Credits a finished sale slip (as read from the journal or its snapshot) to a customer
 // afterwards: the main database's slip (its month's table), found by the slip's identity (day,
 // counter, write date and time, total; the send may have renumbered it there), and the local
-// PanChitCs row (by its date and number) take the customer key, the customer's four running
-// totals grow by the amount and points, and one ledger line (CstWnjgBuf) records before, added
-// and after. One transaction on each connection, committed main then POS only while online.
-// False, with nothing changed, when offline, when the slip has no identity, when the main
-// database has no such slip, or when the slip already has a customer (a receipt is credited
-// once); a database error rolls both back and goes up to the caller.
+// PanChitCs row of the same identity (none when the slip is another counter's) take the customer key, the customer's
+// four running totals grow by the amount and points, and one ledger line (CstWnjgBuf) records before, added and after.
+// One transaction on each connection, committed main then POS only while online. False, with nothing changed, when
+// offline, when the slip has no identity, when the main database has no such slip, or when the slip already has a
+// customer (a receipt is credited once); a database error rolls both back and goes up to the caller.
 bool AddCstToPanChit(const TPanChitCs& slip, int amount, Currency cstKey, int points);
 // The date text up to which PurgeOldCsChits deletes: day 31 of the third month before the work
 // month (giWorkYear, giWorkMon), YYYYMMDD.

@@ -109,8 +109,10 @@ void completeMoneyRow()
     m.GsPmoWrtTime = h.GsPctWrtTime;
 }
 
-// The shop's cash-receipt row of PanMoneyCsBuf (numbered by the insert).
-void writePanMoneyMain()
+// The shop's cash-receipt row of PanMoneyCsBuf (numbered by the insert), pointing at its slip
+// under the number the main connection holds it by (the journal's may differ: the send
+// renumbers a sale where another counter took its number).
+void writePanMoneyMain(int slipNoOnMain)
 {
     const TPanMoneyCs& m = PanMoneyCsBuf;
     ClearPanMoneyWr();
@@ -120,7 +122,7 @@ void writePanMoneyMain()
         w.GiPmoMon = m.GiPmoMon;
         w.GiPmoDay = m.GiPmoDay;
         w.GsPmoDate = m.GsPmoDate;
-        w.GoPmoChtNo = m.GoPmoChtNo;
+        w.GoPmoChtNo = slipNoOnMain;
         w.GiPmoPosNo = m.GiPmoPosNo;
         w.GcPmoPsnKey = m.GcPmoPsnKey;
         w.GcPmoHab = m.GcPmoMoney;
@@ -139,38 +141,41 @@ void writePanMoneyMain()
     InsertPanMoney(0);
 }
 
-// The sent value of an update of a stored slip: 0 offline; online 10 when the stored row was
-// marked 2, else 1.
-int updateSentValue()
+// The sent value of an update of a stored slip (the main connection's number of it): 0
+// offline; online 10 when the stored row was marked 2, else 1.
+int updateSentValue(int chtNoOnMain)
 {
     if (giDbOnLine != 1)
         return 0;
     const TPanChitCs& h = PanChitCsBuf;
     PanChitRdBuf.GiPctJunsong = 0;
-    ReadPanChit(0, h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
+    ReadPanChit(0, h.GiPctYear, h.GiPctMon, h.GiPctDay, chtNoOnMain);
     return PanChitRdBuf.GiPctJunsong == 2 ? 10 : 1;
 }
 
-void markPanChitMoneyBill(int flag)
+// Every statement on the main connection about a stored slip addresses it by the number the
+// main connection holds it under (found by the sale's identity), never by the journal's.
+void markPanChitMoneyBill(int flag, int chtNoOnMain)
 {
-    const int sent = updateSentValue();
+    const int sent = updateSentValue(chtNoOnMain);
     const TPanChitCs& h = PanChitCsBuf;
     PanChitWrBuf.GiPctYear = h.GiPctYear;
     PanChitWrBuf.GiPctMon = h.GiPctMon;
     PanChitWrBuf.GiPctDay = h.GiPctDay;
-    PanChitWrBuf.GoPctChtNo = h.GoPctChtNo;
+    PanChitWrBuf.GoPctChtNo = chtNoOnMain;
     PanChitWrBuf.GiPctJunsong = sent;
     PanChitWrBuf.GiPctSss5 = flag;
     SetPanChitJunsong(sent, flag);
 }
 
-void updatePanChitMain(int cashReceipt)
+void updatePanChitMain(int cashReceipt, int chtNoOnMain)
 {
-    const int sent = updateSentValue();
+    const int sent = updateSentValue(chtNoOnMain);
     ClearPanChitWr();
     ClearPanListWr();
     ClearPanCardWr();
     FillPanChitWr(cashReceipt);
+    PanChitWrBuf.GoPctChtNo = chtNoOnMain;  // the breakdown and card rows follow it
     PanChitWrBuf.GiPctJunsong = sent;
     UpdatePanChit();
     FillPanListCardWr();
@@ -699,8 +704,10 @@ int FindSaleOnMain()
                       .arg(monthSuffix(h.GiPctYear, h.GiPctMon));
     QVariantList values{h.GiPctYear, h.GiPctMon, h.GiPctDay, giSetPosNo, h.GsPctWrtTime, db::toDb(h.GcPctHab)};
     if (giCashMode == -2) {
-        sql += QStringLiteral(" AND PctChtNo = ?");
-        values.append(h.GoPctChtNo);
+        // A credit slip's payment rewrote the slip's identity there: its write date tells it from
+        // another sale of the slip's day (the journal's number may not be the main one's).
+        sql += QStringLiteral(" AND PctWrtDate = ?");
+        values.append(h.GsPctWrtDate);
     }
     const QVariant v = goMainConn.scalar(sql, values);
     return v.isValid() ? db::fieldInt(v) : 0;
@@ -751,18 +758,22 @@ int WritePanSaleOf(SaleWriteSource source)
     h.GcPctPsnKey = gcLogPsnKey;
     h.GiPctSss3 = 0;
     if (giCashMode == -2) {
+        // Looked up before the journal's row takes the payment's identity.
+        const int mainNo =
+            onMain == 0 ? RequireMainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo) : 0;
         h.GiPctSss10 = 1;
         UpdatePanChitCs();
         if (onMain == 0) {
             if (cashReceipt == 1)
-                writePanMoneyMain();
-            updatePanChitMain(cashReceipt);
+                writePanMoneyMain(mainNo);
+            updatePanChitMain(cashReceipt, mainNo);
         }
     } else {
         if (onMain != 0)
             h.GoPctChtNo = onMain;
         else
             writePanChitMain(cashReceipt);
+        const int mainNo = h.GoPctChtNo;
         InsertPanChitCs(0);
         InsertPanGodsCs(0);
         if (cashReceipt == 1) {
@@ -770,19 +781,19 @@ int WritePanSaleOf(SaleWriteSource source)
             m.GsPmoChtDate = h.GsPctDate;
             m.GoPmoChtNo = h.GoPctChtNo;
             if (onMain == 0) {
-                writePanMoneyMain();
+                writePanMoneyMain(mainNo);
             } else if (!receiptOnMain()) {
                 // The earlier attempt reached the main database without this receipt (it was
                 // issued at the retry): the receipt and its mark on the slip go there now.
-                writePanMoneyMain();
-                markPanChitMoneyBill(m.GcPmoMoney > Currency(0) ? 1 : 0);
+                writePanMoneyMain(mainNo);
+                markPanChitMoneyBill(m.GcPmoMoney > Currency(0) ? 1 : 0, mainNo);
             }
         }
     }
     if (giCashMode == -1) {
         const TPanChitCs& r = PanChitCsBuf3;
         LinkReturnPanChitCs(h.GsPctDate, h.GoPctChtNo, r.GsPctDate, r.GoPctChtNo);
-        LinkReturnPanChitCs(r.GsPctDate, r.GoPctChtNo, h.GsPctDate, h.GoPctChtNo);
+        LinkReturnedPanChitCs(r, h.GsPctDate, h.GoPctChtNo);
         h.GiPctSss6 = r.GoPctChtNo;
         h.GiPctSss7 = StrToLng(r.GsPctDate);
     }
@@ -809,6 +820,9 @@ int WriteCashReceiptForSlip()
     TPanMoneyCs& m = PanMoneyCsBuf;
     m.GiPmoOnLineChk = giDbOnLine;
     const bool receipt = !m.GcPmoMoney.isZero();
+    // The slip as the main connection holds it (the send may have renumbered it there): none, and
+    // nothing is written.
+    const int mainNo = RequireMainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
     ReceiptIntent intent;
     if (receipt) {
         completeMoneyRow();
@@ -821,7 +835,7 @@ int WriteCashReceiptForSlip()
     if (receipt) {
         InsertPanMoneyCs();
         if (!onMain)
-            writePanMoneyMain();
+            writePanMoneyMain(mainNo);
         h.GsPctDanNo3 = m.GsPmoCardNo.left(15);
         if (m.GcPmoMoney > Currency(0)) {
             flag = 1;
@@ -836,7 +850,7 @@ int WriteCashReceiptForSlip()
         deleteIntent(intent.intent);
     }
     if (!onMain)
-        markPanChitMoneyBill(flag);
+        markPanChitMoneyBill(flag, mainNo);
     callHook(gSaleWriteHooks.beforeCommit);
     if (giDbOnLine != giWriteOnLine) {
         both.rollback();

@@ -55,6 +55,7 @@ namespace scenario {
 namespace {
 
 constexpr int kPosNo = 3;
+constexpr int kNeighbourPosNo = 4;  // another counter of the shop, on the same main database
 constexpr int kCashierKey = 7;
 constexpr int kVan = 1;  // the network whose agent the scenario plays
 const QDateTime kFirstMorning(QDate(2026, 12, 11), QTime(17, 0, 0));
@@ -517,6 +518,9 @@ private:
             return;
         case Act::Closing:
             closing();
+            return;
+        case Act::Neighbour:
+            neighbourMinute();
             return;
         }
     }
@@ -1072,8 +1076,11 @@ private:
         const auto realKey = [journal](const QString& prefix) {
             return journal ? QStringLiteral(" WHERE %1Year <> 0").arg(prefix) : QString();
         };
-        const db::Recordset heads = c.query(QStringLiteral("SELECT PctYear, PctMon, PctDay, PctChtNo, PctHab FROM ") +
-                                            chit + realKey(QStringLiteral("Pct")));
+        // The neighbour counter's sales on main are not this counter's (checkNeighbour).
+        const db::Recordset heads =
+            c.query(QStringLiteral("SELECT PctYear, PctMon, PctDay, PctChtNo, PctHab FROM ") + chit +
+                    realKey(QStringLiteral("Pct")) +
+                    (journal ? QString() : QStringLiteral(" WHERE PctPosNo <> %1").arg(kNeighbourPosNo)));
         const db::Recordset lines =
             c.query(QStringLiteral("SELECT PcgYear, PcgMon, PcgDay, PcgChtNo, PcgGdsKey FROM ") + gods +
                     realKey(QStringLiteral("Pcg")));
@@ -1113,6 +1120,7 @@ private:
         checkReceipts();
         checkClosings();
         checkHeldSlips();
+        checkNeighbour();
         world_.passive = false;
     }
 
@@ -1318,6 +1326,109 @@ private:
         }
     }
 
+    // ------------------------------------------------------------ the neighbour counter
+
+    // Another counter of the shop has a busy minute: its sales, written on the main database,
+    // take this counter's numbers (a counter with more than ten sales in a minute runs into its
+    // neighbour's numbers): those of this minute and of the next two, and those of the sales this
+    // counter has queued offline, made in the same minutes. This counter's sales written online
+    // meanwhile move up at once; those queued land elsewhere when they are sent. The neighbour's
+    // rows are kept as written, to be found unchanged at the end.
+    void neighbourMinute()
+    {
+        if (world_.outage) {
+            note(QStringLiteral("the neighbour counter cannot reach the main database either"));
+            return;
+        }
+        Rng& r = *rng_;
+        world_.passive = true;
+        struct Active {
+            World& w;
+            ~Active() { w.passive = false; }
+        } active{world_};
+        std::vector<std::pair<QDateTime, int>> runs;  // a sale's time and the first number it takes
+        for (int minute = 0; minute < 3; ++minute) {
+            const QDateTime t = now_.addSecs(60 * minute);
+            runs.emplace_back(t, ChitNoFromTime(t.toString(QStringLiteral("HHmmss"))));
+        }
+        const db::Recordset queued = goPosConn.query(
+            QStringLiteral("SELECT PctDate, PctWrtTime, PctChtNo FROM PanChit WHERE PctDay > 0 AND PctChtNo > 0"));
+        for (const QVariantList& row : queued.rows())
+            runs.emplace_back(QDateTime(QDate::fromString(db::fieldText(row.value(0)), QStringLiteral("yyyyMMdd")),
+                                        QTime::fromString(db::fieldText(row.value(1)), QStringLiteral("HHmmss"))),
+                              db::fieldInt(row.value(2)));
+        db::Connection main;
+        main.open(mainText_);
+        QStringList taken;
+        for (const auto& [t, first] : runs) {
+            const int count = pick(r, 1, 3);
+            for (int no = first; no < first + count; ++no)
+                if (neighbourSale(main, t.addSecs(no - first), no, pick(r, 1, 500) * 10))
+                    taken << QString::number(no);
+        }
+        neighbourRows_ = neighbourRows(main);
+        note(QStringLiteral("the neighbour counter takes the numbers ") + taken.join(QStringLiteral(", ")));
+    }
+
+    // One sale of the neighbour counter on main, under the number given when it is free there.
+    static bool neighbourSale(db::Connection& main, const QDateTime& t, int no, int hab)
+    {
+        const QDate d = t.date();
+        const QString date8 = d.toString(QStringLiteral("yyyyMMdd"));
+        if (db::fieldInt(main.scalar(QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctYear = ? AND PctMon = ? AND "
+                                                    "PctDay = ? AND PctChtNo = ?"),
+                                     {d.year(), d.month(), d.day(), no})) > 0)
+            return false;
+        const std::map<QString, QVariant> common{
+            {QStringLiteral("Year"), d.year()}, {QStringLiteral("Mon"), d.month()},
+            {QStringLiteral("Day"), d.day()},   {QStringLiteral("Date"), date8},
+            {QStringLiteral("ChtNo"), no},      {QStringLiteral("PosNo"), kNeighbourPosNo},
+            {QStringLiteral("PsnKey"), 8}};
+        const auto prefixed = [&common](const QString& p, std::map<QString, QVariant> more) {
+            for (const auto& [c, v] : common)
+                more.emplace(p + c, v);
+            return more;
+        };
+        testsupport::addRow(
+            main, QStringLiteral("PanChit"),
+            prefixed(QStringLiteral("Pct"), {{QStringLiteral("PctHab"), hab},
+                                             {QStringLiteral("PctMoney"), hab},
+                                             {QStringLiteral("PctWrtDate"), date8},
+                                             {QStringLiteral("PctWrtTime"), t.toString(QStringLiteral("HHmmss"))},
+                                             {QStringLiteral("PctJunsong"), 1}}));
+        testsupport::addRow(main, QStringLiteral("PanList"),
+                            prefixed(QStringLiteral("Pcl"), {{QStringLiteral("PclGum01"), hab}}));
+        return true;
+    }
+
+    // The neighbour counter's sales and breakdowns on main, every column, in key order.
+    static std::vector<QVariantList> neighbourRows(db::Connection& c)
+    {
+        std::vector<QVariantList> rows;
+        for (const char* sql :
+             {"SELECT * FROM PanChit WHERE PctPosNo = ? ORDER BY PctYear, PctMon, PctDay, PctChtNo",
+              "SELECT * FROM PanList WHERE PclPosNo = ? ORDER BY PclYear, PclMon, PclDay, PclChtNo"}) {
+            const db::Recordset rs = c.query(QString::fromLatin1(sql), {kNeighbourPosNo});
+            rows.insert(rows.end(), rs.rows().begin(), rs.rows().end());
+        }
+        return rows;
+    }
+
+    void checkNeighbour()
+    {
+        if (neighbourRows(goMainConn) != neighbourRows_)
+            breaks(kOtherCounter, QStringLiteral("the neighbour counter's sales on main were changed"));
+        const db::Recordset stray = goMainConn.query(
+            QStringLiteral("SELECT M.PmoDate, M.PmoChtNo, M.PmoCmitNo FROM PanMoney M WHERE M.PmoPosNo = ? AND NOT "
+                           "EXISTS (SELECT 1 FROM PanChit C WHERE C.PctYear = M.PmoYear AND C.PctMon = M.PmoMon AND "
+                           "C.PctDay = M.PmoDay AND C.PctChtNo = M.PmoChtNo AND C.PctPosNo = ?)"),
+            {kPosNo, kPosNo});
+        for (const QVariantList& row : stray.rows())
+            breaks(kOtherCounter, QStringLiteral("cash receipt %1 points at %2-%3, no sale of this counter")
+                                      .arg(db::fieldText(row.value(2)).trimmed(), db::fieldText(row.value(0)))
+                                      .arg(db::fieldInt(row.value(1))));
+    }
+
     // ------------------------------------------------------------ state
 
     QString mainText_, posText_;
@@ -1338,6 +1449,7 @@ private:
     bool everFault_ = false;
     bool everOutage_ = false;
     bool resumeAtStart_ = false;
+    std::vector<QVariantList> neighbourRows_;
     DayResult result_;
 };
 

@@ -39,6 +39,7 @@ enum class Act {
     NewDay,         // the next morning: the program starts on the next day
     Send,           // the data exchange's send of the rows queued offline
     Closing,        // the cashier's end-of-day closing
+    Neighbour,      // another counter of the shop has a busy minute: its sales take this counter's numbers
 };
 
 enum class FaultKind {
@@ -69,7 +70,7 @@ struct ActionSet {
     std::set<FaultKind> faults;
     // "sale,return,-fault,-kill": names alone allow only the named ones; "-name" removes one.
     // Names: the acts (sale hold recall return returntoday returnearlier slipreceipt outage
-    // outageends restart send closing), the fault kinds (fail unknown kill killafter switch) and
+    // outageends restart send closing neighbour), the fault kinds (fail unknown kill killafter switch) and
     // "fault" for every fault kind.
     static ActionSet parse(const QString& text);
     static QString names();
@@ -109,6 +110,9 @@ inline const QString kPayableAgain = QStringLiteral("paid-sale-never-payable-aga
 inline const QString kUnexplained = QStringLiteral("no-error-without-a-fault");
 // The payment dialog never keeps failing while it cannot be left.
 inline const QString kStuck = QStringLiteral("payment-dialog-never-stuck");
+// No statement of this counter changes a sale of another counter on the main database, and every
+// cash receipt of this counter there points at a sale of this counter.
+inline const QString kOtherCounter = QStringLiteral("no-statement-reaches-another-counters-sale");
 }  // namespace invariant
 
 // What a played day left: the trace of every step (what the cashier did and was told) and the

@@ -58,6 +58,7 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
     case Act::Hold:
     case Act::Outage:
     case Act::OutageEnds:
+    case Act::Neighbour:
         break;
     }
     return {};
@@ -80,6 +81,7 @@ const ActName kActNames[] = {
     {Act::NewDay, u"newday"},
     {Act::Send, u"send"},
     {Act::Closing, u"closing"},
+    {Act::Neighbour, u"neighbour"},
 };
 
 struct FaultName {
@@ -215,7 +217,7 @@ Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
     const std::pair<Act, int> weights[] = {
         {Act::Sale, 30},         {Act::Hold, 5},        {Act::Recall, 6},  {Act::ReturnToday, 7},
         {Act::ReturnEarlier, 5}, {Act::SlipReceipt, 5}, {Act::Outage, 4},  {Act::OutageEnds, 4},
-        {Act::Restart, 6},       {Act::Send, 4},        {Act::Closing, 5},
+        {Act::Restart, 6},       {Act::Send, 4},        {Act::Closing, 5}, {Act::Neighbour, 4},
     };
     for (const auto& w : weights) {
         if (!allowed.acts.contains(w.first))
