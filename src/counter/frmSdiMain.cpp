@@ -19,6 +19,7 @@
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
+#include "foundation/untLogOn.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -614,8 +615,7 @@ void TSdiMainFrm::FormActivate()
     ClearCstCode();
     ClearTrsCode();
     GetPosSetup();
-    const int taxSelt = GetRegInt(QStringLiteral("PosCardTaxSelt"), 0);
-    giPosCardTaxSelt = taxSelt < 0 || taxSelt > 2 ? 0 : taxSelt;
+    giSetVanCardTaxSelt = GetPosCardTaxSelt();
     SetScalePrefixes(GetRegChar(QStringLiteral("PosJulBarcode"), 0));
     giCurLine = 1;
     giEntryField = 1;

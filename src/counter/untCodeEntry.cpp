@@ -8,6 +8,7 @@
 #include "foundation/untGetSetup5.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "payment/untCoinOut.h"
 #include "platform/db/Connection.h"
 #include "records/untCdeType.h"
 #include "sale/untEventLog.h"
@@ -405,10 +406,14 @@ void ExecuteEntry(const EntryAction& a)
         return;
     case EntryKind::CoinOut: {
         const SdiHourglass hourglass;
-        // Only coins that left the dispenser are journalled as paid out: a refusal (none
-        // configured, coins short, the port not open) was told to the cashier by the payout.
-        if (gSaleHooks.coinOutExecute && gSaleHooks.coinOutExecute(1, a.value) == 0)
-            SaleLog(6, poslog::CoinOut, CurToStrZ(0, 0, a.value), giCurLine);
+        // What left the dispenser is journalled as paid out: all of it, or the part paid before
+        // the coins ran short. A refusal (none configured, the port not open) pays nothing; the
+        // payout told the cashier why.
+        if (gSaleHooks.coinOutExecute) {
+            const int paid = CoinsPaidOut(a.value, gSaleHooks.coinOutExecute(1, a.value));
+            if (paid > 0)
+                SaleLog(6, poslog::CoinOut, QString::number(paid), giCurLine);
+        }
         focusGrid();
         return;
     }

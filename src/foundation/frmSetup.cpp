@@ -629,7 +629,12 @@ void TSetupFrm::KibEnterBtnClick()
     SetFocusBtn->park();
     KibEnterBtn->setEnabled(false);
     FormToSetup();
-    SaveSetup();
+    if (!SaveSetup()) {
+        // Nothing was written: the window stays open to try again or cancel.
+        KibEnterBtn->setEnabled(true);
+        platform::ui::messageBox(kSettingsNotSavedText, {}, MessageKind::Error, this);
+        return;
+    }
     close();
 }
 
@@ -812,15 +817,19 @@ void TSetupFrm::KibSaveBtnClick()
     if (platform::ui::messageBox(QStringLiteral("* 설정값을 저장 후 메인PC[%1]로 저장할까요 ?").arg(n), {},
                                  MessageKind::Question, this) != platform::ui::Answer::Yes)
         return;
-    const bool ok = runTool(KibSaveBtn, [this, n] {
+    bool saved = true;
+    const bool ok = runTool(KibSaveBtn, [this, n, &saved] {
         MakeMainDbText();
-        RunSetupTool(0, [this, n] {
+        RunSetupTool(0, [this, n, &saved] {
             FormToSetup();
-            SaveSetup();
-            SaveSetupToMain(QString::number(n));
+            saved = SaveSetup();
+            if (saved)
+                SaveSetupToMain(QString::number(n));
         });
     });
-    if (!ok)
+    if (!saved)
+        platform::ui::messageBox(kSettingsNotSavedText, {}, MessageKind::Error, this);
+    else if (!ok)
         showToolError();
 }
 
@@ -848,15 +857,18 @@ void TSetupFrm::KibLoadBtnClick()
     if (platform::ui::messageBox(QStringLiteral("* 메인PC[%1]의 설정값을 불러와서 저장할까요 ?").arg(n), {},
                                  MessageKind::Question, this) != platform::ui::Answer::Yes)
         return;
-    const bool ok = runTool(KibLoadBtn, [this, n] {
+    bool saved = true;
+    const bool ok = runTool(KibLoadBtn, [this, n, &saved] {
         MakeMainDbText();
-        RunSetupTool(0, [this, n] {
+        RunSetupTool(0, [this, n, &saved] {
             LoadSetupFromMain(QString::number(n));
-            SaveSetup();
+            saved = SaveSetup();
             SetupToForm();
         });
     });
-    if (!ok)
+    if (!saved)
+        platform::ui::messageBox(kSettingsNotSavedText, {}, MessageKind::Error, this);
+    else if (!ok)
         showToolError();
 }
 

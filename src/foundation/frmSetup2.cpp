@@ -8,6 +8,7 @@
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -132,8 +133,8 @@ void TSetup2Frm::FormShow()
         box->setChecked(*option.global == 1);
     }
     QRadioButton* const taxes[] = {CardTax0Opt, CardTax1Opt, CardTax2Opt};
-    if (PosCardTaxSelt >= 0 && PosCardTaxSelt <= 2)
-        taxes[PosCardTaxSelt]->setChecked(true);
+    if (giSetVanCardTaxSelt >= 0 && giSetVanCardTaxSelt <= 2)
+        taxes[giSetVanCardTaxSelt]->setChecked(true);
     CardTaxFme->setEnabled(giDbOnLine == 1);
 }
 
@@ -147,21 +148,32 @@ void TSetup2Frm::FormActivate()
 
 void TSetup2Frm::KibEnterBtnClick()
 {
+    bool saved = true;
     for (const auto& [box, option] : optionsOf(*this)) {
         *option.global = box->isChecked() ? 1 : 0;
-        SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(option.name), IntToStrZ(*option.global, 0, 0));
+        saved = SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(option.name), IntToStrZ(*option.global, 0, 0)) &&
+                saved;
+    }
+    if (!saved) {
+        // The window stays open to try again or cancel; the tax share is left alone.
+        platform::ui::messageBox(kSettingsNotSavedText, {}, platform::ui::MessageKind::Error, this);
+        return;
     }
     if (giDbOnLine == 1) {
-        int tax = PosCardTaxSelt;
+        int tax = giSetVanCardTaxSelt;
         if (CardTax0Opt->isChecked())
             tax = 0;
         else if (CardTax1Opt->isChecked())
             tax = 1;
         else if (CardTax2Opt->isChecked())
             tax = 2;
-        // The global follows the table: a write that fails leaves both as they were.
-        SetRegInt(QStringLiteral("PosCardTaxSelt"), tax, 0);
-        PosCardTaxSelt = tax;
+        // Only a share the cashier changed is written: the shop's setting is never overwritten
+        // by what this counter happened to hold. The global follows the table: a write that
+        // fails leaves both as they were.
+        if (tax != giSetVanCardTaxSelt) {
+            SetRegInt(QStringLiteral("PosCardTaxSelt"), tax, 0);
+            giSetVanCardTaxSelt = tax;
+        }
     }
     accept();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The options dialog "환경 설정 작업", opened from the sales screen's menu: three counter options
 // kept in the machine settings (GiSelectPrintOnOff, GiSelectSoundOff, GiSelectCdpClear, "1" or
-// "0") and, while online, the shop-wide tax share of card approvals (PosCardTaxSelt).
+// "0") and, while online, the shop-wide VAT share of card and cash-receipt approvals (the
+// setting PosCardTaxSelt, held in giSetVanCardTaxSelt). The share opens as the counter holds it
+// and is written to the settings table only when the cashier chose another one.
 
 #include "foundation/untLogOn.h"
 

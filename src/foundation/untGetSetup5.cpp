@@ -101,6 +101,12 @@ const KeyList& prnPointKeys()
 
 void GetPosSetup() { posSetupKeys().load(); }
 
+int GetPosCardTaxSelt()
+{
+    const int value = GetRegInt(QStringLiteral("PosCardTaxSelt"), 0);
+    return value < 0 || value > 2 ? 0 : value;
+}
+
 void GetSleDateSetup()
 {
     DbReadRows(goRs5, goMainConn,

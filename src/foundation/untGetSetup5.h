@@ -107,6 +107,10 @@ inline QString gsPromoPeriod;
 
 // Loads the keys of KORVANE_POS_SETUP_KEYS.
 void GetPosSetup();
+// The shop-wide setting "PosCardTaxSelt" (GetRegInt): the VAT share of card and cash-receipt
+// approvals that the sales screen loads into giSetVanCardTaxSelt; a value outside 0..2, or none,
+// reads 0.
+int GetPosCardTaxSelt();
 // Loads the promotion period (GetSleDateSetup, giPromoActive, gsPromoPeriod) and the keys of
 // KORVANE_PRN_POINT_KEYS.
 void GetPrnPointSetup();

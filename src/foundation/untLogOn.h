@@ -31,9 +31,11 @@ inline int giFdkStarted = 0;
 inline int GiSelectPrintOnOff = 0;  // 1: the payment asks whether to print the receipt
 inline int GiSelectSoundOff = 0;    // 1: no voice output (read at start: the voice program stays off)
 inline int GiSelectCdpClear = 0;    // 1: the customer display clears its total after a payment
-// Tax share sent with card and cash-receipt approvals: 0 none, 1 the whole tax, 2 half. A
-// global of the payment side, kept in the shop-wide setting "PosCardTaxSelt".
-inline int PosCardTaxSelt = 0;
+// The VAT share sent with card and cash-receipt approvals: 0 없음, 1 100%, 2 50%. The one
+// holder of the shop-wide setting "PosCardTaxSelt": loaded by the sales screen at its start
+// (GetPosCardTaxSelt), shown and changed by the options dialog, read by the card and
+// cash-receipt jobs (VanTaxOptionScope, the IC program's mailbox).
+inline int giSetVanCardTaxSelt = 0;
 
 // ---- FDK agent ----
 // Start and stop of the FDK payment agent, installed by the payment side; each returns its

@@ -5,6 +5,8 @@
 #include "platform/CaughtError.h"
 #include "platform/SettingsFile.h"
 
+#include <QDebug>
+
 #include <exception>
 #include <variant>
 #include <vector>
@@ -41,9 +43,13 @@ QString GetSetting(const QString& application, const QString& section, const QSt
     return platform::GetSettingValue(application, section, name);
 }
 
-void SaveSetting(const QString& application, const QString& section, const QString& name, const QString& value)
+bool SaveSetting(const QString& application, const QString& section, const QString& name, const QString& value)
 {
-    platform::SaveSettingValue(application, section, name, value);
+    if (platform::SaveSettingValue(application, section, name, value))
+        return true;
+    qWarning().noquote() << "settings: could not write" << section + u'/' + name << "to"
+                         << platform::settingsFilePath(application);
+    return false;
 }
 
 void LoadSetup()
@@ -95,7 +101,7 @@ void LoadDbSetup()
     }
 }
 
-void SaveSetup()
+bool SaveSetup()
 {
     std::vector<platform::SettingEntry> entries;
     entries.reserve(machineSettings().size());
@@ -114,5 +120,9 @@ void SaveSetup()
         }
         entries.emplace_back(s.qname(), value);
     }
-    platform::SaveSettingValues(KibPanme, KibPosSet, entries);
+    if (platform::SaveSettingValues(KibPanme, KibPosSet, entries))
+        return true;
+    qWarning().noquote() << "settings: could not write the machine settings to" << platform::settingsFilePath(KibPanme)
+                         << "(folder not writable, disk full or the file locked by another program)";
+    return false;
 }

@@ -85,8 +85,12 @@ inline int giTrsPrsNow = 0;
 // One value of the section of application; the empty text when the file, the section or the
 // value is missing. Never creates anything.
 QString GetSetting(const QString& application, const QString& section, const QString& name);
-// Writes one value as text, creating the file and the section when needed. A failure is silent.
-void SaveSetting(const QString& application, const QString& section, const QString& name, const QString& value);
+// Writes one value as text, creating the file and the section when needed. False when it could
+// not be written (the file is then unchanged; the log names the file and the value).
+bool SaveSetting(const QString& application, const QString& section, const QString& name, const QString& value);
+
+// What the cashier is told when the machine settings could not be written.
+inline const QString kSettingsNotSavedText = QStringLiteral("* 설정 저장 오류 ! 설정 파일에 쓸 수 없습니다 !");
 
 // Reads every machine setting into its global, in the order of the list, with the defaults;
 // the two connection settings through LoadDbSetup.
@@ -94,5 +98,6 @@ void LoadSetup();
 // Reads and unscrambles gsSetMainDB and gsSetPosDB (an error leaves the global not yet set empty).
 void LoadDbSetup();
 // Writes every machine setting from its global (integers as plain decimal text, the connection
-// settings scrambled) in one replace of the file: all or nothing. A failure is silent.
-void SaveSetup();
+// settings scrambled) in one replace of the file: all or nothing. False when the file could not
+// be written (it is then unchanged; the log names the file); the caller tells the cashier.
+bool SaveSetup();

@@ -675,14 +675,6 @@ void InsertPanMoneyCs()
     insertRow(goPosConn, QStringLiteral("PanMoneyCs"), r);
 }
 
-void DeleteBlankPanChitCs()
-{
-    gsCsSql = QStringLiteral("DELETE FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo = 0");
-    goPosConn.execute(gsCsSql);
-    gsCsSql = QStringLiteral("DELETE FROM PanGodsCs WHERE PcgYear = 0 AND PcgMon = 0 AND PcgDay = 0 AND PcgChtNo = 0");
-    goPosConn.execute(gsCsSql);
-}
-
 // ---------------------------------------------------------------- held-slip store
 
 void NextWatChitCsNo() { numberSlip(WatChitCsBuf); }

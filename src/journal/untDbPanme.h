@@ -279,8 +279,6 @@ void LinkReturnPanChitCs(const QString& date8, int chtNo, const QString& otherDa
 void NextPanMoneyCsNo();
 // NextPanMoneyCsNo, then inserts PanMoneyCsBuf (a zero date part is refused).
 void InsertPanMoneyCs();
-// Deletes the zero-key rows (the sale in progress) of PanChitCs, then of PanGodsCs.
-void DeleteBlankPanChitCs();
 
 // ---------------------------------------------------------------- held-slip store
 

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
+
 namespace payment {
 
 QString coinAgentName(int portNo) { return QStringLiteral("COIN%1").arg(portNo); }
@@ -49,6 +51,9 @@ void AgentCoinDispenser::close() { link_.reset(); }
 }  // namespace payment
 
 namespace {
+// The amount the dispenser is asked: whole won cut to tens.
+int coinsAsked(Currency amount) { return CurToInt(amount) / 10 * 10; }
+
 void tell(const QString& text)
 {
     if (gfnShowMessage)
@@ -72,7 +77,7 @@ int CoinOutExecute(int force, Currency amount)
 {
     if (giSetCoin != 2 || (force != 1 && SelectCoinOnOff == 1))
         return -2;
-    const int coins = CurToInt(amount) / 10 * 10;
+    const int coins = coinsAsked(amount);
     if (coins < 10 || coins > 990) {
         tell(QStringLiteral("* 동전지급기 인출금액 오류(") + QString::number(coins) + QStringLiteral(") !"));
         return -2;
@@ -100,4 +105,14 @@ int CoinOutExecute(int force, Currency amount)
     if (answer > 0)
         tell(QStringLiteral("* 동전지급기 인출금액 부족 !"));
     return answer;
+}
+
+int CoinsPaidOut(Currency amount, int answer)
+{
+    const int coins = coinsAsked(amount);
+    if (answer == 0)
+        return coins;
+    if (answer > 0)
+        return std::max(0, coins - answer);
+    return 0;
 }

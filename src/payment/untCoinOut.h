@@ -80,3 +80,8 @@ bool CashDrawOpen(int force);
 // times while the dispenser is busy. Returns the last answer of the dispenser, or -2 when
 // nothing was asked of it.
 int CoinOutExecute(int force, Currency amount);
+
+// The won that left the dispenser when CoinOutExecute(force, amount) gave answer: the whole
+// amount asked (cut to tens) for 0, what was paid before the coins ran short for an amount short
+// above 0, nothing for any other answer.
+int CoinsPaidOut(Currency amount, int answer);

@@ -79,7 +79,6 @@ inline QString giSetVanSupyoMsg1, giSetVanSupyoMsg2, giSetVanSupyoMsg3;
 inline QString giSetVanSignNo;
 
 // ---- Shared values ----
-inline int giSetVanCardTaxSelt = 0;                      // tax option: 0 없음, 1 100%, 2 50%
 inline const Currency gcVanSignLimit = Currency(50001);  // |amount| at least this needs a signature
 inline QString gsKisAgentIp = QStringLiteral("127.0.0.1");
 inline int giKisAgentPort = 1515;

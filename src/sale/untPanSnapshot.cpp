@@ -128,8 +128,6 @@ IntentScope::~IntentScope() { intentNo = saved_; }
 
 int CurrentIntentNo() { return intentNo; }
 
-void DeletePendingSale() { deleteIntent(intentNo); }
-
 void DeleteSaleIntents(const SaleIdentity& identity)
 {
     const db::Recordset rs = goPosConn.query(

@@ -59,8 +59,6 @@ void SavePendingSale(int flag, int card1Approved, int card2Approved);
 // the write marker it had; another sale's row whose write began is parked, never overwritten.
 // withReceipt: a cash receipt in PanMoneyCsBuf is kept with it.
 void StorePendingSale(int commit, bool withReceipt = false);
-// Deletes the pending row, its lines and its cash receipt, inside the caller's POS transaction.
-void DeletePendingSale();
 // Every intent of that sale (pending or parked), inside the caller's POS transaction.
 void DeleteSaleIntents(const SaleIdentity& identity);
 // Moves the pending row (number 0) to the next free negative number, inside the caller's POS

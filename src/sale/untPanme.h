@@ -83,9 +83,7 @@ inline int giTimerTick = 0;
 inline int giReportRefocus = 0;
 // 1 while the data exchange window is shown from the sales screen.
 inline int giDataRecvBusy = 0;
-// Read at the sales screen's start: the card tax setting (0 none, 1 100%, 2 50%) and the
-// multi-card split setting (online only).
-inline int giPosCardTaxSelt = 0;
+// Read at the sales screen's start: the multi-card split setting (online only).
 inline int PosMultiCardDanSelt = 0;
 // How long the exit waits before it closes the connections (tests shorten it).
 inline int giExitWaitMs = 2000;

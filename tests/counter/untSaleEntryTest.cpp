@@ -328,11 +328,29 @@ TEST_P(SaleEntry, CoinPayoutAndCommandsGoThroughTheirHooks)
     EXPECT_EQ(rows[0].title, u"동전인출"_s);
     EXPECT_EQ(rows[0].detail, u"500"_s);
     EXPECT_EQ(rows[0].no, 4);
-    // A dispenser that refuses (coins short) pays nothing, and nothing is journalled as paid.
-    rec().coinAnswer = 3;
-    ProcessBarcodeEntry(u"0300"_s);
-    EXPECT_EQ(rec().coins.size(), 2u);
-    EXPECT_EQ(logRows().size(), 1u);
+    // What left the dispenser is journalled: the amount cut to tens, or the part paid before the
+    // coins ran short; nothing when it paid nothing.
+    const struct {
+        const char16_t* code;
+        int answer;
+        const char16_t* journalled;  // nullptr: nothing
+    } cases[] = {
+        {u"0505", 0, u"500"},    {u"0500", 300, u"200"}, {u"0990", 10, u"980"},  {u"0300", 300, nullptr},
+        {u"0300", 900, nullptr}, {u"0300", -1, nullptr}, {u"0300", -2, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.code).toStdString() + " answer " + std::to_string(c.answer));
+        const std::size_t before = logRows().size();
+        rec().coinAnswer = c.answer;
+        ProcessBarcodeEntry(QString::fromUtf16(c.code));
+        const auto after = logRows();
+        ASSERT_EQ(after.size(), before + (c.journalled ? 1 : 0));
+        if (c.journalled) {
+            EXPECT_EQ(after.back().sel, 6);
+            EXPECT_EQ(after.back().detail, QString::fromUtf16(c.journalled));
+        }
+    }
+    rec().coinAnswer = 0;
     giCurLine = 1;
     ProcessBarcodeEntry(u""_s);
     ProcessBarcodeEntry(u"1000"_s);

@@ -31,6 +31,7 @@
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -75,8 +76,8 @@ protected:
         };
         gSdiLaunchers.openSeekPanel = [this](int mode) { seekModes.push_back(mode); };
         screen->ShowAfterLogOn();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 2000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, testsupport::kEventWaitMs));
         screen->Timer1->stop();
         setWorkClock(u"142536"_s);
         screen->Timer1Timer();  // the first tick opens the entry
@@ -116,7 +117,7 @@ protected:
     QWidget* focused()
     {
         if (!screen->isActiveWindow()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
         }
         return QApplication::focusWidget();
     }

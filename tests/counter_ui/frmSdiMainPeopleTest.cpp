@@ -24,6 +24,7 @@
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
+#include "support/EventWait.h"
 #include "support/OwnCluster.h"
 #include "support/TestSupport.h"
 
@@ -134,8 +135,8 @@ protected:
         giDbOnLine = 2;
         screen = std::make_unique<TSdiMainFrm>();
         screen->ShowAfterLogOn();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 2000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, testsupport::kEventWaitMs));
         screen->Timer1->stop();
         screen->Timer1Timer();  // the first tick opens the entry
         startRows = logRows(goMainConn).size();
@@ -151,7 +152,7 @@ protected:
     QWidget* focused()
     {
         if (!screen->isActiveWindow()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
         }
         return QApplication::focusWidget();
     }

@@ -36,6 +36,7 @@
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -105,7 +106,7 @@ protected:
     {
         screen = std::make_unique<TSdiMainFrm>();
         screen->ShowAfterLogOn();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
         ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 10000));  // slow under the sanitizers
         screen->Timer1->stop();
         screen->Timer1Timer();  // the first tick opens the entry
@@ -155,7 +156,7 @@ protected:
     QWidget* focused()
     {
         if (!screen->isActiveWindow()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
         }
         return QApplication::focusWidget();
     }

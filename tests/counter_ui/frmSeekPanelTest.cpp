@@ -23,6 +23,7 @@
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -64,8 +65,8 @@ protected:
         giSdiStartStep = 0;
         screen = std::make_unique<TSdiMainFrm>();
         screen->ShowAfterLogOn();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 2000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, testsupport::kEventWaitMs));
         screen->Timer1->stop();
         screen->Timer1Timer();
         gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};
@@ -104,7 +105,7 @@ protected:
     QWidget* focused()
     {
         if (!screen->isActiveWindow()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
         }
         return QApplication::focusWidget();
     }

@@ -1,13 +1,16 @@
 // The counter without a mouse, through the real program on the demo shop: coins paid out from the
-// entry line ("0500") by the dispenser's agent, and a refusing dispenser journalling nothing; the
+// entry line ("0500") by the dispenser's agent, and a dispenser short of coins journalling what it paid; the
 // options dialog opened from the menu by keys, an option saved and honoured after a restart; the
-// day's closing window and the end of the program reached through the menu by keys.
+// day's closing window and the end of the program reached through the menu by keys; the shop's
+// VAT share of approvals kept by the options dialog and sent to the card agent.
 
 #include "e2e/DemoShopTest.h"
 #include "e2e/ProgramDriver.h"
 #include "platform/SystemTestSupport.h"
+#include "support/EventWait.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +44,7 @@ bool pressUntil(Program& p, const QString& key, const std::function<QString()>& 
 bool chooseByKeys(Program& p, const QString& open, const QString& menu, const QString& command)
 {
     p.key(open);
-    if (!p.waitFor([&] { return !popup(p).isEmpty(); }, 5000))
+    if (!p.waitFor([&] { return !popup(p).isEmpty(); }, testsupport::kEventWaitMs))
         return false;
     return pressUntil(
                p, u"Right"_s, [&] { return popup(p); }, menu, 8) &&
@@ -77,8 +80,11 @@ protected:
         EXPECT_TRUE(shop->setSetting(u"COIN2"_s, QString::number(peer->port()), u"Agents"_s));
         return peer;
     }
-    std::string screen(Program& p) { return QJsonDocument(p.state()).toJson(QJsonDocument::Compact).toStdString(); }
 };
+
+std::string screen(Program& p) { return QJsonDocument(p.state()).toJson(QJsonDocument::Compact).toStdString(); }
+
+using CardTaxRoad = e2e::DemoShopTest;
 
 }  // namespace
 
@@ -137,14 +143,19 @@ TEST_F(CounterRoad, CoinsOptionsClosingAndTheEndByKeys)
     ASSERT_TRUE(cashier::key(*p, codes.mid(0, 1)));
     ASSERT_TRUE(cashier::payCash(*p)) << screen(*p);  // waits for "영수증 출력 선택"
 
-    // 6. A dispenser short of coins: asked, its refusal shown, nothing journalled.
+    // 6. A dispenser short of coins: asked, the shortfall shown, what it paid (200 of 500) journalled.
     p->typeEnter(u"0500"_s);
     ASSERT_TRUE(p->waitModal(u"QMessageBox"_s)) << screen(*p);
     EXPECT_EQ(p->state().value(u"message").toString(), u"* 동전지급기 인출금액 부족 !"_s);
     p->key(u"Return"_s);
     ASSERT_TRUE(p->waitNoModal());
     EXPECT_EQ(refusing->lines(), QStringList{u"out 500"_s});
-    EXPECT_EQ(journalled(*shop, 6), 1);
+    ASSERT_TRUE(p->waitFor([&] { return journalled(*shop, 6) == 2; })) << screen(*p);
+    {
+        db::Connection m = shop->main();
+        EXPECT_EQ(e2e::column(m, u"SELECT PlgText1 FROM PosLogs WHERE PlgSel = 6 ORDER BY PlgText1"_s),
+                  (QStringList{u"200"_s, u"500"_s}));
+    }
 
     // 7. "마감 정산 작업" by keys: Alt, right to "작업", down to the command; the closing window.
     ASSERT_TRUE(chooseByKeys(*p, u"Alt"_s, u"작업"_s, u"마감 정산 작업"_s)) << screen(*p);
@@ -152,4 +163,57 @@ TEST_F(CounterRoad, CoinsOptionsClosingAndTheEndByKeys)
     p->click(u"TerminateFrm/KibExitBtn"_s);  // "종료"
     ASSERT_TRUE(p->waitNoModal());
     ASSERT_TRUE(cashier::exitProgram(*p)) << p->output().toStdString();
+}
+
+// The shop's VAT share of card and cash-receipt approvals (the settings table's PosCardTaxSelt,
+// here 100%): "저장 후 종료" of the options dialog keeps it, and the agent is sent the VAT of
+// each approval.
+TEST_F(CardTaxRoad, TheShopsShareIsShownKeptAndSentWithEveryApproval)
+{
+    e2e::AgentPeer agent({u"kis"_s, u"approve"_s});
+    ASSERT_GT(agent.port(), 0);
+    ASSERT_TRUE(shop->setSetting(u"KIS"_s, QString::number(agent.port()), u"Agents"_s));
+    ASSERT_TRUE(shop->setSetting(u"giSetVan"_s, u"10"_s));
+    const auto stored = [&] {
+        db::Connection m = shop->main();
+        return e2e::column(m, u"SELECT CAST(RegInt AS INTEGER) FROM KibRegistry WHERE RegKey = 'PosCardTaxSelt'"_s);
+    };
+    {
+        db::Connection m = shop->main();
+        m.execute(u"DELETE FROM KibRegistry WHERE RegKey = 'PosCardTaxSelt'"_s);
+        m.execute(u"INSERT INTO KibRegistry (RegKey, RegInt, RegChar) VALUES ('PosCardTaxSelt', 1, '')"_s);
+    }
+
+    auto p = std::make_unique<Program>(*shop);
+    ASSERT_TRUE(p->started()) << p->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p)) << p->output().toStdString();
+
+    // The options dialog saved as it opened: the shop's share stays.
+    ASSERT_TRUE(p->click(u"mnuSetup2MenuItem"_s));
+    ASSERT_TRUE(p->waitModal(u"TSetup2Frm"_s));
+    ASSERT_TRUE(p->waitFocus(u"KibExitBtn"_s));
+    ASSERT_TRUE(pressUntil(
+        *p, u"Tab"_s, [&] { return focusName(*p); }, u"KibEnterBtn"_s, 12));
+    p->key(u"Return"_s);  // "저장 후 종료"
+    ASSERT_TRUE(p->waitNoModal()) << screen(*p);
+    EXPECT_EQ(stored(), QStringList{u"1"_s});
+
+    // A sale paid 500 by card and the rest in cash with a cash receipt.
+    ASSERT_TRUE(cashier::key(*p, codes.mid(0, 1)));
+    const qint64 total = cashier::total(*p).toLongLong();
+    ASSERT_GT(total, 500);
+    p->key(u"Space"_s);
+    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s));
+    ASSERT_TRUE(cashier::payCardPart(*p, u"500"_s)) << screen(*p);
+    ASSERT_TRUE(cashier::finishInCash(*p, u"01012345678"_s)) << screen(*p);
+
+    const QStringList sent = agent.requests();
+    ASSERT_EQ(sent.size(), 2) << sent.join(u'\n').toStdString();
+    const auto vatOf = [](const QString& request) {
+        return QJsonDocument::fromJson(request.toUtf8()).object().value(u"inVatAmt").toString();
+    };
+    // The VAT in a tax-inclusive amount: the amount less amount / 1.1, rounded half up.
+    EXPECT_EQ(vatOf(sent.at(0)), u"45"_s) << sent.at(0).toStdString();
+    const qint64 cash = total - 500;
+    EXPECT_EQ(vatOf(sent.at(1)), QString::number(cash - (cash * 10 + 5) / 11)) << sent.at(1).toStdString();
 }

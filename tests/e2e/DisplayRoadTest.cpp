@@ -4,6 +4,7 @@
 // after the payment the panel gone and the next customer's goods and total shown.
 
 #include "e2e/ProgramDriver.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QDate>
@@ -61,12 +62,12 @@ protected:
     {
         const QString before = screenText(p, u"KibTotHabLbl"_s);
         p.typeEnter(code);
-        return p.waitFor([&] { return screenText(p, u"KibTotHabLbl"_s) != before; }, 10000);
+        return p.waitFor([&] { return screenText(p, u"KibTotHabLbl"_s) != before; }, testsupport::kEventWaitMs);
     }
     // The display's label shows the sales screen's (the display follows within its refreshes).
     bool displayFollows(Program& p, const QString& name)
     {
-        return p.waitFor([&] { return displayText(p, name) == screenText(p, name); }, 5000);
+        return p.waitFor([&] { return displayText(p, name) == screenText(p, name); }, testsupport::kEventWaitMs);
     }
 
     std::unique_ptr<testsupport::TempDatabase> mainDb;
@@ -113,8 +114,8 @@ TEST_P(DisplayRoad, TheCustomerSeesTheSaleItsPaymentAndThenTheNextSale)
     p.type(u"50000"_s);
     p.key(u"Return"_s);
     ASSERT_TRUE(p.waitFocus(u"KibWriteBtn"_s));
-    ASSERT_TRUE(p.waitFor([&] { return p.shown(u"DisplayCstFrm/DispCashPnl"_s); }, 5000));
-    EXPECT_TRUE(p.waitFor([&] { return displayText(p, u"KibRecvTxt"_s) == u"50,000"_s; }, 5000));
+    ASSERT_TRUE(p.waitFor([&] { return p.shown(u"DisplayCstFrm/DispCashPnl"_s); }, testsupport::kEventWaitMs));
+    EXPECT_TRUE(p.waitFor([&] { return displayText(p, u"KibRecvTxt"_s) == u"50,000"_s; }, testsupport::kEventWaitMs));
     EXPECT_EQ(digits(displayText(p, u"KibHabTxt"_s)), total);
     EXPECT_EQ(displayText(p, u"KibSendTxt"_s), p.read(u"CashFrm/KibSendTxt"_s).value_or(QString()));
     p.key(u"Return"_s);  // "기록"
@@ -124,7 +125,7 @@ TEST_P(DisplayRoad, TheCustomerSeesTheSaleItsPaymentAndThenTheNextSale)
 
     // Paid: the panel goes at the next refresh; the received money and the change stay on the
     // totals as the sales screen shows them.
-    EXPECT_TRUE(p.waitFor([&] { return !p.shown(u"DisplayCstFrm/DispCashPnl"_s); }, 5000));
+    EXPECT_TRUE(p.waitFor([&] { return !p.shown(u"DisplayCstFrm/DispCashPnl"_s); }, testsupport::kEventWaitMs));
     EXPECT_TRUE(displayFollows(p, u"KibRecvLbl"_s));
     EXPECT_TRUE(displayFollows(p, u"KibSendLbl"_s));
     EXPECT_EQ(digits(displayText(p, u"KibRecvLbl"_s)), u"50000"_s);

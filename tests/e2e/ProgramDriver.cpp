@@ -3,6 +3,7 @@
 #include "peers/escpos/EscPosDecode.h"
 #include "platform/SettingsFile.h"
 #include "platform/db/Recordset.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -275,9 +276,9 @@ void Program::kill()
 AgentPeer::AgentPeer(const QStringList& arguments)
 {
     process_.start(QStringLiteral(KORVANE_PEER_DIR "/peer_van_agent"), arguments);
-    if (!process_.waitForStarted(5000))
+    if (!process_.waitForStarted(testsupport::kEventWaitMs))
         return;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(testsupport::kEventWaitMs);
     while (!deadline.hasExpired() && port_ == 0) {
         if (!process_.canReadLine() && !process_.waitForReadyRead(100))
             continue;

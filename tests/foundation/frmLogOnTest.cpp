@@ -19,6 +19,7 @@
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Modal.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 #include "untClockSyncStub.h"
 
@@ -120,7 +121,7 @@ protected:
         LogOnFrm = form.get();
         form->show();
         QApplication::setActiveWindow(form.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), testsupport::kEventWaitMs));
         return *form;
     }
     static QWidget* focus() { return QApplication::focusWidget(); }

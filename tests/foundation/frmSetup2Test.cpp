@@ -3,6 +3,7 @@
 
 #include "foundation/frmSetup2.h"
 
+#include "foundation/untGetSetup5.h"
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
@@ -13,9 +14,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,7 +56,7 @@ protected:
     {
         Setup2Frm = nullptr;
         giDbOnLine = 0;
-        PosCardTaxSelt = 0;
+        giSetVanCardTaxSelt = 0;
     }
 
     Opened look() const
@@ -106,7 +109,7 @@ TEST_F(frmSetup2, WindowAsDesigned)
 TEST_F(frmSetup2, SaveWritesTheThreeOptionsAndLeavesTheTaxShare)
 {
     giDbOnLine = 2;
-    PosCardTaxSelt = 1;
+    giSetVanCardTaxSelt = 1;
     ModalScript script;
     Opened opened;
     script.onNextDialog([&](QDialog&) {
@@ -129,8 +132,34 @@ TEST_F(frmSetup2, SaveWritesTheThreeOptionsAndLeavesTheTaxShare)
     EXPECT_EQ(GiSelectPrintOnOff, 0);
     EXPECT_EQ(GiSelectSoundOff, 1);
     EXPECT_EQ(GiSelectCdpClear, 1);
-    EXPECT_EQ(PosCardTaxSelt, 1);
+    EXPECT_EQ(giSetVanCardTaxSelt, 1);
     EXPECT_TRUE(script.messages().empty());
+}
+
+// A settings file that cannot be written: "저장 후 종료" tells the cashier and stays open.
+TEST_F(frmSetup2, AFailedSaveIsToldAndKeepsTheWindowOpen)
+{
+    giDbOnLine = 2;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));  // a file where the settings' folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const testsupport::EnvScope settings("KORVANE_SETTINGS", dir.filePath(QStringLiteral("blocker/KibPanme.ini")));
+    testsupport::LogCapture log;
+    ModalScript script;
+    bool openAfter = false;
+    script.onNextDialog([&](QDialog&) {
+        form.CdpClearChk->setChecked(true);
+        form.KibEnterBtn->setFocus();
+        QTest::keyClick(form.KibEnterBtn, Qt::Key_Return);
+        openAfter = form.isVisible();
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(showModal(form), QDialog::Rejected);
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(script.messageTexts(), QStringList{kSettingsNotSavedText});
+    EXPECT_TRUE(log.contains(QStringLiteral("GiSelectCdpClear")));
 }
 
 TEST_F(frmSetup2, CancelEscAndClosingWriteNothing)
@@ -167,7 +196,7 @@ TEST_F(frmSetup2, CancelEscAndClosingWriteNothing)
 
 TEST_P(frmSetup2Online, FiftyPercentIsWrittenToTheSettingsTable)
 {
-    PosCardTaxSelt = 1;
+    giSetVanCardTaxSelt = 1;
     ModalScript script;
     Opened opened;
     script.onNextDialog([&](QDialog&) {
@@ -179,25 +208,63 @@ TEST_P(frmSetup2Online, FiftyPercentIsWrittenToTheSettingsTable)
     EXPECT_EQ(showModal(form), QDialog::Accepted);
     EXPECT_EQ(opened.taxChecked, 1);
     EXPECT_TRUE(opened.taxEnabled);
-    EXPECT_EQ(PosCardTaxSelt, 2);
+    EXPECT_EQ(giSetVanCardTaxSelt, 2);
     EXPECT_EQ(GetRegInt(QStringLiteral("PosCardTaxSelt"), 0), 2);
     EXPECT_EQ(stored("GiSelectPrintOnOff"), QStringLiteral("0"));
 
-    // Opened again: "50%" is checked; a global outside 0..2 checks nothing and is written unchanged.
-    PosCardTaxSelt = 7;
+    // A global outside 0..2 checks nothing, and saving with nothing chosen writes nothing.
+    giSetVanCardTaxSelt = 7;
     script.onNextDialog([&](QDialog&) {
         opened = look();
         form.KibEnterBtn->click();
     });
     showModal(form);
     EXPECT_EQ(opened.taxChecked, -1);
-    EXPECT_EQ(GetRegInt(QStringLiteral("PosCardTaxSelt"), 0), 7);
+    EXPECT_EQ(GetRegInt(QStringLiteral("PosCardTaxSelt"), 0), 2);
+    EXPECT_EQ(giSetVanCardTaxSelt, 7);
+}
+
+// The shop's share as the sales screen loads it: the dialog opens on it, and "저장 후 종료"
+// without a change leaves the settings table alone (another counter may have changed it since).
+TEST_P(frmSetup2Online, TheShopsShareOpensCheckedAndAnUnchangedSaveWritesNothing)
+{
+    const struct {
+        QString stored;  // RegInt of PosCardTaxSelt, empty for no row
+        int loaded;
+    } cases[] = {{QStringLiteral("1"), 1},
+                 {QStringLiteral("2"), 2},
+                 {QStringLiteral("7"), 0},
+                 {QStringLiteral("-1"), 0},
+                 {QString(), 0}};
+    ModalScript script;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        goMainConn.execute(QStringLiteral("DELETE FROM KibRegistry"));
+        if (!c.stored.isEmpty())
+            SetRegInt(QStringLiteral("PosCardTaxSelt"), c.stored.toInt(), 0);
+        giSetVanCardTaxSelt = 9;
+        giSetVanCardTaxSelt = GetPosCardTaxSelt();
+        EXPECT_EQ(giSetVanCardTaxSelt, c.loaded);
+
+        // Another counter changes the share meanwhile; this one saves its options unchanged.
+        SetRegInt(QStringLiteral("PosCardTaxSelt"), 2, 0);
+        Opened opened;
+        script.onNextDialog([&](QDialog&) {
+            opened = look();
+            form.KibEnterBtn->click();
+        });
+        EXPECT_EQ(showModal(form), QDialog::Accepted);
+        EXPECT_EQ(opened.taxChecked, c.loaded);
+        EXPECT_EQ(GetRegInt(QStringLiteral("PosCardTaxSelt"), 0), 2);
+        EXPECT_EQ(giSetVanCardTaxSelt, c.loaded);
+    }
+    EXPECT_TRUE(script.messages().empty());
 }
 
 TEST_P(frmSetup2Online, AFailedTableWriteIsShownAndChangesNoGlobal)
 {
     goMainConn.execute(QStringLiteral("DROP TABLE KibRegistry"));
-    PosCardTaxSelt = 0;
+    giSetVanCardTaxSelt = 0;
     ModalScript script;
     bool openAfter = false;
     script.onNextDialog([&](QDialog&) {
@@ -209,7 +276,7 @@ TEST_P(frmSetup2Online, AFailedTableWriteIsShownAndChangesNoGlobal)
     showModal(form);
     EXPECT_TRUE(openAfter);
     ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_EQ(PosCardTaxSelt, 0);
+    EXPECT_EQ(giSetVanCardTaxSelt, 0);
 }
 
 KORVANE_INSTANTIATE_ENGINES(frmSetup2Online);

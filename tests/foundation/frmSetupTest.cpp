@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,33 @@ TEST_F(frmSetup, CancelWritesNothing)
     });
     EXPECT_EQ(settingsFile(), before);
     EXPECT_TRUE(script.messageTexts().isEmpty());
+}
+
+// A settings file that cannot be written: "저장 후 종료" tells the technician and stays open,
+// the log names the file, and nothing is taken for saved.
+TEST_F(frmSetup, AFailedSaveIsToldAndKeepsTheWindowOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile blocker(dir.filePath(u"blocker"_s));  // a file where the settings' folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const testsupport::EnvScope settings("KORVANE_SETTINGS", dir.filePath(u"blocker/KibPanme.ini"_s));
+    testsupport::LogCapture log;
+    bool openAfter = false, enterEnabled = false;
+    open([&] {
+        type(form.KibPosNoTxt, u"5"_s);
+        form.KibEnterBtn->setFocus();
+        QTest::keyClick(form.KibEnterBtn, Qt::Key_Return);
+        openAfter = form.isVisible();
+        enterEnabled = form.KibEnterBtn->isEnabled();
+        form.KibExitBtn->click();
+    });
+    EXPECT_TRUE(openAfter);
+    EXPECT_TRUE(enterEnabled);
+    EXPECT_EQ(script.messageTexts(), QStringList{kSettingsNotSavedText});
+    EXPECT_TRUE(log.contains(dir.filePath(u"blocker/KibPanme.ini"_s))) << log.messages().join(u'\n').toStdString();
+    EXPECT_FALSE(SaveSetup());
 }
 
 TEST_F(frmSetup, PrinterPortPicker)

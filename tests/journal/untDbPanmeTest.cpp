@@ -420,7 +420,6 @@ TEST_P(Journal, ReturnIsLinkedBothWaysAndCashBillIsSetAndWithdrawn)
 // rewrite or a cash receipt without a date is refused instead of being silently lost.
 TEST_P(Journal, PendingSaleUnderZeroKeyAndRowsWithoutDateRefused)
 {
-    DeleteBlankPanChitCs();  // none there: nothing happens
     PanChitCsBuf.GsPctDate = QStringLiteral("00000000");
     PanChitCsBuf.GcPctHab = Currency(2000);
     PanChitCsBuf.GiPctJunsong = -1;
@@ -443,9 +442,8 @@ TEST_P(Journal, PendingSaleUnderZeroKeyAndRowsWithoutDateRefused)
     ReadPanGodsCs(0, 0, 0, 0);
     EXPECT_EQ(PanGodsCsBuf[2].GcPcgGdsKey, Currency(102));
 
-    DeleteBlankPanChitCs();
-    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChitCs")), 0);
-    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanGodsCs")), 0);
+    goPosConn.execute(QStringLiteral("DELETE FROM PanChitCs"));
+    goPosConn.execute(QStringLiteral("DELETE FROM PanGodsCs"));
 
     ResetJournal();
     PanChitCsBuf.GiPctYear = kYear;  // month and day missing

@@ -7,6 +7,7 @@
 #include "payment/untVanCommons.h"
 #include "platform/SystemTestSupport.h"
 #include "sale/untPanme.h"
+#include "support/EventWait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,7 +29,8 @@ public:
     explicit VanPeer(const QStringList& args)
     {
         process_.start(platformtest::peerPath(QStringLiteral("van_agent")), args);
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
+        if (!process_.waitForStarted(testsupport::kEventWaitMs) ||
+            !process_.waitForReadyRead(testsupport::kEventWaitMs))
             return;
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         if (line.startsWith(QStringLiteral("port ")))

@@ -17,6 +17,7 @@
 #include "printing/untPrinter.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -652,7 +653,7 @@ TEST_P(CashSaleWritten, CashWithChangeIsWrittenOnceTheDrawerOpensCoinsArePaidAnd
     GiSelectPrintOnOff = 1;  // the print question is asked
     QProcess dispenser;
     dispenser.start(platformtest::peerPath(QStringLiteral("coin_dispenser")), {QStringLiteral("pay")});
-    ASSERT_TRUE(dispenser.waitForReadyRead(5000));
+    ASSERT_TRUE(dispenser.waitForReadyRead(testsupport::kEventWaitMs));
     const QString port = QString::fromUtf8(dispenser.readLine()).trimmed();
     ASSERT_TRUE(port.startsWith(QStringLiteral("port ")));
     SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN5"), port.mid(5));

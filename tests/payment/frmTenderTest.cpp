@@ -21,6 +21,7 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 #include "sale/untKzbCard.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -97,7 +98,7 @@ public:
     explicit IcProgram(const QStringList& args)
     {
         process_.start(platformtest::peerPath(QStringLiteral("ic_program")), args);
-        ready_ = process_.waitForReadyRead(5000);
+        ready_ = process_.waitForReadyRead(testsupport::kEventWaitMs);
     }
     ~IcProgram()
     {
@@ -336,7 +337,7 @@ TEST_F(TenderDialogs, TheIcProgramApprovesThroughTheMailbox)
 {
     QProcess ic;
     ic.start(platformtest::peerPath(QStringLiteral("ic_program")), {QStringLiteral("approve")});
-    ASSERT_TRUE(ic.waitForReadyRead(5000));
+    ASSERT_TRUE(ic.waitForReadyRead(testsupport::kEventWaitMs));
     giTicStarted = 1;
     cardSlot(12000);
     ModalScript script;

@@ -12,6 +12,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
 #include "sale/untPanme.h"
+#include "support/EventWait.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -589,13 +590,16 @@ TEST_F(NiceAgent, TheDemoCounterNamesEveryAgentsPort)
         EXPECT_GT(platform::agentPort(QString::fromLatin1(name)), 0) << name;
 
     const int nicePort = platform::agentPort(u"NICE"_s);
+    if (platformtest::portHeldByAnotherProgram(nicePort))
+        GTEST_SKIP() << "port " << nicePort
+                     << " is held by another program on this machine: the demo's agent cannot listen there";
     QProcess agent;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"KORVANE_PEER_PORT"_s, QString::number(nicePort));
     agent.setProcessEnvironment(env);
     agent.start(platformtest::peerPath(u"nice_agent"_s), {u"approve"_s});
-    ASSERT_TRUE(agent.waitForStarted(5000));
-    ASSERT_TRUE(agent.waitForReadyRead(5000)) << "the agent could not listen on port " << nicePort;
+    ASSERT_TRUE(agent.waitForStarted(testsupport::kEventWaitMs));
+    ASSERT_TRUE(agent.waitForReadyRead(testsupport::kEventWaitMs)) << "the agent could not listen on port " << nicePort;
     EXPECT_EQ(QString::fromUtf8(agent.readLine()).trimmed(), u"port %1"_s.arg(nicePort));
     giSetVanCardHab = Currency(15000);
     CardCmitExecute_NiCE();

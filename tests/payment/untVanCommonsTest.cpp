@@ -6,6 +6,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
 #include "sale/untPanme.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>
@@ -178,7 +179,7 @@ TEST_F(Mailbox, TheIcProgramAnswersAJobOnce)
     for (const auto& [mode, flag, code] : {std::tuple{"approve", 1, "0000"}, std::tuple{"refuse", 2, "8000"}}) {
         QProcess ic;
         ic.start(platformtest::peerPath(QStringLiteral("ic_program")), {QString::fromLatin1(mode)});
-        ASSERT_TRUE(ic.waitForReadyRead(5000));
+        ASSERT_TRUE(ic.waitForReadyRead(testsupport::kEventWaitMs));
         ASSERT_EQ(ic.readLine().trimmed(), QByteArray("ready"));
 
         ClearVanCardBlock();

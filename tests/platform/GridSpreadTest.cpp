@@ -1,6 +1,7 @@
 // The spread-sheet grid: addressing, colours, locking, the active row, large lists.
 
 #include "platform/grid/SpreadGrid.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -132,7 +133,7 @@ TEST(GridSpread, ActiveRowSignalsEnterAndDoubleClick)
     grid.resize(300, 200);
     grid.show();
     QApplication::setActiveWindow(&grid);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid, testsupport::kEventWaitMs));
 
     QSignalSpy changed(&grid, &SpreadGrid::activeRowChanged);
     QSignalSpy entered(&grid, &SpreadGrid::enterPressed);
@@ -174,7 +175,7 @@ TEST(GridSpread, TwoHundredThousandRowsLiveInTheModelNotInWidgets)
     grid.resize(800, 600);
     grid.show();
     QApplication::setActiveWindow(&grid);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid, testsupport::kEventWaitMs));
     const int widgetsBefore = static_cast<int>(grid.findChildren<QWidget*>().size());
 
     QElapsedTimer clock;

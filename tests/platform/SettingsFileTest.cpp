@@ -1,6 +1,7 @@
 #include "platform/SettingsFile.h"
 
 #include "platform/SystemTestSupport.h"
+#include "support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -325,8 +326,8 @@ TEST_F(SettingsFile, SavesKilledHalfWayLeaveNothingBehindAfterTheNextSave)
         peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         peer.start(platformtest::peerPath(QStringLiteral("settings_writer")),
                    {QStringLiteral("churn"), kApp, section, QStringLiteral("Counter")});
-        ASSERT_TRUE(peer.waitForStarted(5000));
-        ASSERT_TRUE(peer.waitForReadyRead(5000));
+        ASSERT_TRUE(peer.waitForStarted(testsupport::kEventWaitMs));
+        ASSERT_TRUE(peer.waitForReadyRead(testsupport::kEventWaitMs));
         ASSERT_EQ(peer.readLine().trimmed(), QByteArray("saving"));
         if (kills % 2 == 0) {
             // As soon as a copy is seen (the save is then between its copy and the rename) ...
@@ -394,8 +395,9 @@ TEST(SettingsFileConcurrency, TwoProcessesWritingAtOnceLoseNothing)
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(platformtest::peerPath(QStringLiteral("settings_writer")),
                {QStringLiteral("write"), kApp, section, QStringLiteral("p"), QString::number(kCount)});
-    ASSERT_TRUE(peer.waitForStarted(5000)) << platformtest::peerPath(QStringLiteral("settings_writer")).toStdString();
-    ASSERT_TRUE(peer.waitForReadyRead(5000));
+    ASSERT_TRUE(peer.waitForStarted(testsupport::kEventWaitMs))
+        << platformtest::peerPath(QStringLiteral("settings_writer")).toStdString();
+    ASSERT_TRUE(peer.waitForReadyRead(testsupport::kEventWaitMs));
     ASSERT_EQ(peer.readLine().trimmed(), QByteArray("ready"));
 
     QElapsedTimer timer;

@@ -2,13 +2,16 @@
 // Helpers of the settings file and system service tests: environment variables set for a scope,
 // and the path of a simulated peer program.
 
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 
 namespace platformtest {
 
@@ -23,6 +26,16 @@ inline QString peerPath(const QString& name)
     return dir + QStringLiteral("/peer_") + name;
 }
 
+// Whether another program on this machine holds that loopback port: a simulated agent that must
+// listen on a fixed port (a demo counter's) cannot then, which says nothing about the project
+// (the test skips, naming the port).
+inline bool portHeldByAnotherProgram(int port)
+{
+    QTcpServer probe;
+    return !probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port)) &&
+           probe.serverError() == QAbstractSocket::AddressInUseError;
+}
+
 // A simulated agent (a peer that prints "port <number>" first) started for the scope: its port,
 // and the lines it reports on stdout afterwards. Ended by closing its stdin.
 class AgentPeer {
@@ -30,7 +43,8 @@ public:
     AgentPeer(const QString& name, const QStringList& args)
     {
         process_.start(peerPath(name), args);
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
+        if (!process_.waitForStarted(testsupport::kEventWaitMs) ||
+            !process_.waitForReadyRead(testsupport::kEventWaitMs))
             return;
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         if (line.startsWith(QStringLiteral("port ")))

@@ -4,6 +4,7 @@
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,7 +32,7 @@ protected:
         layout->addWidget(confirm);
         window.show();
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kEventWaitMs));
     }
 
     QWidget window;
@@ -138,12 +139,12 @@ TEST_F(UiEntryChain, AnotherWindowInFrontIsNoLeavingOfTheField)
         QDialog other;
         other.show();
         QApplication::setActiveWindow(&other);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other, testsupport::kEventWaitMs));
         EXPECT_EQ(left, 0);
         EXPECT_EQ(fieldColor(fields[0]), EntryChain::focusColor());
     }
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testsupport::kEventWaitMs));
     EXPECT_EQ(QApplication::focusWidget(), fields[0]);
     EXPECT_EQ(fieldColor(fields[0]), EntryChain::focusColor());
     QTest::keyClick(fields[0], Qt::Key_Return);
@@ -156,7 +157,7 @@ TEST_F(UiEntryChain, AnotherWindowInFrontIsNoLeavingOfTheField)
     secondChain.add(first);
     second.show();
     QApplication::setActiveWindow(&second);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second, testsupport::kEventWaitMs));
     ASSERT_EQ(QApplication::focusWidget(), first);
     EXPECT_EQ(fieldColor(first), EntryChain::focusColor());
 }
@@ -205,7 +206,7 @@ TEST(UiFocusSink, EnterOnTheSinkInADialogClicksNoDefaultButton)
     QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
     dialog.show();
     QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, testsupport::kEventWaitMs));
     sink.park();
     QTest::keyClick(&sink, Qt::Key_Return);
     EXPECT_EQ(clicks, 0);

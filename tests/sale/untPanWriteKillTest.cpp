@@ -239,17 +239,11 @@ protected:
         goPosConn.execute(QStringLiteral("DELETE FROM WatChitCs"));
     }
 
-    QTemporaryDir pgDir_;
-};
-
-}  // namespace
-
-TEST_P(SaleWriterKill, EverySaleEndsUpOnceInBothDatabasesOrInNeither)
-{
-    int hour = 9;
-    for (const QString& kind :
-         {QStringLiteral("cash"), QStringLiteral("cards"), QStringLiteral("return"), QStringLiteral("receipt")}) {
-        ++hour;
+    // The sale of that kind paid once whole, then killed before each of its steps in turn and
+    // resumed: written once in both databases or in neither, every time. `hour` keeps the
+    // sales' write times apart.
+    void everyStep(const QString& kind, int hour)
+    {
         const Run full =
             child(QStringLiteral("pay"), kind, QStringLiteral("%1%2").arg(hour).arg(0, 4, 10, QChar(u'0')), 0);
         ASSERT_FALSE(full.killed) << full.out.toStdString();
@@ -262,11 +256,28 @@ TEST_P(SaleWriterKill, EverySaleEndsUpOnceInBothDatabasesOrInNeither)
             kills += r.killed ? 1 : 0;
             child(QStringLiteral("resume"), kind, time, 0);
             expectOnceOrAbsent(kind, time, n);
-            if (HasFatalFailure())
+            if (::testing::Test::HasFatalFailure())
                 return;
         }
         EXPECT_EQ(kills, full.steps);
     }
+
+    QTemporaryDir pgDir_;
+};
+
+}  // namespace
+
+// One test per kind of sale (each kills its own child at every step: a few minutes on a loaded
+// machine), so that each stays well inside its time limit.
+TEST_P(SaleWriterKill, EveryCashSaleEndsUpOnceInBothDatabasesOrInNeither) { everyStep(QStringLiteral("cash"), 10); }
+
+TEST_P(SaleWriterKill, EveryCardSaleEndsUpOnceInBothDatabasesOrInNeither) { everyStep(QStringLiteral("cards"), 11); }
+
+TEST_P(SaleWriterKill, EveryReturnEndsUpOnceInBothDatabasesOrInNeither) { everyStep(QStringLiteral("return"), 12); }
+
+TEST_P(SaleWriterKill, EverySaleWithACashReceiptEndsUpOnceInBothDatabasesOrInNeither)
+{
+    everyStep(QStringLiteral("receipt"), 13);
 }
 
 KORVANE_INSTANTIATE_ENGINES(SaleWriterKill);

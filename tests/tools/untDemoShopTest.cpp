@@ -19,6 +19,7 @@
 #include "platform/SystemTestSupport.h"
 #include "records/untCdeType.h"
 #include "sale/untPanme.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -140,18 +141,24 @@ TEST(DemoShopCounter, CardPaymentsReachTheSimulatedAgentOnTheDemoPort)
     EXPECT_EQ(van, ShopDemoVan);
     EXPECT_EQ(platform::agentPort(u"KIS"_s), ShopDemoAgentPort);
 
+    // The demo's port is a fixed one: another program on this machine may hold it, which says
+    // nothing about this project.
+    if (platformtest::portHeldByAnotherProgram(ShopDemoAgentPort))
+        GTEST_SKIP() << "port " << ShopDemoAgentPort
+                     << " is held by another program on this machine: the demo's agent cannot listen there";
     QProcess agent;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"KORVANE_PEER_PORT"_s, QString::number(ShopDemoAgentPort));
     agent.setProcessEnvironment(env);
     agent.start(platformtest::peerPath(u"van_agent"_s), {u"kis"_s, u"approve"_s});
-    ASSERT_TRUE(agent.waitForStarted(5000));
-    ASSERT_TRUE(agent.waitForReadyRead(5000)) << "the agent could not listen on port " << ShopDemoAgentPort;
+    ASSERT_TRUE(agent.waitForStarted(testsupport::kEventWaitMs));
+    ASSERT_TRUE(agent.waitForReadyRead(testsupport::kEventWaitMs))
+        << "the agent could not listen on port " << ShopDemoAgentPort;
     EXPECT_EQ(QString::fromUtf8(agent.readLine()).trimmed(), u"port %1"_s.arg(ShopDemoAgentPort));
 
     RegisterKisKiccSmartroAdapters();
     ClearVanCardBlock();
-    kisAnswerTimeoutMs = 5000;
+    kisAnswerTimeoutMs = testsupport::kEventWaitMs;
     giSetVanCardHab = Currency(12'000);
     giSetVanCardBuga = Currency(1'091);
     const std::unique_ptr<IVanAdapter> adapter = MakeVanAdapter(van);
