@@ -251,7 +251,8 @@ bool ResumeSaleAtStart()
     // the main database, offline queued. A closing whose main outcome was never seen is
     // finished while the main database answers.
     SettleOpenSales();
-    SettleOpenClosing();
+    if (SettleOpenClosing() == 1)
+        callHook(gSaleHooks.showError, TakeSettledClosingNotice());
     FinishResumedCashReceipt();
     ClearPanChitCs();
     ClearPanGodsCs();
