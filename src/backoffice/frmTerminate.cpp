@@ -433,6 +433,9 @@ void TTerminateFrm::KibDepositBtnClick()
         ViewTemDate();
         CalcTemData();
     }
+    // Another cashier's unfinished closing finished on the way is told first.
+    if (const QString notice = TakeSettledClosingNotice(); !notice.isEmpty())
+        message = message.isEmpty() ? notice : notice + u'\n' + message;
     if (!message.isEmpty())
         platform::ui::messageBox(message, windowTitle(), platform::ui::MessageKind::Error, this);
     grid()->setFocus(Qt::OtherFocusReason);

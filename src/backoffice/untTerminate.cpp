@@ -1,5 +1,6 @@
 #include "backoffice/untTerminate.h"
 
+#include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -455,9 +457,6 @@ private:
     Currency saved_;
 };
 
-// Offline, a closing whose main commit may have happened is not stored (not a database error).
-struct WaitForMain {};
-
 // The marker of an attempt: an unknown outcome stays marked until the closing is stored, and an
 // attempt made online is marked unknown from the start.
 int nextMarker(int before)
@@ -471,12 +470,12 @@ int nextMarker(int before)
 // now. Online the intent is marked "outcome unknown" before the main database is touched (a
 // process that dies between the two commits leaves only the intent, and a restart offline must
 // not queue the closing again); an attempt that fails before its commits takes that mark back,
-// so that a redo may then be made offline. Leaves the stored closing in TemDataCsBuf. Throws
-// WaitForMain when offline and an earlier attempt may have reached the main database.
+// so that a redo may then be made offline. Offline a closing whose main commit may have happened
+// is stored like any other, under its own identity: the send looks every queued closing up on
+// the main database by it and sends it only when it is not there. Leaves the stored closing in
+// TemDataCsBuf.
 void storeIntent(const TTemDataCs& record, int before, int holds)
 {
-    if (before >= kClosingOutcomeUnknown && giDbOnLine != 1)
-        throw WaitForMain{};
     const int marker = nextMarker(before);
     if (marker != holds) {
         db::Transaction pos(goPosConn);
@@ -495,9 +494,6 @@ void storeIntent(const TTemDataCs& record, int before, int holds)
             goMainConn, goPosConn, [] { return giDbOnLine; },
             [&] {
                 worked = false;
-                // Switched to offline while an earlier attempt's outcome is unknown.
-                if (before >= kClosingOutcomeUnknown && giDbOnLine != 1)
-                    throw WaitForMain{};
                 const bool onMain = closingOnMain(record);
                 TemDataCsBuf = record;
                 InsertTemDataCs();
@@ -521,8 +517,6 @@ void storeIntent(const TTemDataCs& record, int before, int holds)
                 step(QStringLiteral("Intent"));
                 worked = true;
             });
-    } catch (const WaitForMain&) {
-        throw;
     } catch (const db::DbError& e) {
         // The POS commit is the last step: without the intent the closing is stored.
         if (intentGone())
@@ -552,15 +546,40 @@ TTemDataCs recordOfIntent(const TTemDataCs& intent)
     return r;
 }
 
+// What the cashier is told of a closing finished besides the one asked for.
+QString settledNotice;
+
+// The report of the closing just stored (TemDataCsBuf); a failure is logged, the closing stands.
+ClosingResult printStored()
+{
+    try {
+        PrintCloseReport(TemDataCsBuf.GsTemDate, TemDataCsBuf.GoTemChtNo, 0);
+        return ClosingResult::Stored;
+    } catch (...) {
+        platform::logCaughtError("printing the report of a stored closing");
+        return ClosingResult::StoredNotPrinted;
+    }
+}
+
 // Finishes the unfinished closing of this counter, if there is one. Returns it (as stored), or
-// nothing when none was open.
-std::optional<TTemDataCs> finishOpenClosing()
+// nothing when none was open. A closing that the caller does not print as its own (another
+// cashier's, or any closing settled at the start) is printed here, as every stored closing is,
+// and told (settledNotice).
+std::optional<TTemDataCs> finishOpenClosing(bool ownPrinted)
 {
     const std::optional<TTemDataCs> intent = readIntent();
     if (!intent)
         return std::nullopt;
     storeIntent(recordOfIntent(*intent), intent->GiTemSss2, intent->GiTemSss2);
-    return TemDataCsBuf;
+    const TTemDataCs done = TemDataCsBuf;
+    if (!ownPrinted || done.GcTemPsnKey != gcLogPsnKey) {
+        const bool printed = printStored() == ClosingResult::Stored;
+        settledNotice =
+            QStringLiteral("* 마치지 못한 마감정산(%1 %2:%3)을 마쳤습니다 !")
+                .arg(Date8To10(done.GsTemWrtDate), StrMid(done.GsTemWrtTime, 1, 2), StrMid(done.GsTemWrtTime, 3, 2)) +
+            (printed ? QStringLiteral(" 정산서를 확인하세요 !") : QStringLiteral(" 출력 중 오류발생 !"));
+    }
+    return done;
 }
 
 // The intent of the previewed closing `record`, with the slips, deposits and held slips it
@@ -592,18 +611,6 @@ bool commitIntent(const TTemDataCs& record, int marker)
     return true;
 }
 
-// The report of the closing just stored (TemDataCsBuf); a failure is logged, the closing stands.
-ClosingResult printStored()
-{
-    try {
-        PrintCloseReport(TemDataCsBuf.GsTemDate, TemDataCsBuf.GoTemChtNo, 0);
-        return ClosingResult::Stored;
-    } catch (...) {
-        platform::logCaughtError("printing the report of a stored closing");
-        return ClosingResult::StoredNotPrinted;
-    }
-}
-
 }  // namespace
 
 bool TemDataHasSales(const TTemDataCs& record) { return !record.GcTemPlsHab.isZero() || !record.GcTemMnsHab.isZero(); }
@@ -615,8 +622,6 @@ QString ClosingMessage(ClosingResult result)
         return QStringLiteral("* 판매내역이 없습니다 !");
     case ClosingResult::StoredNotPrinted:
         return QStringLiteral("* 마감정산 완료 ! 출력 중 오류발생 ([출력작업]으로 다시 출력하세요) !");
-    case ClosingResult::WaitsForMain:
-        return QStringLiteral("* 이전 마감정산 확인 불가 ! 온라인 연결 후 다시 하세요 !");
     case ClosingResult::PreviewChanged:
         return QStringLiteral("* 판매내역이 바뀌었습니다 ! 확인 후 다시 하세요 !");
     case ClosingResult::Stored:
@@ -642,19 +647,18 @@ QString ClosingErrorMessage()
 
 bool ClosingIntentOpen() { return readIntent().has_value(); }
 
+QString TakeSettledClosingNotice() { return std::exchange(settledNotice, QString()); }
+
 ClosingResult CommitClosing()
 {
     db::fault::Phase phase(QStringLiteral("closing-commit"));
-    try {
-        if (const std::optional<TTemDataCs> done = finishOpenClosing()) {
-            if (done->GcTemPsnKey == gcLogPsnKey) {
-                TemDataCsBuf2 = TTemDataCs{};  // the preview showed this closing: spent
-                return printStored();
-            }
-            // Another cashier's closing: finished, and this cashier's own goes on.
+    if (const std::optional<TTemDataCs> done = finishOpenClosing(true)) {
+        if (done->GcTemPsnKey == gcLogPsnKey) {
+            TemDataCsBuf2 = TTemDataCs{};  // the preview showed this closing: spent
+            return printStored();
         }
-    } catch (const WaitForMain&) {
-        return ClosingResult::WaitsForMain;
+        // Another cashier's closing: finished and printed, and this cashier's own goes on with a
+        // preview of what is open now (the finished closing took its own slips only).
     }
 
     const TTemDataCs& p = TemDataCsBuf2;
@@ -689,9 +693,7 @@ int SettleOpenClosing()
         if (!ClosingIntentOpen())
             return 0;
         db::fault::Phase phase(QStringLiteral("closing-commit"));
-        return finishOpenClosing() ? 1 : 0;
-    } catch (const WaitForMain&) {
-        return 0;  // switched to offline meanwhile: settled at the next chance
+        return finishOpenClosing(false) ? 1 : 0;
     } catch (...) {
         platform::logCaughtError("finishing an unfinished closing");
         return 0;

@@ -123,8 +123,6 @@ enum class ClosingResult {
     NothingToClose,    // the preview's plus and minus totals are both 0: nothing stored
     Stored,            // stored in both databases, journalled and printed
     StoredNotPrinted,  // stored and journalled; the report failed (logged): the closing counts as done
-    WaitsForMain,      // offline, an earlier closing of this counter may be on the main database: nothing
-                       // stored; it is finished once the main database answers
     PreviewChanged,    // the cashier's open slips are not those of the preview: nothing stored, recompute
 };
 
@@ -143,9 +141,15 @@ inline ClosingHooks gClosingHooks;
 // True when this counter has a closing whose store has not finished (any cashier's).
 bool ClosingIntentOpen();
 
+// What the cashier is told of an unfinished closing that CommitClosing (another cashier's) or
+// SettleOpenClosing finished and printed on the way; "" when none. Reading it empties it.
+QString TakeSettledClosingNotice();
+
 // Stores a closing. An unfinished closing of this counter is finished first, exactly as its
-// intent holds it (offline refused with WaitsForMain when its main commit may have happened);
-// when it was the logged-on cashier's, that is the closing stored. Otherwise the previewed
+// intent holds it and under its own identity (offline too, also when its main commit may have
+// happened: queued, the send looks it up on the main database first); when it was the logged-on
+// cashier's, that is the closing stored; another cashier's is printed and told
+// (TakeSettledClosingNotice) and this cashier's closing follows. Otherwise the previewed
 // closing: its key is filled from the work date and time (the identity above), the counter and
 // the cashier, the card and returned-goods texts are appended, the intent is committed, and in
 // one transaction on each connection (rerun once when the online flag changes meanwhile) it is
@@ -158,10 +162,10 @@ bool ClosingIntentOpen();
 // unknown outcome is marked in it).
 ClosingResult CommitClosing();
 
-// Finishes an unfinished closing of this counter while the main database answers (online),
-// without printing: found on the main database by its identity, only the POS side is written;
-// otherwise both. Never throws (errors are logged and the intent stays). 1 when it finished one,
-// else 0 (none open, offline, or an error).
+// Finishes an unfinished closing of this counter while the main database answers (online):
+// found on the main database by its identity, only the POS side is written; otherwise both. The
+// closing is printed and told (TakeSettledClosingNotice), as every stored closing is. Never throws (errors are logged
+// and the intent stays). 1 when it finished one, else 0 (none open, offline, or an error).
 int SettleOpenClosing();
 
 // The held-slip goods text of the journal: per line "n,key,qty,price,amount;".

@@ -20,6 +20,7 @@
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
@@ -325,6 +326,7 @@ void PayReturnSlip()
     ReentryGuard busy(giPayBusy);
     if (!busy)
         return;
+    KeepReturnedSale(PanChitCsBuf);
     CopySlipDate();
     keepIdentityOfRetry(-1);
     NegateSale();

@@ -252,7 +252,8 @@ bool ResumeSaleAtStart()
     // the main database, offline queued. A closing whose main outcome was never seen is
     // finished while the main database answers.
     SettleOpenSales();
-    SettleOpenClosing();
+    if (SettleOpenClosing() == 1)
+        callHook(gSaleHooks.showError, TakeSettledClosingNotice());
     FinishResumedCashReceipt();
     // A request to a payment terminal whose outcome the last run never kept: journalled, and the
     // cashier checks the terminal before paying again.

@@ -20,6 +20,7 @@
 #include "sale/untMainPanRead.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 #include "sale/untSaleHooks.h"
 
 #include <QStringList>
@@ -355,7 +356,12 @@ SeekOutcome slipMode(int mode, const SeekEntry& e)
     else
         ok = readSale(date, e.chtNo, mode == 5) >= 0;
     if (!ok)
-        return notFound(seekmsg::SaleNotFound);
+        // Offline, the slip of another counter cannot be checked for a return made elsewhere.
+        return notFound(mode == 5 && giDbOnLine != 1 ? ReturnNeedsMainText : seekmsg::SaleNotFound);
+    if (mode == 5) {
+        if (const QString refusal = a.returnRefusal ? a.returnRefusal() : QString(); !refusal.isEmpty())
+            return notFound(refusal);
+    }
     slipAction(mode);
     return found();
 }
@@ -502,8 +508,16 @@ bool pickerF1(int mode)
         writeLog(110, QStringLiteral("판매복원"), PanGodsLogText(), gsPanHelpChit, giPanHelpChtNo);
         return true;
     }
-    if (a.readPanSlip && a.readPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal) == 1)
-        slipAction(mode);
+    if (!a.readPanSlip || a.readPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal) != 1)
+        return true;
+    if (mode == 5) {
+        if (const QString refusal = a.returnRefusal ? a.returnRefusal() : QString(); !refusal.isEmpty()) {
+            callHook(gSaleHooks.showError, refusal);
+            focusGrid();
+            return true;
+        }
+    }
+    slipAction(mode);
     return true;
 }
 
@@ -645,6 +659,7 @@ SeekPanelActions::SeekPanelActions()
     , printPrtSlip(PrintPrtSlip)
     , printWatSlip(PrintWatSlip)
     , printCstDlvSlip(PrintCstDlvSlip)
+    , returnRefusal([] { return ReturnRefusal(PanChitCsBuf); })
     , writeLog([](int code, const QString& title, const QString& detail, const QString& date, int no) {
         WritePosLog(code, title, detail, date, no);
     })

@@ -112,6 +112,8 @@ struct SeekPanelActions {
     std::function<void(const QString&, int, int)> printPrtSlip;
     std::function<void(const QString&, int, int)> printWatSlip;
     std::function<void()> printCstDlvSlip;
+    // Whether the sale slip in PanChitCsBuf may be returned: "" when it may, else the message.
+    std::function<QString()> returnRefusal;
     // The event log (code, title, detail, slip date, number).
     std::function<void(int, const QString&, const QString&, const QString&, int)> writeLog;
 

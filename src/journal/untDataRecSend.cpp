@@ -13,8 +13,10 @@
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
+#include "platform/db/Recordset.h"
 #include "records/untChtType.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QSet>
 
@@ -84,22 +86,23 @@ QString whereOf(const QStringList& columns)
 template <class R>
 struct Queue {
     QString table;
-    QString flag;                      // the sent flag: 0 queued, kInFlight in flight
-    QString marker;                    // the spare column that holds the main database's number in flight
-    QString number;                    // the column the main database numbers afresh
-    QString queued;                    // the rest of the filter beside the flag
-    QString order;                     // the order of sending
-    QStringList key;                   // the row's key (delete on the POS database, look-up on the main one)
-    QStringList identity;              // columns that tell the row from another under the same key
-    QStringList ownIdentity;           // columns that find the row on main under any number (empty: none)
-    int sentFlag = 0;                  // the flag of the copy on the main database
-    QStringList cleared;               // further POS-only columns that the copy carries as 0
-    R* rd = nullptr;                   // read buffer
-    R* wr = nullptr;                   // write buffer
-    std::function<void()> load;        // after *rd is filled: its dependants
-    std::function<void()> insertMain;  // inserts *wr (and dependants) on main
-    std::function<void()> beginMain;   // when a batch's main transaction opens (empty: nothing)
-    std::function<void()> finishMain;  // after a batch's inserts, before its commits (empty: nothing)
+    QString flag;             // the sent flag: 0 queued, kInFlight in flight
+    QString marker;           // the spare column that holds the main database's number in flight
+    QString number;           // the column the main database numbers afresh
+    QString queued;           // the rest of the filter beside the flag
+    QString order;            // the order of sending
+    QStringList key;          // the row's key (delete on the POS database, look-up on the main one)
+    QStringList identity;     // columns that tell the row from another under the same key
+    QStringList ownIdentity;  // columns that find the row on main under any number (empty: none)
+    std::function<bool(const R&)> hasOwnIdentity;  // the rows ownIdentity tells apart (empty: every row)
+    int sentFlag = 0;                              // the flag of the copy on the main database
+    QStringList cleared;                           // further POS-only columns that the copy carries as 0
+    R* rd = nullptr;                               // read buffer
+    R* wr = nullptr;                               // write buffer
+    std::function<void()> load;                    // after *rd is filled: its dependants
+    std::function<void()> insertMain;              // inserts *wr (and dependants) on main
+    std::function<void()> beginMain;               // when a batch's main transaction opens (empty: nothing)
+    std::function<void()> finishMain;              // after a batch's inserts, before its commits (empty: nothing)
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
 };
 
@@ -178,7 +181,7 @@ bool onMain(const Queue<R>& q, const R& row, int landed)
 template <class R>
 std::optional<int> heldOnMain(const Queue<R>& q, const R& row)
 {
-    if (q.ownIdentity.isEmpty())
+    if (q.ownIdentity.isEmpty() || (q.hasOwnIdentity && !q.hasOwnIdentity(row)))
         return std::nullopt;
     QVariantList values;
     for (const QString& c : q.ownIdentity)
@@ -411,6 +414,32 @@ void loadSale()
     ReadPanCard(1, h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
 }
 
+// The rows of the shop's journal of returns that a queued return wrote go with it. A sale the
+// main database holds as returned already (another counter returned it online meanwhile) keeps
+// that row: the return itself stands, as every return written offline does.
+void sendReturnLinks(const TPanChit& ret)
+{
+    static const QString columns = QStringLiteral(
+        "PbkPosNo, PbkWrtDate, PbkWrtTime, PbkDate, PbkChtNo, PbkRtnPosNo, PbkRtnWrtDate, PbkRtnWrtTime, PbkRtnDate");
+    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT ") + columns +
+                                                 QStringLiteral(" FROM PanBack WHERE PbkRtnPosNo = ? AND "
+                                                                "PbkRtnWrtDate = ? AND PbkRtnWrtTime = ?"),
+                                             {ret.GiPctPosNo, ret.GsPctWrtDate, ret.GsPctWrtTime});
+    for (const QVariantList& row : rs.rows()) {
+        if (db::fieldInt(goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PanBack WHERE PbkPosNo = ? AND "
+                                                          "PbkWrtDate = ? AND PbkWrtTime = ?"),
+                                           {row.value(0), row.value(1), row.value(2)})) > 0) {
+            qWarning().noquote() << QStringLiteral("the sale %1 %2 %3 was returned on another counter too")
+                                        .arg(db::fieldText(row.value(0)), db::fieldText(row.value(1)),
+                                             db::fieldText(row.value(2)));
+            continue;
+        }
+        goMainConn.execute(QStringLiteral("INSERT INTO PanBack (") + columns +
+                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           row);
+    }
+}
+
 void insertSale()
 {
     PanGodsWrBuf = PanGodsRdBuf;
@@ -427,6 +456,8 @@ void insertSale()
     InsertPanGods(0);
     InsertPanList(0);
     InsertPanCard(0);
+    if (PanChitWrBuf.GcPctHab < Currency())
+        sendReturnLinks(PanChitRdBuf);
     if (!PanChitWrBuf.GcPctCstKey.isZero())
         customerSales.push_back({PanChitWrBuf, PanListWrBuf});
 }
@@ -454,6 +485,10 @@ void dropSale(const TPanChit& row, int landed)
                           "PanList WHERE PclYear = ? AND PclMon = ? AND PclDay = ? AND PclChtNo = ?",
                           "PanCard WHERE PcdYear = ? AND PcdMon = ? AND PcdDay = ? AND PcdChtNo = ?"})
         goPosConn.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t), key);
+    if (row.GcPctHab < Currency())
+        goPosConn.execute(QStringLiteral("DELETE FROM PanBack WHERE PbkRtnPosNo = ? AND PbkRtnWrtDate = ? AND "
+                                         "PbkRtnWrtTime = ?"),
+                          {row.GiPctPosNo, row.GsPctWrtDate, row.GsPctWrtTime});
     // The sale's queued cash receipts follow its number on the main database; PmoSss3 marks a
     // receipt that already did (another sale may take the old number of this one meanwhile).
     goPosConn.execute(QStringLiteral("UPDATE PanMoney SET PmoChtNo = ?, PmoSss3 = 1 WHERE PmoYear = ? AND PmoMon = ? "
@@ -551,6 +586,8 @@ void PanDataSend()
 {
     if (giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn))
         return;
+    // A main database made before the journal of returns gets it first (not a step of the send).
+    CreateTableIfMissing(goMainConn, QStringLiteral("PanBack"));
     db::fault::Phase phase(QStringLiteral("send"));
     pendingDrop = nullptr;
     sendTable(saleQueue());
@@ -570,13 +607,21 @@ void PanDataSend()
                                    "DlvYear, DlvMon, DlvDay, DlvNo", kDayNo, kWritten, DlvChitRdBuf, DlvChitWrBuf,
                                    [] { InsertDlvChit(0); }));
 
-    sendTable(plainQueue<TPosLogs>(
+    Queue<TPosLogs> logs = plainQueue<TPosLogs>(
         "PosLogs", "Plg", "PlgSss1", "PlgSeq", "PlgDay > 0",
         "PlgYear, PlgMon, PlgDay, PlgChtNo, PlgTime, PlgNo, PlgSeq",
         {QStringLiteral("Year"), QStringLiteral("Mon"), QStringLiteral("Day"), QStringLiteral("ChtNo"),
          QStringLiteral("Time"), QStringLiteral("No"), QStringLiteral("Seq")},
         {QStringLiteral("PosNo"), QStringLiteral("PsnKey"), QStringLiteral("Sel"), QStringLiteral("SetDate")},
-        PosLogsRdBuf, PosLogsWrBuf, [] { InsertPosLogs(0); }));
+        PosLogsRdBuf, PosLogsWrBuf, [] { InsertPosLogs(0); });
+    // The rows of a closing (8, and 7 for each held slip it closed) happen once per closing or
+    // held slip: a closing finished offline after an attempt whose main commit was never seen
+    // journals them again, and the main database may hold them already from that attempt.
+    logs.ownIdentity = {QStringLiteral("PlgYear"),  QStringLiteral("PlgMon"),   QStringLiteral("PlgDay"),
+                        QStringLiteral("PlgChtNo"), QStringLiteral("PlgPosNo"), QStringLiteral("PlgPsnKey"),
+                        QStringLiteral("PlgSel"),   QStringLiteral("PlgText1")};
+    logs.hasOwnIdentity = [](const TPosLogs& r) { return r.GiPlgSel == 7 || r.GiPlgSel == 8; };
+    sendTable(logs);
 
     // A closing has an identity of its own (counter, cashier, write date and time, unique on its
     // counter): one the main database holds already is not sent again.

@@ -237,6 +237,21 @@ void CreateTable(db::Connection& c, const TableDef& table, const QString& suffix
     }
 }
 
+void CreateTableIfMissing(db::Connection& c, const QString& name)
+{
+    const TableDef* t = FindTableDef(name);
+    if (t == nullptr)
+        throw std::invalid_argument("no such table in the catalogue");
+    if (c.tableExists(t->name))
+        return;
+    try {
+        CreateTable(c, *t);
+    } catch (const db::DbError&) {
+        if (!c.tableExists(t->name))
+            throw;
+    }
+}
+
 // ---------------------------------------------------------------- check and creation runs
 
 QString DbCheckReport::message() const

@@ -49,7 +49,7 @@ struct TableDef {
     bool monthly = false;    // main database keeps name + YYMM copies
     bool temporary = false;  // created per connection at every start-up run
 
-    int listNo = 0;                      // place in the POS database's order of creation (1..55); 0: main only
+    int listNo = 0;                      // place in the POS database's order of creation (1..56); 0: main only
     QStringList databaseCollation;       // text columns whose comparisons keep the database's own rule
     std::vector<TableIndexDef> indexes;  // look-up indexes beyond the keys
 
@@ -92,6 +92,10 @@ QStringList TableDdl(db::Engine engine, const TableDef& table, const QString& su
 // suffix on a table that is not monthly, throws std::invalid_argument.
 void CreateTable(db::Connection& c, const TableDef& table, const QString& suffix = {},
                  DbIndexes indexes = DbIndexes::KeysAndLookups);
+
+// Creates the catalogue's table of that name on the connection when it has none (a database made
+// before the table existed); another program creating it at the same moment is no failure.
+void CreateTableIfMissing(db::Connection& c, const QString& name);
 
 // An existing table that lacks columns of its layout.
 struct TableLayoutProblem {

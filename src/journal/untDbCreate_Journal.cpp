@@ -44,6 +44,14 @@ const db::ColumnSpec kVanJobCs[] = {
     {u"VjbChtNo", Int, 0, NL}, {u"VjbHab", Money, 0, NL},    {u"VjbTime", Char, 19, NL},   {u"VjbCardNo", Char, 40, NL},
 };
 
+// The returned sale (its identity, and its date and number as the return saw them) and the
+// return (its counter, write date and time, and date).
+const db::ColumnSpec kPanBack[] = {
+    {u"PbkPosNo", Int, 0, NN},       {u"PbkWrtDate", Char, 8, NN},    {u"PbkWrtTime", Char, 8, NN},
+    {u"PbkDate", Char, 8, NL},       {u"PbkChtNo", Int, 0, NL},       {u"PbkRtnPosNo", Int, 0, NL},
+    {u"PbkRtnWrtDate", Char, 8, NL}, {u"PbkRtnWrtTime", Char, 8, NL}, {u"PbkRtnDate", Char, 8, NL},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -143,6 +151,16 @@ void AddJournalTables(std::vector<TableDef>& out)
         TableDef& t = AddTable(out, 55, u"VanJobCs", kVanJobCs);
         t.keys = {PrimaryKey(u"PK_VanJobCs", {u"VjbNo"})};
         t.onMain = false;
+    }
+
+    // 56 PanBack: the shop's journal of returns, one row per returned sale; on the main database
+    // it is what makes a sale returnable once across the shop (its key is the returned sale's
+    // identity: counter, write date and time); on the POS database it queues the rows of the
+    // returns written offline, which the send takes with their return.
+    {
+        TableDef& t = AddTable(out, 56, u"PanBack", kPanBack);
+        t.keys = {PrimaryKey(u"PK_PanBack", {u"PbkPosNo", u"PbkWrtDate", u"PbkWrtTime"})};
+        t.indexes = {LookupIndex(u"IX_PanBack_Rtn", {u"PbkRtnPosNo", u"PbkRtnWrtDate", u"PbkRtnWrtTime"})};
     }
 
     // TemChit, TemGods (main database only): every counter's held slips of the day, copies of

@@ -11,6 +11,7 @@
 #include "sale/untEventLog.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleTotals.h"
 
@@ -792,6 +793,10 @@ int WritePanSaleOf(SaleWriteSource source)
     }
     if (giCashMode == -1) {
         const TPanChitCs& r = PanChitCsBuf3;
+        // The shop's journal of returns goes with the return's header on main (held there already
+        // when the look-up found the return).
+        if (onMain == 0)
+            WriteReturnLink(h, r);
         LinkReturnPanChitCs(h.GsPctDate, h.GoPctChtNo, r.GsPctDate, r.GoPctChtNo);
         LinkReturnedPanChitCs(r, h.GsPctDate, h.GoPctChtNo);
         h.GiPctSss6 = r.GoPctChtNo;

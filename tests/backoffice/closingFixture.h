@@ -25,10 +25,13 @@
 namespace closingtest {
 
 inline const QStringList kPosTables{
-    QStringLiteral("PsnCode"),    QStringLiteral("CstCode"),   QStringLiteral("TrsCode"),   QStringLiteral("LogOn"),
-    QStringLiteral("PanChitCs"),  QStringLiteral("PanGodsCs"), QStringLiteral("WatChitCs"), QStringLiteral("WatGodsCs"),
-    QStringLiteral("TemDataCs"),  QStringLiteral("TemDepsCs"), QStringLiteral("TemData"),   QStringLiteral("PosLogs"),
-    QStringLiteral("KibRegistry")};
+    QStringLiteral("PsnCode"),     QStringLiteral("CstCode"),   QStringLiteral("TrsCode"),
+    QStringLiteral("LogOn"),       QStringLiteral("PanChitCs"), QStringLiteral("PanGodsCs"),
+    QStringLiteral("WatChitCs"),   QStringLiteral("WatGodsCs"), QStringLiteral("TemDataCs"),
+    QStringLiteral("TemDepsCs"),   QStringLiteral("TemData"),   QStringLiteral("PosLogs"),
+    QStringLiteral("KibRegistry"), QStringLiteral("PanChit"),   QStringLiteral("PanGods"),
+    QStringLiteral("PanList"),     QStringLiteral("PanCard"),   QStringLiteral("PanMoney"),
+    QStringLiteral("DlvChit"),     QStringLiteral("PanBack")};
 inline const QStringList kMainTables{QStringLiteral("PsnCode"), QStringLiteral("TemData"),
                                      QStringLiteral("TemChit"), QStringLiteral("TemGods"),
                                      QStringLiteral("PosLogs"), QStringLiteral("KibRegistry")};

@@ -7,6 +7,7 @@
 #include "backoffice/untTemWait.h"
 #include "backoffice/untTerminate.h"
 #include "foundation/untRegistry.h"
+#include "journal/untDataRecSend.h"
 #include "printing/untPrinter_Closing.h"
 
 #include <QCoreApplication>
@@ -281,7 +282,8 @@ TEST_P(ClosingStore, RedoAfterTheMainCommitOnlyClosesWhatItCounted)
 
 // A store interrupted at any moment ends, whatever the cashier does next, in one closing with one
 // journal row 8 and one row 7 per held slip. Offline, a closing whose main commit may have
-// happened is refused and nothing is queued; it is finished once the main database answers.
+// happened is finished under its own identity and queued; the send looks it (and its journal
+// rows) up on the main database and sends only what is not there.
 TEST_P(ClosingStore, InterruptedStoreEndsInOneClosing)
 {
     using closingtest::armAtCommit;
@@ -289,24 +291,21 @@ TEST_P(ClosingStore, InterruptedStoreEndsInOneClosing)
     struct Case {
         const char* name;
         std::function<void()> interrupt;
-        ClosingResult redoneOffline;
         bool unknown = false;  // the error is a commit of unknown outcome
     };
     const Case cases[] = {
         {"main commit of unknown outcome", [] { armAtCommit(CommitOf::Main, db::fault::Action::UnknownOutcome); },
-         ClosingResult::WaitsForMain, true},
+         true},
         {"main commit failed (nothing there: the redo writes both)",
-         [] { armAtCommit(CommitOf::Main, db::fault::Action::Fail); }, ClosingResult::WaitsForMain},
-        {"POS commit failed after the main one", [] { armAtCommit(CommitOf::PosAfterMain, db::fault::Action::Fail); },
-         ClosingResult::WaitsForMain},
+         [] { armAtCommit(CommitOf::Main, db::fault::Action::Fail); }},
+        {"POS commit failed after the main one", [] { armAtCommit(CommitOf::PosAfterMain, db::fault::Action::Fail); }},
         {"error before the main commit",
          [] {
              gClosingHooks.afterStep = [](const QString& step) {
                  if (step == QStringLiteral("CloseChitCs"))
                      throw std::runtime_error("disk full");
              };
-         },
-         ClosingResult::Stored},
+         }},
     };
     goOnline();
     int round = 0;
@@ -335,22 +334,17 @@ TEST_P(ClosingStore, InterruptedStoreEndsInOneClosing)
         EXPECT_EQ(goMainConn.transDepth(), 0);
         EXPECT_EQ(goPosConn.transDepth(), 0);
 
-        // The cashier presses "정산하기" again, offline.
+        // The cashier presses "정산하기" again, offline: the closing is stored and queued.
         goOffline();
-        const int queuedLogs = count(goPosConn, QStringLiteral("PosLogs"));
-        EXPECT_EQ(CommitClosing(), c.redoneOffline);
-        if (c.redoneOffline == ClosingResult::WaitsForMain) {
-            EXPECT_EQ(count(goPosConn, QStringLiteral("TemData"), identity), 0);
-            EXPECT_EQ(count(goPosConn, QStringLiteral("PosLogs")), queuedLogs);
-            EXPECT_EQ(SettleOpenClosing(), 0);  // offline: nothing to settle with
-            EXPECT_TRUE(ClosingIntentOpen());
-        }
-        goBackOnline();
-        EXPECT_EQ(SettleOpenClosing(), c.redoneOffline == ClosingResult::WaitsForMain ? 1 : 0);
-        EXPECT_EQ(SettleOpenClosing(), 0);
+        EXPECT_EQ(CommitClosing(), ClosingResult::Stored);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("TemData"), identity), 1);
         EXPECT_FALSE(ClosingIntentOpen());
+        goBackOnline();
+        EXPECT_EQ(SettleOpenClosing(), 0);
+        PanDataSend();
 
-        // Once, on the main database or queued for it, and once in the journal.
+        // Once on the main database, and once in the journal.
+        EXPECT_EQ(count(goPosConn, QStringLiteral("TemData")), 0);
         EXPECT_EQ(onMainOrQueued(QStringLiteral("TemData"), identity + QStringLiteral(" AND TemHab = ") + total), 1);
         EXPECT_EQ(closings(goPosConn, QStringLiteral("TemDataCs")), round);
         EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs"), identity), 1);
@@ -382,9 +376,16 @@ TEST_P(ClosingStore, UnfinishedClosingOfAnotherCashierFinishedFirst)
     gcLogPsnKey = Currency(8);
     CalcTemData();
     EXPECT_EQ(TemDataCsBuf2.GcTemHab, Currency(9000));  // cashier 8's own day, not the closing under way
+    clearCapture();
     ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
     EXPECT_EQ(gcLogPsnKey, Currency(8));
     EXPECT_FALSE(ClosingIntentOpen());
+    // Both closings printed, and cashier 8 told of cashier 7's.
+    const QString printed = printedText();
+    EXPECT_TRUE(printed.contains(QStringLiteral("57,000")) && printed.contains(QStringLiteral("9,000")))
+        << printed.toStdString();
+    EXPECT_EQ(TakeSettledClosingNotice(),
+              QStringLiteral("* 마치지 못한 마감정산(2026-12-12 18:30)을 마쳤습니다 ! 정산서를 확인하세요 !"));
     const db::Recordset rs =
         goMainConn.query(QStringLiteral("SELECT TemPsnKey, TemHab FROM TemData ORDER BY TemChtNo"));
     ASSERT_EQ(rs.RecordCount(), 2);
@@ -481,9 +482,10 @@ TEST_P(ClosingStore, KilledHalfWayThenRedone)
     expectDayClosedOnce();
 }
 
-// Killed between the main and the POS commit: offline the redo is refused and nothing is queued;
-// once the main database answers the closing is finished on the POS side only.
-TEST_P(ClosingStore, KilledBetweenTheCommitsThenSettledOnce)
+// Killed between the main and the POS commit: offline the redo finishes the closing under its own
+// identity and queues it; the send finds it (and its journal rows) on the main database and
+// sends nothing twice.
+TEST_P(ClosingStore, KilledBetweenTheCommitsThenRedoneOfflineOnce)
 {
     goOnline();
     day();
@@ -494,11 +496,31 @@ TEST_P(ClosingStore, KilledBetweenTheCommitsThenSettledOnce)
     goOffline();
     CalcTemData();
     EXPECT_EQ(TemDataCsBuf2.GcTemHab, Currency(57000));
-    EXPECT_EQ(CommitClosing(), ClosingResult::WaitsForMain);
+    clearCapture();
+    EXPECT_EQ(CommitClosing(), ClosingResult::Stored);
+    EXPECT_TRUE(printedText().contains(QStringLiteral("57,000"))) << printedText().toStdString();
+    EXPECT_EQ(TakeSettledClosingNotice(), QString());  // the cashier's own: printed as stored
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemData")), 1);
+    goBackOnline();
+    PanDataSend();
     EXPECT_EQ(count(goPosConn, QStringLiteral("TemData")), 0);
     EXPECT_EQ(count(goPosConn, QStringLiteral("PosLogs")), 0);
-    goBackOnline();
+    expectDayClosedOnce();
+}
+
+// The same closing settled by the next start while the main database answers: finished on the
+// POS side only, printed, and the cashier told.
+TEST_P(ClosingStore, KilledBetweenTheCommitsThenSettledAtTheStartPrintedAndTold)
+{
+    goOnline();
+    day();
+    runKilledCounter("between the commits");
+    clearCapture();
     EXPECT_EQ(SettleOpenClosing(), 1);
+    EXPECT_EQ(TakeSettledClosingNotice(),
+              QStringLiteral("* 마치지 못한 마감정산(2026-12-12 18:30)을 마쳤습니다 ! 정산서를 확인하세요 !"));
+    EXPECT_EQ(TakeSettledClosingNotice(), QString());
+    EXPECT_TRUE(printedText().contains(QStringLiteral("57,000"))) << printedText().toStdString();
     expectDayClosedOnce();
 }
 

@@ -355,9 +355,10 @@ TEST_P(ClosingWindows, ReportFailingAfterTheStoreClosesOnce)
     EXPECT_EQ(journal(8).size(), 1);
 }
 
-// A closing left unfinished (the main commit's outcome unknown) is shown as the preview; offline
-// "정산하기" refuses it with the system's message and queues nothing.
-TEST_P(ClosingWindows, UnfinishedClosingRefusedOffline)
+// A closing left unfinished (the main commit's outcome unknown) does not block the counter
+// offline: the next cashier's "정산하기" finishes it under its own identity (queued, printed, and
+// the cashier told), then stores the cashier's own closing.
+TEST_P(ClosingWindows, UnfinishedClosingFinishedOfflineAndTheNextCashierCloses)
 {
     goOnline();
     addSlip(7, 12, 1, 12000, {{QStringLiteral("PctMoney"), 12000}});
@@ -367,7 +368,8 @@ TEST_P(ClosingWindows, UnfinishedClosingRefusedOffline)
     db::setFaultHook({});
     db::fault::disarm();
     goOffline();
-    addSlip(7, 12, 2, 3000);  // a sale after the attempt: not in the closing under way
+    addSlip(8, 12, 2, 3000, {{QStringLiteral("PctMoney"), 3000}});  // cashier 8's sale
+    gcLogPsnKey = Currency(8);
     TTerminateFrm form;
     ModalScript script;
     QString shown;
@@ -376,13 +378,15 @@ TEST_P(ClosingWindows, UnfinishedClosingRefusedOffline)
         press(form.KibDepositBtn);
         press(form.KibExitBtn);
     });
-    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });
+    script.onNextDialog([](QDialog&) { key(Qt::Key_Return); });  // "* 마감정산을 할까요 ?"
     showModal(form);
-    EXPECT_EQ(shown, QStringLiteral("12,000"));
-    EXPECT_EQ(script.messageTexts(),
-              QStringList{QStringLiteral("* 이전 마감정산 확인 불가 ! 온라인 연결 후 다시 하세요 !")});
-    EXPECT_EQ(count(goPosConn, QStringLiteral("TemData")), 0);
-    EXPECT_EQ(closings(goPosConn, QStringLiteral("TemDataCs")), 0);
+    EXPECT_EQ(shown, QStringLiteral("3,000"));
+    EXPECT_EQ(
+        script.messageTexts(),
+        QStringList{QStringLiteral("* 마치지 못한 마감정산(2026-12-12 18:30)을 마쳤습니다 ! 정산서를 확인하세요 !")});
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemData")), 2);  // both queued
+    EXPECT_EQ(closings(goPosConn, QStringLiteral("TemDataCs")), 2);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDataCs"), QStringLiteral("TemChtNo = 0")), 0);
 }
 
 TEST_P(ClosingWindows, WaitListWithTotalsRow)

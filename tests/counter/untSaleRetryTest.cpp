@@ -394,6 +394,7 @@ TEST_P(SaleRetry, AReturnOfAnEarlierDayResumedAfterACrashIsWrittenOnce)
     goPosConn.execute(QStringLiteral("DELETE FROM PanChitCs WHERE PctHab < 0"));
     goPosConn.execute(QStringLiteral("DELETE FROM PanGodsCs WHERE PcgSu < 0"));
     goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctSss6 = 0, PctSss7 = 0"));
+    goMainConn.execute(QStringLiteral("DELETE FROM PanBack"));
 
     // At "기록" the journal's commit after the main database's fails, as when the process ends
     // between the two.

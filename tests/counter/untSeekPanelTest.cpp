@@ -237,6 +237,7 @@ protected:
         a.loadBdlSlip = record2(u"loadBdl"_s);
         a.loadPrtSlip = record2(u"loadPrt"_s);
         a.payReturnSlip = record0(u"payReturn"_s);
+        a.returnRefusal = [] { return QString(); };  // a return elsewhere: tests of its own (untReturnOnceTest)
         a.cashReceiptForSlip = record0(u"cashReceipt"_s);
         a.payCreditDeposit = record0(u"creditDeposit"_s);
         a.showCstPaddFrm = record0(u"points"_s);

@@ -22,15 +22,6 @@ namespace cashier = e2e::cashier;
 
 namespace {
 
-// A database on the cluster for the shop's main database.
-QString makeMainDatabase(const testsupport::OwnCluster& cluster, const QString& name)
-{
-    db::Connection admin;
-    admin.open(cluster.text(u"postgres"_s), {});
-    admin.execute(u"CREATE DATABASE "_s + name, {});
-    return cluster.text(name);
-}
-
 // The line of the printed lines that starts with the label, blanks squeezed ("" when none).
 QString printedValue(const QStringList& lines, const QString& label)
 {
@@ -57,7 +48,7 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
         GTEST_SKIP() << "no PostgreSQL server";
     testsupport::OwnCluster cluster(true);  // a server that loses nothing it committed when it stops
     ASSERT_TRUE(cluster.up());
-    Shop shop(makeMainDatabase(cluster, u"shop"_s));
+    Shop shop(e2e::makeMainDatabase(cluster, u"shop"_s));
     ASSERT_TRUE(shop.ok()) << shop.error().toStdString();
     e2e::AgentPeer agent({u"kis"_s, u"approve"_s});
     ASSERT_GT(agent.port(), 0);

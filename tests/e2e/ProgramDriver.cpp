@@ -4,6 +4,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/db/Recordset.h"
 #include "support/EventWait.h"
+#include "support/OwnCluster.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -335,7 +336,19 @@ bool logOn(Program& p, bool offline)
     if (!p.waitFocus(QStringLiteral("KibEnterBtn"), 10000))
         return false;
     p.key(QStringLiteral("Return"));
-    // The start's data exchange runs in its own window first.
+    // The start's data exchange runs in its own window first. A closing left unfinished by the
+    // last run is finished by the start, which tells so in a message: answered.
+    const auto noticeShown = [&] {
+        const QJsonObject st = p.state();
+        bool screen = false;
+        for (const QJsonValue w : st.value(u"windows").toArray())
+            screen = screen || w.toString().startsWith(u"TSdiMainFrm/");
+        return screen && st.value(u"modal").toString().section(u'/', 0, 0) == u"QMessageBox";
+    };
+    if (!p.waitFor([&] { return salesScreenShown(p) || noticeShown(); }, 60000))
+        return false;
+    if (noticeShown())
+        p.key(QStringLiteral("Return"));
     return p.waitFor([&] { return salesScreenShown(p); }, 60000);
 }
 
@@ -449,6 +462,14 @@ bool exitProgram(Program& p)
 }  // namespace cashier
 
 // ---------------------------------------------------------------------------------------------
+
+QString makeMainDatabase(const testsupport::OwnCluster& cluster, const QString& name)
+{
+    db::Connection admin;
+    admin.open(cluster.text(QStringLiteral("postgres")), {});
+    admin.execute(QStringLiteral("CREATE DATABASE ") + name, {});
+    return cluster.text(name);
+}
 
 QStringList column(db::Connection& c, const QString& sql, const QVariantList& params)
 {

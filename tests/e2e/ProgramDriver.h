@@ -19,6 +19,10 @@
 #include <memory>
 #include <optional>
 
+namespace testsupport {
+class OwnCluster;
+}
+
 namespace e2e {
 
 // A shop for one test: made by the shop tool with its demo content.
@@ -151,6 +155,9 @@ bool exitProgram(Program& p);
 // The sales screen's total as shown, digits only ("" when it cannot be read).
 QString total(Program& p);
 }  // namespace cashier
+
+// A new database of that name on the cluster, for a shop's main database; its connection text.
+QString makeMainDatabase(const testsupport::OwnCluster& cluster, const QString& name);
 
 // Rows of a query's first column as text, trimmed.
 QStringList column(db::Connection& c, const QString& sql, const QVariantList& params = {});

@@ -255,6 +255,7 @@ protected:
         goMainConn = mainDb_->connect();
         for (const QString& t : kQueueTables)
             CreateTable(goMainConn, *FindTableDef(t));
+        CreateTable(goMainConn, *FindTableDef(QStringLiteral("PanBack")));
         giDbOnLine = 1;
         giKibMultiTable = 0;
         giSetPosNo = 1;
