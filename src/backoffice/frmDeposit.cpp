@@ -268,6 +268,19 @@ void TDepositFrm::KibEnterBtnClick()
     KibExitBtn->setFocus(Qt::OtherFocusReason);
 }
 
+void TDepositFrm::reject()
+{
+    // The window closes as the cashier asked, but never silently over an amount that "확인" did
+    // not record: a deposit the cashier believes handed over would be missing from the closing.
+    if (!enterRunning_ && !StrToCur(KibTextTxt->text()).isZero()) {
+        KibTextTxt->clear();
+        amount_ = {};
+        platform::ui::messageBox(QStringLiteral("* 입력한 중간입금은 기록되지 않았습니다 !"), windowTitle(),
+                                 platform::ui::MessageKind::Warning, this);
+    }
+    platform::LookupDialog::reject();
+}
+
 void ShowDepositFrm(QWidget* parent)
 {
     static int open = 0;

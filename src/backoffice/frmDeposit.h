@@ -66,6 +66,10 @@ public:
     void KibTextTxtExit();
     void KibEnterBtnClick();
 
+public Q_SLOTS:
+    // Esc and "닫기" close the window; an amount typed and not recorded is told first.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

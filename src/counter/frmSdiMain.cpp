@@ -917,6 +917,8 @@ void TSdiMainFrm::FieldExit(int n)
 {
     platform::ui::setFieldColor(field(n), FieldIdle);
     MarkEditCell(0);
+    // The cell shows the line's own value again, whatever was typed and not applied.
+    model_->setTypedText(0, 0, QString());
     field(n)->clear();
     giFieldFocus[static_cast<std::size_t>(n)] = 0;
 }

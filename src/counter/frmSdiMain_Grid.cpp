@@ -12,7 +12,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -23,23 +22,16 @@ const QColor CaptionYellow(0xFF, 0xFF, 0x00);
 const char16_t* const Headers[SaleGridModel::ColCount] = {u"바코드", u"상품명", u"규격", u"수량", u"단가",
                                                           u"금액",   u"할인",   u"비고", u"기타"};
 
-// Each column's width in character units and the widest text it usually shows.
-struct ColumnSize {
-    int units;
-    const char16_t* usual;
+// The widest text each column must show whole: a 13-digit barcode, quantities to -9,999, unit
+// prices and amounts of seven digits with their commas (amounts negative on a return), the
+// discount mark and the line's marks. The specification shows a short text; 기타 is never written
+// and keeps the width of its header. The goods name takes what the others leave.
+const char16_t* const WidestTexts[SaleGridModel::ColCount] = {
+    u"8888888888888", u"", u"500ml", u"-9,999", u"9,999,999", u"-9,999,999", u"할인", u"ZMX", u"",
 };
-const ColumnSize ColumnSizes[SaleGridModel::ColCount] = {
-    {19, u"8801234567893"},
-    {29, u"가나다라마바사아자차카타파하"},
-    {15, u"500ml"},
-    {11, u"1,000"},
-    {13, u"99,999"},
-    {15, u"999,999"},
-    {7, u"할인"},
-    {9, u"NM"},
-    {9, u""},
-};
-constexpr int NameColumn = 1;
+constexpr std::size_t NameColumn = 1;
+constexpr std::size_t SpecColumn = 2;
+constexpr std::size_t OtherColumn = 8;
 
 // Sets the widths whenever the grid's cells change width.
 class ColumnFitter : public QObject {
@@ -76,34 +68,30 @@ std::array<int, SaleGridModel::ColCount> SaleGridColumnWidths(int available, con
 {
     constexpr std::size_t n = SaleGridModel::ColCount;
     const int unit = std::max(1, metrics.averageCharWidth());
-    std::array<int, n> natural{};
-    std::array<int, n> usual{};
-    for (std::size_t c = 0; c < n; ++c) {
-        natural[c] = ColumnSizes[c].units * unit;
-        usual[c] = std::max(unit, metrics.horizontalAdvance(QString::fromUtf16(ColumnSizes[c].usual)) + 2 * textMargin);
-        natural[c] = std::max(natural[c], usual[c]);
-    }
-    const auto sum = [](const std::array<int, n>& a) {
-        int total = 0;
-        for (int w : a)
-            total += w;
-        return total;
+    const auto cellWidth = [&](const char16_t* text) {
+        return metrics.horizontalAdvance(QString::fromUtf16(text)) + 2 * textMargin + 2;
     };
-    const int naturalSum = sum(natural);
-    const int usualSum = sum(usual);
-    std::array<int, n> widths = natural;
-    if (available < naturalSum) {
-        // Between the usual texts and the natural widths: the same share of each column's room
-        // above its usual text; below the usual texts: all in proportion.
-        const bool roomy = available >= usualSum;
-        const double share = roomy ? double(available - usualSum) / double(naturalSum - usualSum)
-                                   : double(std::max(available, 0)) / double(std::max(usualSum, 1));
+    std::array<int, n> widths{};
+    for (std::size_t c = 0; c < n; ++c)
+        if (c != NameColumn)
+            widths[c] = std::max(cellWidth(WidestTexts[c]), cellWidth(Headers[c]));
+    const auto rest = [&] {
+        int others = 0;
         for (std::size_t c = 0; c < n; ++c)
-            widths[c] = roomy ? usual[c] + static_cast<int>(std::floor((natural[c] - usual[c]) * share))
-                              : static_cast<int>(std::floor(usual[c] * share));
-    }
-    // What is left over (rounding, or a wide grid) goes to the goods name.
-    widths[NameColumn] += std::max(0, available - sum(widths));
+            if (c != NameColumn)
+                others += widths[c];
+        return available - others;
+    };
+    // Where the name would get less than eight characters, the columns of no figure give way
+    // first: 기타, never written, down to a sliver; then 규격 down to its header.
+    const int nameWanted = cellWidth(u"가나다라마바사아");
+    if (rest() < nameWanted)
+        widths[OtherColumn] = unit;
+    if (rest() < nameWanted)
+        widths[SpecColumn] = cellWidth(Headers[SpecColumn]);
+    // The name takes the rest, never less than a few characters; a grid too narrow even for that
+    // scrolls sideways rather than cut an amount.
+    widths[NameColumn] = std::max(rest(), 4 * unit);
     return widths;
 }
 

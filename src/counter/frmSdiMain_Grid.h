@@ -48,13 +48,14 @@ private:
     QSet<int> framed_;  // line * 16 + column
 };
 
-// The columns' widths in pixels for a grid whose cells are `available` pixels wide. Each column
-// has its width in character units (the font's average character width): 바코드 19, 상품명 29,
-// 규격 15, 수량 11, 단가 13, 금액 15, 할인 7, 비고 and 기타 9. Wider than their sum, the goods
-// name takes the rest. Narrower, every column gives way towards the width of its widest usual
-// text (a 13-digit barcode, a name of 14 Korean characters, 999,999 won ...), each in
-// proportion to what it has above that; narrower still, all shrink alike. The sum never exceeds
-// `available` when that holds the usual texts.
+// The columns' widths in pixels for a grid whose cells are `available` pixels wide, for cells
+// that keep `textMargin` pixels free on either side of their text. The numbers and codes come
+// first and always whole: every column but the goods name is as wide as the widest text it shows
+// (a 13-digit barcode, -9,999, 9,999,999 and -9,999,999 with their commas, 할인, the marks, a
+// short specification) or its header, whichever is wider; the goods name takes the rest. Where
+// that leaves the name less than eight characters, 기타 (never written) shrinks to one average
+// character and then 규격 to its header. The name never gets less than four average characters:
+// a grid too narrow for that scrolls sideways rather than cut an amount.
 std::array<int, SaleGridModel::ColCount> SaleGridColumnWidths(int available, const QFontMetrics& metrics,
                                                               int textMargin);
 // Sizes the grid's columns to its cells' width now and whenever that changes.

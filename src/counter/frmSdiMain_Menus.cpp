@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -31,7 +32,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QShortcut>
+#include <QShortcutEvent>
 #include <QTimer>
 
 using platform::ui::guard;
@@ -53,7 +54,10 @@ void openMenuByKeys(QMenuBar& bar, QMenu& menu)
 
 // Alt pressed and released with no other key between opens the bar's first menu, so that a
 // keyboard-only counter reaches every command. Only while the sales screen has the keys: no menu,
-// popup or modal window open. Every other key goes on to its control untouched.
+// popup or modal window open. Every other key goes on to its control untouched. Alt with a menu's
+// letter (the bar's own shortcut for the letter its caption marks) opens that menu the same way,
+// the focus staying where it is: the bar's own handling would take the focus into the bar and so
+// out of the open entry field.
 class AltOpensMenu : public QObject {
 public:
     AltOpensMenu(QMainWindow& screen, QMenu& first) : QObject(&screen), screen_(screen), first_(first) {}
@@ -77,6 +81,10 @@ protected:
                 }
             }
             break;
+        case QEvent::Shortcut:
+            if (watched == screen_.menuBar())
+                return openByLetter(static_cast<QShortcutEvent*>(event)->key());
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::WindowDeactivate:
             armed_ = false;
@@ -93,6 +101,18 @@ private:
         auto* w = qobject_cast<QWidget*>(watched);
         return w != nullptr && w->window() == &screen_ && QApplication::activePopupWidget() == nullptr &&
                QApplication::activeModalWidget() == nullptr;
+    }
+    bool openByLetter(const QKeySequence& key)
+    {
+        armed_ = false;
+        const QList<QAction*> menus = screen_.menuBar()->actions();
+        for (QAction* a : menus)
+            if (a->menu() != nullptr && QKeySequence::mnemonic(a->text()) == key) {
+                if (QApplication::activePopupWidget() == nullptr && QApplication::activeModalWidget() == nullptr)
+                    openMenuByKeys(*screen_.menuBar(), *a->menu());
+                return true;
+            }
+        return false;
     }
 
     QMainWindow& screen_;
@@ -113,17 +133,13 @@ public:
     }
 };
 
-// The letters that open the bar's menus with Alt, in the bar's order (파일 F, 편집 E, 보기 V,
-// 도구 T, 창 W, 작업 J, 유틸 U, 도움말 H). The captions keep their texts, without a marked
-// letter: a caption's own mnemonic would have to be part of its text.
-const char16_t MenuLetters[] = u"FEVTWJUH";
-
 }  // namespace
 
 void TSdiMainFrm::buildMenu()
 {
-    // Items without a command are shown and do nothing. Alt alone opens the first menu, Alt with a
-    // menu's letter that menu; F10 stays with the entry line.
+    // Items without a command are shown and do nothing. Each menu's caption marks its letter
+    // (파일(F), 편집(E), 보기(V), 도구(T), 창(W), 작업(J), 유틸(U), 도움말(H)). Alt alone opens the
+    // first menu, Alt with a menu's letter that menu; F10 stays with the entry line.
     const auto items = [](QMenu* menu, std::initializer_list<const char16_t*> captions) {
         for (const char16_t* c : captions) {
             if (c == nullptr)
@@ -140,18 +156,18 @@ void TSdiMainFrm::buildMenu()
         return a;
     };
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("파일"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("파일(&F)"));
     items(file, {u"새로 만들기", u"열기", nullptr, u"저장", u"다른 이름으로 저장", nullptr, u"인쇄", u"인쇄 미리 보기",
                  u"인쇄 설정", nullptr});
     mnuExitMenuItem = command(file, u"끝내기", u"mnuExitMenuItem", &TSdiMainFrm::mnuExitMenuItemClick);
-    items(menuBar()->addMenu(QStringLiteral("편집")),
+    items(menuBar()->addMenu(QStringLiteral("편집(&E)")),
           {u"실행 취소", u"다시 실행", nullptr, u"잘라내기", u"복사", u"붙여넣기", nullptr, u"모두 선택"});
-    items(menuBar()->addMenu(QStringLiteral("보기")), {u"도구 모음", u"상태 표시줄"});
-    items(menuBar()->addMenu(QStringLiteral("도구")), {u"옵션"});
-    items(menuBar()->addMenu(QStringLiteral("창")),
+    items(menuBar()->addMenu(QStringLiteral("보기(&V)")), {u"도구 모음", u"상태 표시줄"});
+    items(menuBar()->addMenu(QStringLiteral("도구(&T)")), {u"옵션"});
+    items(menuBar()->addMenu(QStringLiteral("창(&W)")),
           {u"새 창", u"계단식 배열", u"세로 바둑판식 배열", u"가로 바둑판식 배열", u"모두 닫기", u"아이콘 정렬"});
 
-    QMenu* work = menuBar()->addMenu(QStringLiteral("작업"));
+    QMenu* work = menuBar()->addMenu(QStringLiteral("작업(&J)"));
     mnuCodeReceiveMenuItem =
         command(work, u"코드 불러 오기", u"mnuCodeReceiveMenuItem", &TSdiMainFrm::mnuCodeReceiveMenuItemClick);
     work->addSeparator();
@@ -168,7 +184,7 @@ void TSdiMainFrm::buildMenu()
     mnuPanTimeMenuItem = command(work, u"시간 판매 조회", u"mnuPanTimeMenuItem", &TSdiMainFrm::mnuPanTimeMenuItemClick);
     items(work, {u"- ", u"- ", u"- "});
 
-    QMenu* util = menuBar()->addMenu(QStringLiteral("유틸"));
+    QMenu* util = menuBar()->addMenu(QStringLiteral("유틸(&U)"));
     mnuKeyHelpItem = command(util, u"단축 번호 설명서", u"mnuKeyHelpMenuItem", &TSdiMainFrm::mnuKeyHelpItemClick);
     util->addSeparator();
     mnuCalculateMenuItem = command(util, u"계 산 기", u"mnuCalculateMenuItem", &TSdiMainFrm::mnuCalculateMenuItemClick);
@@ -178,7 +194,7 @@ void TSdiMainFrm::buildMenu()
     items(util, {u"- ", u"- ", u"- ", u"- ", u"- "});
     mnuSetup2MenuItem = command(util, u"환경 설정 작업", u"mnuSetup2MenuItem", &TSdiMainFrm::mnuSetup2MenuItemClick);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("도움말"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("도움말(&H)"));
     items(help, {u"목차", u"색인", u"검색", nullptr});
     mnuAboutItem = command(help, u"정보...", u"mnuAboutMenuItem", &TSdiMainFrm::mnuAboutItemClick);
 
@@ -186,12 +202,6 @@ void TSdiMainFrm::buildMenu()
     barStyle->setParent(menuBar());
     menuBar()->setStyle(barStyle);
     qApp->installEventFilter(new AltOpensMenu(*this, *file));
-    const QList<QAction*> menus = menuBar()->actions();
-    for (qsizetype i = 0; i < menus.size() && MenuLetters[i] != 0; ++i) {
-        QMenu* menu = menus.at(i)->menu();
-        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_A + (MenuLetters[i] - u'A'))), this);
-        connect(shortcut, &QShortcut::activated, this, [this, menu] { openMenuByKeys(*menuBar(), *menu); });
-    }
 }
 
 void TSdiMainFrm::parkFocus()

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -51,6 +52,15 @@ QLabel* infoLabel(QWidget* parent, const QString& name)
     f.setPointSize(10);
     l->setFont(f);
     l->setTextInteractionFlags(Qt::NoTextInteraction);
+    return l;
+}
+
+// A value of the customer or partner box: a long address or name is cut at the box's edge, so
+// that the box never widens the right column and never takes room from the sale grid's amounts.
+QLabel* valueLabel(QWidget* parent, const QString& name)
+{
+    QLabel* l = infoLabel(parent, name);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return l;
 }
 
@@ -177,7 +187,7 @@ void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
         for (const InfoValue& v : {c.first, c.second}) {
             if (v.label == nullptr)
                 continue;
-            *v.label = infoLabel(CstInfoGbx, QString::fromUtf16(v.name));
+            *v.label = valueLabel(CstInfoGbx, QString::fromUtf16(v.name));
             values->addWidget(*v.label, 1);
         }
         cst->addLayout(values, row, col + 1, 1, wide ? 3 : 1);
@@ -192,7 +202,7 @@ void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
     TrsInfoGbx->setObjectName(QStringLiteral("TrsInfoGbx"));
     auto* trs = new QGridLayout(TrsInfoGbx);
     trs->setVerticalSpacing(1);
-    TrsInfoBigoLbl = infoLabel(TrsInfoGbx, QStringLiteral("TrsInfoBigoLbl"));
+    TrsInfoBigoLbl = valueLabel(TrsInfoGbx, QStringLiteral("TrsInfoBigoLbl"));
     const struct {
         QLabel** label;
         const char16_t* name;
@@ -212,7 +222,7 @@ void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
     i = 0;
     for (const auto& c : trsLabels) {
         if (c.name != nullptr)
-            *c.label = infoLabel(TrsInfoGbx, QString::fromUtf16(c.name));
+            *c.label = valueLabel(TrsInfoGbx, QString::fromUtf16(c.name));
         auto* caption = infoLabel(TrsInfoGbx, QString());
         caption->setText(QString::fromUtf16(c.caption));
         trs->addWidget(caption, i / 2, (i % 2) * 2);

@@ -199,13 +199,41 @@ void addScaleItem(const EntryAction& a)
     CompleteLineEntry(shown);
 }
 
+// The goods just added that the merge prompt put together with an earlier line of the same
+// goods: the pair is on `line` now, and the current line was left on `freeLine`, with `lines`
+// lines in the sale.
+struct MergedEntry {
+    int line = 0;
+    int freeLine = 0;
+    int lines = 0;
+    Currency key;
+};
+
+MergedEntry& lastMerge()
+{
+    static MergedEntry m;
+    return m;
+}
+
+// The line a quantity typed on the entry line applies to: the current line when it holds goods;
+// on a free line the goods just added, which is the line above unless the merge moved them onto
+// an earlier line (then that line, while the sale is as the merge left it); 0 for none.
+int quantityLine()
+{
+    if (!gSaleLines[giCurLine].gcLineGdsKey.isZero())
+        return giCurLine;
+    const MergedEntry& m = lastMerge();
+    if (m.line != 0 && giCurLine == m.freeLine && CountSaleLines() == m.lines &&
+        gSaleLines[m.line].gcLineGdsKey == m.key)
+        return m.line;
+    if (giCurLine > 1 && !gSaleLines[giCurLine - 1].gcLineGdsKey.isZero())
+        return giCurLine - 1;
+    return 0;
+}
+
 void applyQuantity(int mode, Currency value)
 {
-    int target = 0;
-    if (!gSaleLines[giCurLine].gcLineGdsKey.isZero())
-        target = giCurLine;
-    else if (giCurLine > 1 && !gSaleLines[giCurLine - 1].gcLineGdsKey.isZero())
-        target = giCurLine - 1;
+    const int target = quantityLine();
     if (target == 0) {
         fail();
         return;
@@ -501,6 +529,7 @@ void AddGoodsByKey(Currency key)
 void CompleteLineEntry(const QString& code)
 {
     giPriceWait = 0;
+    lastMerge() = {};
     if (refuseWhenFull())
         return;
     const bool curInUse = gSaleLines[giCurLine].inUse();
@@ -512,7 +541,8 @@ void CompleteLineEntry(const QString& code)
         ShowSaleLine(line, 0);
         if (!gSaleLines[line].gcLineDanga.isZero()) {
             MoveLineDown();
-            MergeRepeatedGoods(line);
+            if (const int merged = MergeRepeatedGoods(line); merged != 0)
+                lastMerge() = {merged, giCurLine, CountSaleLines(), gSaleLines[merged].gcLineGdsKey};
         } else {
             giPriceWait = 1;
             callHook(gSaleHooks.focus, SaleFocus::UnitPrice);

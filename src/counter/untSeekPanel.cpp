@@ -483,10 +483,11 @@ bool pickerF1(int mode)
         callHook(a.showGdsHelpAll);
         return true;
     case 2:
-        callHook(a.showCstHelpAll);
-        return true;
     case 3:
-        callHook(a.showTrsHelpAll);
+        // As every launcher ends, and as the look-ups of a typed entry end: on the grid, which
+        // closes the panel, so that the next scan is a code again, not a search.
+        callHook(mode == 2 ? a.showCstHelpAll : a.showTrsHelpAll);
+        focusGrid();
         return true;
     default:
         break;

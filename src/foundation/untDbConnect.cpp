@@ -2,6 +2,7 @@
 
 #include "foundation/untStrings.h"
 #include "platform/CaughtError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Record.h"
 
 #include <QCoreApplication>
@@ -136,10 +137,13 @@ int DbConnect()
 
 int CheckLogOn(const QString& id, const QString& password)
 {
-    static const QString sql = QStringLiteral("SELECT A.LogID, A.LogPwd, B.PcdNo, A.LogPsnKey, B.PcdName, B.PcdMbTele "
-                                              "FROM LogOn A LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey "
-                                              "WHERE A.LogID = ? AND A.LogPwd = ?");
-    const int rows = DbReadRows(goMainRs, goMainConn, sql, {id, password}, [](const db::Recordset& rs) {
+    // The ID matches without regard to the case of its letters (and to trailing blanks), as the
+    // shop's cashiers have always typed it; the password matches exactly.
+    const QString sql = QStringLiteral("SELECT A.LogID, A.LogPwd, B.PcdNo, A.LogPsnKey, B.PcdName, B.PcdMbTele "
+                                       "FROM LogOn A LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey "
+                                       "WHERE %1 = ? AND A.LogPwd = ?")
+                            .arg(db::codeKeySql(goMainConn.engine(), QStringLiteral("A.LogID")));
+    const int rows = DbReadRows(goMainRs, goMainConn, sql, {db::codeKey(id), password}, [](const db::Recordset& rs) {
         gsLogID = FieldStr(rs.value(u"LogID"));
         gsLogPwd = FieldStr(rs.value(u"LogPwd"));
         giPcdNo = FieldInt(rs.value(u"PcdNo"));

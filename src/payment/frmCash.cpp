@@ -269,6 +269,11 @@ void TCashFrm::FormShow()
     SetTextColor(KibPrintNotChk, c.printNotChecked ? "blue" : nullptr);
     KibWriteBtn->setEnabled(true);
     KibExitBtn->setEnabled(true);
+    // Every payment starts on the received amount (or, where that is shut, on "닫기"), never on
+    // the control the last one ended on: the window gives the focus back to that control when it
+    // is activated, and "기록" taking the focus fills the received amount with the whole total,
+    // after which the card keys found nothing left to pay and Enter wrote a cash sale.
+    (KibRecvTxt->isEnabled() ? static_cast<QWidget*>(KibRecvTxt) : KibExitBtn)->setFocus(Qt::OtherFocusReason);
 
     CashDispStatus();
     CashDispTitles();

@@ -162,11 +162,11 @@ void MarkRepeatedLines(int line)
     }
 }
 
-void MergeRepeatedGoods(int line)
+int MergeRepeatedGoods(int line)
 {
     const TSaleLine& l = gSaleLines[line];
     if (giSetGdsAddNot != 0 || l.gcLineGdsKey.isZero())
-        return;
+        return 0;
     int other = 0;
     for (int i = 1; i <= SaleLineMax && other == 0; ++i) {
         const TSaleLine& o = gSaleLines[i];
@@ -175,7 +175,8 @@ void MergeRepeatedGoods(int line)
             other = i;
     }
     if (other == 0)
-        return;
+        return 0;
+    int merged = 0;
     if (giGdsRepeatOpen == 0) {
         int answer = 0;
         {
@@ -200,9 +201,11 @@ void MergeRepeatedGoods(int line)
             MarkRepeatedLines(later);
             SaleLog(2, poslog::Merge, QString::number(later) + QStringLiteral(" -> ") + QString::number(earlier),
                     later);
+            merged = earlier;
         }
     }
     GoToFreeLine();
+    return merged;
 }
 
 void ApplyBundlePrices()

@@ -55,7 +55,8 @@ void MarkRepeatedLines(int line);
 // 1 while the merge prompt is open.
 inline int giGdsRepeatOpen = 0;
 // Offers to merge the line with the first other line of the same goods, code and unit price.
-void MergeRepeatedGoods(int line);
+// Returns the line that holds the merged pair (the earlier of the two), 0 when nothing merged.
+int MergeRepeatedGoods(int line);
 // Reprices every bundle line.
 void ApplyBundlePrices();
 // "++" (0), "--" (1) or "+-" (2): the signs of the sale's quantities.

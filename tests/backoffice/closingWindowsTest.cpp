@@ -140,12 +140,45 @@ TEST_P(ClosingWindows, DepositByKeysWithAndWithoutPassword)
             key(Qt::Key_Return);
         });
         showModal(form);
-        if (password == QStringLiteral("no"))
-            EXPECT_EQ(s.messageTexts(), QStringList{QStringLiteral("* 중간입금용 비밀번호가 틀립니다 !")});
+        if (password == QStringLiteral("no"))  // the amount stays typed: closing says it was not recorded
+            EXPECT_EQ(s.messageTexts(), (QStringList{QStringLiteral("* 중간입금용 비밀번호가 틀립니다 !"),
+                                                     QStringLiteral("* 입력한 중간입금은 기록되지 않았습니다 !")}));
         else
             EXPECT_TRUE(s.messageTexts().isEmpty());
     }
     EXPECT_EQ(journal(905), (QStringList{QStringLiteral("입금금액:5000"), QStringLiteral("입금금액:-2")}));
+}
+
+// Esc closes the deposit window as always; over an amount typed and not recorded (in the field,
+// or on "확인" after Enter) it says so first. With nothing typed, or after "확인" recorded, it
+// closes without a word.
+TEST_P(ClosingWindows, DepositClosedOverAnUnrecordedAmountSaysSo)
+{
+    TDepositFrm form;
+    ModalScript script;
+    script.onNextDialog([&](QDialog&) {
+        type(QStringLiteral("50000"));
+        key(Qt::Key_Escape);
+    });
+    script.onNextDialog([&](QDialog&) {
+        type(QStringLiteral("50000"));
+        key(Qt::Key_Return);  // to "확인"
+        EXPECT_EQ(QApplication::focusWidget(), form.KibEnterBtn);
+        key(Qt::Key_Escape);
+    });
+    script.onNextDialog([&](QDialog&) { key(Qt::Key_Escape); });
+    script.onNextDialog([&](QDialog&) {
+        type(QStringLiteral("50000"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);  // recorded
+        key(Qt::Key_Escape);
+    });
+    for (int run = 0; run < 4; ++run)
+        showModal(form);
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    const QString told = QStringLiteral("* 입력한 중간입금은 기록되지 않았습니다 !");
+    EXPECT_EQ(script.messageTexts(), (QStringList{told, told}));
+    EXPECT_EQ(journal(905), QStringList{QStringLiteral("입금금액:50000")});
 }
 
 TEST_P(ClosingWindows, CloseTheDayByKeys)

@@ -9,6 +9,7 @@
 #include "counter/frmSdiMain.h"
 #include "counter/frmSdiMain_Entry.h"
 #include "counter/frmSdiMain_Grid.h"
+#include "counter/frmSeekPanel.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untDisplayCst.h"
 #include "counter/untPayRun.h"
@@ -22,6 +23,7 @@
 #include "journal/untDbPanme.h"
 #include "payment/frmCash.h"
 #include "payment/untCash.h"
+#include "payment/untVanCommons.h"
 #include "platform/db/Record.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/SpreadGrid.h"
@@ -412,6 +414,62 @@ TEST_P(PayingScreen, EveryFunctionKeyAndButtonReachesItsAction)
     EXPECT_EQ(focused(), screen->KibDangaTxt);
     key(Qt::Key_Escape);
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+// A return window left with Esc leaves nothing for the next payment: the next sale's window opens
+// on an empty received amount, F2 puts the whole total into the card field and Enter asks the card
+// agent; no cash sale is written that nobody asked for.
+TEST_P(PayingScreen, TheCardKeysAfterAnEscdReturnAskTheCardAgent)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    gSdiLaunchers.openSeekPanel = [this](int mode) { screen->SeekPanel->OpenSeekPanel(mode); };
+    ModalScript& modal = *script;
+    modal.onNextDialog([](QDialog&) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
+    });
+    scan(u"8801234567893"_s);
+    type(u" "_s);
+    ASSERT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+    const int stored = giLastChtNo;
+
+    // F12, the stored sale's number, Enter: the return window; Esc leaves it.
+    QString returnFocus;
+    modal.onNextDialog([&](QDialog&) {
+        returnFocus = QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    key(Qt::Key_F12);
+    type(QString::number(stored));
+    key(Qt::Key_Return);
+    ASSERT_EQ(modal.dialogs().size(), 2);
+    EXPECT_EQ(returnFocus, u"KibWriteBtn"_s);
+    EXPECT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+
+    // The next sale: Space, F2, Enter three times.
+    int agentAsked = 0;
+    gPaymentHooks.showCardFrm = [&] {
+        ++agentAsked;
+        EXPECT_EQ(giSetVanCardHab, Currency::fromWhole(1500));
+        giCardOk = 0;  // declined
+    };
+    QString receivedAtStart, cardAfterF2;
+    modal.onNextDialog([&](QDialog&) {
+        receivedAtStart = cash->KibRecvTxt->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        cardAfterF2 = cash->KibCardTxt->text();
+        // Enter three times, as long as the window is open: the card agent declines, the focus
+        // goes to "닫기", and Enter there leaves.
+        for (int i = 0; i < 3 && cash->isVisible(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    scan(u"8801234567893"_s);
+    type(u" "_s);
+    EXPECT_EQ(receivedAtStart, QString());
+    EXPECT_EQ(cardAfterF2, u"1,500"_s);
+    EXPECT_EQ(agentAsked, 1);
+    EXPECT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+    EXPECT_EQ(CountSaleLines(), 1);
 }
 
 KORVANE_INSTANTIATE_ENGINES(PayingScreen);

@@ -44,7 +44,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -485,6 +490,64 @@ TEST_P(SalesScreen, MergePromptEnterMergesEscKeeps)
     EXPECT_EQ(script.dialogs(), (QStringList{u"상품 중복 합치기"_s, u"상품 중복 합치기"_s}));
 }
 
+// A quantity typed right after a repeated scan was merged into the earlier line applies to that
+// line, the goods just scanned, never to the line above the free line; a four-digit number that is
+// neither a coin payout nor a shortcut is refused with the error sound.
+TEST_P(SalesScreen, AQuantityAfterAMergedRepeatScanSetsTheMergedLine)
+{
+    insertGoods(11, u"8801111111111"_s, 1000, u"가"_s);
+    insertGoods(12, u"8802222222222"_s, 2000, u"나"_s);
+    insertGoods(13, u"8803333333333"_s, 3000, u"다"_s);
+    insertGoods(14, u"8804444444444"_s, 4000, u"라"_s);
+    ModalScript script;
+    script.onNextDialog([](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+    for (const QString& code : {u"8801111111111"_s, u"8802222222222"_s, u"8803333333333"_s, u"8801111111111"_s})
+        scan(code);
+    ASSERT_EQ(script.dialogs(), QStringList{u"상품 중복 합치기"_s});
+    ASSERT_EQ(gSaleLines[1].gcLineSu, Currency::fromWhole(2));
+
+    scan(u"3"_s);
+    EXPECT_EQ(gSaleLines[1].gcLineSu, Currency::fromWhole(3));
+    EXPECT_EQ(cell(1, 6), u"3,000"_s);
+    scan(u"5"_s);
+    EXPECT_EQ(gSaleLines[1].gcLineSu, Currency::fromWhole(5));
+    EXPECT_EQ(gSaleLines[3].gcLineSu, Currency::fromWhole(1));
+    EXPECT_EQ(gSaleLines[2].gcLineSu, Currency::fromWhole(1));
+    EXPECT_EQ(screen->KibTotHabLbl->text(), u"10,000"_s);
+    EXPECT_TRUE(sounds.empty());
+
+    // The next item takes the next quantity again.
+    scan(u"8804444444444"_s);
+    scan(u"2"_s);
+    EXPECT_EQ(gSaleLines[1].gcLineSu, Currency::fromWhole(5));
+    EXPECT_EQ(gSaleLines[4].gcLineSu, Currency::fromWhole(2));
+
+    scan(u"2000"_s);
+    EXPECT_EQ(sounds, std::vector<int>{12});
+    EXPECT_EQ(gSaleLines[4].gcLineSu, Currency::fromWhole(2));
+    EXPECT_EQ(screen->KibBarcodeTxt->text(), QString());
+}
+
+// A unit price typed and not applied leaves nothing behind: the cell shows the line's price again,
+// and once the line is deleted the row is empty.
+TEST_P(SalesScreen, AnUnappliedPriceLeavesNoTextInItsCell)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    scan(u"8801234567893"_s);
+    key(Qt::Key_F6);  // on the free line: the price field of the line above
+    ASSERT_EQ(focused(), screen->KibDangaTxt);
+    type(u"2000"_s);
+    EXPECT_EQ(cell(1, 5), u"2000"_s);
+    key(Qt::Key_F10);  // swallowed in the field
+    key(Qt::Key_Escape);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    EXPECT_EQ(cell(1, 5), u"1,500"_s);
+    key(Qt::Key_F10);  // the line above goes
+    EXPECT_EQ(CountSaleLines(), 0);
+    for (int col = 1; col <= SaleGridModel::ColCount; ++col)
+        EXPECT_EQ(cell(1, col), QString()) << "column " << col;
+}
+
 TEST_P(SalesScreen, FunctionKeysRouteToTheirActionsAndF10IsSwallowed)
 {
     QStringList ran;
@@ -616,35 +679,92 @@ TEST_P(SalesScreen, ToggleClickFlipsJournalsAndShowsBold)
 // On the smallest screen the counter runs on, the goods name is the widest column and holds a name
 // of 14 Korean characters, the barcode its 13 digits, and every column fits without a scroll bar;
 // a wider screen gives no column less and the name more.
-TEST_P(SalesScreen, GoodsNameIsTheWidestColumnAt1024x768)
+// The cells of a line whose text the grid cuts, as "column:text": each cell laid out the way the
+// grid's style lays it out when it paints it (the cell's text rectangle less the style's text
+// margin on either side, the text measured in the cell's own font).
+static QStringList cutCells(const QTableView& grid, int line)
 {
-    QTableView* grid = screen->vaSpread1;
-    const auto widthsAt = [&](int width, int height) {
-        screen->resize(width, height);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->width() == width; }));
-        QApplication::processEvents();
-        std::vector<int> widths;
-        for (int c = 0; c < SaleGridModel::ColCount; ++c)
-            widths.push_back(grid->columnWidth(c));
-        return widths;
-    };
-    const std::vector<int> small = widthsAt(1024, 768);
-    const QFontMetrics metrics(grid->font());
+    struct CellOptions : QStyledItemDelegate {
+        using QStyledItemDelegate::initStyleOption;
+    } cells;
+    const QStyle* style = grid.style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    QStringList cut;
     for (int c = 0; c < SaleGridModel::ColCount; ++c) {
-        if (c != 1) {
-            EXPECT_GT(small[1], small[static_cast<std::size_t>(c)]) << "column " << c + 1;
-        }
+        const QModelIndex i = grid.model()->index(line - 1, c);
+        QStyleOptionViewItem option;
+        option.initFrom(grid.viewport());
+        option.font = grid.font();
+        option.rect = grid.visualRect(i);
+        option.widget = &grid;
+        cells.initStyleOption(&option, i);
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid);
+        if (QFontMetrics(option.font).horizontalAdvance(option.text) > text.width() - 2 * margin)
+            cut << u"%1:%2"_s.arg(c + 1).arg(option.text);
     }
-    // A cell's text keeps 3 pixels on either side.
-    EXPECT_GE(small[1], metrics.horizontalAdvance(QString(14, QChar(u'한'))) + 6);
-    EXPECT_GE(small[0], metrics.horizontalAdvance(u"8801234567893"_s) + 6);
-    EXPECT_LE(std::accumulate(small.begin(), small.end(), 0), grid->viewport()->width());
+    return cut;
+}
 
-    const std::vector<int> wide = widthsAt(1600, 900);
-    for (std::size_t c = 0; c < wide.size(); ++c)
-        EXPECT_GE(wide[c], small[c]) << "column " << c + 1;
-    EXPECT_GT(wide[1], small[1]);
-    EXPECT_LE(std::accumulate(wide.begin(), wide.end(), 0), grid->viewport()->width());
+// At 1024x768, with a customer of a long name and address attached, every code and amount of the
+// grid shows whole: a 13-digit barcode, 999 pieces, seven-digit unit prices and amounts (one of
+// them a return), the discount mark. The goods name takes what is left.
+TEST_P(SalesScreen, EveryCodeAndAmountShowsWholeAt1024x768WithACustomer)
+{
+    insertGoods(11, u"8801234567893"_s, 5000, u"유기농 저지방 우유 1리터 기획"_s);
+    insertGoods(12, u"8809876543210"_s, 1100, u"생수"_s);
+    insertGoods(13, u"8805555555555"_s, 1234567, u"선물세트"_s);
+    TCstCode c;
+    c.GcCcdKey = Currency::fromWhole(7);
+    c.GcCcdNo = Currency::fromWhole(123456789);
+    c.GsCcdName = u"대한민국행복상사대표이사홍길동"_s;
+    c.GsCcdBarcode = u"27000007"_s;
+    c.GsCcdJuso = u"서울특별시 영등포구 여의대로 123 행복빌딩 25층 2501호 (여의도동)"_s;
+    c.GsCcdHp = u"010-1234-5678"_s;
+    c.GsCcdTel = u"02-1234-5678"_s;
+    c.GcCcdPanme = Currency::fromWhole(123456789);
+    db::insertRecord(goMainConn, u"CstCode"_s, c);
+    screen->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }));
+
+    scan(u"27000007"_s);
+    ASSERT_EQ(CstCodeBuf.GcCcdKey, Currency::fromWhole(7));
+    scan(u"8801234567893"_s);
+    key(Qt::Key_F6);  // the price field of the line just added: below the goods' price
+    ASSERT_EQ(focused(), screen->KibDangaTxt);
+    scan(u"4000"_s);
+    scan(u"8809876543210"_s);
+    scan(u"999"_s);
+    scan(u"8805555555555"_s);
+    scan(u"8"_s);
+    scan(u"-"_s);  // a return of the set
+    QApplication::processEvents();
+    ASSERT_EQ(cell(1, 7), u"할인"_s);
+    ASSERT_EQ(cell(2, 6), u"1,098,900"_s);
+    ASSERT_EQ(cell(3, 5), u"1,234,567"_s);
+    ASSERT_EQ(cell(3, 6), u"-9,876,536"_s);
+
+    for (int line = 1; line <= 3; ++line) {
+        EXPECT_EQ(cutCells(*screen->vaSpread1, line).filter(QRegularExpression(u"^[^2]:"_s)), QStringList())
+            << "line " << line;
+    }
+    QTableView* grid = screen->vaSpread1;
+    int sum = 0;
+    for (int col = 0; col < SaleGridModel::ColCount; ++col)
+        sum += grid->columnWidth(col);
+    EXPECT_LE(sum, grid->viewport()->width());
+    EXPECT_GE(grid->columnWidth(1), QFontMetrics(grid->font()).horizontalAdvance(QString(6, QChar(u'한'))));
+
+    // A wider screen gives the room to the goods name; the columns of codes and figures keep
+    // their widths.
+    std::vector<int> narrow;
+    for (int col = 0; col < SaleGridModel::ColCount; ++col)
+        narrow.push_back(grid->columnWidth(col));
+    screen->resize(1600, 900);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1600; }));
+    QApplication::processEvents();
+    EXPECT_GT(grid->columnWidth(1), narrow[1]);
+    for (int col : {0, 3, 4, 5, 6, 7})
+        EXPECT_EQ(grid->columnWidth(col), narrow[static_cast<std::size_t>(col)]) << "column " << col + 1;
 }
 
 TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
@@ -656,7 +776,8 @@ TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
 }
 
 // Without a mouse: Alt alone opens "파일" on its first command and leaves the entry line as it
-// was; the arrows and Enter reach "마감 정산 작업" and "끝내기"; Alt with a menu's letter opens it.
+// was; the arrows and Enter reach "마감 정산 작업" and "끝내기"; Alt with a menu's letter, which its
+// caption marks, opens it.
 TEST_P(SalesScreen, MenuByKeysReachesTheClosingAndTheExit)
 {
     int closings = 0;
@@ -680,7 +801,7 @@ TEST_P(SalesScreen, MenuByKeysReachesTheClosingAndTheExit)
 
     type(u"12"_s);
     press(Qt::Key_Alt);
-    ASSERT_TRUE(opened(u"파일"_s));
+    ASSERT_TRUE(opened(u"파일(&F)"_s));
     EXPECT_EQ(popup()->activeAction()->text(), u"새로 만들기"_s);
     press(Qt::Key_Escape);
     EXPECT_EQ(popup(), nullptr);
@@ -690,22 +811,72 @@ TEST_P(SalesScreen, MenuByKeysReachesTheClosingAndTheExit)
     press(Qt::Key_Backspace);
 
     press(Qt::Key_U, Qt::AltModifier);
-    ASSERT_TRUE(opened(u"유틸"_s));
+    ASSERT_TRUE(opened(u"유틸(&U)"_s));
     press(Qt::Key_Escape);
 
     press(Qt::Key_Alt);
-    ASSERT_TRUE(opened(u"파일"_s));
+    ASSERT_TRUE(opened(u"파일(&F)"_s));
     for (int i = 0; i < 5; ++i)
         press(Qt::Key_Right);
-    ASSERT_TRUE(opened(u"작업"_s));
+    ASSERT_TRUE(opened(u"작업(&J)"_s));
     choose(screen->mnuTerminateMenuItem);
     EXPECT_EQ(closings, 1);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr && QApplication::focusWidget() != nullptr; }));
     press(Qt::Key_Alt);
-    ASSERT_TRUE(opened(u"파일"_s));
+    ASSERT_TRUE(opened(u"파일(&F)"_s));
     choose(screen->mnuExitMenuItem);
     EXPECT_EQ(ends, 1);
+}
+
+// The menu opens by keys in every state of the screen: right after a message box was closed with
+// Enter, and with the keyboard in the quantity field, which keeps its text. Each menu shows its
+// letter.
+TEST_P(SalesScreen, MenuOpensByKeysAfterAMessageAndFromAField)
+{
+    QStringList titles;
+    for (QAction* a : screen->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{u"파일(&F)"_s, u"편집(&E)"_s, u"보기(&V)"_s, u"도구(&T)"_s, u"창(&W)"_s,
+                                   u"작업(&J)"_s, u"유틸(&U)"_s, u"도움말(&H)"_s}));
+    const auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    const auto opened = [&](const QString& title) {
+        return QTest::qWaitFor([&] { return popup() != nullptr; }) && popup()->title() == title;
+    };
+    const auto closeMenu = [&] {
+        QTest::keyClick(popup(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr; }));
+    };
+
+    insertGoods(11, u"8801234567893"_s, 1500);
+    scan(u"8801234567893"_s);
+    // A real message box, answered by Enter as the cashier answers it.
+    QTimer enter;
+    enter.setInterval(10);
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box->isActiveWindow()) {
+            enter.stop();
+            QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Return);
+        }
+    });
+    enter.start();
+    screen->mnuPanListMenuItem->trigger();  // refused while the sale has lines
+    EXPECT_FALSE(enter.isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->isActiveWindow(); }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), screen->KibBarcodeTxt);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+    ASSERT_TRUE(opened(u"창(&W)"_s));
+    closeMenu();
+
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);  // the quantity field of line 1
+    ASSERT_EQ(focused(), screen->KibSuTxt);
+    type(u"4"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+    ASSERT_TRUE(opened(u"작업(&J)"_s));
+    closeMenu();
+    EXPECT_EQ(focused(), screen->KibSuTxt);
+    EXPECT_EQ(screen->KibSuTxt->text(), u"4"_s);
 }
 
 TEST_P(SalesScreen, ClosingAndReportsAreRefusedWhileTheSaleHasLines)

@@ -326,4 +326,20 @@ TEST_P(SeekPanelScreen, ScannedSlipNumbersGoIntoTheOpenPanel)
     EXPECT_TRUE(filters.empty());
 }
 
+// F1 of the customer and partner panels: the look-up over all of them, and then the panel is
+// closed, so that the next scan is a code again and not a search.
+TEST_P(SeekPanelScreen, F1LookUpsOfCustomersAndPartnersCloseThePanel)
+{
+    QStringList shown;
+    gSeekPanelActions.showCstHelpAll = [&] { shown << u"customers"_s; };
+    gSeekPanelActions.showTrsHelpAll = [&] { shown << u"partners"_s; };
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_F3}) {
+        key(k);
+        ASSERT_TRUE(panel().CdeSeekFme->isVisible());
+        key(Qt::Key_F1);
+        expectEntryLine();
+    }
+    EXPECT_EQ(shown, (QStringList{u"customers"_s, u"partners"_s}));
+}
+
 KORVANE_INSTANTIATE_ENGINES(SeekPanelScreen);

@@ -117,7 +117,7 @@ TEST_F(CounterRoad, CoinsOptionsClosingAndTheEndByKeys)
 
         // 3. The options dialog by keys ("유틸" by its letter, down to "환경 설정 작업"): the
         // receipt question switched on and saved.
-        ASSERT_TRUE(chooseByKeys(*p, u"Alt+U"_s, u"유틸"_s, u"환경 설정 작업"_s)) << screen(*p);
+        ASSERT_TRUE(chooseByKeys(*p, u"Alt+U"_s, u"유틸(&U)"_s, u"환경 설정 작업"_s)) << screen(*p);
         ASSERT_TRUE(p->waitModal(u"TSetup2Frm"_s));
         ASSERT_TRUE(p->waitFocus(u"KibExitBtn"_s));
         ASSERT_TRUE(pressUntil(
@@ -129,7 +129,7 @@ TEST_F(CounterRoad, CoinsOptionsClosingAndTheEndByKeys)
         ASSERT_TRUE(p->waitNoModal()) << screen(*p);
 
         // 4. "끝내기" by keys: Alt opens "파일", down to the command.
-        ASSERT_TRUE(chooseByKeys(*p, u"Alt"_s, u"파일"_s, u"끝내기"_s)) << screen(*p);
+        ASSERT_TRUE(chooseByKeys(*p, u"Alt"_s, u"파일(&F)"_s, u"끝내기"_s)) << screen(*p);
         ASSERT_TRUE(p->waitEnd(30000)) << screen(*p);
         EXPECT_FALSE(p->killedBySignal());
         EXPECT_EQ(p->exitCode(), 0);
@@ -158,10 +158,72 @@ TEST_F(CounterRoad, CoinsOptionsClosingAndTheEndByKeys)
     }
 
     // 7. "마감 정산 작업" by keys: Alt, right to "작업", down to the command; the closing window.
-    ASSERT_TRUE(chooseByKeys(*p, u"Alt"_s, u"작업"_s, u"마감 정산 작업"_s)) << screen(*p);
+    ASSERT_TRUE(chooseByKeys(*p, u"Alt"_s, u"작업(&J)"_s, u"마감 정산 작업"_s)) << screen(*p);
     ASSERT_TRUE(p->waitModal(u"TTerminateFrm"_s)) << screen(*p);
     p->click(u"TerminateFrm/KibExitBtn"_s);  // "종료"
     ASSERT_TRUE(p->waitNoModal());
+    ASSERT_TRUE(cashier::exitProgram(*p)) << p->output().toStdString();
+}
+
+// The card keys after a return window left with Esc: the next sale's payment window starts on an
+// empty received amount, F2 offers the whole total on the card and Enter asks the card agent, whose
+// approval writes the sale as a card sale; nothing is paid in cash.
+TEST_F(CounterRoad, TheCardKeysAfterAnEscdReturnAskTheAgent)
+{
+    e2e::AgentPeer agent({u"kis"_s, u"approve"_s});
+    ASSERT_GT(agent.port(), 0);
+    ASSERT_TRUE(shop->setSetting(u"KIS"_s, QString::number(agent.port()), u"Agents"_s));
+    ASSERT_TRUE(shop->setSetting(u"giSetVan"_s, u"10"_s));
+    auto p = std::make_unique<Program>(*shop);
+    ASSERT_TRUE(p->started()) << p->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p)) << p->output().toStdString();
+
+    // A sale paid in cash, to be returned.
+    ASSERT_TRUE(cashier::key(*p, codes.mid(0, 1)));
+    p->key(u"Space"_s);
+    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s) && p->waitFocus(u"KibRecvTxt"_s));
+    p->key(u"Return"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibWriteBtn"_s));
+    p->key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty(); }, 20000)) << screen(*p);
+    qint64 stored = 0;
+    {
+        db::Connection pos = shop->pos();
+        stored = e2e::count(pos, u"SELECT MIN(PctChtNo) FROM PanChitCs WHERE PctYear <> 0"_s);
+    }
+
+    // F12, the stored sale's number, Enter: the return window, left with Esc.
+    p->key(u"F12"_s);
+    ASSERT_TRUE(p->waitFocus(u"CdeSeekTxt"_s));
+    p->typeEnter(QString::number(stored));
+    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s) && p->waitFocus(u"KibWriteBtn"_s)) << screen(*p);
+    p->key(u"Esc"_s);
+    ASSERT_TRUE(p->waitNoModal()) << screen(*p);
+
+    // A sale, Space, F2, Enter: the agent is asked for the whole total and approves.
+    ASSERT_TRUE(p->waitFocus(u"KibBarcodeTxt"_s)) << screen(*p);
+    ASSERT_TRUE(cashier::key(*p, codes.mid(1, 1)));
+    const QString total = cashier::total(*p);
+    p->key(u"Space"_s);
+    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s) && p->waitFocus(u"KibRecvTxt"_s)) << screen(*p);
+    EXPECT_EQ(p->read(u"CashFrm/KibRecvTxt"_s).value_or(u"?"_s), QString());
+    p->key(u"F2"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibCardTxt"_s)) << screen(*p);
+    EXPECT_EQ(p->read(u"CashFrm/KibCardTxt"_s).value_or(QString()).remove(u','), total);
+    p->key(u"Return"_s);
+    ASSERT_TRUE(p->waitModal(u"TCardFrm"_s)) << screen(*p);
+    p->key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty(); }, 20000)) << screen(*p);
+    EXPECT_EQ(agent.requests().size(), 1);
+    {
+        db::Connection m = shop->main();
+        EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanChit"_s), 2);
+        db::Connection pos = shop->pos();
+        EXPECT_EQ(e2e::column(pos, u"SELECT CAST(PctCard1 AS INTEGER) FROM PanChitCs WHERE PctYear <> 0 "
+                                   u"ORDER BY PctChtNo DESC"_s)
+                      .value(0),
+                  total);
+    }
     ASSERT_TRUE(cashier::exitProgram(*p)) << p->output().toStdString();
 }
 

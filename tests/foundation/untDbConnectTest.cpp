@@ -174,6 +174,19 @@ TEST_P(untDbConnectDb, OnlineOpensBothDatabasesOnSeparateSessions)
     EXPECT_EQ(ConnOf(1).databaseName(), goPosConn.databaseName());
 }
 
+// The cashier's ID matches whatever the case of its letters, as typed at any counter; the
+// password only exactly.
+TEST_P(untDbConnectDb, LogonIdMatchesWhateverTheCaseOfItsLetters)
+{
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    gsLogID.clear();
+    EXPECT_EQ(CheckLogOn(u"MAIN"_s, u"pw"_s), 0);
+    EXPECT_EQ(gsLogID, u"main"_s);
+    EXPECT_EQ(CheckLogOn(u"Main"_s, u"PW"_s), 1);
+    EXPECT_EQ(CheckLogOn(u"mains"_s, u"pw"_s), 1);
+}
+
 TEST_P(untDbConnectDb, OnlineLogonWithMainUnreachableWorksOfflineWithoutMessage)
 {
     gsSetMainDB = unreachableText(GetParam(), scratch_.path());
@@ -270,7 +283,6 @@ TEST_P(untDbConnectDb, CheckLogOnRefusesHostileAndInexactPairsLeavingTheGlobals)
         {u"x' OR '1'='1"_s, u"x' OR '1'='1"_s},
         {u"%"_s, u"%"_s},
         {u"k_m"_s, u"Pw1"_s},
-        {u"KIM"_s, u"Pw1"_s},
         {u"kim"_s, u"pw1"_s},
         {u"kim"_s, u"Pw1 "_s},
         {u"kim"_s, u""_s},

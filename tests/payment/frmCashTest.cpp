@@ -9,6 +9,7 @@
 #include "journal/untDbCreate.h"
 #include "payment/PaymentTestState.h"
 #include "payment/frmPrintOnOff.h"
+#include "payment/untCash.h"
 #include "payment/untCoinOut.h"
 #include "platform/SystemTestSupport.h"
 #include "platform/db/FaultPoint.h"
@@ -25,10 +26,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -567,6 +570,72 @@ TEST_P(CashRun, PointsThatCannotPayAreToldOnF8)
         EXPECT_EQ(script.messageTexts(), QStringList{c.message}) << c.customer;
         EXPECT_EQ(focus, QStringLiteral("KibRecvTxt")) << c.customer;
     }
+    PosBnsMnySel = PosBnsJumsu = PosBnsMoney = 0;
+}
+
+// F8, more than the customer's points allow, Enter: the message, closed with Enter as the cashier
+// closes it (a real message box, not a script). The keys then reach the payment window again:
+// F8 and an amount the points allow go into the points field and Enter moves on with them.
+TEST_P(CashRun, PointsTypedAgainAfterTheExcessMessage)
+{
+    if (IsSkipped())
+        return;
+    testsupport::addRow(goPosConn, QStringLiteral("CstCode"),
+                        {{QStringLiteral("CcdKey"), 33},
+                         {QStringLiteral("CcdNo"), 20317},
+                         {QStringLiteral("CcdName"), QStringLiteral("최고객")},
+                         {QStringLiteral("CcdJumsu"), 4500}});
+    PosBnsMnySel = 1;
+    PosBnsJumsu = 1000;
+    PosBnsMoney = 1000;  // 4,500 points: 4,000 won
+    paymenttest::fillSlip(Currency(12340));
+    PanChitCsBuf.GcPctCstKey = Currency(33);
+
+    QStringList messages;
+    QTimer answer;  // closes each message box with Enter once it has the keys
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isActiveWindow()) {
+            messages << box->text();
+            QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    bool keysBack = false;
+    QString typed, focusAfter;
+    Currency points;
+    QTimer::singleShot(0, form_.get(), [&] {
+        // The keys go where the keyboard sends them: to the focused control, if any.
+        const auto press = [](Qt::Key k) {
+            if (QWidget* w = QApplication::focusWidget())
+                QTest::keyClick(w, k);
+        };
+        const auto type = [](const QString& text) {
+            if (QWidget* w = QApplication::focusWidget())
+                QTest::keyClicks(w, text);
+        };
+        if (QTest::qWaitForWindowActive(form_.get())) {
+            press(Qt::Key_F8);
+            type(QStringLiteral("5000"));
+            press(Qt::Key_Return);  // beyond the points: the message, closed by Enter
+            keysBack = QTest::qWaitFor([&] { return form_->isActiveWindow(); }, 5000);
+            press(Qt::Key_F8);
+            type(QStringLiteral("4000"));
+            typed = form_->KibPointTxt->text();
+            press(Qt::Key_Return);
+            points = gCash.gcCashPntToMoney;
+            focusAfter = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
+        }
+        form_->reject();
+    });
+    platform::ui::showModal(*form_);
+    answer.stop();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("* 고객 사용가능금액(4,000) 초과 !")});
+    EXPECT_TRUE(keysBack);
+    EXPECT_EQ(typed, QStringLiteral("4000"));
+    EXPECT_EQ(points, Currency(4000));
+    EXPECT_EQ(focusAfter, QStringLiteral("KibRecvTxt"));
     PosBnsMnySel = PosBnsJumsu = PosBnsMoney = 0;
 }
 

@@ -55,8 +55,34 @@ QString keyText(QKeyCombination key)
     return key.keyboardModifiers().testFlag(Qt::ShiftModifier) ? QString(c) : QString(c.toLower());
 }
 
+// The window that had the keys when a modal window opened gets them back when it closes. A
+// window manager does that by itself; without one (a counter started straight on its X display)
+// the keys went nowhere once the modal window was gone, until a click.
+class KeysGoBack {
+public:
+    explicit KeysGoBack(const QWidget* opener)
+        : window_(QApplication::activeWindow() != nullptr ? QApplication::activeWindow()
+                  : opener != nullptr                     ? opener->window()
+                                                          : nullptr)
+    {}
+    KeysGoBack(const KeysGoBack&) = delete;
+    KeysGoBack& operator=(const KeysGoBack&) = delete;
+    ~KeysGoBack()
+    {
+        QWidget* w = window_.data();
+        if (w == nullptr)
+            return;
+        if (w->isVisible() && !w->isActiveWindow())
+            w->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
 Answer realMessageBox(const QString& text, const QString& caption, MessageKind kind, QWidget* parent)
 {
+    const KeysGoBack keys(parent);
     QMessageBox::Icon icon = QMessageBox::Information;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (kind) {
@@ -137,6 +163,7 @@ int showModal(QDialog& dialog)
 {
     if (dialog.isVisible())
         return QDialog::Rejected;
+    const KeysGoBack keys(dialog.parentWidget());
     ScriptState& s = script();
     if (!s.active)
         return dialog.exec();
