@@ -9,11 +9,13 @@
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
+#include "journal/untSaleContent.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
 #include "records/untChtType.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QSet>
 
@@ -98,6 +100,9 @@ struct Queue {
     std::function<void()> load;        // after *rd is filled: its dependants
     std::function<void()> insertMain;  // inserts *wr (and dependants) on main
     std::function<void()> beginMain;   // when a batch's main transaction opens (empty: nothing)
+    // The row found on main under its own identity (number `there`) holds what the queued one
+    // holds (empty: always); a row that does not is a fault: logged and left queued.
+    std::function<bool(const R& row, int there)> sameOnMain;
     std::function<void()> finishMain;  // after a batch's inserts, before its commits (empty: nothing)
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
 };
@@ -287,6 +292,14 @@ void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first,
         const R& row = rows[i];
         reached = batch.size() + 1;
         if (const std::optional<int> there = heldOnMain(q, row)) {
+            if (q.sameOnMain && !q.sameOnMain(row, *there)) {
+                qWarning().noquote() << QStringLiteral("%1: the queued row %2 is on the main database as %3 with "
+                                                       "another content; left queued")
+                                            .arg(q.table)
+                                            .arg(intValue(row, q.number))
+                                            .arg(*there);
+                continue;
+            }
             // Already there (a write whose outcome the counter never saw): only the queued row
             // goes, taking the number the main database holds.
             batch.push_back({row, *there, true});
@@ -480,9 +493,17 @@ Queue<TPanChit> saleQueue()
     q.beginMain = [] { customerSales.clear(); };
     q.finishMain = addCustomerTotals;
     q.dropLocal = dropSale;
+    // Found by its identity alone, then compared by content: a sale of another content under the
+    // same identity is never taken for it.
     q.ownIdentity = {QStringLiteral("PctYear"),  QStringLiteral("PctMon"),     QStringLiteral("PctDay"),
-                     QStringLiteral("PctPosNo"), QStringLiteral("PctWrtDate"), QStringLiteral("PctWrtTime"),
-                     QStringLiteral("PctHab")};
+                     QStringLiteral("PctPosNo"), QStringLiteral("PctWrtDate"), QStringLiteral("PctWrtTime")};
+    q.sameOnMain = [](const TPanChit& row, int there) {
+        const int y = row.GiPctYear, m = row.GiPctMon, d = row.GiPctDay;
+        const std::optional<SaleContent> queued = ShopSaleContent(goPosConn, QString(), y, m, d, row.GoPctChtNo);
+        const std::optional<SaleContent> main =
+            ShopSaleContent(goMainConn, MainTableSuffix(QStringLiteral("PanChit"), y, m), y, m, d, there);
+        return queued && main && queued->text() == main->text();
+    };
     return q;
 }
 

@@ -42,6 +42,7 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
     const QString pendingSave = QStringLiteral("pending-save");
     switch (act) {
     case Act::Sale:
+    case Act::Credit:
     case Act::Recall:
     case Act::ReturnToday:
     case Act::ReturnEarlier:
@@ -80,6 +81,7 @@ const ActName kActNames[] = {
     {Act::NewDay, u"newday"},
     {Act::Send, u"send"},
     {Act::Closing, u"closing"},
+    {Act::Credit, u"credit"},
 };
 
 struct FaultName {
@@ -215,7 +217,7 @@ Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
     const std::pair<Act, int> weights[] = {
         {Act::Sale, 30},         {Act::Hold, 5},        {Act::Recall, 6},  {Act::ReturnToday, 7},
         {Act::ReturnEarlier, 5}, {Act::SlipReceipt, 5}, {Act::Outage, 4},  {Act::OutageEnds, 4},
-        {Act::Restart, 6},       {Act::Send, 4},        {Act::Closing, 5},
+        {Act::Restart, 6},       {Act::Send, 4},        {Act::Closing, 5}, {Act::Credit, 3},
     };
     for (const auto& w : weights) {
         if (!allowed.acts.contains(w.first))
