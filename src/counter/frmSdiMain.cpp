@@ -672,6 +672,7 @@ void TSdiMainFrm::Timer1Timer()
     giTimerTick = giTimerTick + 1 > 300 ? 0 : giTimerTick + 1;
     giSdiStartStep = 2;
     RunQueuedEntries();
+    SettleOnTimer();
     if (!AnyReportOpen() && giReportRefocus == 1) {
         giReportRefocus = 0;
         FocusGrid();

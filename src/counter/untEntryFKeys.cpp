@@ -159,7 +159,8 @@ void SaveDeliverySlip()
         return;
     }
     if (SaleWriteBegunOnScreen()) {
-        showError(SaleWriteBegunHoldText);
+        if (saleHasLines())
+            showError(SaleBeingConfirmedText);
         focusGrid();
         return;
     }
@@ -314,7 +315,8 @@ void ReprintReceipt()
 void HoldOrRecallSale()
 {
     if (saleHasLines() && SaleWriteBegunOnScreen()) {
-        showError(SaleWriteBegunHoldText);
+        if (saleHasLines())
+            showError(SaleBeingConfirmedText);
     } else if (saleHasLines()) {
         platform::ReentryGuard busy(giScreenBusy);
         if (!busy)
@@ -357,6 +359,10 @@ void CreditSale()
         showError(CreditForbiddenText);
     } else if (TrsCodeBuf.GcTcdKey.isZero()) {
         showError(CreditNeedsPartnerText);
+    } else if (SaleWriteBegunOnScreen()) {
+        // An earlier attempt may be on the main database as it was paid: not booked on credit.
+        if (saleHasLines())
+            showError(SaleBeingConfirmedText);
     } else if (askYesNo(CreditQuestion) == 1) {
         int written = 0;
         {
@@ -364,6 +370,8 @@ void CreditSale()
             callHook(gSdiScreenHooks.markEditCell, 0);
             ScreenToPanChit();
             ClearPanMoneyCs();
+            // The slip copy the intent keys the sale by (the payment dialog makes one for its sale).
+            PanChitCsBuf3 = PanChitCsBuf;
             TPanChitCs& h = PanChitCsBuf;
             h.GcPctTrsYMisu = gcTmsCarry;
             h.GcPctTrsCMisu = gcTmsNow;

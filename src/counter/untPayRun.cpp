@@ -182,25 +182,43 @@ struct PaymentBuffers {
     }
 };
 
-// The parked sale `no` written as it was left (looked up on the main database first); it stays
-// parked when that fails.
+// The parked sale `no` settled by what is known of its attempt (see SettleOpenSales). True when it
+// is settled (written, or void).
 bool settleParked(int no) noexcept
 {
     const PaymentBuffers saved;
     try {
         const IntentScope scope(no);
+        const int commit = PendingSaleCommit();
+        if (commit < kSaleWriteBegun)
+            return false;  // no write began: a payment the cashier resumes
         gsWdpDate.clear();
         giWdpChtNo = 0;
         giWdpPosNo = 0;
         if (ResumePendingSale() != 1)
             return false;
         KeyResumedSlip();
+        const TPanChitCs& h = PanChitCsBuf;
+        const SaleIdentity id = IdentityOf(h);
+        // A payment onto a credit slip updates a slip the main database holds in any case: its
+        // write looks it up by number and total.
+        if (giCashMode != -2 || commit < kSaleOutcomeUnknown) {
+            const AttemptOutcome outcome =
+                commit < kSaleOutcomeUnknown ? AttemptOutcome::Absent : LookUpAttemptOnMain(id);
+            if (outcome == AttemptOutcome::Unknown)
+                return false;
+            if (outcome == AttemptOutcome::Absent) {
+                db::Transaction pos(goPosConn);
+                VoidIntent(no);
+                pos.commit();
+                return true;
+            }
+        }
         int written = 0;
         for (int attempt = 0; attempt < 10 && written != 1; ++attempt)
             written = WritePanSaleOf(SaleWriteSource::Settle);
         if (written != 1)
             return false;
-        const TPanChitCs& h = PanChitCsBuf;
         // Journalled as a resumed sale is: without the snapshot.
         WritePosLog(9, QStringLiteral("계산완결"),
                     QStringLiteral("판매금액:") + plainWon(h.GcPctHab) + QStringLiteral(" 정리"), h.GsPctDate,
@@ -214,6 +232,41 @@ bool settleParked(int no) noexcept
         return false;
     }
 }
+
+// The sale on the screen without touching its earlier attempt: marker, totals, parties, lines.
+void clearScreenSale()
+{
+    ClearRestoredHeld();
+    ClearCstCode();
+    ClearTrsCode();
+    GdsLineClear(0);
+    showParties();
+    ShowAllSaleLines();
+    callHook(gSdiScreenHooks.showTotals, QString(), QString(), QString(), QString());
+    giCurLine = 1;
+}
+
+// The screen's attempt is on the main database: finished from its own intent (parked and
+// settled), and the screen cleared. False when the settle failed (the sale stays frozen).
+bool finishFromAttempt(const SaleIdentity& id)
+{
+    std::optional<int> no;
+    {
+        db::Transaction pos(goPosConn);
+        const int parked = ParkSaleIntent(id);
+        no = parked != 0 ? std::optional<int>(parked) : IntentNoOf(id);
+        pos.commit();
+    }
+    if (!no || !settleParked(*no))
+        return false;
+    gsSaleWrtDate.clear();
+    gsSaleWrtTime.clear();
+    clearScreenSale();
+    callHook(gSaleHooks.showError, SaleFinishedAsWrittenText);
+    return true;
+}
+
+int timerTicks = 0;
 
 }  // namespace
 
@@ -248,9 +301,9 @@ void StartPayment()
             allowed = code == PanmeLimitCode;
         }
         if (allowed) {
-            KeepSaleIdentityIfUnchanged();
             ScreenToPanChit();
-            PaySale();
+            if (KeepSaleIdentityIfUnchanged())
+                PaySale();
         }
     }
     GoToFreeLine();
@@ -426,23 +479,78 @@ int SettleOpenSales() noexcept
     return settled;
 }
 
-void KeepSaleIdentityIfUnchanged()
+ScreenAttempt SettleScreenAttempt() noexcept
 {
     if (gsSaleWrtTime.isEmpty())
-        return;
+        return ScreenAttempt::Open;
+    const SaleIdentity id{gsSaleWrtDate, gsSaleWrtTime};
     try {
-        const std::optional<Currency> begun = BegunSaleTotal({gsSaleWrtDate, gsSaleWrtTime});
-        if (!begun || *begun == gcTotHab)
-            return;
+        const int commit = SaleIntentCommit(id);
+        if (commit < kSaleWriteBegun)
+            return ScreenAttempt::Open;
+        if (commit >= kSaleOutcomeUnknown) {
+            const AttemptOutcome outcome = LookUpAttemptOnMain(id);
+            if (outcome == AttemptOutcome::Unknown) {
+                qInfo().noquote()
+                    << QStringLiteral("the sale written at %1 %2 waits for the main database").arg(id.date, id.time);
+                return ScreenAttempt::Frozen;
+            }
+            if (outcome == AttemptOutcome::OnMain)
+                return finishFromAttempt(id) ? ScreenAttempt::Finished : ScreenAttempt::Frozen;
+        }
+        // Never on the main database: the attempt is void. One that holds an approval or a
+        // receipt keeps them with this sale under its identity.
+        const std::optional<int> no = IntentNoOf(id);
+        bool keeps = false;
+        {
+            db::Transaction pos(goPosConn);
+            if (no) {
+                keeps = IntentHoldsPayment(*no);
+                VoidIntent(*no);
+            }
+            pos.commit();
+        }
+        if (!keeps) {
+            gsSaleWrtDate.clear();
+            gsSaleWrtTime.clear();
+        }
+        return ScreenAttempt::Open;
+    } catch (...) {
+        platform::logCaughtError("settling the earlier attempt of the sale on the screen");
+        return ScreenAttempt::Frozen;
+    }
+}
+
+bool KeepSaleIdentityIfUnchanged()
+{
+    if (gsSaleWrtTime.isEmpty())
+        return true;
+    const SaleIdentity id{gsSaleWrtDate, gsSaleWrtTime};
+    try {
+        if (SaleIntentCommit(id) < kSaleWriteBegun)
+            return true;
+        const std::optional<int> no = IntentNoOf(id);
+        const std::optional<SaleContent> held = no ? IntentSaleContent(*no) : std::nullopt;
+        if (held && held->goodsText() == BufferSaleContent().goodsText())
+            return true;
     } catch (...) {
         platform::logCaughtError("looking for the intent of the sale on the screen");
-        return;
+        callHook(gSaleHooks.showError, SaleBeingConfirmedText);
+        return false;
     }
-    // The sale was changed after a write of it began: that attempt is settled as it was, and the
-    // changed sale is another one.
-    qWarning().noquote() << QStringLiteral("the sale written at %1 %2 changed after its write began; settled apart")
-                                .arg(gsSaleWrtDate, gsSaleWrtTime);
-    DropSaleIdentity();
+    qWarning().noquote()
+        << QStringLiteral("the sale written at %1 %2 changed after its write began").arg(id.date, id.time);
+    switch (SettleScreenAttempt()) {
+    case ScreenAttempt::Frozen:
+        callHook(gSaleHooks.showError, SaleBeingConfirmedText);
+        return false;
+    case ScreenAttempt::Finished:
+        return false;
+    case ScreenAttempt::Open:
+        break;
+    }
+    ScreenToPanChit();  // under the new identity when the attempt was void
+    return true;
 }
 
 void DropSaleIdentity()
@@ -454,10 +562,12 @@ void DropSaleIdentity()
     gsSaleWrtTime.clear();
     try {
         db::Transaction pos(goPosConn);
+        const bool mayBeOnMain = SaleIntentCommit(id) >= kSaleOutcomeUnknown;
         const int parked = ParkSaleIntent(id);
-        if (parked != 0 && !gsWdpDate.isEmpty() && giWdpChtNo != 0) {
-            // The parked sale will be written: the held slip it was recalled from is closed now,
-            // so that it cannot be recalled and sold a second time meanwhile.
+        if (parked != 0 && mayBeOnMain && !gsWdpDate.isEmpty() && giWdpChtNo != 0) {
+            // The parked sale may be on the main database: the held slip it was recalled from is
+            // closed now, so that it cannot be recalled and sold a second time meanwhile. An
+            // attempt that never got there is void and leaves the held slip as it was.
             AutoDeleteWatSlip();
             ForgetParkedHeldSlip(parked);
             gsWdpDate.clear();
@@ -471,15 +581,19 @@ void DropSaleIdentity()
     SettleOpenSales();
 }
 
-bool SaleWriteBegunOnScreen()
+bool SaleWriteBegunOnScreen() { return SettleScreenAttempt() != ScreenAttempt::Open; }
+
+void SettleOnTimer() noexcept
 {
-    if (gsSaleWrtTime.isEmpty())
-        return false;
+    if (giPayBusy != 0 || giDbOnLine != 1)
+        return;
     try {
-        return BegunSaleTotal({gsSaleWrtDate, gsSaleWrtTime}).has_value();
+        if (!gsSaleWrtTime.isEmpty() && SaleIntentCommit({gsSaleWrtDate, gsSaleWrtTime}) >= kSaleOutcomeUnknown)
+            SettleScreenAttempt();
+        if (++timerTicks % 30 == 0 && !ParkedSales().empty())
+            SettleOpenSales();
     } catch (...) {
-        platform::logCaughtError("looking for the intent of the sale on the screen");
-        return true;
+        platform::logCaughtError("settling on the timer");
     }
 }
 
@@ -510,12 +624,5 @@ void ShowRestoredHeld()
 void ClearSale()
 {
     DropSaleIdentity();
-    ClearRestoredHeld();
-    ClearCstCode();
-    ClearTrsCode();
-    GdsLineClear(0);
-    showParties();
-    ShowAllSaleLines();
-    callHook(gSdiScreenHooks.showTotals, QString(), QString(), QString(), QString());
-    giCurLine = 1;
+    clearScreenSale();
 }

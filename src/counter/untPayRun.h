@@ -35,8 +35,13 @@ QString StoredSlipRefusal();
 
 // Told when a sale is written but a step after the write failed (the detail is in the log).
 inline const QString SaleFinishFailedText = QStringLiteral("* 판매는 기록되었으나 마무리 작업 중 오류발생 !");
-// Told when a sale whose write began is to be held or stored as a delivery slip.
-inline const QString SaleWriteBegunHoldText = QStringLiteral("* 기록이 시작된 판매입니다 : [계산]으로 마치세요 !");
+// Told when the sale on the screen was found on the main database as an earlier attempt wrote it:
+// it is finished as written and leaves the screen.
+inline const QString SaleFinishedAsWrittenText =
+    QStringLiteral("* 본부에 기록된 판매입니다 : 기록된 대로 마쳤습니다 !");
+// Told at start while a payment holding an approval or a cash receipt waits to be finished.
+inline const QString PaymentWaitingText =
+    QStringLiteral("* 승인된 결제가 마무리되지 않았습니다 : [계산]으로 마치거나 단말기에서 승인을 취소하세요 !");
 
 // The journal's parts naming the customer ("고객:no:name") and the partner ("거래:no:name") of
 // the sale; empty without one.
@@ -58,20 +63,39 @@ void PayCreditDeposit();
 // The sale the last run left pending paid; giCashResume is 0 again afterwards.
 void ResumeOpenSale();
 
-// Settles every parked sale (a sale whose write began and that is no longer being paid): each
-// is looked up on the main database by its identity and written where it is missing, and
-// journalled as completed. Never while a payment runs; failures are logged and the sale stays
-// parked for the next settle. Returns how many were settled. Run at start, before the send.
+// Settles every parked sale (a sale whose write began and that is no longer being paid) by what
+// is known of its attempt: one that never reached the main database (its write failed before the
+// main commit, or the main database answers that it does not hold it) is void and never written,
+// one that holds an approval or a receipt staying as a payment for the cashier to resume; one
+// found there is journalled from its own intent; one whose outcome is unknown (offline, or the
+// look-up failed) stays parked for the next settle. Never while a payment runs; failures are
+// logged. Returns how many were settled. Run at start, before the send, and on the screen's timer.
 int SettleOpenSales() noexcept;
-// Before a payment from the screen: when a write of the sale began under its identity and its
-// total has changed since, that attempt is settled as it was and the sale takes a new identity.
-void KeepSaleIdentityIfUnchanged();
-// The sale left the screen unpaid (its lines dropped): a write of it that began is settled, and
-// the screen's identity is cleared.
+
+// What became of the sale on the screen's earlier attempt.
+enum class ScreenAttempt {
+    Open,      // no attempt may be on the main database: the sale may change (a void one is gone)
+    Frozen,    // the attempt's outcome is unknown: nothing of the sale may change
+    Finished,  // the attempt is on the main database: finished from it, the screen cleared
+};
+// Settles the screen's earlier attempt before the sale changes, is held, stored or booked on
+// credit: void when it never reached the main database (the sale takes a new identity at its
+// next payment), finished when the main database holds it, frozen while it cannot be asked.
+ScreenAttempt SettleScreenAttempt() noexcept;
+// Before a payment from the screen, with the sale moved into PanChitCsBuf: when a write of it
+// began and the sale changed since (lines, customer, partner), the earlier attempt is settled
+// (SettleScreenAttempt) and the changed sale moved again under its new identity. False when the
+// payment may not go on (frozen: told; or finished).
+bool KeepSaleIdentityIfUnchanged();
+// The sale left the screen unpaid (its lines dropped): a write of it that began is parked and
+// settled, and the screen's identity is cleared.
 void DropSaleIdentity();
-// A write of the sale on the screen began (a failed or unconfirmed one): it may not be held or
-// stored as a delivery slip, only paid.
+// Hold and delivery slip: the screen's attempt settled first; true when the sale may not be held
+// or stored (frozen, or finished and gone from the screen).
 bool SaleWriteBegunOnScreen();
+// The screen's timer, while online and no payment runs: a frozen sale on the screen is asked for
+// at the main database again, and every so many ticks the parked sales are settled.
+void SettleOnTimer() noexcept;
 
 void ClearRestoredHeld();
 // ClearRestoredHeld once the sale has no lines.

@@ -14,12 +14,15 @@
 #include "journal/untDbPanme.h"
 #include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
+#include "platform/db/Connection.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untEventLog.h"
+#include "sale/untPanSnapshot.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 
+#include <QDebug>
 #include <QStringList>
 
 #include <array>
@@ -260,20 +263,47 @@ bool ResumeSaleAtStart()
     const QString unknownJobs = ReportUnknownVanJobs();
     if (!unknownJobs.isEmpty() && gfnShowMessage)
         gfnShowMessage(unknownJobs);
+    // A payment holding an approval or a receipt whose sale never reached the main database is
+    // resumed as the pending sale is, one at a time.
+    try {
+        const std::vector<int> waiting = PaymentsToResume();
+        if (!waiting.empty()) {
+            db::Transaction pos(goPosConn);
+            MoveIntentToPending(waiting.front());
+            pos.commit();
+        }
+    } catch (const std::exception&) {
+        platform::logCaughtError("taking a waiting payment up at start");
+    }
     ClearPanChitCs();
     ClearPanGodsCs();
     ReadPanChitCs(0, 0, 0, 0);
     ReadPanGodsCs(0, 0, 0, 0);
     giCashResume = 0;
-    if (PanChitCsCount <= 0)
+    if (PanChitCsCount <= 0) {
+        TellWaitingPayments();
         return false;
+    }
     giCashResume = 1;
     // 0 again however the payment ends: a later payment dialog must stay cancellable.
     struct Reset {
         ~Reset() { giCashResume = 0; }
     } reset;
     callHook(gSdiStartHooks.resumeOpenSale);
+    TellWaitingPayments();
     return true;
+}
+
+void TellWaitingPayments() noexcept
+{
+    try {
+        if (!PaymentsToResume().empty()) {
+            qWarning().noquote() << QStringLiteral("a payment holding an approval or a receipt waits to be finished");
+            callHook(gSaleHooks.showError, PaymentWaitingText);
+        }
+    } catch (...) {
+        platform::logCaughtError("looking for payments waiting to be finished");
+    }
 }
 
 void ExitWorkDay()

@@ -59,6 +59,9 @@ void WriteStartLog();
 // written, then reads the sale it left pending; when there is one, its payment is resumed with giCashResume 1, which
 // is 0 again when the payment ends. True when there was one.
 bool ResumeSaleAtStart();
+// The cashier told (PaymentWaitingText) while a payment holding an approval or a cash receipt
+// waits to be finished: at every start and before the closing.
+void TellWaitingPayments() noexcept;
 
 // The exit's refusal while the sale has lines.
 inline const QString ExitRefusedText = QStringLiteral("* 계산중에는 종료작업이 불가능합니다 !");

@@ -10,6 +10,7 @@
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "journal/untSaleContent.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
@@ -86,23 +87,26 @@ QString whereOf(const QStringList& columns)
 template <class R>
 struct Queue {
     QString table;
-    QString flag;             // the sent flag: 0 queued, kInFlight in flight
-    QString marker;           // the spare column that holds the main database's number in flight
-    QString number;           // the column the main database numbers afresh
-    QString queued;           // the rest of the filter beside the flag
-    QString order;            // the order of sending
-    QStringList key;          // the row's key (delete on the POS database, look-up on the main one)
-    QStringList identity;     // columns that tell the row from another under the same key
-    QStringList ownIdentity;  // columns that find the row on main under any number (empty: none)
+    QString flag;                      // the sent flag: 0 queued, kInFlight in flight
+    QString marker;                    // the spare column that holds the main database's number in flight
+    QString number;                    // the column the main database numbers afresh
+    QString queued;                    // the rest of the filter beside the flag
+    QString order;                     // the order of sending
+    QStringList key;                   // the row's key (delete on the POS database, look-up on the main one)
+    QStringList identity;              // columns that tell the row from another under the same key
+    QStringList ownIdentity;           // columns that find the row on main under any number (empty: none)
     std::function<bool(const R&)> hasOwnIdentity;  // the rows ownIdentity tells apart (empty: every row)
-    int sentFlag = 0;                              // the flag of the copy on the main database
-    QStringList cleared;                           // further POS-only columns that the copy carries as 0
-    R* rd = nullptr;                               // read buffer
-    R* wr = nullptr;                               // write buffer
-    std::function<void()> load;                    // after *rd is filled: its dependants
-    std::function<void()> insertMain;              // inserts *wr (and dependants) on main
-    std::function<void()> beginMain;               // when a batch's main transaction opens (empty: nothing)
-    std::function<void()> finishMain;              // after a batch's inserts, before its commits (empty: nothing)
+    int sentFlag = 0;                  // the flag of the copy on the main database
+    QStringList cleared;               // further POS-only columns that the copy carries as 0
+    R* rd = nullptr;                   // read buffer
+    R* wr = nullptr;                   // write buffer
+    std::function<void()> load;        // after *rd is filled: its dependants
+    std::function<void()> insertMain;  // inserts *wr (and dependants) on main
+    std::function<void()> beginMain;   // when a batch's main transaction opens (empty: nothing)
+    // The row found on main under its own identity (number `there`) holds what the queued one
+    // holds (empty: always); a row that does not is a fault: logged and left queued.
+    std::function<bool(const R& row, int there)> sameOnMain;
+    std::function<void()> finishMain;  // after a batch's inserts, before its commits (empty: nothing)
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
 };
 
@@ -291,6 +295,14 @@ void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first,
         const R& row = rows[i];
         reached = batch.size() + 1;
         if (const std::optional<int> there = heldOnMain(q, row)) {
+            if (q.sameOnMain && !q.sameOnMain(row, *there)) {
+                qWarning().noquote() << QStringLiteral("%1: the queued row %2 is on the main database as %3 with "
+                                                       "another content; left queued")
+                                            .arg(q.table)
+                                            .arg(intValue(row, q.number))
+                                            .arg(*there);
+                continue;
+            }
             // Already there (a write whose outcome the counter never saw): only the queued row
             // goes, taking the number the main database holds.
             batch.push_back({row, *there, true});
@@ -544,9 +556,17 @@ Queue<TPanChit> saleQueue()
     q.beginMain = [] { customerSales.clear(); };
     q.finishMain = addCustomerTotals;
     q.dropLocal = dropSale;
+    // Found by its identity alone, then compared by content: a sale of another content under the
+    // same identity is never taken for it.
     q.ownIdentity = {QStringLiteral("PctYear"),  QStringLiteral("PctMon"),     QStringLiteral("PctDay"),
-                     QStringLiteral("PctPosNo"), QStringLiteral("PctWrtDate"), QStringLiteral("PctWrtTime"),
-                     QStringLiteral("PctHab")};
+                     QStringLiteral("PctPosNo"), QStringLiteral("PctWrtDate"), QStringLiteral("PctWrtTime")};
+    q.sameOnMain = [](const TPanChit& row, int there) {
+        const int y = row.GiPctYear, m = row.GiPctMon, d = row.GiPctDay;
+        const std::optional<SaleContent> queued = ShopSaleContent(goPosConn, QString(), y, m, d, row.GoPctChtNo);
+        const std::optional<SaleContent> main =
+            ShopSaleContent(goMainConn, MainTableSuffix(QStringLiteral("PanChit"), y, m), y, m, d, there);
+        return queued && main && queued->text() == main->text();
+    };
     return q;
 }
 

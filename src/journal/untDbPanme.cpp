@@ -936,9 +936,10 @@ bool PurgeOldCsChits()
     static constexpr Purge kClosings[] = {{"TemDataCs", "TemDate", "TemChtNo"}, {"TemDepsCs", "TmdDate", "TmdChtNo"}};
     static constexpr Purge kHeldCopies[] = {{"TemChit", "WctDate", "WctChtNo"}, {"TemGods", "WcgDate", "WcgChtNo"}};
     auto purge = [&cutoff](db::Connection& c, const Purge& p) {
-        gsCsSql = QStringLiteral("DELETE FROM %1 WHERE %2 <= ? AND %3 > 0")
+        // The zero date keys the intents of unfinished sales and cash receipts: never purged.
+        gsCsSql = QStringLiteral("DELETE FROM %1 WHERE %2 <= ? AND %2 <> ? AND %3 > 0")
                       .arg(QString::fromLatin1(p.table), QString::fromLatin1(p.date), QString::fromLatin1(p.number));
-        c.execute(gsCsSql, {cutoff});
+        c.execute(gsCsSql, {cutoff, QStringLiteral("00000000")});
     };
     const char* step = "purging old journal rows";
     try {

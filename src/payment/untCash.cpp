@@ -424,6 +424,13 @@ void CashOpen()
 bool CashCardExecute(int slot)
 {
     CashContext& c = gCash;
+    // An earlier attempt of this sale may be on the main database as it was paid: no other
+    // tender is approved until the main database answers.
+    if (c.mode != -2 && SaleAttemptUnsettled(IdentityOf(PanChitCsBuf))) {
+        if (gfnShowMessage)
+            gfnShowMessage(SaleBeingConfirmedText);
+        return false;
+    }
     giSetVanCardHab = Currency();
     ClearVanCardBlock();
     const Currency amount = slot == 0 ? c.gcCashCardHab1 : c.gcCashCardHab2;

@@ -7,6 +7,7 @@
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "records/untCdeType_Customer.h"
+#include "sale/untPanSnapshot.h"
 
 #include <QStringList>
 
@@ -180,8 +181,9 @@ void CstPointUpTier()
     if (bonus.isZero())
         return;
     // One sale charges the customer's count of the period once, however often its points are
-    // computed again (a payment retried in the dialog or from the screen): the answer the count
-    // gave the first time holds for the same sale.
+    // computed again (a payment retried in the dialog or from the screen, after a restart or an
+    // offline switch): the answer the count gave the first time holds for the same sale. Its
+    // intent keeps that answer once its write began; the last answer is also kept here.
     struct Charge {
         QString shop, date, time;
         Currency key;
@@ -195,7 +197,10 @@ void CstPointUpTier()
             last.key == h.GcPctCstKey && !h.GsPctWrtTime.isEmpty()) {
             granted = last.granted;
         } else {
-            granted = IncCstPeriodCount(h.GsPctWrtDate.right(4), count, h.GcPctCstKey);
+            const std::optional<bool> held = h.GsPctWrtTime.isEmpty() || !goPosConn.isOpen()
+                                                 ? std::nullopt
+                                                 : IntentPeriodCharge(IdentityOf(h), h.GcPctCstKey);
+            granted = held ? *held : IncCstPeriodCount(h.GsPctWrtDate.right(4), count, h.GcPctCstKey);
             last = {shop, h.GsPctWrtDate, h.GsPctWrtTime, h.GcPctCstKey, granted};
         }
     }

@@ -9,6 +9,7 @@
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 
+#include <QDebug>
 #include <QStringList>
 
 #include <algorithm>
@@ -119,6 +120,136 @@ int markerPart(int commit) { return commit < 0 ? 0 : commit - commit % kSaleWrit
 
 }  // namespace
 
+SaleContent BufferSaleContent()
+{
+    const TPanChitCs& h = PanChitCsBuf;
+    SaleContent c;
+    c.total = h.GcPctHab;
+    c.card = h.GcPctCard;
+    c.credit = h.GcPctOisang;
+    c.customer = h.GcPctCstKey;
+    c.partner = h.GcPctTrsKey == kWalkInPartnerKey ? Currency() : h.GcPctTrsKey;
+    if (!h.GcPctCard1.isZero() && !h.GsPctCmitNo1.trimmed().isEmpty())
+        c.approvals << h.GsPctCmitNo1.trimmed();
+    if (!h.GcPctCard2.isZero() && !h.GsPctCmitNo2.trimmed().isEmpty())
+        c.approvals << h.GsPctCmitNo2.trimmed();
+    for (const TPanGodsCs& g : PanGodsCsBuf)
+        if (!g.GcPcgGdsKey.isZero())
+            c.lines.push_back({g.GcPcgGdsKey, g.GcPcgSu, g.GcPcgHab});
+    return c;
+}
+
+std::optional<SaleContent> IntentSaleContent(int no) { return JournalSaleContent(0, 0, 0, no); }
+
+std::optional<SaleContent> JournalSaleContent(int year, int mon, int day, int chtNo)
+{
+    const QVariantList key{year, mon, day, chtNo};
+    const db::Recordset head = goPosConn.query(
+        QStringLiteral("SELECT PctHab, PctCard, PctOisang, PctCstKey, PctTrsKey, PctCard1, PctCmitNo1, PctCard2, "
+                       "PctCmitNo2 FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
+        key);
+    if (head.Eof())
+        return std::nullopt;
+    const QVariantList& h = head.rows().front();
+    SaleContent c = SaleContentOfHead(h);
+    for (int slot = 0; slot < 2; ++slot) {
+        const QString approval = db::fieldText(h.value(6 + 2 * slot)).trimmed();
+        if (!db::fieldMoney(h.value(5 + 2 * slot)).isZero() && !approval.isEmpty())
+            c.approvals << approval;
+    }
+    const db::Recordset lines = goPosConn.query(
+        QStringLiteral("SELECT PcgGdsKey, PcgSu, PcgHab FROM PanGodsCs WHERE PcgGdsKey <> 0 AND PcgYear = ? AND "
+                       "PcgMon = ? AND PcgDay = ? AND PcgChtNo = ?"),
+        key);
+    AddSaleContentLines(c, lines);
+    return c;
+}
+
+std::optional<bool> IntentPeriodCharge(const SaleIdentity& identity, Currency customer)
+{
+    const QVariant v = goPosConn.scalar(
+        QStringLiteral("SELECT PctCstPntUpCnt FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND "
+                       "PctChtNo <= 0 AND PctWrtDate = ? AND PctWrtTime = ? AND PctCstKey = ? AND PctCommit >= ? "
+                       "ORDER BY PctChtNo DESC"),
+        {identity.date, identity.time, db::toDb(customer), kSaleWriteBegun});
+    if (!v.isValid())
+        return std::nullopt;
+    return !db::fieldMoney(v).isZero();
+}
+
+std::optional<int> IntentNoOf(const SaleIdentity& identity)
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctChtNo, PctCommit FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND "
+                       "PctChtNo <= 0 AND PctWrtDate = ? AND PctWrtTime = ? ORDER BY PctChtNo DESC"),
+        {identity.date, identity.time});
+    std::optional<int> best;
+    int bestMarker = -1;
+    for (const QVariantList& r : rs.rows()) {
+        const int marker = markerPart(db::fieldInt(r.value(1)));
+        if (marker > bestMarker) {
+            bestMarker = marker;
+            best = db::fieldInt(r.value(0));
+        }
+    }
+    return best;
+}
+
+bool IntentHoldsPayment(int no)
+{
+    const IntentRow row = readIntent(no);
+    if (row.commit < 0)
+        return false;
+    if (row.commit % kSaleWriteBegun != 0)
+        return true;
+    return db::fieldInt(goPosConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PanMoneyCs WHERE PmoMoney <> 0 AND ") +
+                                             slotKey("Pmo", "No"),
+                                         {no})) > 0;
+}
+
+void VoidIntent(int no)
+{
+    const IntentRow row = readIntent(no);
+    if (row.commit < 0)
+        return;
+    if (IntentHoldsPayment(no)) {
+        goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctCommit = ? WHERE ") + slotKey("Pct", "ChtNo"),
+                          {row.commit % kSaleWriteBegun, no});
+        qWarning().noquote() << QStringLiteral("the attempt written at %1 %2 never reached the main database; its "
+                                               "approval waits to be resumed")
+                                    .arg(row.identity.date, row.identity.time);
+        return;
+    }
+    deleteIntent(no);
+    qInfo().noquote() << QStringLiteral("the attempt written at %1 %2 never reached the main database: void")
+                             .arg(row.identity.date, row.identity.time);
+}
+
+std::vector<int> PaymentsToResume()
+{
+    std::vector<int> out;
+    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT PctChtNo, PctCommit FROM PanChitCs WHERE PctYear = "
+                                                            "0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo <= 0 "
+                                                            "AND PctCommit < ? ORDER BY PctChtNo DESC"),
+                                             {kSaleWriteBegun});
+    for (const QVariantList& r : rs.rows()) {
+        const int no = db::fieldInt(r.value(0));
+        if (IntentHoldsPayment(no))
+            out.push_back(no);
+    }
+    return out;
+}
+
+bool MoveIntentToPending(int no)
+{
+    if (no == 0)
+        return true;
+    if (readIntent(0).commit >= 0)
+        return false;
+    renumberIntent(no, 0);
+    return true;
+}
+
 bool SaleIdentity::operator==(const SaleIdentity& o) const { return date == o.date && time == o.time; }
 
 SaleIdentity IdentityOf(const TPanChitCs& h) { return {h.GsPctWrtDate, h.GsPctWrtTime}; }
@@ -225,8 +356,9 @@ void StorePendingSale(int commit, bool withReceipt)
         if (before.identity == identity) {
             // The same sale again: a write once begun stays begun (and unknown stays unknown).
             commit = std::max(markerPart(commit), markerPart(before.commit)) + commit % kSaleWriteBegun;
-        } else if (intentNo == 0 && before.commit >= kSaleWriteBegun) {
-            // Another sale whose write began: it keeps its intent, parked until it is settled.
+        } else if (intentNo == 0 && (before.commit >= kSaleWriteBegun || IntentHoldsPayment(0))) {
+            // Another sale whose write began, or that holds an approval or a receipt: it keeps its
+            // intent, parked until it is settled or resumed.
             ParkPendingSale();
         }
     }
@@ -278,9 +410,11 @@ void SavePendingSale(int flag, int card1Approved, int card2Approved)
     if (flag == 1) {
         StorePendingSale(card1Approved * 10 + card2Approved, true);
     } else {
-        // The sale is written: its intent goes, never another sale's whose write began.
+        // The sale is written: its intent goes, never another sale's whose write began or that
+        // holds an approval or a receipt.
         const IntentRow row = readIntent(intentNo);
-        if (row.commit >= 0 && (row.commit < kSaleWriteBegun || row.identity == IdentityOf(PanChitCsBuf)))
+        if (row.commit >= 0 && (row.identity == IdentityOf(PanChitCsBuf) ||
+                                (row.commit < kSaleWriteBegun && !IntentHoldsPayment(intentNo))))
             deleteIntent(intentNo);
     }
     pos.commit();

@@ -11,6 +11,7 @@
 // by "}"; numbers are plain decimal texts, money the shortest form with "."; a text has "{"
 // turned into "[" and "}" into "]".
 
+#include "journal/untSaleContent.h"
 #include "sale/untMainPanRead.h"
 
 #include <QString>
@@ -84,6 +85,33 @@ int SaleIntentCommit(const SaleIdentity& identity);
 // with that date and number (a return of that slip, a payment onto that credit slip); empty
 // when there is none.
 SaleIdentity IntentIdentityOfCopy(int mode, const QString& copyDate, int copyNo);
+
+// The content of the sale in PanChitCsBuf and PanGodsCsBuf (see SaleContent).
+SaleContent BufferSaleContent();
+// The content of the journal's slip with that key (an intent: the zero date and its number);
+// none when there is no such slip.
+std::optional<SaleContent> JournalSaleContent(int year, int mon, int day, int chtNo);
+// The content the intent `no` holds; none when there is no such intent.
+std::optional<SaleContent> IntentSaleContent(int no);
+// What the customer's count of the period answered for the sale with that identity and customer,
+// as its intent keeps it (a bonus of the period in its slip: granted); none when no intent of
+// it whose write began holds that customer.
+std::optional<bool> IntentPeriodCharge(const SaleIdentity& identity, Currency customer);
+// The number of the intent of the sale with that identity whose write went furthest (the pending
+// row before a parked one of the same marker); none when it has none.
+std::optional<int> IntentNoOf(const SaleIdentity& identity);
+// The intent `no` holds an approval (a card slot) or an issued cash receipt.
+bool IntentHoldsPayment(int no);
+// The attempt of the intent `no` never reached the main database (void): an intent that holds an
+// approval or a receipt stays as a payment the cashier resumes (its write mark taken back), any
+// other is deleted. Inside the caller's POS transaction.
+void VoidIntent(int no);
+// The intents that hold an approval or a receipt and whose write did not begin (payments to be
+// resumed by the cashier), the pending row first.
+std::vector<int> PaymentsToResume();
+// Moves the intent `no` to the pending row (number 0) when that is free; inside the caller's POS
+// transaction. True when moved.
+bool MoveIntentToPending(int no);
 
 // Every line of PanGodsCsBuf with a goods key takes the year, month, day, date and chit number of h.
 void KeyLinesToHeader(const TPanChitCs& h);

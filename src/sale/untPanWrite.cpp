@@ -24,7 +24,6 @@ namespace {
 
 const QString kTwoCards = QStringLiteral("*카드2건승인*");
 const QString kNewCustomer = QStringLiteral("*신규*");
-const Currency kWalkInPartner = Currency::fromWhole(8800000000LL);
 constexpr int kNumberTries = 50;
 
 // The two transactions of one write, each held by an alias of the session it began on (the
@@ -482,7 +481,7 @@ void FillPanChitWr(int cashReceipt)
     w.GoPctChtNo = h.GoPctChtNo;
     w.GiPctPosNo = h.GiPctPosNo;
     w.GcPctPsnKey = h.GcPctPsnKey;
-    w.GcPctTrsKey = h.GcPctTrsKey.isZero() ? kWalkInPartner : h.GcPctTrsKey;
+    w.GcPctTrsKey = h.GcPctTrsKey.isZero() ? kWalkInPartnerKey : h.GcPctTrsKey;
     w.GcPctHab = h.GcPctHab;
     w.GcPctBuga = h.GcPctBuga;
     w.GcPctDc = h.GcPctDc;
@@ -672,6 +671,26 @@ bool journalHoldsSale()
     return true;
 }
 
+// An earlier attempt of this sale whose outcome is unknown may be on the main database as it was
+// written: the sale is written only as it was (its intent keeps that attempt), never changed.
+void refuseChangedAttempt()
+{
+    if (giCashMode == -2)
+        return;
+    const SaleIdentity id = IdentityOf(PanChitCsBuf);
+    if (id.empty() || SaleIntentCommit(id) < kSaleOutcomeUnknown)
+        return;
+    const std::optional<int> no = IntentNoOf(id);
+    const std::optional<SaleContent> held = no ? IntentSaleContent(*no) : std::nullopt;
+    const QString mine = BufferSaleContent().text();
+    if (!held || held->text() == mine)
+        return;
+    qWarning().noquote() << QStringLiteral("the sale written at %1 %2 changed while its earlier attempt is "
+                                           "unconfirmed: [%3] then, [%4] now; not written")
+                                .arg(id.date, id.time, held->text(), mine);
+    throw db::DbError(SaleBeingConfirmedText);
+}
+
 }  // namespace
 
 SaleIdentity TakeSaleIdentity(const QString& date, const QString& time)
@@ -697,21 +716,81 @@ SaleIdentity TakeSaleIdentity(const QString& date, const QString& time)
     return {date, hhmmss};
 }
 
+int SaleNumberOnMain(const SaleIdentity& identity)
+{
+    const int year = StrToLng(StrMid(identity.date, 1, 4));
+    const int mon = StrToLng(StrMid(identity.date, 5, 2));
+    const int day = StrToLng(StrMid(identity.date, 7, 2));
+    const QVariant v = goMainConn.scalar(
+        QStringLiteral("SELECT PctChtNo FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                       "PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = ?")
+            .arg(monthSuffix(year, mon)),
+        {year, mon, day, giSetPosNo, identity.date, identity.time});
+    return v.isValid() ? db::fieldInt(v) : 0;
+}
+
 int FindSaleOnMain()
 {
     const TPanChitCs& h = PanChitCsBuf;
-    QString sql = QStringLiteral("SELECT PctChtNo FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
-                                 "PctPosNo = ? AND PctWrtTime = ? AND PctHab = ?")
-                      .arg(monthSuffix(h.GiPctYear, h.GiPctMon));
-    QVariantList values{h.GiPctYear, h.GiPctMon, h.GiPctDay, giSetPosNo, h.GsPctWrtTime, db::toDb(h.GcPctHab)};
+    const QString suffix = monthSuffix(h.GiPctYear, h.GiPctMon);
     if (giCashMode == -2) {
-        // A credit slip's payment rewrote the slip's identity there: its write date tells it from
-        // another sale of the slip's day (the journal's number may not be the main one's).
-        sql += QStringLiteral(" AND PctWrtDate = ?");
-        values.append(h.GsPctWrtDate);
+        // A payment onto a credit slip updates that slip, which holds its own lines. The payment
+        // rewrote the slip's identity there: its write date tells it from another sale of the
+        // slip's day (the journal's number may not be the main one's).
+        const QVariant v = goMainConn.scalar(
+            QStringLiteral("SELECT PctChtNo FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                           "PctPosNo = ? AND PctWrtTime = ? AND PctHab = ? AND PctWrtDate = ?")
+                .arg(suffix),
+            {h.GiPctYear, h.GiPctMon, h.GiPctDay, giSetPosNo, h.GsPctWrtTime, db::toDb(h.GcPctHab), h.GsPctWrtDate});
+        return v.isValid() ? db::fieldInt(v) : 0;
     }
-    const QVariant v = goMainConn.scalar(sql, values);
-    return v.isValid() ? db::fieldInt(v) : 0;
+    const int chtNo = SaleNumberOnMain(IdentityOf(h));
+    if (chtNo == 0)
+        return 0;
+    const std::optional<SaleContent> there =
+        ShopSaleContent(goMainConn, suffix, h.GiPctYear, h.GiPctMon, h.GiPctDay, chtNo);
+    const QString mine = BufferSaleContent().text();
+    if (there && there->text() == mine)
+        return chtNo;
+    qWarning().noquote() << QStringLiteral("the sale written at %1 %2 is on the main database as %3-%4 with another "
+                                           "content: [%5] there, [%6] here; nothing written")
+                                .arg(h.GsPctWrtDate, h.GsPctWrtTime, h.GsPctDate)
+                                .arg(chtNo)
+                                .arg(there ? there->text() : QString(), mine);
+    throw db::DbError(SaleOnMainDiffersText);
+}
+
+AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept
+{
+    if (giDbOnLine != 1)
+        return AttemptOutcome::Unknown;
+    try {
+        return SaleNumberOnMain(identity) != 0 ? AttemptOutcome::OnMain : AttemptOutcome::Absent;
+    } catch (...) {
+        platform::logCaughtError("looking an attempted sale up on the main database");
+        return AttemptOutcome::Unknown;
+    }
+}
+
+bool SaleAttemptUnsettled(const SaleIdentity& identity) noexcept
+{
+    if (identity.empty())
+        return false;
+    try {
+        if (SaleIntentCommit(identity) < kSaleOutcomeUnknown)
+            return false;
+        if (LookUpAttemptOnMain(identity) != AttemptOutcome::Absent)
+            return true;
+        // Not on the main database: the attempt's commit never landed.
+        goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctCommit = ? + PctCommit % ? WHERE PctYear = 0 AND "
+                                         "PctMon = 0 AND PctDay = 0 AND PctChtNo <= 0 AND PctWrtDate = ? AND "
+                                         "PctWrtTime = ? AND PctCommit >= ?"),
+                          {kSaleWriteBegun, kSaleWriteBegun, identity.date, identity.time, kSaleOutcomeUnknown});
+        return false;
+    } catch (...) {
+        platform::logCaughtError("asking whether an attempted sale is on the main database");
+        return true;
+    }
 }
 
 int WritePanSale() { return WritePanSaleOf(SaleWriteSource::Payment); }
@@ -722,6 +801,7 @@ int WritePanSaleOf(SaleWriteSource source)
     giWriteOnLine = giDbOnLine;
     if (journalHoldsSale())
         return 1;
+    refuseChangedAttempt();
     const int before = commitIntent(source == SaleWriteSource::Payment);
     // An earlier attempt may have reached the main database: online the sale is looked up there
     // by its identity. Offline it is written to the queue like any other sale; the send looks

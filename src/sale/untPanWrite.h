@@ -56,6 +56,15 @@ inline SaleWriteHooks gSaleWriteHooks;
 inline const QString UnconfirmedReceiptText =
     QStringLiteral("* 현금영수증 기록 확인불가 : 온라인 연결 후 처리됩니다 !");
 
+// Told when a sale whose earlier attempt may be on the main database (its outcome unknown) is to
+// be changed, held, stored as a delivery slip or booked on credit: it stays as it was written
+// until the main database answers.
+inline const QString SaleBeingConfirmedText = QStringLiteral("* 판매 기록 확인 중입니다 : 내용을 바꿀 수 없습니다 !");
+// Told when the main database holds a sale of this identity with another content: nothing is
+// written (the detail is in the log).
+inline const QString SaleOnMainDiffersText =
+    QStringLiteral("* 본부에 다른 내용으로 기록된 판매입니다 : 관리자에게 문의하세요 !");
+
 // Writes the sale (giCashMode: -2 payment onto a credit slip, -1 return, else a sale). 1
 // written, 0 rolled back because the online mode changed meanwhile.
 int WritePanSale();
@@ -96,8 +105,25 @@ void FillPanListCardWr();
 void FillPanGodsWr();
 
 // The sale in PanChitCsBuf on the main connection by its identity (date, this counter, write
-// time, total; with giCashMode -2 also its number): its chit number there, or 0.
+// time; with giCashMode -2 also its number and total): its chit number there, or 0. A sale or
+// return held there under that identity with another content (see SaleContent) is a fault that
+// nothing papers over: logged, and SaleOnMainDiffersText thrown.
 int FindSaleOnMain();
+
+// The number under which the main database holds a sale or return of this counter with that
+// identity (its slip date is the write date), or 0. Database errors are thrown.
+int SaleNumberOnMain(const SaleIdentity& identity);
+// The sale with that identity may be on the main database (an intent whose main commit's
+// outcome is unknown). Online it is asked at once: a sale not there takes its mark back to "not
+// on main" and is no longer unsettled. True also when the question fails (logged).
+bool SaleAttemptUnsettled(const SaleIdentity& identity) noexcept;
+
+// What is known of an earlier attempt at a sale after a failure: it never reached the main
+// database (void), it is there, or the main database cannot be asked now.
+enum class AttemptOutcome { Absent, OnMain, Unknown };
+// The attempt with that identity looked up on the main database while online; Unknown offline
+// or when the look-up fails (logged).
+AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept;
 
 // The sale left unfinished by an earlier run: the intent of the current scope (the pending row
 // outside any), when there is one, loaded into PanChitCsBuf and PanGodsCsBuf (and its approved

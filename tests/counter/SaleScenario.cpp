@@ -23,6 +23,7 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "journal/untSaleContent.h"
 #include "payment/untCardTender.h"
 #include "payment/untCash.h"
 #include "payment/untMoneyTender.h"
@@ -32,6 +33,8 @@
 #include "platform/Clock.h"
 #include "platform/db/Record.h"
 #include "platform/db/Recordset.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Partner.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanWrite.h"
@@ -82,7 +85,9 @@ struct SaleRec {
     int chitNo = 0;
     Currency cash;  // its cash part
     bool card = false;
-    QString receipt;  // approval number of its cash receipt
+    QString receipt;             // approval number of its cash receipt
+    Currency attempted;          // its total at the last payment attempt from the screen
+    bool mayHaveLanded = false;  // a fault hit a write of it after the main commit
 };
 using SaleKey = std::pair<qint64, int>;
 
@@ -183,7 +188,11 @@ private:
     void wire()
     {
         gSaleHooks = SaleHooks{};
-        gSaleHooks.showError = [this](const QString& m) { note(QStringLiteral("told: ") + m); };
+        gSaleHooks.showError = [this](const QString& m) {
+            note(QStringLiteral("told: ") + m);
+            if (m == SaleFinishedAsWrittenText)
+                finishedAsWritten_ = true;
+        };
         gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};  // the voice program's mailbox
         gfnShowMessage = [this](const QString& m) { note(QStringLiteral("told: ") + m); };
         gfnRequestQuit = [this] { note(QStringLiteral("the program asks to end")); };
@@ -197,11 +206,14 @@ private:
         gSeekPanelActions = SeekPanelActions{};
         gSdiStartHooks = SdiStartHooks{};
         gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+        gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };  // as the program wires it
         gPaymentHooks = PaymentHooks{};
         gPaymentHooks.showCardFrm = [this] { cardWindow(); };
         gPaymentHooks.showMoneyFrm = [this] { moneyWindow(); };
         gSaleWriteHooks = SaleWriteHooks{};
         gSaleWriteHooks.beforeCommit = [this] {
+            if (!world_.fired())
+                commitReached_ = true;
             if (world_.switchArmed() && giDbOnLine == 1) {
                 world_.fireSwitch();
                 beginOutage();
@@ -301,6 +313,7 @@ private:
         setClock(now_.addSecs(1));
         if (ProbeOnline())
             note(QStringLiteral("the probe switched to offline"));
+        SettleOnTimer();
     }
 
     void beginOutage()
@@ -400,6 +413,16 @@ private:
         startProgram();
     }
 
+    // The cashier ends the program (the screen empty, as the exit requires) and starts it again.
+    void exitAndStart()
+    {
+        dropLines();
+        note(QStringLiteral("the program is ended and started again"));
+        giSdiStartStep = 2;
+        ExitWorkDay();
+        restart();
+    }
+
     // ------------------------------------------------------------ the steps
 
     void runStep(int index, const Step& step)
@@ -414,6 +437,9 @@ private:
                     .arg(now_.toString(QStringLiteral("MM-dd hh:mm:ss")), stepText(step)));
         if (step.fault)
             world_.arm(*step.fault);
+        touched_.clear();
+        commitReached_ = false;
+        const std::size_t cardsBefore = agent_.cards.size();
         guarded(index, step.act, [&] {
             if (step.act != Act::NewDay && step.act != Act::Restart)
                 tick();
@@ -426,6 +452,15 @@ private:
             if (world_.fired())
                 everFault_ = true;
         }
+        // A fault after a write of the step reached the main commit: what it wrote may be there.
+        if (world_.firedAfterMainCommit() || (world_.fired() && commitReached_))
+            for (const SaleKey& k : touched_)
+                sales_[k].mayHaveLanded = true;
+        // An approval the process died (or failed) to park before any write is known to the
+        // terminal only: it is cancelled there.
+        if (step.fault && world_.fired() && step.fault->phase == u"pending-save")
+            for (std::size_t i = cardsBefore; i < agent_.cards.size(); ++i)
+                unparked_.insert(agent_.cards[i]);
         world_.disarm();
         if (killed) {
             note(QStringLiteral("the process died; the cashier starts the program again"));
@@ -510,8 +545,16 @@ private:
             note(QStringLiteral("the main database answers again"));
             return;
         case Act::Restart:
+            if (chance(*rng_, 50))
+                exitAndStart();
+            else
+                restart();
+            return;
         case Act::NewDay:
             restart();
+            return;
+        case Act::Credit:
+            creditSale();
             return;
         case Act::Send:
             send();
@@ -535,6 +578,8 @@ private:
         s.base = ++lastBase_ * kBaseStep;
         s.lines = pick(r, 1, 4);
         GdsLineClear(0);
+        ClearCstCode();  // the next customer: no customer or partner of the last one
+        ClearTrsCode();
         for (int n = 1; n <= s.lines; ++n) {
             const int price = pick(r, 5, 2000) * 10;
             const int qty = pick(r, 1, 3);
@@ -624,8 +669,16 @@ private:
             if (it == sales_.end())
                 throw std::logic_error("the screen shows goods of no sale of the day");
             tender_ = drawTender(it->second);
+            if (cardInstead_) {
+                tender_ = Tender{};
+                tender_.kind = Tender::Card;
+                cardInstead_ = false;
+            }
             note(QStringLiteral("Space: %1").arg(tenderText(tender_)));
             const int paidBefore = it->second.toldPaid;
+            it->second.attempted = it->second.total;
+            touched_.insert({base, 1});
+            finishedAsWritten_ = false;
             try {
                 StartPayment();
             } catch (const std::exception& e) {
@@ -633,9 +686,14 @@ private:
                     throw;
                 errorShown(QStringLiteral("Space on goods %1").arg(base), e);
             }
-            if (it->second.toldPaid > paidBefore || CountSaleLines() == 0)
+            if (finishedAsWrittenOf(it->second) || it->second.toldPaid > paidBefore || CountSaleLines() == 0)
                 return;
-            const int choice = pick(*rng_, 1, 10);
+            const int choice = pick(*rng_, 1, 15);
+            if (choice > 10) {
+                if (changeAfterFailure(it->second, choice - 10))
+                    continue;
+                return;
+            }
             if (choice <= 6 && round < 3)
                 continue;
             if (choice <= 8) {
@@ -654,6 +712,96 @@ private:
         dropLines();
         newSale();
         payScreen();
+    }
+
+    // The sale on the screen was finished from its earlier attempt (told so): booked as that
+    // attempt wrote it.
+    bool finishedAsWrittenOf(SaleRec& s)
+    {
+        if (!finishedAsWritten_)
+            return false;
+        finishedAsWritten_ = false;
+        ++s.toldPaid;
+        s.total = s.attempted;
+        s.chitDate.clear();
+        s.chitNo = 0;
+        note(QStringLiteral("told: goods %1 finished as written, %2 won").arg(s.base).arg(won(s.total)));
+        return true;
+    }
+
+    // After a failed or unknown write the cashier changes the sale: 1 a line dropped, 2 goods
+    // swapped for others at the same price, 3 paid by card instead, 4 booked on credit, 5 a
+    // customer added. True when the sale is to be paid again.
+    bool changeAfterFailure(SaleRec& s, int what)
+    {
+        switch (what) {
+        case 1: {
+            if (s.lines < 2)
+                return true;
+            const int line = CountSaleLines();
+            note(QStringLiteral("F9 on line %1: the sale changes").arg(line));
+            const Currency amount = gSaleLines[line].gcLineHab;
+            giCurLine = line;
+            DeleteCurrentLine();
+            if (CountSaleLines() == line - 1) {
+                --s.lines;
+                s.total -= amount;
+            }
+            return CountSaleLines() > 0;
+        }
+        case 2: {
+            // Goods of the same sale (same base) at the same price: the total stays.
+            note(QStringLiteral("line 1 swapped for goods %1 at the same price").arg(s.base + 900));
+            gSaleLines[1].gcLineGdsKey = Currency(s.base + 900);
+            gSaleLines[1].gsLineName = QStringLiteral("교환상품");
+            return true;
+        }
+        case 3:
+            note(QStringLiteral("the customer pays by card instead"));
+            cardInstead_ = true;
+            return true;
+        case 4:
+            bookOnCredit(s);
+            return false;
+        default:
+            note(QStringLiteral("a customer is added to the sale"));
+            CstCodeBuf.GcCcdKey = Currency(31);
+            CstCodeBuf.GcCcdNo = Currency(31);
+            CstCodeBuf.GsCcdName = QStringLiteral("김고객");
+            return true;
+        }
+    }
+
+    // Ins on the sale on the screen with a partner: told booked when it leaves the screen.
+    void bookOnCredit(SaleRec& s)
+    {
+        TrsCodeBuf.GcTcdKey = Currency(41);
+        TrsCodeBuf.GoTcdNo = 41;
+        TrsCodeBuf.GsTcdName = QStringLiteral("거래처");
+        note(QStringLiteral("Ins: goods %1 booked on credit").arg(s.base));
+        touched_.insert({s.base, 1});
+        finishedAsWritten_ = false;
+        const int before = s.toldPaid;
+        CreditSale();
+        if (world_.dead())
+            throw ProcessKilled();
+        if (finishedAsWrittenOf(s))
+            return;
+        if (CountSaleLines() == 0 && s.toldPaid == before) {
+            told({s.base, 1});
+            sales_[{s.base, 1}].card = false;
+        } else if (CountSaleLines() > 0) {
+            ClearTrsCode();
+            dropLines();
+        }
+    }
+
+    void creditSale()
+    {
+        dropLines();
+        SaleRec& s = newSale();
+        s.attempted = s.total;
+        bookOnCredit(s);
     }
 
     void hold()
@@ -980,6 +1128,7 @@ private:
             return;
         }
         const bool resumed = giCashResume == 1;
+        touched_.insert(key);
         note(QStringLiteral("dialog: %1 goods %2, %3 won%4")
                  .arg(c.mode == -1 ? QStringLiteral("return of") : QStringLiteral("sale of"))
                  .arg(base)
@@ -991,6 +1140,10 @@ private:
                                       .arg(key.second > 0 ? QStringLiteral("sale") : QStringLiteral("return"))
                                       .arg(it->second.chitDate)
                                       .arg(it->second.chitNo));
+        if (resumed && !finalStart_ && giCashNoClose == 0 && chance(*rng_, 15)) {
+            note(QStringLiteral("Esc: the cashier cancels the resumed payment"));
+            return;
+        }
         bool moneyChecked = c.moneyChkChecked;
         std::optional<Press> press;
         if (c.mode == 0 && !resumed && c.cardsEnabled) {
@@ -1050,6 +1203,7 @@ private:
         heading(QStringLiteral("## the counter is brought online, started again and sends"));
         setClock(now_.addSecs(60));
         rng_ = &settleRng_;
+        finalStart_ = true;
         restart();
         if (giDbOnLine != 1)
             breaks(kUnsettled, QStringLiteral("the counter did not start online"));
@@ -1121,7 +1275,51 @@ private:
         checkClosings();
         checkHeldSlips();
         checkNeighbour();
+        checkContents();
+        checkApprovals();
         world_.passive = false;
+    }
+
+    // Main and the journal hold the same content for each identity.
+    void checkContents()
+    {
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral("SELECT PctYear, PctMon, PctDay, PctChtNo, PctWrtDate, PctWrtTime FROM PanChitCs WHERE "
+                           "PctYear <> 0 AND PctPosNo = ?"),
+            {kPosNo});
+        for (const QVariantList& r : rs.rows()) {
+            const int y = db::fieldInt(r.value(0)), m = db::fieldInt(r.value(1)), d = db::fieldInt(r.value(2));
+            const int no = db::fieldInt(r.value(3));
+            const SaleIdentity id{db::fieldText(r.value(4)), db::fieldText(r.value(5))};
+            const std::optional<SaleContent> journal = JournalSaleContent(y, m, d, no);
+            const int there = SaleNumberOnMain(id);
+            const std::optional<SaleContent> main =
+                there == 0 ? std::nullopt : ShopSaleContent(goMainConn, QString(), y, m, d, there);
+            if (!journal || !main || journal->text() != main->text())
+                breaks(kSameContent, QStringLiteral("the sale written at %1 %2: [%3] in the journal, [%4] on main")
+                                         .arg(id.date, id.time, journal ? journal->text() : QString(),
+                                              main ? main->text() : QString()));
+        }
+    }
+
+    // Every card approval the agent gave for a payment is in the journal; no intent is parked.
+    void checkApprovals()
+    {
+        std::set<QString> journal;
+        const db::Recordset rs = goPosConn.query(QStringLiteral(
+            "SELECT PctCmitNo1, PctCard1, PctCmitNo2, PctCard2 FROM PanChitCs WHERE PctYear <> 0 AND PctHab > 0"));
+        for (const QVariantList& r : rs.rows())
+            for (int slot = 0; slot < 2; ++slot)
+                if (!db::fieldMoney(r.value(1 + 2 * slot)).isZero())
+                    journal.insert(db::fieldText(r.value(2 * slot)).trimmed());
+        for (const QString& a : agent_.cards)
+            if (!journal.contains(a) && !unparked_.contains(a))
+                breaks(kApprovals, QStringLiteral("card approval %1 is in no sale of the journal").arg(a));
+        const int parked =
+            countRows(goPosConn,
+                      QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0"));
+        if (parked > 0)
+            breaks(kApprovals, QStringLiteral("%1 intents are left in the journal").arg(parked));
     }
 
     void checkSales()
@@ -1165,6 +1363,11 @@ private:
                                    .arg(onMain)
                                    .arg(inJournal)
                                    .arg(toldText));
+            if (!told && onMain > 0 && (s == sales_.end() || !s->second.mayHaveLanded))
+                breaks(kNeverPaid, QStringLiteral("%1 is on main %2 times, never told paid and no write of it "
+                                                  "reached the main commit")
+                                       .arg(what)
+                                       .arg(onMain));
             if (told && onMain == 1 && s->second.total != main.total.at(k))
                 breaks(kPaidOnMain, QStringLiteral("%1 is on main with %2 won, told %3")
                                         .arg(what, won(main.total.at(k)), won(s->second.total)));
@@ -1451,6 +1654,14 @@ private:
     bool resumeAtStart_ = false;
     std::vector<QVariantList> neighbourRows_;
     DayResult result_;
+    // The sales a step touched, whether the last write was finished from its attempt, the next
+    // payment's tender forced to a card, the start that ends the day (nothing is cancelled there).
+    std::set<SaleKey> touched_;
+    bool finishedAsWritten_ = false;
+    bool cardInstead_ = false;
+    bool finalStart_ = false;
+    bool commitReached_ = false;  // a sale write of the step reached its commits before a fault
+    std::set<QString> unparked_;  // approvals whose parking a fault stopped
 };
 
 }  // namespace

@@ -40,6 +40,7 @@ enum class Act {
     Send,           // the data exchange's send of the rows queued offline
     Closing,        // the cashier's end-of-day closing
     Neighbour,      // another counter of the shop has a busy minute: its sales take this counter's numbers
+    Credit,         // goods on the screen with a partner, booked on credit (Ins)
 };
 
 enum class FaultKind {
@@ -70,7 +71,7 @@ struct ActionSet {
     std::set<FaultKind> faults;
     // "sale,return,-fault,-kill": names alone allow only the named ones; "-name" removes one.
     // Names: the acts (sale hold recall return returntoday returnearlier slipreceipt outage
-    // outageends restart send closing neighbour), the fault kinds (fail unknown kill killafter switch) and
+    // outageends restart send closing neighbour credit), the fault kinds (fail unknown kill killafter switch) and
     // "fault" for every fault kind.
     static ActionSet parse(const QString& text);
     static QString names();
@@ -113,6 +114,13 @@ inline const QString kStuck = QStringLiteral("payment-dialog-never-stuck");
 // No statement of this counter changes a sale of another counter on the main database, and every
 // cash receipt of this counter there points at a sale of this counter.
 inline const QString kOtherCounter = QStringLiteral("no-statement-reaches-another-counters-sale");
+// Main and the journal hold the same lines, tenders and approvals for each sale identity.
+inline const QString kSameContent = QStringLiteral("same-content-per-identity-on-both");
+// No sale is booked that was never paid: one not told paid is on main only when a write of it
+// may have landed there (a fault after the main commit).
+inline const QString kNeverPaid = QStringLiteral("no-sale-booked-that-was-never-paid");
+// Every card approval the terminal gave is in the journal; nothing is left parked.
+inline const QString kApprovals = QStringLiteral("every-approval-in-the-journal");
 }  // namespace invariant
 
 // What a played day left: the trace of every step (what the cashier did and was told) and the

@@ -42,6 +42,7 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
     const QString pendingSave = QStringLiteral("pending-save");
     switch (act) {
     case Act::Sale:
+    case Act::Credit:
     case Act::Recall:
     case Act::ReturnToday:
     case Act::ReturnEarlier:
@@ -82,6 +83,7 @@ const ActName kActNames[] = {
     {Act::Send, u"send"},
     {Act::Closing, u"closing"},
     {Act::Neighbour, u"neighbour"},
+    {Act::Credit, u"credit"},
 };
 
 struct FaultName {
@@ -218,6 +220,7 @@ Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
         {Act::Sale, 30},         {Act::Hold, 5},        {Act::Recall, 6},  {Act::ReturnToday, 7},
         {Act::ReturnEarlier, 5}, {Act::SlipReceipt, 5}, {Act::Outage, 4},  {Act::OutageEnds, 4},
         {Act::Restart, 6},       {Act::Send, 4},        {Act::Closing, 5}, {Act::Neighbour, 4},
+        {Act::Credit, 3},
     };
     for (const auto& w : weights) {
         if (!allowed.acts.contains(w.first))

@@ -33,8 +33,10 @@ void World::arm(const Fault& f)
 {
     fault_ = f;
     fired_ = false;
+    firedAfterMainCommit_ = false;
     firedText_.clear();
     commits_ = 0;
+    mainCommits_ = 0;
     runSteps_ = 0;
     open_ = false;
     resetCount();
@@ -50,6 +52,7 @@ QString World::runText() const
 void World::fireSwitch()
 {
     fired_ = true;
+    firedAfterMainCommit_ = false;
     firedText_ = QStringLiteral("the main database went away before the sale writer's commits");
 }
 
@@ -71,6 +74,7 @@ void World::die(const QString& where)
 {
     dead_ = true;
     fired_ = true;
+    firedAfterMainCommit_ = mainCommits_ > 0;
     firedText_ = QStringLiteral("killed %1").arg(where);
     throw db::DbError(kGone);
 }
@@ -103,6 +107,7 @@ void World::count(const db::Connection& c, db::FaultStep step)
         if (seen_ == 0) {  // a new run of the phase
             runSteps_ = 0;
             commits_ = 0;
+            mainCommits_ = 0;
         }
         seen_ = now;
         runSteps_ = now;
@@ -110,6 +115,7 @@ void World::count(const db::Connection& c, db::FaultStep step)
             if (f.kind == FaultKind::Kill)
                 die(QStringLiteral("before statement %1 of %2").arg(now).arg(f.phase));
             fired_ = true;
+            firedAfterMainCommit_ = mainCommits_ > 0;
             firedText_ = QStringLiteral("failed statement %1 of %2").arg(now).arg(f.phase);
             throw db::DbError(QStringLiteral("injected: ") + firedText_);
         }
@@ -121,6 +127,7 @@ void World::count(const db::Connection& c, db::FaultStep step)
             if (f.kind == FaultKind::Kill)
                 die(QStringLiteral("before ") + where);
             fired_ = true;
+            firedAfterMainCommit_ = mainCommits_ > 0;
             firedText_ = QStringLiteral("failed ") + where;
             throw db::DbError(QStringLiteral("injected: ") + firedText_);
         }
@@ -131,12 +138,15 @@ void World::count(const db::Connection& c, db::FaultStep step)
         if (!open_)
             return;
         runSteps_ = now;
+        if (isMain(c))
+            ++mainCommits_;
         if (++commits_ != f.at)
             return;
         if (f.kind == FaultKind::KillAfterCommit)
             die(QStringLiteral("after commit %1 (%2, step %3) of %4").arg(f.at).arg(side).arg(now).arg(f.phase));
         if (f.kind == FaultKind::Unknown) {
             fired_ = true;
+            firedAfterMainCommit_ = mainCommits_ > 0;
             firedText_ = QStringLiteral("commit %1 (%2, step %3) of %4 done, outcome reported unknown")
                              .arg(f.at)
                              .arg(side)
@@ -161,6 +171,8 @@ int AgentAdapter::card(const VanJobEvents&)
     giSetVanCardGamyNo = QStringLiteral("G77");
     giSetVanCardDanID = QStringLiteral("T1");
     giSetVanCardCmitNo = QStringLiteral("C%1").arg(agent_.jobs);
+    if (giSetVanCardHab > Currency())
+        agent_.cards.push_back(giSetVanCardCmitNo);
     giSetVanCardCmitDate = gsWorkDate;
     giSetVanCardMsg1 = QStringLiteral("0000");
     giSetVanCardMsg2 = QStringLiteral("정상승인");

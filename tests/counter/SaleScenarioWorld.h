@@ -65,6 +65,9 @@ public:
     void disarm() { fault_.reset(); }
     bool armed() const { return fault_.has_value() && !fired_; }
     bool fired() const { return fired_; }
+    // The fault fired after a commit on the main database in the same run of its phase (an
+    // unknown outcome of that commit included): what that run wrote there may have landed.
+    bool firedAfterMainCommit() const { return fired_ && firedAfterMainCommit_; }
     QString firedText() const { return firedText_; }
     // Steps and commits of the armed phase's last run.
     QString runText() const;
@@ -89,11 +92,13 @@ private:
     bool fired_ = false;
     QString firedText_;
     bool dead_ = false;
-    int seen_ = 0;        // the phase's count at the last statement or commit seen
-    bool open_ = false;   // the phase was open at the last statement or commit seen
-    int commitBase_ = 0;  // the phase's count when the current commit began
-    int commits_ = 0;     // commits of the phase's current run
-    int runSteps_ = 0;    // steps of the phase's current run so far
+    int seen_ = 0;         // the phase's count at the last statement or commit seen
+    bool open_ = false;    // the phase was open at the last statement or commit seen
+    int commitBase_ = 0;   // the phase's count when the current commit began
+    int commits_ = 0;      // commits of the phase's current run
+    int runSteps_ = 0;     // steps of the phase's current run so far
+    int mainCommits_ = 0;  // commits on the main database in the phase's current run
+    bool firedAfterMainCommit_ = false;
 };
 
 // ---------------------------------------------------------------- the card network's agent
@@ -103,6 +108,7 @@ private:
 struct Agent {
     int jobs = 0;
     std::vector<QString> receipts;  // approval numbers of the cash receipts issued or cancelled
+    std::vector<QString> cards;     // approval numbers of the card payments approved (not cancels)
 };
 
 class AgentAdapter : public IVanAdapter {

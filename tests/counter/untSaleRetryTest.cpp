@@ -18,9 +18,11 @@
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleLines.h"
+#include "sale/untSaleTotals.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace salewrite;
@@ -84,6 +86,20 @@ protected:
         return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctWrtTime = ? AND PctYear <> 0"), {time});
     }
     static int intents() { return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")); }
+    // A cash sale written at 09:00, then a two-line cash sale at `time` whose main commit lands
+    // with its outcome reported unknown.
+    static void unknownWriteAt(const QString& time)
+    {
+        buildSale(QStringLiteral("090000"), 2);
+        payCash();
+        ASSERT_EQ(WritePanSale(), 1);
+        const int mainCommit = writeCommits().value(1);
+        buildSale(time, 2);
+        payCash();
+        db::fault::arm(QStringLiteral("sale-write"), mainCommit, db::fault::Action::UnknownOutcome);
+        EXPECT_THROW(WritePanSale(), db::DbError);
+        db::fault::disarm();
+    }
     static void backOnline(const TwoDatabases& dbs)
     {
         goMainConn.open(dbs.mainText());
@@ -192,16 +208,7 @@ TEST_P(SaleRetry, AWrittenSaleLeavesTheScreenWhenAStepAfterTheWriteFails)
 // the next write still looks the sale up; another sale never takes over an intent.
 TEST_P(SaleRetry, AnApprovalAfterAFailedWriteKeepsTheLookUp)
 {
-    buildSale(QStringLiteral("090000"), 2);
-    payCash();
-    ASSERT_EQ(WritePanSale(), 1);
-    const int mainCommit = writeCommits().value(1);
-
-    buildSale(QStringLiteral("100000"), 2);
-    payCash();
-    db::fault::arm(QStringLiteral("sale-write"), mainCommit, db::fault::Action::UnknownOutcome);
-    EXPECT_THROW(WritePanSale(), db::DbError);
-    db::fault::disarm();
+    unknownWriteAt(QStringLiteral("100000"));
     ASSERT_GE(PendingSaleCommit(), kSaleOutcomeUnknown);
     SavePendingSale(1, 1, 0);  // a card slot approved afterwards
     EXPECT_EQ(PendingSaleCommit(), kSaleOutcomeUnknown + 10);
@@ -351,7 +358,8 @@ TEST_P(SaleRetry, AResumedWriteIsNotComputedAgainAndADroppedOneIsSettled)
     EXPECT_EQ(mainRows(QStringLiteral("PanList"), QStringLiteral("PclGum03 = 100")), 2);
     EXPECT_EQ(mainRows(QStringLiteral("PanList"), QStringLiteral("PclGum03 <> 100")), 0);
 
-    // Failed, then dropped from the screen: settled at once (online), nothing left to resume.
+    // Failed before the main commit, then dropped from the screen: the attempt is void, nothing
+    // is booked and nothing is left to resume.
     told.clear();
     db::fault::arm(QStringLiteral("sale-write"), commits.value(0) + 1, db::fault::Action::Fail);
     payFromScreen(QStringLiteral("110000"));
@@ -362,10 +370,249 @@ TEST_P(SaleRetry, AResumedWriteIsNotComputedAgainAndADroppedOneIsSettled)
     giCurLine = 1;
     DeleteCurrentLine();
     ASSERT_EQ(CountSaleLines(), 0);
-    EXPECT_EQ(mainSales(QStringLiteral("110000")), 1);
-    EXPECT_EQ(journalSales(QStringLiteral("110000")), 1);
+    EXPECT_EQ(mainSales(QStringLiteral("110000")), 0);
+    EXPECT_EQ(journalSales(QStringLiteral("110000")), 0);
     EXPECT_EQ(intents(), 0);
     EXPECT_FALSE(ResumeSaleAtStart());
+}
+
+// A write that failed before the main commit never happened: whatever the cashier does next
+// (changes the sale and pays it, drops it, or cancels it when it is resumed at the next start),
+// the earlier attempt is never booked.
+TEST_P(SaleRetry, AnAttemptThatNeverReachedTheMainDatabaseIsNeverBooked)
+{
+    payOnce();
+    payFromScreen(QStringLiteral("090000"));  // 2,003 won, written
+    const int beforeMainCommit = writeCommits().value(0) + 1;
+    const auto dropLines = [] {
+        for (int line = CountSaleLines(); line >= 1; --line) {
+            giCurLine = line;
+            DeleteCurrentLine();
+        }
+    };
+    const struct {
+        const char* what;
+        const char* time;
+        std::function<void()> then;
+        int newSales;
+    } cases[] = {
+        {"changed and paid", "100000",
+         [this] {
+             giCurLine = 2;
+             DeleteCurrentLine();
+             ShowSaleTotals();  // 1,001 won
+             payOnce();
+             payFromScreen(QStringLiteral("100100"));
+         },
+         1},
+        {"dropped", "110000", dropLines, 0},
+        {"resumed at the next start and cancelled", "120000",
+         [this] {
+             GdsLineClear(0);  // the run ends
+             gsSaleWrtDate.clear();
+             gsSaleWrtTime.clear();
+             cashDialog = [] { openCash(); };  // the cashier cancels the resumed payment
+             giCashResume = 1;
+             ResumeOpenSale();
+             payOnce();
+             payFromScreen(QStringLiteral("120100"), 3);  // the next customer
+             SettleOpenSales();
+         },
+         1},
+    };
+    const int twoLineSales = mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab = 2003"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int mainBefore = mainRows(QStringLiteral("PanChit"));
+        told.clear();
+        payOnce();
+        db::fault::arm(QStringLiteral("sale-write"), beforeMainCommit, db::fault::Action::Fail);
+        payFromScreen(QString::fromLatin1(c.time));
+        db::fault::disarm();
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        c.then();
+        EXPECT_EQ(mainSales(QString::fromLatin1(c.time)), 0);
+        EXPECT_EQ(journalSales(QString::fromLatin1(c.time)), 0);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore + c.newSales);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab = 2003")), twoLineSales);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
+                  posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
+        EXPECT_EQ(intents(), 0);
+        EXPECT_EQ(CountSaleLines(), 0);
+    }
+}
+
+// A main commit whose outcome was lost and that landed: the sale changed afterwards on the
+// screen (a line swapped for another at the same price) or booked on credit is finished as it
+// was written, from its own intent; main and the journal hold the same sale.
+TEST_P(SaleRetry, AnAttemptOnTheMainDatabaseIsFinishedAsItWasWritten)
+{
+    payOnce();
+    payFromScreen(QStringLiteral("090000"));
+    const int mainCommit = writeCommits().value(1);
+    const struct {
+        const char* what;
+        const char* time;
+        std::function<void()> then;
+    } cases[] = {
+        {"a line swapped at the same price", "100000",
+         [] {
+             gSaleLines[2].gcLineGdsKey = Currency(777);
+             StartPayment();
+         }},
+        {"booked on credit", "110000", [] { CreditSale(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString time = QString::fromLatin1(c.time);
+        TrsCodeBuf.GcTcdKey = Currency(41);  // a partner, so that the sale can go on credit
+        TrsCodeBuf.GoTcdNo = 41;
+        told.clear();
+        sale->errors.clear();
+        payOnce();
+        db::fault::arm(QStringLiteral("sale-write"), mainCommit, db::fault::Action::UnknownOutcome);
+        payFromScreen(time);
+        db::fault::disarm();
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        ASSERT_EQ(mainSales(time), 1);
+        const int shown = cashShown;
+        c.then();
+        EXPECT_EQ(cashShown, shown);
+        EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(mainSales(time), 1);
+        EXPECT_EQ(journalSales(time), 1);
+        EXPECT_EQ(mainRows(QStringLiteral("PanGods"), QStringLiteral("PcgGdsKey = 777")), 0);
+        EXPECT_EQ(posRows(QStringLiteral("PanGodsCs"), QStringLiteral("PcgGdsKey = 777")), 0);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctOisang <> 0")), 0);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
+                  posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
+        EXPECT_EQ(intents(), 0);
+    }
+}
+
+// After a write whose outcome is unknown the tenders cannot change: no card is approved and the
+// writer refuses another content under the same identity; the sale as it was is written.
+TEST_P(SaleRetry, ATenderChangedAfterAnUnknownWriteIsRefused)
+{
+    unknownWriteAt(QStringLiteral("100000"));
+
+    int asked = 0;
+    gPaymentHooks.showCardFrm = [&asked] {
+        ++asked;
+        giSetVanCardCmitNo = QStringLiteral("30012345");
+        giCardOk = 1;
+    };
+    QString shownText;
+    gfnShowMessage = [&shownText](const QString& text) { shownText = text; };
+    gCash.mode = 0;
+    gCash.gcCashCardHab1 = PanChitCsBuf.GcPctHab;
+    EXPECT_FALSE(CashCardExecute(0));
+    gfnShowMessage = {};
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(shownText, SaleBeingConfirmedText);
+
+    const TPanChitCs cash = PanChitCsBuf;
+    payCards(false);
+    try {
+        WritePanSale();
+        ADD_FAILURE() << "a changed sale was written";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), SaleBeingConfirmedText);
+    }
+    PanChitCsBuf = cash;
+    ASSERT_EQ(WritePanSale(), 1);
+    EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctCard <> 0")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctCard <> 0")), 0);
+    EXPECT_EQ(intents(), 0);
+}
+
+// A card approval parked with a sale that was not finished (its resume at start failed) is never
+// erased by the next customer's sale: it waits, and the cashier is told at the next start.
+TEST_P(SaleRetry, AParkedApprovalOutlivesTheNextSale)
+{
+    buildSale(QStringLiteral("100000"), 2);
+    payCards(false);
+    SavePendingSale(1, 1, 0);  // approved at the terminal; the run ends
+    buildSale(QStringLiteral("100500"), 3);
+    payCash();
+    ASSERT_EQ(WritePanSale(), 1);
+    EXPECT_EQ(SettleOpenSales(), 0);
+    const QString approved = QStringLiteral("PctYear = 0 AND PctWrtTime = '100000' AND PctCommit = 10");
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), approved), 1);
+    sale->errors.clear();
+    ResumeSaleAtStart();
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), approved + QStringLiteral(" AND PctChtNo = 0")), 1);
+    EXPECT_EQ(sale->errors, std::vector<QString>{PaymentWaitingText});
+}
+
+// The exit purge never removes an unfinished cash receipt: the next start writes it.
+TEST_P(SaleRetry, TheExitPurgeKeepsAnUnfinishedReceipt)
+{
+    buildSale(QStringLiteral("090000"), 2);
+    payCash();
+    ASSERT_EQ(WritePanSale(), 1);
+    ClearPanMoneyCs();
+    PanMoneyCsBuf.GcPmoMoney = Currency(2003);
+    PanMoneyCsBuf.GcPmoTax = Currency(2003);
+    PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("01012345678");
+    PanMoneyCsBuf.GsPmoCmitNo = QStringLiteral("R9");
+    const TPanChitCs slip = PanChitCsBuf;
+    const TPanMoneyCs receipt = PanMoneyCsBuf;
+    ASSERT_EQ(WriteCashReceiptForSlip(), 1);
+    const int steps = db::fault::stepsOf(QStringLiteral("cash-receipt-write"));
+    goMainConn.execute(QStringLiteral("DELETE FROM PanMoney"));
+    goPosConn.execute(QStringLiteral("DELETE FROM PanMoneyCs"));
+    PanChitCsBuf = slip;
+    PanMoneyCsBuf = receipt;
+    db::fault::arm(QStringLiteral("cash-receipt-write"), steps, db::fault::Action::Fail);
+    EXPECT_THROW(WriteCashReceiptForSlip(), db::DbError);
+    db::fault::disarm();
+    ASSERT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoYear = 0")), 1);
+    ASSERT_TRUE(PurgeOldCsChits());
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoYear = 0")), 1);
+    EXPECT_TRUE(FinishResumedCashReceipt());
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = 'R9'")), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = 'R9' AND PmoYear <> 0")), 1);
+}
+
+// An offline credit sale whose write stopped before its commit, resumed and paid at the next
+// start, reaches the main database with the send.
+TEST_P(SaleRetry, AnOfflineCreditSaleResumedAfterAStopIsSent)
+{
+    TwoDatabases::goOffline();
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    yesNoAnswer = 1;
+    const auto credit = [](const QString& time) {
+        setWorkClock(time);
+        giDbOnLine = 2;
+        putSale(2);
+        TrsCodeBuf.GcTcdKey = Currency(41);
+        TrsCodeBuf.GoTcdNo = 41;
+        CreditSale();
+    };
+    credit(QStringLiteral("090000"));
+    ASSERT_EQ(CountSaleLines(), 0);
+    const QList<int> commits = writeCommits();
+    db::fault::arm(QStringLiteral("sale-write"), commits.back(), db::fault::Action::Fail);
+    credit(QStringLiteral("100000"));
+    db::fault::disarm();
+    ASSERT_EQ(CountSaleLines(), 2);
+    GdsLineClear(0);  // the run ends
+    gsSaleWrtDate.clear();
+    gsSaleWrtTime.clear();
+    PanChitCsBuf3 = TPanChitCs{};
+    payOnce();
+    EXPECT_TRUE(ResumeSaleAtStart());
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    backOnline(*dbs_);
+    PanDataSend();
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctOisang = 2003")), 2);
+    EXPECT_EQ(
+        posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctOisang = 2003 AND PctYear <> 0 AND PctChtNo > 0")), 2);
+    EXPECT_EQ(intents(), 0);
 }
 
 // The return of an earlier day's sale, the run ended between the main and the journal's commit
