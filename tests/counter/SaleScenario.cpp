@@ -676,7 +676,6 @@ private:
             }
             note(QStringLiteral("Space: %1").arg(tenderText(tender_)));
             const int paidBefore = it->second.toldPaid;
-            it->second.attempted = it->second.total;
             touched_.insert({base, 1});
             finishedAsWritten_ = false;
             try {
@@ -1129,6 +1128,7 @@ private:
         }
         const bool resumed = giCashResume == 1;
         touched_.insert(key);
+        it->second.attempted = it->second.total;  // what a write from this dialog holds
         note(QStringLiteral("dialog: %1 goods %2, %3 won%4")
                  .arg(c.mode == -1 ? QStringLiteral("return of") : QStringLiteral("sale of"))
                  .arg(base)
