@@ -1052,6 +1052,7 @@ private:
         case CashWriteResult::NotTendered:
             return Press::NotTendered;
         case CashWriteResult::Stopped:
+        case CashWriteResult::CardNotApproved:
             note(QStringLiteral("기록: stopped"));
             return Press::Stopped;
         case CashWriteResult::Written:

@@ -14,6 +14,7 @@
 #include "sale/untPanSlip.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,7 @@ protected:
     // The slip in PanChitCsBuf returned at hhmmss under the number given.
     static void returnSlip(const QString& hhmmss, int number)
     {
+        KeepReturnedSale(PanChitCsBuf);  // as the return's payment does before the slip takes its own identity
         PanChitCsBuf3 = PanChitCsBuf;
         setWorkClock(hhmmss);
         CopySlipDate();

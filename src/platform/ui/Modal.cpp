@@ -55,24 +55,24 @@ QString keyText(QKeyCombination key)
     return key.keyboardModifiers().testFlag(Qt::ShiftModifier) ? QString(c) : QString(c.toLower());
 }
 
-// The window that had the keys when a modal window opened gets them back when it closes. A
-// window manager does that by itself; without one (a counter started straight on its X display)
-// the keys went nowhere once the modal window was gone, until a click.
+// The window that had the keys when a modal window opened gets them back when it closes, if no
+// window has them then. A window manager does that by itself; without one (a counter started
+// straight on its X display) the keys went nowhere once the modal window was gone, until a click.
+// The opener's own window comes first: a window that was active only by chance (the logon window
+// while the sales screen starts) never takes the keys back from the one that opened the message.
 class KeysGoBack {
 public:
     explicit KeysGoBack(const QWidget* opener)
-        : window_(QApplication::activeWindow() != nullptr ? QApplication::activeWindow()
-                  : opener != nullptr                     ? opener->window()
-                                                          : nullptr)
+        : window_(opener != nullptr ? opener->window() : QApplication::activeWindow())
     {}
     KeysGoBack(const KeysGoBack&) = delete;
     KeysGoBack& operator=(const KeysGoBack&) = delete;
     ~KeysGoBack()
     {
         QWidget* w = window_.data();
-        if (w == nullptr)
+        if (w == nullptr || QApplication::activeWindow() != nullptr)
             return;
-        if (w->isVisible() && !w->isActiveWindow())
+        if (w->isVisible() && w->isEnabled())
             w->activateWindow();
     }
 
