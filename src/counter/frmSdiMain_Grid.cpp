@@ -24,7 +24,7 @@ const char16_t* const Headers[SaleGridModel::ColCount] = {u"바코드", u"상품
 
 // The widest text each column must show whole: a 13-digit barcode, quantities to -9,999, unit
 // prices and amounts of seven digits with their commas (amounts negative on a return), the
-// discount mark and the line's marks. The specification shows a short text; 기타 is never written
+// discount mark and the line's marks. The size (규격) shows a short text; 기타 is never written
 // and keeps the width of its header. The goods name takes what the others leave.
 const char16_t* const WidestTexts[SaleGridModel::ColCount] = {
     u"8888888888888", u"", u"500ml", u"-9,999", u"9,999,999", u"-9,999,999", u"할인", u"ZMX", u"",

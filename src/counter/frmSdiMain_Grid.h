@@ -52,7 +52,7 @@ private:
 // that keep `textMargin` pixels free on either side of their text. The numbers and codes come
 // first and always whole: every column but the goods name is as wide as the widest text it shows
 // (a 13-digit barcode, -9,999, 9,999,999 and -9,999,999 with their commas, 할인, the marks, a
-// short specification) or its header, whichever is wider; the goods name takes the rest. Where
+// short size) or its header, whichever is wider; the goods name takes the rest. Where
 // that leaves the name less than eight characters, 기타 (never written) shrinks to one average
 // character and then 규격 to its header. The name never gets less than four average characters:
 // a grid too narrow for that scrolls sideways rather than cut an amount.
