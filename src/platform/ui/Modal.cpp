@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -72,7 +73,10 @@ public:
         QWidget* w = window_.data();
         if (w == nullptr || QApplication::activeWindow() != nullptr)
             return;
-        if (w->isVisible() && w->isEnabled())
+        // Only the sales screen or a modal window: a modeless window (the logon window behind
+        // the sales screen, the customer display) never takes the keys.
+        const bool takesKeys = w->isModal() || qobject_cast<QMainWindow*>(w) != nullptr;
+        if (takesKeys && w->isVisible() && w->isEnabled())
             w->activateWindow();
     }
 
