@@ -38,7 +38,7 @@ inline const QString SaleFinishFailedText = QStringLiteral("* 판매는 기록�
 // Told when the sale on the screen was found on the main database as an earlier attempt wrote it:
 // it is finished as written and leaves the screen.
 inline const QString SaleFinishedAsWrittenText =
-    QStringLiteral("* 본부에 기록된 판매입니다 : 기록된 대로 마쳤습니다 !");
+    QStringLiteral("* 메인DB에 기록된 판매입니다 : 기록된 대로 마쳤습니다 !");
 // Told at start while a payment holding an approval or a cash receipt waits to be finished.
 inline const QString PaymentWaitingText =
     QStringLiteral("* 승인된 결제가 마무리되지 않았습니다 : [계산]으로 마치거나 단말기에서 승인을 취소하세요 !");

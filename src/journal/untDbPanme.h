@@ -329,7 +329,7 @@ void MarkPrtChitCsDelivered(const QString& srcDate8, int srcNo, const QString& d
 // the main database holds no sale of this counter with its identity (the statement would land
 // on another counter's sale under the same number): nothing was changed.
 inline const QString SaleNotOnMainText =
-    QStringLiteral("* 본점 자료에서 이 계산대의 판매전표를 찾을 수 없습니다 : 작업을 취소합니다 !");
+    QStringLiteral("* 메인DB에서 이 계산대의 판매전표를 찾을 수 없습니다 : 작업을 취소합니다 !");
 // The number under which the main connection (online the main database, offline the queue)
 // holds the sale that this counter's journal holds under its own key (day and number): found by
 // the sale's identity (day, counter, write date and time, total), as the send looks a queued sale

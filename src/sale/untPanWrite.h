@@ -63,7 +63,7 @@ inline const QString SaleBeingConfirmedText = QStringLiteral("* 판매 기록 �
 // Told when the main database holds a sale of this identity with another content: nothing is
 // written (the detail is in the log).
 inline const QString SaleOnMainDiffersText =
-    QStringLiteral("* 본부에 다른 내용으로 기록된 판매입니다 : 관리자에게 문의하세요 !");
+    QStringLiteral("* 메인DB에 다른 내용으로 기록된 판매입니다 : 관리자에게 문의하세요 !");
 
 // Writes the sale (giCashMode: -2 payment onto a credit slip, -1 return, else a sale). 1
 // written, 0 rolled back because the online mode changed meanwhile.
