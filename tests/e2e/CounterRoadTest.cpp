@@ -211,7 +211,7 @@ TEST_F(CounterRoad, TheCardKeysAfterAnEscdReturnAskTheAgent)
     ASSERT_TRUE(p->waitFocus(u"KibCardTxt"_s)) << screen(*p);
     EXPECT_EQ(p->read(u"CashFrm/KibCardTxt"_s).value_or(QString()).remove(u','), total);
     p->key(u"Return"_s);
-    ASSERT_TRUE(p->waitModal(u"TCardFrm"_s)) << screen(*p);
+    ASSERT_TRUE(p->waitModal(u"TCardFrm"_s) && p->waitFocus(u"CardGbnTxt"_s)) << screen(*p);
     p->key(u"Return"_s);
     ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty(); }, 20000)) << screen(*p);
     EXPECT_EQ(agent.requests().size(), 1);

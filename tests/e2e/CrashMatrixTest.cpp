@@ -594,7 +594,7 @@ TEST_F(CardKillMatrix, KilledWhileTheAgentWorksTheCashierIsToldBeforeTheCardIsAs
         ASSERT_TRUE(p->pressUntilFocus(u"F2"_s, u"KibCardTxt"_s));
         p->type(kCardPart);
         p->key(u"Return"_s);
-        ASSERT_TRUE(p->waitModal(u"TCardFrm"_s));
+        ASSERT_TRUE(p->waitModal(u"TCardFrm"_s) && p->waitFocus(u"CardGbnTxt"_s));
         p->key(u"Return"_s);
         ASSERT_TRUE(p->waitFor([&] { return !slow.requests().isEmpty(); }, 30000));
         p->kill();

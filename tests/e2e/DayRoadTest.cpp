@@ -117,14 +117,14 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
     ASSERT_TRUE(p->pressUntilFocus(u"F2"_s, u"KibCardTxt"_s));  // the first card: 1,000
     p->type(u"1000"_s);
     p->key(u"Return"_s);
-    ASSERT_TRUE(p->waitModal(u"TCardFrm"_s));
+    ASSERT_TRUE(p->waitModal(u"TCardFrm"_s) && p->waitFocus(u"CardGbnTxt"_s));
     p->key(u"Return"_s);
     ASSERT_TRUE(p->waitModal(u"TCashFrm"_s));
     ASSERT_TRUE(p->pressUntilFocus(u"F3"_s, u"KibCard2Txt"_s));  // the second card: the rest
     p->key(u"Return"_s);
-    ASSERT_TRUE(p->waitModal(u"TCardFrm"_s));
+    ASSERT_TRUE(p->waitModal(u"TCardFrm"_s) && p->waitFocus(u"CardGbnTxt"_s));
     p->key(u"Return"_s);
-    ASSERT_TRUE(p->waitModal(u"TPrintOnOffFrm"_s, 20000));
+    ASSERT_TRUE(p->waitModal(u"TPrintOnOffFrm"_s));
     p->key(u"PgUp"_s);
     ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty(); }));
     EXPECT_EQ(agent.requests().size(), 2);
@@ -168,7 +168,7 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
     ASSERT_TRUE(p->waitModal(u"TCashFrm"_s));
     ASSERT_TRUE(p->waitFocus(u"KibWriteBtn"_s));
     p->key(u"Return"_s);
-    ASSERT_TRUE(p->waitModal(u"TPrintOnOffFrm"_s, 20000));
+    ASSERT_TRUE(p->waitModal(u"TPrintOnOffFrm"_s));
     p->key(u"PgUp"_s);
     ASSERT_TRUE(p->waitFor([&] { return p->modal().isEmpty(); }));
     {

@@ -36,7 +36,6 @@ protected:
         db::Connection pos = shop->pos();
         return e2e::count(pos, sql);
     }
-
 };
 
 struct AgentFault {
@@ -68,7 +67,7 @@ TEST_P(AgentFaults, TheCardWindowSaysWhatHappenedAndTheSaleIsPaidOnce)
     ASSERT_TRUE(p.waitModal(u"TCashFrm"_s));
     ASSERT_TRUE(p.pressUntilFocus(u"F2"_s, u"KibCardTxt"_s));
     p.key(u"Return"_s);
-    ASSERT_TRUE(p.waitModal(u"TCardFrm"_s));
+    ASSERT_TRUE(p.waitModal(u"TCardFrm"_s) && p.waitFocus(u"CardGbnTxt"_s));
     const auto answer = [&] {
         QString all;
         for (const char* name : {"CardCheckCodeLbl", "CardCheckMsg1Lbl", "CardCheckMsg2Lbl"})
@@ -115,11 +114,8 @@ TEST_P(AgentFaults, TheCardWindowSaysWhatHappenedAndTheSaleIsPaidOnce)
 }
 
 const AgentFault kAgentFaults[] = {
-    {"refuse", "", false, "한도초과"},
-    {"delay", "3000", true, ""},
-    {"silent", "", false, "확인불가"},
-    {"garbage", "", false, "확인불가"},
-    {"drop", "", false, "확인불가"},
+    {"refuse", "", false, "한도초과"},  {"delay", "3000", true, ""},     {"silent", "", false, "확인불가"},
+    {"garbage", "", false, "확인불가"}, {"drop", "", false, "확인불가"},
 };
 
 std::string agentCaseName(const ::testing::TestParamInfo<AgentFault>& i) { return std::string(i.param.mode); }

@@ -18,6 +18,8 @@
 
 #include <unistd.h>
 
+#include <iostream>
+
 namespace e2e {
 
 namespace {
@@ -221,8 +223,16 @@ bool Program::waitFor(const std::function<bool()>& done, int timeoutMs)
     while (true) {
         if (done())
             return true;
-        if (deadline.hasExpired() || !running())
-            return done();
+        if (deadline.hasExpired() || !running()) {
+            if (done())
+                return true;
+            // What the screen showed when a long wait ran out, for the failure's report (a short
+            // one is a step of a longer wait, or a wait for what must not come).
+            if (running() && timeoutMs >= 5000)
+                std::cerr << "wait ran out; the screen: "
+                          << QJsonDocument(state()).toJson(QJsonDocument::Compact).toStdString() << '\n';
+            return false;
+        }
         process_->waitForReadyRead(20);  // lets the program work; its output is kept
     }
 }
@@ -327,13 +337,13 @@ bool salesScreenShown(Program& p)
 
 bool logOn(Program& p, bool offline)
 {
-    if (!p.waitFor([&] { return p.focus().section(u'/', 1, 1) == u"KibIDEdt"; }, 30000))
+    if (!p.waitFor([&] { return p.focus().section(u'/', 1, 1) == u"KibIDEdt"; }, testsupport::kEventWaitMs))
         return false;
     if (offline)
         p.key(QStringLiteral("F2"));
     p.key(QStringLiteral("Return"));  // the ID, then the password, then "확인"
     p.key(QStringLiteral("Return"));
-    if (!p.waitFocus(QStringLiteral("KibEnterBtn"), 10000))
+    if (!p.waitFocus(QStringLiteral("KibEnterBtn"), testsupport::kEventWaitMs))
         return false;
     p.key(QStringLiteral("Return"));
     // The start's data exchange runs in its own window first. A closing left unfinished by the
@@ -345,11 +355,11 @@ bool logOn(Program& p, bool offline)
             screen = screen || w.toString().startsWith(u"TSdiMainFrm/");
         return screen && st.value(u"modal").toString().section(u'/', 0, 0) == u"QMessageBox";
     };
-    if (!p.waitFor([&] { return salesScreenShown(p) || noticeShown(); }, 60000))
+    if (!p.waitFor([&] { return salesScreenShown(p) || noticeShown(); }, testsupport::kEventWaitMs))
         return false;
     if (noticeShown())
         p.key(QStringLiteral("Return"));
-    return p.waitFor([&] { return salesScreenShown(p); }, 60000);
+    return p.waitFor([&] { return salesScreenShown(p); }, testsupport::kEventWaitMs);
 }
 
 QString total(Program& p)
@@ -365,7 +375,7 @@ bool scan(Program& p, const Shop& shop, const QStringList& codes)
         const QString before = total(p);
         if (!shop.scan(code.toLatin1() + '\r'))
             return false;
-        if (!p.waitFor([&] { return total(p) != before; }, 10000))
+        if (!p.waitFor([&] { return total(p) != before; }, testsupport::kEventWaitMs))
             return false;
     }
     return true;
@@ -376,7 +386,7 @@ bool key(Program& p, const QStringList& codes)
     for (const QString& code : codes) {
         const QString before = total(p);
         p.typeEnter(code);
-        if (!p.waitFor([&] { return total(p) != before; }, 10000))
+        if (!p.waitFor([&] { return total(p) != before; }, testsupport::kEventWaitMs))
             return false;
     }
     return true;
@@ -384,28 +394,29 @@ bool key(Program& p, const QStringList& codes)
 
 bool finishInCash(Program& p, const QString& receiptNumber)
 {
-    if (!p.waitFocus(QStringLiteral("KibRecvTxt"), 10000))
+    if (!p.waitFocus(QStringLiteral("KibRecvTxt"), testsupport::kEventWaitMs))
         return false;
     const bool receiptKept = !p.read(QStringLiteral("CashFrm/MnyCmitLbl")).value_or(QString()).trimmed().isEmpty();
     if (!receiptNumber.isEmpty() && !receiptKept)
         p.key(QStringLiteral("F11"));  // "현금영수증 발행"
     p.key(QStringLiteral("Return"));   // to "기록"
-    if (!p.waitFocus(QStringLiteral("KibWriteBtn"), 10000))
+    if (!p.waitFocus(QStringLiteral("KibWriteBtn"), testsupport::kEventWaitMs))
         return false;
     p.key(QStringLiteral("Return"));
-    if (!p.waitFor([&] { return p.modal() == u"TPrintOnOffFrm" || p.modal() == u"TMoneyFrm"; }, 20000))
+    if (!p.waitFor([&] { return p.modal() == u"TPrintOnOffFrm" || p.modal() == u"TMoneyFrm"; },
+                   testsupport::kEventWaitMs))
         return false;
     if (p.modal() == u"TMoneyFrm") {
-        if (receiptNumber.isEmpty() || !p.waitFocus(QStringLiteral("MnyNoTxt"), 10000))
+        if (receiptNumber.isEmpty() || !p.waitFocus(QStringLiteral("MnyNoTxt"), testsupport::kEventWaitMs))
             return false;
         p.typeEnter(receiptNumber);  // the request goes to the agent
         // The print question, or a message when the write failed.
         const auto ended = [&] { return p.modal() == u"TPrintOnOffFrm" || p.modal() == u"QMessageBox"; };
-        if (!p.waitFor(ended, 30000) || p.modal() != u"TPrintOnOffFrm")
+        if (!p.waitFor(ended, testsupport::kEventWaitMs) || p.modal() != u"TPrintOnOffFrm")
             return false;
     }
     p.key(QStringLiteral("PgUp"));  // "영수증 출력 하기"
-    return p.waitFor([&] { return p.modal().isEmpty(); }, 20000);
+    return p.waitFor([&] { return p.modal().isEmpty(); }, testsupport::kEventWaitMs);
 }
 
 bool payCardPart(Program& p, const QString& amount)
@@ -414,16 +425,18 @@ bool payCardPart(Program& p, const QString& amount)
         return false;
     p.type(amount);
     p.key(QStringLiteral("Return"));
-    if (!p.waitModal(QStringLiteral("TCardFrm")))
+    if (!p.waitModal(QStringLiteral("TCardFrm")) || !p.waitFocus(QStringLiteral("CardGbnTxt")))
         return false;
     p.key(QStringLiteral("Return"));  // the request goes to the agent
-    return p.waitFor([&] { return p.modal() == u"TCashFrm" && p.focus().section(u'/', 1, 1) == u"KibRecvTxt"; }, 30000);
+    return p.waitFor([&] { return p.modal() == u"TCashFrm" && p.focus().section(u'/', 1, 1) == u"KibRecvTxt"; },
+                     testsupport::kEventWaitMs);
 }
 
 bool payCash(Program& p, const QString& received)
 {
     p.key(QStringLiteral("Space"));
-    if (!p.waitModal(QStringLiteral("TCashFrm"), 10000) || !p.waitFocus(QStringLiteral("KibRecvTxt"), 10000))
+    if (!p.waitModal(QStringLiteral("TCashFrm"), testsupport::kEventWaitMs) ||
+        !p.waitFocus(QStringLiteral("KibRecvTxt"), testsupport::kEventWaitMs))
         return false;
     if (!received.isEmpty())
         p.type(received);
@@ -444,7 +457,7 @@ bool closeDay(Program& p)
         return fail("no question");
     const bool asked = p.modal() == u"TYesNoFrm";
     p.key(QStringLiteral("Return"));
-    if (!p.waitModal(QStringLiteral("TTerminateFrm"), 30000))
+    if (!p.waitModal(QStringLiteral("TTerminateFrm"), testsupport::kEventWaitMs))
         return fail("the closing did not end");
     p.click(QStringLiteral("TerminateFrm/KibExitBtn"));  // "종료"
     if (!p.waitFor([&] { return p.running() && p.modal().isEmpty(); }))

@@ -6,6 +6,7 @@
 // as a cashier would. Every wait is bounded.
 
 #include "platform/db/Connection.h"
+#include "support/EventWait.h"
 #include "support/PtyPair.h"
 
 #include <QJsonObject>
@@ -86,13 +87,13 @@ public:
     int steps(const QString& phase, QList<int>* commits = nullptr);
 
     // Waits until the condition holds, asking the screen every few milliseconds.
-    bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000);
-    bool waitModal(const QString& className, int timeoutMs = 15000);
-    bool waitNoModal(int timeoutMs = 15000);
-    bool waitFocus(const QString& objectName, int timeoutMs = 15000);
+    bool waitFor(const std::function<bool()>& done, int timeoutMs = testsupport::kEventWaitMs);
+    bool waitModal(const QString& className, int timeoutMs = testsupport::kEventWaitMs);
+    bool waitNoModal(int timeoutMs = testsupport::kEventWaitMs);
+    bool waitFocus(const QString& objectName, int timeoutMs = testsupport::kEventWaitMs);
     // Presses the key until the control has the focus (a window still busy after its last step
     // drops keys, as it would drop a cashier's); false when it never came.
-    bool pressUntilFocus(const QString& keyName, const QString& objectName, int timeoutMs = 15000);
+    bool pressUntilFocus(const QString& keyName, const QString& objectName, int timeoutMs = testsupport::kEventWaitMs);
 
     // Whether the process ended within the wait; how it ended.
     bool waitEnd(int timeoutMs = 30000);
