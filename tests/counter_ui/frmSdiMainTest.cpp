@@ -112,7 +112,7 @@ protected:
         screen = std::make_unique<TSdiMainFrm>();
         screen->ShowAfterLogOn();
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, 10000));  // slow under the sanitizers
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, testsupport::kEventWaitMs));
         screen->Timer1->stop();
         screen->Timer1Timer();  // the first tick opens the entry
     }
@@ -724,7 +724,7 @@ TEST_P(SalesScreen, EveryCodeAndAmountShowsWholeAt1024x768WithACustomer)
     c.GcCcdPanme = Currency::fromWhole(123456789);
     db::insertRecord(goMainConn, u"CstCode"_s, c);
     screen->resize(1024, 768);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }, testsupport::kEventWaitMs));
 
     scan(u"27000007"_s);
     ASSERT_EQ(CstCodeBuf.GcCcdKey, Currency::fromWhole(7));
@@ -760,7 +760,7 @@ TEST_P(SalesScreen, EveryCodeAndAmountShowsWholeAt1024x768WithACustomer)
     for (int col = 0; col < SaleGridModel::ColCount; ++col)
         narrow.push_back(grid->columnWidth(col));
     screen->resize(1600, 900);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1600; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1600; }, testsupport::kEventWaitMs));
     QApplication::processEvents();
     EXPECT_GT(grid->columnWidth(1), narrow[1]);
     for (int col : {0, 3, 4, 5, 6, 7})
@@ -790,7 +790,8 @@ TEST_P(SalesScreen, MenuByKeysReachesTheClosingAndTheExit)
         QTest::keyClick(popup() != nullptr ? popup() : QApplication::focusWidget(), k, m);
     };
     const auto opened = [&](const QString& title) {
-        return QTest::qWaitFor([&] { return popup() != nullptr; }) && popup()->title() == title;
+        return QTest::qWaitFor([&] { return popup() != nullptr; }, testsupport::kEventWaitMs) &&
+               popup()->title() == title;
     };
     const auto choose = [&](QAction* item) {
         for (int i = 0; i < 20 && popup() != nullptr && popup()->activeAction() != item; ++i)
@@ -822,7 +823,8 @@ TEST_P(SalesScreen, MenuByKeysReachesTheClosingAndTheExit)
     choose(screen->mnuTerminateMenuItem);
     EXPECT_EQ(closings, 1);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr && QApplication::focusWidget() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr && QApplication::focusWidget() != nullptr; },
+                                testsupport::kEventWaitMs));
     press(Qt::Key_Alt);
     ASSERT_TRUE(opened(u"파일(&F)"_s));
     choose(screen->mnuExitMenuItem);
@@ -841,11 +843,12 @@ TEST_P(SalesScreen, MenuOpensByKeysAfterAMessageAndFromAField)
                                    u"작업(&J)"_s, u"유틸(&U)"_s, u"도움말(&H)"_s}));
     const auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
     const auto opened = [&](const QString& title) {
-        return QTest::qWaitFor([&] { return popup() != nullptr; }) && popup()->title() == title;
+        return QTest::qWaitFor([&] { return popup() != nullptr; }, testsupport::kEventWaitMs) &&
+               popup()->title() == title;
     };
     const auto closeMenu = [&] {
         QTest::keyClick(popup(), Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr; }, testsupport::kEventWaitMs));
     };
 
     insertGoods(11, u"8801234567893"_s, 1500);
@@ -862,7 +865,7 @@ TEST_P(SalesScreen, MenuOpensByKeysAfterAMessageAndFromAField)
     enter.start();
     screen->mnuPanListMenuItem->trigger();  // refused while the sale has lines
     EXPECT_FALSE(enter.isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->isActiveWindow(); }, testsupport::kEventWaitMs));
     EXPECT_EQ(QApplication::focusWidget(), screen->KibBarcodeTxt);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
     ASSERT_TRUE(opened(u"창(&W)"_s));

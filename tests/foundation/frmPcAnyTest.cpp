@@ -6,6 +6,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "support/EventWait.h"
 #include "untClockSyncStub.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ protected:
     {
         ModalScript script;
         script.onNextDialog([&](QDialog&) {
-            platform::ui::waitUntil([&] { return fetched; }, 8000);
+            platform::ui::waitUntil([&] { return fetched; }, testsupport::kEventWaitMs);
             action();
             if (form->isVisible())
                 form->KibExitBtn->click();
@@ -161,6 +162,6 @@ TEST_F(frmPcAny, ASilentNoticeServerDoesNotHoldTheWindow)
     showModal(*form);
     EXPECT_TRUE(closed);
     // The fetch was given up with the window.
-    EXPECT_TRUE(platform::ui::waitUntil([&] { return fetched; }, 1000));
+    EXPECT_TRUE(platform::ui::waitUntil([&] { return fetched; }, testsupport::kEventWaitMs));
     EXPECT_TRUE(form->WebBrowser1->toPlainText().isEmpty());
 }

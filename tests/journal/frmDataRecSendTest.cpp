@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "support/EventWait.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -67,7 +68,7 @@ protected:
         script.onNextDialog([](QDialog& d) {
             QElapsedTimer t;
             t.start();
-            platform::ui::waitUntil([&d] { return !d.isVisible(); }, 5000);
+            platform::ui::waitUntil([&d] { return !d.isVisible(); }, testsupport::kEventWaitMs);
             closedWithin = t.elapsed();
         });
         const int result = showModal(form);

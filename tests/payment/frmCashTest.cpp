@@ -615,11 +615,11 @@ TEST_P(CashRun, PointsTypedAgainAfterTheExcessMessage)
             if (QWidget* w = QApplication::focusWidget())
                 QTest::keyClicks(w, text);
         };
-        if (QTest::qWaitForWindowActive(form_.get())) {
+        if (QTest::qWaitForWindowActive(form_.get(), testsupport::kEventWaitMs)) {
             press(Qt::Key_F8);
             type(QStringLiteral("5000"));
             press(Qt::Key_Return);  // beyond the points: the message, closed by Enter
-            keysBack = QTest::qWaitFor([&] { return form_->isActiveWindow(); }, 5000);
+            keysBack = QTest::qWaitFor([&] { return form_->isActiveWindow(); }, testsupport::kEventWaitMs);
             press(Qt::Key_F8);
             type(QStringLiteral("4000"));
             typed = form_->KibPointTxt->text();

@@ -60,7 +60,7 @@ QString focused() { return QApplication::focusWidget() ? QApplication::focusWidg
 void waitsForItsJob(ModalScript& script, bool* closedByItself = nullptr)
 {
     script.onNextDialog([closedByItself](QDialog& d) {
-        const bool closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, 3000);
+        const bool closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
         if (closedByItself)
             *closedByItself = closed;
     });
@@ -345,7 +345,7 @@ TEST_F(TenderDialogs, TheIcProgramApprovesThroughTheMailbox)
     script.onNextDialog([&](QDialog& d) {
         press(Qt::Key_Return);
         panelShown = d.findChild<QLabel*>(QStringLiteral("VanWaitPnl"))->isVisible();
-        answered = platform::ui::waitUntil([&] { return !d.isVisible(); }, 5000);
+        answered = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
     });
     EXPECT_TRUE(CashCardExecute(0));
     EXPECT_TRUE(panelShown);
@@ -413,14 +413,15 @@ TEST_F(TenderDialogs, APadThatRefusesOrNeverAnswersLeavesTheCashReceiptUsable)
             script.onNextDialog([&](QDialog& d) {
                 auto& f = static_cast<TMoneyFrm&>(d);
                 press(Qt::Key_F3);
-                platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("pad")); }, 3000);
+                platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("pad")); },
+                                        testsupport::kEventWaitMs);
                 platform::ui::waitUntil([] { return false; }, 400);  // the pad's answer, if any
                 panelWhileWaiting = f.VanWaitPnl->isVisible();
                 focusAfterPad = focused();
                 if (issue) {
                     type(QStringLiteral("01012345678"));
                     press(Qt::Key_Return);
-                    platform::ui::waitUntil([&] { return !d.isVisible(); }, 5000);
+                    platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
                 } else {
                     press(Qt::Key_Escape);  // no question: nothing waits for payment
                 }
@@ -449,7 +450,7 @@ TEST_F(TenderDialogs, APadThatRefusesOrNeverAnswersLeavesTheCashReceiptUsable)
     script.onNextDialog([&](QDialog& d) {
         auto& f = static_cast<TMoneyFrm&>(d);
         press(Qt::Key_F3);
-        platform::ui::waitUntil([&] { return !f.MnyNoTxt->text().isEmpty(); }, 3000);
+        platform::ui::waitUntil([&] { return !f.MnyNoTxt->text().isEmpty(); }, testsupport::kEventWaitMs);
         number = f.MnyNoTxt->text();
         press(Qt::Key_Escape);
     });
@@ -668,7 +669,7 @@ TEST_F(TenderDialogs, TheApprovalWindowClosesByItselfWithOrWithoutAnAgent)
             auto& w = static_cast<TVanJobFrm&>(d);
             exitShown = w.KibExitBtn->isVisible();
             signShown = w.MtSignLbl->isVisible();
-            closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, 3000);
+            closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
         });
         EXPECT_EQ(ShowVanCardFrm(nullptr), k.result) << k.van;
         EXPECT_EQ(giVanCardRet, k.result);
@@ -860,8 +861,8 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
             WriteVanJobFlag(VanJob::Card, -1);
             told_.clear();
             abandonMailboxJob();
-            ASSERT_TRUE(
-                platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("job 10000")); }, 3000));
+            ASSERT_TRUE(platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("job 10000")); },
+                                                testsupport::kEventWaitMs));
             EXPECT_EQ(records(), 1) << at;  // the left job's record stays
 
             cardSlot(5000);
@@ -871,10 +872,10 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
                 auto& card = static_cast<TCardFrm&>(d);
                 if (sendAtOnce)
                     card.KibEnterBtn->click();  // waits for the left job's answer, then sends
-                platform::ui::waitUntil([&] { return !script.messages().empty(); }, 5000);
+                platform::ui::waitUntil([&] { return !script.messages().empty(); }, testsupport::kEventWaitMs);
                 if (!sendAtOnce)
                     card.KibEnterBtn->click();
-                closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, 5000);
+                closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
             });
             EXPECT_TRUE(CashCardExecute(0)) << at;
             EXPECT_TRUE(closed) << at;
@@ -959,7 +960,7 @@ TEST_P(TenderJobs, AnApprovalOfAnotherAmountIsTheCashiersDecision)
                 (k.take ? yesNo.KibEnterBtn : yesNo.KibExitBtn)->click();
             });
             static_cast<TCardFrm&>(d).KibEnterBtn->click();
-            platform::ui::waitUntil([&] { return !question.isEmpty(); }, 5000);
+            platform::ui::waitUntil([&] { return !question.isEmpty(); }, testsupport::kEventWaitMs);
             if (d.isVisible())
                 press(Qt::Key_Escape);  // not taken: the window is left
         });

@@ -5,6 +5,7 @@
 #include "payment/VanPeer.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -43,7 +44,8 @@ TEST_F(VanSign, TheNumberKeyedOnThePadIsReturned)
     VanPeer pad({QStringLiteral("pad"), QStringLiteral("approve"), QStringLiteral(" 01012345678 ")});
     setPadPort(pad.port());
     ModalScript script;
-    script.onNextDialog([](QDialog& d) { platform::ui::waitUntil([&d] { return !d.isVisible(); }, 3000); });
+    script.onNextDialog(
+        [](QDialog& d) { platform::ui::waitUntil([&d] { return !d.isVisible(); }, testsupport::kEventWaitMs); });
     platform::ui::showModal(form_);
     EXPECT_EQ(giVanSignRet, 1);
     EXPECT_EQ(giSetVanSignNo, u"01012345678"_s);
@@ -91,7 +93,7 @@ TEST_F(VanSign, APadErrorIsShownAndTheWindowWaitsForCancel)
     QString shown;
     script.onNextDialog([&shown](QDialog& d) {
         auto* label = d.findChild<QLabel*>(QStringLiteral("MsgLbl"));
-        platform::ui::waitUntil([label] { return label->text().startsWith(u'*'); }, 3000);
+        platform::ui::waitUntil([label] { return label->text().startsWith(u'*'); }, testsupport::kEventWaitMs);
         shown = label->text();
         platform::ui::pressKey(Qt::Key_Escape);
     });
