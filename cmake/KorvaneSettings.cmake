@@ -17,11 +17,12 @@ target_compile_options(korvane_settings INTERFACE
 # (signals, slots, emit) that clash with other libraries' names.
 target_compile_definitions(korvane_settings INTERFACE
   QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+# Line tables only (-g1): a backtrace names every function and line, and the build takes a
+# third less time than with full debug information.
+target_compile_options(korvane_settings INTERFACE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 if(KORVANE_SANITIZE)
-  # Line tables (-g1) are all a sanitizer's report needs; full debug information doubles the
-  # build's time.
   target_compile_options(korvane_settings INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1)
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(korvane_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
