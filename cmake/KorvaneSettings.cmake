@@ -2,7 +2,11 @@
 # korvane_settings (PRIVATE) and repeats no option of its own.
 
 option(KORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-option(KORVANE_PCH "Use precompiled headers (OFF proves that every file includes what it uses)" ON)
+option(KORVANE_PCH "Use precompiled headers (OFF proves that every file of the program includes what it uses)" ON)
+# The test programs' precompiled headers are the test framework's (googletest, QTest): they keep
+# them with KORVANE_PCH off too, where parsing those headers again in every test file would cost
+# a third of the sanitized build and prove nothing of the program.
+option(KORVANE_TEST_PCH "Test programs use precompiled headers even with KORVANE_PCH off" ON)
 
 add_library(korvane_settings INTERFACE)
 # Warnings are errors on our own code only (Qt, gtest and benchmark headers come in as system headers).
@@ -13,14 +17,25 @@ target_compile_options(korvane_settings INTERFACE
 # (signals, slots, emit) that clash with other libraries' names.
 target_compile_definitions(korvane_settings INTERFACE
   QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+# Line tables only (-g1): a backtrace names every function and line, and the build takes a
+# third less time than with full debug information.
+target_compile_options(korvane_settings INTERFACE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 if(KORVANE_SANITIZE)
   target_compile_options(korvane_settings INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(korvane_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The linker: lld links the test programs several times faster than the default one.
+find_program(KORVANE_LLD ld.lld)
+if(KORVANE_LLD)
+  target_link_options(korvane_settings INTERFACE -fuse-ld=lld)
+endif()
+
 # Precompiled headers: korvane_pch(target HEADERS...) gives a target its own,
 # korvane_pch_reuse(target FROM) shares another target's; both do nothing with KORVANE_PCH off.
+# korvane_test_pch and korvane_test_pch_reuse are the same for the test programs' targets, which
+# KORVANE_TEST_PCH keeps on.
 function(korvane_pch target)
   if(KORVANE_PCH)
     target_precompile_headers(${target} PRIVATE ${ARGN})
@@ -29,6 +44,18 @@ endfunction()
 
 function(korvane_pch_reuse target from)
   if(KORVANE_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()
+
+function(korvane_test_pch target)
+  if(KORVANE_PCH OR KORVANE_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+function(korvane_test_pch_reuse target from)
+  if(KORVANE_PCH OR KORVANE_TEST_PCH)
     target_precompile_headers(${target} REUSE_FROM ${from})
   endif()
 endfunction()

@@ -2,7 +2,8 @@
 # Builds everything and runs every test (SQLite and a throwaway PostgreSQL cluster).
 #   scripts/test.sh                 normal build in build/
 #   scripts/test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/,
-#                                   without precompiled headers (proves every file includes what it uses).
+#                                   without the program's precompiled headers (proves every file of
+#                                   the program includes what it uses).
 #                                   The kill tests (a name with "Kill": a child process is ended with
 #                                   SIGKILL at every step of a write) run in the plain pass only: under
 #                                   the sanitizers they would add several minutes and test no other code

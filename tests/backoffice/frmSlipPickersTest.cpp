@@ -36,7 +36,7 @@ using platform::ui::showModal;
 
 namespace {
 
-const Day kToday{2026, 3, 1};
+const Day kPickerDay{2026, 3, 1};
 const Day kYesterday{2026, 2, 28};
 
 // A key to the focused control; when a closed child window left no focus behind, to the
@@ -50,13 +50,13 @@ void press(Qt::Key key)
     ASSERT_NE(target, nullptr);
     QTest::keyClick(target, key);
 }
-void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+void typeText(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
 class SlipPickers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dbs_ = std::make_unique<pickertest::PickerDatabases>(db::Engine::SQLite, kToday);
+        dbs_ = std::make_unique<pickertest::PickerDatabases>(db::Engine::SQLite, kPickerDay);
         giSeekMode = 0;
         giPanHelpSelt = 0;
         giSetKibWdel = 1;
@@ -70,7 +70,7 @@ protected:
         dbs_.reset();
     }
 
-    static void held(int no, int state = 0, Day d = kToday)
+    static void held(int no, int state = 0, Day d = kPickerDay)
     {
         addChit(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral("Wct"), d, no,
                 {{QStringLiteral("WctSss9"), state},
@@ -78,7 +78,7 @@ protected:
                  {QStringLiteral("WctCard"), 100 * no},
                  {QStringLiteral("WctCstKey"), no}});
     }
-    static void sale(int no, Day d = kToday)
+    static void sale(int no, Day d = kPickerDay)
     {
         addChit(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("Pct"), d, no,
                 {{QStringLiteral("PctHab"), 1000 * no}, {QStringLiteral("PctTrsKey"), no}});
@@ -120,7 +120,7 @@ TEST_F(SlipPickers, HeldPickerOpensOnTheNewestSlipEnterChoosesEscReturnsNothing)
     });
     EXPECT_EQ(showModal(picker), QDialog::Accepted);
     EXPECT_EQ(active, 2);
-    EXPECT_EQ(gsWatHelpChit, kToday.date8());
+    EXPECT_EQ(gsWatHelpChit, kPickerDay.date8());
     EXPECT_EQ(giWatHelpChtNo, 1);
     EXPECT_EQ(giWatHelpPosNo, 0);
     EXPECT_EQ(gcDlvSeltHab, Currency(1000));
@@ -186,9 +186,9 @@ TEST_F(SlipPickers, HeldPickerAllCountersOnlyOnlineAndThenReadOnly)
     }
 
     dbs_->goOnline();
-    addChit(goMainConn, QStringLiteral("TemChit"), QStringLiteral("Wct"), kToday, 1234567,
+    addChit(goMainConn, QStringLiteral("TemChit"), QStringLiteral("Wct"), kPickerDay, 1234567,
             {{QStringLiteral("WctPosNo"), 7}});
-    addLine(goMainConn, QStringLiteral("TemGods"), QStringLiteral("Wcg"), kToday, 1234567, 1, 5,
+    addLine(goMainConn, QStringLiteral("TemGods"), QStringLiteral("Wcg"), kPickerDay, 1234567, 1, 5,
             QStringLiteral("8800000000001"), {{QStringLiteral("WcgPosNo"), 7}});
     QStringList seen;
     deliveryStandIn(1, seen);
@@ -292,7 +292,7 @@ TEST_F(SlipPickers, SalePickerPurposesF3F4AndDelivery)
     EXPECT_EQ(title, QStringLiteral("판매 전표 조회 (+)"));
     EXPECT_EQ(enter, QStringLiteral("Ent : 반품작업"));
     EXPECT_TRUE(del.isEmpty());
-    EXPECT_EQ(gsPanHelpChit, kToday.date8());
+    EXPECT_EQ(gsPanHelpChit, kPickerDay.date8());
     EXPECT_EQ(giPanHelpChtNo, 2);
     EXPECT_EQ(giPanHelpPrint, 1);
     EXPECT_EQ(gcDlvSeltTrsKey, Currency(2));
@@ -304,17 +304,17 @@ TEST_F(SlipPickers, SalePickerPurposesF3F4AndDelivery)
     script.onNextDialog([&](QDialog&) {
         press(Qt::Key_Up);
         press(Qt::Key_F3);
-        type(QStringLiteral("20261301"));
+        typeText(QStringLiteral("20261301"));
         press(Qt::Key_Return);  // to 확인
         press(Qt::Key_Return);  // refused
         refused = picker.PrtDatePnl->isVisible() && QApplication::focusWidget() == picker.PrtDateTxt;
         picker.PrtDateTxt->clear();
-        type(QStringLiteral("20260229x"));
+        typeText(QStringLiteral("20260229x"));
         EXPECT_EQ(picker.PrtDateTxt->text(), QStringLiteral("20260229"));  // digits only
         press(Qt::Key_Return);
         press(Qt::Key_Return);  // 2026 has no 29 February
         picker.PrtDateTxt->clear();
-        type(QStringLiteral("20260228"));
+        typeText(QStringLiteral("20260228"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
     });
@@ -350,7 +350,7 @@ TEST_F(SlipPickers, SalePickerReprintPanelOnlineStaysOpenWhenNothingIsFound)
         press(Qt::Key_F5);
         shown = picker.LptChitPnl->isVisible() && QApplication::focusWidget() == picker.LptDateTxt;
         press(Qt::Key_Return);  // empty date: the work date
-        type(QStringLiteral("99"));
+        typeText(QStringLiteral("99"));
         press(Qt::Key_Return);  // to 확인
         press(Qt::Key_Return);  // not found anywhere
         stays = picker.LptChitPnl->isVisible();
@@ -368,10 +368,10 @@ TEST_F(SlipPickers, SalePickerReprintPanelOnlineStaysOpenWhenNothingIsFound)
 
 TEST_F(SlipPickers, CashReceiptPickerReturnsOnlyThroughF4)
 {
-    std::map<QString, QVariant> row{{QStringLiteral("PmoYear"), kToday.year},
-                                    {QStringLiteral("PmoMon"), kToday.mon},
-                                    {QStringLiteral("PmoDay"), kToday.day},
-                                    {QStringLiteral("PmoDate"), kToday.date8()},
+    std::map<QString, QVariant> row{{QStringLiteral("PmoYear"), kPickerDay.year},
+                                    {QStringLiteral("PmoMon"), kPickerDay.mon},
+                                    {QStringLiteral("PmoDay"), kPickerDay.day},
+                                    {QStringLiteral("PmoDate"), kPickerDay.date8()},
                                     {QStringLiteral("PmoNo"), 3}};
     pickertest::fillDefaults(QStringLiteral("PanMoneyCs"), row);
     testsupport::addRow(goPosConn, QStringLiteral("PanMoneyCs"), row);
@@ -384,7 +384,7 @@ TEST_F(SlipPickers, CashReceiptPickerReturnsOnlyThroughF4)
 
     script.onNextDialog([&](QDialog&) { press(Qt::Key_F4); });
     EXPECT_EQ(showModal(picker), QDialog::Accepted);
-    EXPECT_EQ(gsMnyHelpChit, kToday.date8());
+    EXPECT_EQ(gsMnyHelpChit, kPickerDay.date8());
     EXPECT_EQ(giMnyHelpChtNo, 3);
     EXPECT_EQ(giMnyHelpPrint, 1);
 }
@@ -393,7 +393,7 @@ TEST_F(SlipPickers, DeliveryWindowMarksByKeysAndStoresFromTheHeldPicker)
 {
     held(6);
     for (int seq = 1; seq <= 3; ++seq)
-        addLine(goPosConn, QStringLiteral("WatGodsCs"), QStringLiteral("Wcg"), kToday, 6, seq, 10 + seq,
+        addLine(goPosConn, QStringLiteral("WatGodsCs"), QStringLiteral("Wcg"), kPickerDay, 6, seq, 10 + seq,
                 QStringLiteral("880000000000%1").arg(seq), {{QStringLiteral("WcgHab"), 1000}});
     TWatHelpFrm picker;
     giSeekMode = 9;
@@ -436,7 +436,7 @@ TEST_F(SlipPickers, DeliveryWindowMarksByKeysAndStoresFromTheHeldPicker)
 
 TEST_F(SlipPickers, DeliveryPickerRefusesLoadingADerivedSlipButReprintsIt)
 {
-    addChit(goPosConn, QStringLiteral("BdlChitCs"), QStringLiteral("Bct"), kToday, 1,
+    addChit(goPosConn, QStringLiteral("BdlChitCs"), QStringLiteral("Bct"), kPickerDay, 1,
             {{QStringLiteral("BctBdlSelt"), 1}, {QStringLiteral("BctHab"), 900}});
     TBdlHelpFrm picker;
     giSeekMode = 9;
@@ -463,9 +463,9 @@ TEST_F(SlipPickers, DeliveryPickerRefusesLoadingADerivedSlipButReprintsIt)
 
 TEST_F(SlipPickers, ScreenPickerDeliversAndDeletes)
 {
-    addChit(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral("Prt"), kToday, 4,
+    addChit(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral("Prt"), kPickerDay, 4,
             {{QStringLiteral("PrtHab"), 4000}});
-    addChit(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral("Prt"), kToday, 5);
+    addChit(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral("Prt"), kPickerDay, 5);
     TPrtHelpFrm picker;
     giSeekMode = 9;
     QStringList seen;

@@ -16,7 +16,7 @@ using pickertest::Day;
 
 namespace {
 
-const Day kToday{2026, 12, 12};
+const Day kDlvDay{2026, 12, 12};
 const Day kSource{2026, 12, 10};
 
 class Delivery : public EngineTest {
@@ -26,7 +26,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped())
             return;
-        dbs_ = std::make_unique<pickertest::PickerDatabases>(GetParam(), kToday);
+        dbs_ = std::make_unique<pickertest::PickerDatabases>(GetParam(), kDlvDay);
         dbs_->goOnline();
         gcLogPsnKey = Currency(7);
         std::map<QString, QVariant> goods{{QStringLiteral("GcdKey"), 11},
@@ -97,7 +97,7 @@ TEST_P(Delivery, MarkedLinesOfAHeldSlipAtFullPrecision)
     const db::Recordset h = goPosConn.query(QStringLiteral(
         "SELECT BctDate, BctChtNo, BctHab, BctCard, BctBdlSelt, BctBdlChtNo, BctBdlDate, BctPsnKey FROM BdlChitCs"));
     ASSERT_EQ(h.RecordCount(), 1);
-    EXPECT_EQ(h.value(QStringLiteral("BctDate")).toString(), kToday.date8());  // the work date
+    EXPECT_EQ(h.value(QStringLiteral("BctDate")).toString(), kDlvDay.date8());  // the work date
     EXPECT_EQ(h.value(QStringLiteral("BctChtNo")).toInt(), 1);
     EXPECT_EQ(db::fieldMoney(h.value(QStringLiteral("BctHab"))), Currency(7500));  // the source's total
     EXPECT_EQ(db::fieldMoney(h.value(QStringLiteral("BctCard"))), Currency(500));
@@ -123,7 +123,7 @@ TEST_P(Delivery, MarkedLinesOfAHeldSlipAtFullPrecision)
         goPosConn.query(QStringLiteral("SELECT WctBdlPrintCnt, WctBdlChtNo, WctBdlDate FROM WatChitCs"));
     EXPECT_EQ(src.value(QStringLiteral("WctBdlPrintCnt")).toInt(), 1);
     EXPECT_EQ(src.value(QStringLiteral("WctBdlChtNo")).toInt(), 1);
-    EXPECT_EQ(src.value(QStringLiteral("WctBdlDate")).toString(), kToday.date8());
+    EXPECT_EQ(src.value(QStringLiteral("WctBdlDate")).toString(), kDlvDay.date8());
 
     const db::Recordset dlv =
         goMainConn.query(QStringLiteral("SELECT DlvChtNo, DlvName, DlvTele, DlvJunsong, DlvHab FROM DlvChit"));

@@ -19,7 +19,7 @@ using pickertest::Day;
 
 namespace {
 
-const Day kToday{2026, 1, 5};
+const Day kReprintDay{2026, 1, 5};
 
 class PanReprintTest : public EngineTest {
 protected:
@@ -28,7 +28,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped())
             return;
-        dbs_ = std::make_unique<pickertest::PickerDatabases>(GetParam(), kToday);
+        dbs_ = std::make_unique<pickertest::PickerDatabases>(GetParam(), kReprintDay);
         ASSERT_TRUE(dir_.isValid());
         capture_ = dir_.filePath(QStringLiteral("receipt.prn"));
         QFile f(capture_);

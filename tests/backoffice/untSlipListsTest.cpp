@@ -87,7 +87,7 @@ TEST(PanHelp, PurposesCaptionsAndDates)
 
 namespace {
 
-const Day kToday{2026, 3, 1};
+const Day kListDay{2026, 3, 1};
 const Day kYesterday{2026, 2, 28};
 
 class SlipLists : public EngineTest {
@@ -97,7 +97,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped())
             return;
-        dbs_ = std::make_unique<pickertest::PickerDatabases>(GetParam(), kToday);
+        dbs_ = std::make_unique<pickertest::PickerDatabases>(GetParam(), kListDay);
         testsupport::addRow(goPosConn, QStringLiteral("CstCode"),
                             {{QStringLiteral("CcdKey"), 70}, {QStringLiteral("CcdName"), QStringLiteral("홍길동")}});
     }
@@ -124,13 +124,13 @@ protected:
 TEST_P(SlipLists, HeldListNormalOrAllWithMarksColoursAndTypedRows)
 {
     const QString W = QStringLiteral("Wct");
-    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kToday, 3, {{W + QStringLiteral("Sss9"), 2}});
-    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kToday, 1,
+    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kListDay, 3, {{W + QStringLiteral("Sss9"), 2}});
+    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kListDay, 1,
             {{W + QStringLiteral("Hab"), 12500},
              {W + QStringLiteral("Card"), 2500},
              {W + QStringLiteral("CstKey"), 70},
              {W + QStringLiteral("TrsKey"), 9}});
-    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kToday, 2, {{W + QStringLiteral("Sss9"), 1}});
+    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kListDay, 2, {{W + QStringLiteral("Sss9"), 1}});
     addChit(goPosConn, QStringLiteral("WatChitCs"), W, kYesterday, 1234567);
 
     const auto normal = ReadWatHelpRows(LookupQueryDate(false), false, false);
@@ -169,11 +169,11 @@ TEST_P(SlipLists, AllCounterListReadsTheMainDatabaseWithTheCounterKeptPerRow)
 {
     dbs_->goOnline();
     const QString W = QStringLiteral("Wct");
-    addChit(goMainConn, QStringLiteral("TemChit"), W, kToday, 1234567,
+    addChit(goMainConn, QStringLiteral("TemChit"), W, kListDay, 1234567,
             {{W + QStringLiteral("PosNo"), 12}, {W + QStringLiteral("WrtTime"), QStringLiteral("090000")}});
-    addChit(goMainConn, QStringLiteral("TemChit"), W, kToday, 5,
+    addChit(goMainConn, QStringLiteral("TemChit"), W, kListDay, 5,
             {{W + QStringLiteral("PosNo"), 1}, {W + QStringLiteral("WrtTime"), QStringLiteral("100000")}});
-    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kToday, 77);
+    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kListDay, 77);
 
     const auto rows = ReadWatHelpRows(LookupQueryDate(false), false, true);
     ASSERT_EQ(numbers(rows), (QList<int>{1234567, 5}));  // in the order they were written
@@ -187,13 +187,13 @@ TEST_P(SlipLists, ClosingAHeldSlipMarksItRemovesTheParkedCopyAndJournalsIt)
 {
     dbs_->goOnline();
     const QString W = QStringLiteral("Wct");
-    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kToday, 4);
-    addChit(goMainConn, QStringLiteral("TemChit"), W, kToday, 4);
-    addLine(goMainConn, QStringLiteral("TemGods"), QStringLiteral("Wcg"), kToday, 4, 1, 11, QStringLiteral("880"),
+    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kListDay, 4);
+    addChit(goMainConn, QStringLiteral("TemChit"), W, kListDay, 4);
+    addLine(goMainConn, QStringLiteral("TemGods"), QStringLiteral("Wcg"), kListDay, 4, 1, 11, QStringLiteral("880"),
             {{QStringLiteral("WcgPosNo"), 1}});
-    addChit(goMainConn, QStringLiteral("TemChit"), W, kToday, 4, {{W + QStringLiteral("PosNo"), 2}});
+    addChit(goMainConn, QStringLiteral("TemChit"), W, kListDay, 4, {{W + QStringLiteral("PosNo"), 2}});
 
-    CloseWatHelpSlip(kToday.date8(), 4);
+    CloseWatHelpSlip(kListDay.date8(), 4);
 
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral(" WHERE WctSss9 = 1")), 1);
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("TemChit")), 1);  // only the other counter's
@@ -205,15 +205,15 @@ TEST_P(SlipLists, ClosingAHeldSlipMarksItRemovesTheParkedCopyAndJournalsIt)
     EXPECT_EQ(log.value(QStringLiteral("PlgText2")).toString(), QStringLiteral("대기삭제"));
     EXPECT_EQ(log.value(QStringLiteral("PlgText1")).toString(), QStringLiteral("대기삭제(Del)"));
     EXPECT_EQ(log.value(QStringLiteral("PlgChtNo")).toInt(), 4);
-    EXPECT_EQ(log.value(QStringLiteral("PlgSetDate")).toString(), kToday.date8());
+    EXPECT_EQ(log.value(QStringLiteral("PlgSetDate")).toString(), kListDay.date8());
 }
 
 TEST_P(SlipLists, ClosingIsAllOrNothingWhenTheJournalWriteFails)
 {
     const QString W = QStringLiteral("Wct");
-    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kToday, 4);
+    addChit(goPosConn, QStringLiteral("WatChitCs"), W, kListDay, 4);
     goPosConn.execute(QStringLiteral("DROP TABLE PosLogs"));
-    EXPECT_THROW(CloseWatHelpSlip(kToday.date8(), 4), db::DbError);
+    EXPECT_THROW(CloseWatHelpSlip(kListDay.date8(), 4), db::DbError);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral(" WHERE WctSss9 = 0")), 1);
 }
 
@@ -221,7 +221,7 @@ TEST_P(SlipLists, SaleListFollowsTheFilterAndShowsReturnedSalesInSilver)
 {
     const QString P = QStringLiteral("Pct");
     const auto sale = [&](int no, std::map<QString, QVariant> more) {
-        addChit(goPosConn, QStringLiteral("PanChitCs"), P, kToday, no, std::move(more));
+        addChit(goPosConn, QStringLiteral("PanChitCs"), P, kListDay, no, std::move(more));
     };
     sale(1, {{P + QStringLiteral("Hab"), 1000}, {P + QStringLiteral("Money"), 1000}});
     sale(2, {{P + QStringLiteral("Hab"), 2000}, {P + QStringLiteral("Sss6"), 9}});  // returned
@@ -253,7 +253,7 @@ TEST_P(SlipLists, SaleListFollowsTheFilterAndShowsReturnedSalesInSilver)
 
 TEST_P(SlipLists, CashReceiptListNormalOrAll)
 {
-    const auto receipt = [](int no, int deleted, Day d = kToday) {
+    const auto receipt = [](int no, int deleted, Day d = kListDay) {
         std::map<QString, QVariant> row{{QStringLiteral("PmoYear"), d.year},
                                         {QStringLiteral("PmoMon"), d.mon},
                                         {QStringLiteral("PmoDay"), d.day},
@@ -301,18 +301,18 @@ TEST_P(SlipLists, GoodsOfEachSlipKindInLineOrderWithoutTouchingSharedBuffers)
         const QString t = QString::fromLatin1(k.table);
         const QString p = QString::fromLatin1(k.prefix);
         addLine(
-            goPosConn, t, p, kToday, 8, 3, 33, QStringLiteral("2100001000017"),
+            goPosConn, t, p, kListDay, 8, 3, 33, QStringLiteral("2100001000017"),
             {{p + QStringLiteral("Su"), 2}, {p + QStringLiteral("Danga"), 1500}, {p + QStringLiteral("Hab"), 3000}});
-        addLine(goPosConn, t, p, kToday, 8, 1, 11, QStringLiteral("8801234567890"),
+        addLine(goPosConn, t, p, kListDay, 8, 1, 11, QStringLiteral("8801234567890"),
                 {{p + QStringLiteral("GdsName"), QStringLiteral("우유")}});
-        addLine(goPosConn, t, p, kToday, 8, 2, 0, QString());  // a line without goods
+        addLine(goPosConn, t, p, kListDay, 8, 2, 0, QString());  // a line without goods
     }
     PanGodsCsBuf[1].GsPcgGdsName = QStringLiteral("the sale in progress");
     PanGodsCsCount = 5;
 
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.kind);
-        const GdsListLines lines = ReadGdsListLines(k.kind, kToday.date8(), 8, 0);
+        const GdsListLines lines = ReadGdsListLines(k.kind, kListDay.date8(), 8, 0);
         EXPECT_EQ(lines.count, 3);
         ASSERT_EQ(lines.rows.size(), 2u);
         EXPECT_EQ(lines.rows[0].cells[1], QStringLiteral("우유"));
@@ -323,16 +323,16 @@ TEST_P(SlipLists, GoodsOfEachSlipKindInLineOrderWithoutTouchingSharedBuffers)
     }
     EXPECT_EQ(PanGodsCsBuf[1].GsPcgGdsName, QStringLiteral("the sale in progress"));
     EXPECT_EQ(PanGodsCsCount, 5);
-    EXPECT_EQ(ReadGdsListLines(6, kToday.date8(), 8, 0).count, 0);
+    EXPECT_EQ(ReadGdsListLines(6, kListDay.date8(), 8, 0).count, 0);
     EXPECT_EQ(GdsListCaptionSuffix(5), QStringLiteral(" (전체대기)"));
 
     // Kind 5: another counter's parked lines on the main database.
     dbs_->goOnline();
-    addLine(goMainConn, QStringLiteral("TemGods"), QStringLiteral("Wcg"), kToday, 8, 1, 11, QStringLiteral("880"),
+    addLine(goMainConn, QStringLiteral("TemGods"), QStringLiteral("Wcg"), kListDay, 8, 1, 11, QStringLiteral("880"),
             {{QStringLiteral("WcgPosNo"), 2}});
-    addLine(goMainConn, QStringLiteral("TemGods"), QStringLiteral("Wcg"), kToday, 8, 1, 12, QStringLiteral("881"),
+    addLine(goMainConn, QStringLiteral("TemGods"), QStringLiteral("Wcg"), kListDay, 8, 1, 12, QStringLiteral("881"),
             {{QStringLiteral("WcgPosNo"), 3}});
-    const GdsListLines parked = ReadGdsListLines(5, kToday.date8(), 8, 3);
+    const GdsListLines parked = ReadGdsListLines(5, kListDay.date8(), 8, 3);
     ASSERT_EQ(parked.rows.size(), 1u);
     EXPECT_EQ(parked.rows[0].cells[0], QStringLiteral("881"));
     gsJulPrefix1.clear();
@@ -341,10 +341,10 @@ TEST_P(SlipLists, GoodsOfEachSlipKindInLineOrderWithoutTouchingSharedBuffers)
 TEST_P(SlipLists, DeliveryAndScreenListsWithSourceKindsAndClosing)
 {
     const QString B = QStringLiteral("Bct");
-    addChit(goPosConn, QStringLiteral("BdlChitCs"), B, kToday, 1);  // made from the sale in progress
-    addChit(goPosConn, QStringLiteral("BdlChitCs"), B, kToday, 2,
+    addChit(goPosConn, QStringLiteral("BdlChitCs"), B, kListDay, 1);  // made from the sale in progress
+    addChit(goPosConn, QStringLiteral("BdlChitCs"), B, kListDay, 2,
             {{B + QStringLiteral("BdlSelt"), 2}, {B + QStringLiteral("BdlChtNo"), 31}});
-    addChit(goPosConn, QStringLiteral("BdlChitCs"), B, kToday, 3,
+    addChit(goPosConn, QStringLiteral("BdlChitCs"), B, kListDay, 3,
             {{B + QStringLiteral("BdlSelt"), 3}, {B + QStringLiteral("Sss9"), 1}});
     const auto rows = ReadBdlHelpRows(LookupQueryDate(false), true);
     ASSERT_EQ(numbers(rows), (QList<int>{1, 2, 3}));
@@ -361,13 +361,13 @@ TEST_P(SlipLists, DeliveryAndScreenListsWithSourceKindsAndClosing)
     EXPECT_EQ(BdlHelpLoadRefusal(0), QString());
 
     const QString P = QStringLiteral("Prt");
-    addChit(goPosConn, QStringLiteral("PrtChitCs"), P, kToday, 5);
-    addChit(goPosConn, QStringLiteral("PrtChitCs"), P, kToday, 6, {{P + QStringLiteral("Sss9"), 1}});
+    addChit(goPosConn, QStringLiteral("PrtChitCs"), P, kListDay, 5);
+    addChit(goPosConn, QStringLiteral("PrtChitCs"), P, kListDay, 6, {{P + QStringLiteral("Sss9"), 1}});
     EXPECT_EQ(numbers(ReadPrtHelpRows(LookupQueryDate(false), false)), (QList<int>{5}));
     EXPECT_EQ(ReadPrtHelpRows(LookupQueryDate(false), true)[1].foreColor, kLookupSilverText);
 
-    CloseBdlHelpSlip(kToday.date8(), 2);
-    ClosePrtHelpSlip(kToday.date8(), 5);
+    CloseBdlHelpSlip(kListDay.date8(), 2);
+    ClosePrtHelpSlip(kListDay.date8(), 5);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("BdlChitCs"), QStringLiteral(" WHERE BctSss9 = 1")), 2);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("PrtChitCs"), QStringLiteral(" WHERE PrtSss9 = 1")), 2);
     const db::Recordset log =

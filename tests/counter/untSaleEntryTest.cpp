@@ -52,7 +52,7 @@ struct LogRow {
     int no, seq, sss1;
 };
 
-std::vector<LogRow> logRows()
+std::vector<LogRow> entryLogRows()
 {
     std::vector<LogRow> rows;
     db::Recordset rs = goMainConn.query(
@@ -116,7 +116,7 @@ TEST_P(SaleEntry, ScannedBarcodeBecomesAPricedJournalledLine)
     EXPECT_EQ(gSaleLines[1].gcLineSu, Currency(3));
     EXPECT_EQ(gcTotHab, Currency(4500));
 
-    const auto rows = logRows();
+    const auto rows = entryLogRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].sel, 1);
     EXPECT_EQ(rows[0].title, u"판매"_s);
@@ -137,7 +137,7 @@ TEST_P(SaleEntry, RepeatedScanOffersTheMerge)
     EXPECT_EQ(gSaleLines[1].gcLineSu, Currency(2));
     EXPECT_FALSE(gSaleLines[2].inUse());
     EXPECT_EQ(giCurLine, 2);
-    EXPECT_EQ(logRows().back().title, u"합체"_s);
+    EXPECT_EQ(entryLogRows().back().title, u"합체"_s);
 }
 
 TEST_P(SaleEntry, ScaleBarcodesCarryTheirRoundedPrice)
@@ -210,7 +210,7 @@ TEST_P(SaleEntry, AFullSaleRefusesAFurtherItemAndKeepsLine210)
     EXPECT_EQ(gSaleLines[SaleLineMax].gcLineGdsKey, before.gcLineGdsKey);
     EXPECT_EQ(rec().sounds, std::vector<int>{12});
     EXPECT_EQ(rec().errors.size(), 1u);
-    EXPECT_TRUE(logRows().empty());
+    EXPECT_TRUE(entryLogRows().empty());
 }
 
 TEST_P(SaleEntry, CodesDuringStartUpWaitTheirTurn)
@@ -272,7 +272,7 @@ TEST_P(SaleEntry, GoodsChosenInTheLookUpAreSoldAsScanned)
         EXPECT_EQ(rec().focus.back(), c.last);
         EXPECT_EQ(rec().sounds, c.sounds);
     }
-    EXPECT_EQ(logRows().size(), 2u);  // each line journalled as a scanned one is
+    EXPECT_EQ(entryLogRows().size(), 2u);  // each line journalled as a scanned one is
 }
 
 TEST_P(SaleEntry, TheDuplicatesNoticeSellsTheGoodsChosen)
@@ -322,7 +322,7 @@ TEST_P(SaleEntry, CoinPayoutAndCommandsGoThroughTheirHooks)
     giCurLine = 4;
     ProcessBarcodeEntry(u"0500"_s);
     EXPECT_EQ(rec().coins, std::vector<Currency>{Currency(500)});
-    const auto rows = logRows();
+    const auto rows = entryLogRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].sel, 6);
     EXPECT_EQ(rows[0].title, u"동전인출"_s);
@@ -340,10 +340,10 @@ TEST_P(SaleEntry, CoinPayoutAndCommandsGoThroughTheirHooks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.code).toStdString() + " answer " + std::to_string(c.answer));
-        const std::size_t before = logRows().size();
+        const std::size_t before = entryLogRows().size();
         rec().coinAnswer = c.answer;
         ProcessBarcodeEntry(QString::fromUtf16(c.code));
-        const auto after = logRows();
+        const auto after = entryLogRows();
         ASSERT_EQ(after.size(), before + (c.journalled ? 1 : 0));
         if (c.journalled) {
             EXPECT_EQ(after.back().sel, 6);
@@ -426,7 +426,7 @@ TEST_P(SaleEntry, ScanThatLosesTheMainDatabaseGoesOfflineJournalledAndSellsFromT
     ASSERT_TRUE(gSaleLines[1].inUse());  // the scan is not lost
     EXPECT_EQ(gcTotHab, Currency(1500));
     EXPECT_EQ(rec().sounds, std::vector<int>{17});
-    const auto rows = logRows();
+    const auto rows = entryLogRows();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0].sel, 91);
     EXPECT_EQ(rows[0].title, u"전환(OffLine)"_s);
@@ -442,13 +442,13 @@ TEST_P(SaleEntry, ScanShowsItsLineBeforeItsLogRowIsWritten)
     std::size_t rowsAtPaint = 99;
     gSdiScreenHooks.paintNow = [&] {
         lineAtPaint = gSaleLines[1].inUse() && gcTotHab == Currency(1500);
-        rowsAtPaint = logRows().size();
+        rowsAtPaint = entryLogRows().size();
     };
     ProcessBarcodeEntry(u"8801234567893"_s);
     gSdiScreenHooks.paintNow = nullptr;
     EXPECT_TRUE(lineAtPaint);
     EXPECT_EQ(rowsAtPaint, 0u);
-    const auto rows = logRows();
+    const auto rows = entryLogRows();
     ASSERT_EQ(rows.size(), 1u);  // written once the screen showed the line, in the same call
     EXPECT_EQ(rows[0].title, u"판매"_s);
     EXPECT_EQ(HeldPosLogCount(), 0);

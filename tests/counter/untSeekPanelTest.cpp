@@ -34,10 +34,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kToday = u"20260315"_s;
+const QString kPanelDay = u"20260315"_s;
 
 struct WorkDate {
-    WorkDate() { gsWorkDate = kToday; }
+    WorkDate() { gsWorkDate = kPanelDay; }
     ~WorkDate() { gsWorkDate.clear(); }
 };
 
@@ -55,21 +55,21 @@ TEST(untSeekPanel, ReadsTheEntry)
         QString id;
     };
     const Case cases[] = {
-        {u"123"_s, u"123"_s, 123, kToday, 123, {}},
+        {u"123"_s, u"123"_s, 123, kPanelDay, 123, {}},
         {u"250105-42"_s, u"250105-42"_s, 25010542, u"20250105"_s, 42, {}},
         {u"2501-42"_s, u"2501-42"_s, 250142, {}, 42, {}},               // the date part is not six characters
-        {u"1234567"_s, u"1234567"_s, 1234567, kToday, 0, {}},           // out of 1..999,999
+        {u"1234567"_s, u"1234567"_s, 1234567, kPanelDay, 0, {}},        // out of 1..999,999
         {u"250105-0"_s, u"250105-0"_s, 2501050, u"20250105"_s, 0, {}},  // no slip 0
         {u"991231-5"_s, u"991231-5"_s, 9912315, u"19991231"_s, 5, {}},  // a later year is of the last century
         // A sale's 14-digit number: date and number; its check digits are not looked at.
         {u"26031012345699"_s, u"26031012345699"_s, 31012345699, u"20260310"_s, 123456, u"26031012345699"_s},
         // A 13-digit number keeps today until its kind is read.
-        {u"2603100301233"_s, u"2603100301233"_s, 603100301233, kToday, 0, u"2603100301233"_s},
+        {u"2603100301233"_s, u"2603100301233"_s, 603100301233, kPanelDay, 0, u"2603100301233"_s},
         // "/" and "+" read as "-": a telephone entry is never a positive number.
-        {u"/5678"_s, u"/5678"_s, -5678, kToday, 5678, {}},
-        {u"+5678"_s, u"+5678"_s, -5678, kToday, 5678, {}},
+        {u"/5678"_s, u"/5678"_s, -5678, kPanelDay, 5678, {}},
+        {u"+5678"_s, u"+5678"_s, -5678, kPanelDay, 5678, {}},
         {u"-5678"_s, u"-5678"_s, -5678, {}, 5678, {}},
-        {u" 'a\"1 "_s, u"`a`1"_s, 1, kToday, 1, {}},
+        {u" 'a\"1 "_s, u"`a`1"_s, 1, kPanelDay, 1, {}},
     };
     for (const Case& c : cases) {
         const SeekEntry e = ParseSeekEntry(c.entry);
@@ -151,7 +151,7 @@ TEST(untSeekPanel, LastSlipTextAndTheHelpThatShowsIt)
     giLastChtNo = 0;
     EXPECT_EQ(LastSlipText(), u"?"_s);
     giLastChtNo = 57;
-    gsLastChitDate = kToday;
+    gsLastChitDate = kPanelDay;
     EXPECT_EQ(LastSlipText(), u"57"_s);
     gsLastChitDate = u"20260314"_s;
     EXPECT_EQ(LastSlipText(), u"260314-57"_s);
@@ -187,7 +187,7 @@ class SeekPanelRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gsWorkDate = kToday;
+        gsWorkDate = kPanelDay;
         giSetPosNo = 3;
         giDbOnLine = 1;
         SeekPanelActions& a = gSeekPanelActions;
@@ -244,7 +244,7 @@ protected:
         a.showDlvSeltFrm = [this] {
             calls << u"dlvSelt %1 %2 %3"_s.arg(giDlvSeltKind).arg(gsDlvSeltChit).arg(giDlvSeltChtNo);
             giDlvSeltDone = dlvMade ? 1 : 0;
-            BdlChitCsBuf.GsBctDate = kToday;
+            BdlChitCsBuf.GsBctDate = kPanelDay;
             BdlChitCsBuf.GoBctChtNo = 9;
         };
         a.printReceipt = record3(u"printReceipt"_s);
@@ -569,7 +569,7 @@ TEST_F(SeekPanelRun, PickerKeys)
     slips = {u"pan0 20260315 31"_s};
     const auto panPick = [](int no, int print, const QString& reissue = {}) {
         return [=] {
-            gsPanHelpChit = kToday;
+            gsPanHelpChit = kPanelDay;
             giPanHelpChtNo = no;
             giPanHelpPrint = print;
             gsPanHelpPrtDate = reissue;
@@ -600,14 +600,14 @@ TEST_F(SeekPanelRun, PickerKeys)
          2,
          [] {
              giMnyHelpChtNo = 4;
-             gsMnyHelpChit = kToday;
+             gsMnyHelpChit = kPanelDay;
          },
          {u"printCash 20260315 4 1"_s, u"log 903 현금출력  0"_s, u"grid"_s}},
         {"held picker prints its copies",
          9,
          7,
          [] {
-             gsWatHelpChit = kToday;
+             gsWatHelpChit = kPanelDay;
              giWatHelpChtNo = 6;
              giWatHelpPrint = 1;
          },
@@ -617,7 +617,7 @@ TEST_F(SeekPanelRun, PickerKeys)
          7,
          [] {
              giDlvSeltDone = 1;
-             BdlChitCsBuf.GsBctDate = kToday;
+             BdlChitCsBuf.GsBctDate = kPanelDay;
              BdlChitCsBuf.GoBctChtNo = 9;
          },
          {u"printDlv 20260315 9 0"_s, u"grid"_s}},

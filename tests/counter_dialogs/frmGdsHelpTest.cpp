@@ -4,13 +4,13 @@
 #include "counter/frmGdsHelp.h"
 
 #include "counter/frmKeyList.h"
-#include "sale/untPanme.h"
 #include "counter_dialogs/DialogKeys.h"
 #include "foundation/frmKeyPad.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untLogOn.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanme.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ using platform::ui::ModalScript;
 
 namespace {
 
-void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+void pressKey(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
 class GoodsLookup : public MainDbTest {
 protected:
@@ -65,7 +65,7 @@ TEST_P(GoodsLookup, CallersFilterIsSearchedAtOnceAndEnterChooses)
     script.onNextDialog([&](QDialog&) {
         rows = grid().MaxRows();
         box = help_.KibSeekTxt[2]->text();
-        key(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
     });
     const Currency chosen =
         ShowGdsHelpFrm(parent_, LookupFilter::of(LookupFilter::Kind::Barcode, u"8800000000002"_s));  // "…0000" left out
@@ -99,38 +99,38 @@ TEST_P(GoodsLookup, WordSearchRefusalsAndHotkeys)
     };
     script.onNextDialog([&](QDialog&) {
         seen << focusName();
-        key(Qt::Key_F1);
+        pressKey(Qt::Key_F1);
         typeInto(help_.KibSeekTxt[0], u"A"_s);
-        key(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         seen << focusName();
-        key(Qt::Key_Return);  // one Latin letter: refused
+        pressKey(Qt::Key_Return);  // one Latin letter: refused
         seen << focusName();
 
         typeInto(help_.KibSeekTxt[0], u"우유 딸기"_s);
-        key(Qt::Key_Down);
-        key(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Down);
         typeInto(help_.KibSeekTxt[2], u"880"_s);
-        key(Qt::Key_Return);
-        key(Qt::Key_Return);  // three digits: refused
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);  // three digits: refused
         seen << focusName();
         help_.KibClsBtn[2]->click();
-        key(Qt::Key_Return);
-        key(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         seen << focusName() << QString::number(grid().MaxRows());
-        key(Qt::Key_5);
+        pressKey(Qt::Key_5);
         seen << QString::number(grid().ActiveRow());
-        key(Qt::Key_0);  // nine rows: no tenth
+        pressKey(Qt::Key_0);  // nine rows: no tenth
         seen << QString::number(grid().ActiveRow());
 
-        key(Qt::Key_F1);
+        pressKey(Qt::Key_F1);
         typeInto(help_.KibSeekTxt[0], u"바나나"_s);
-        key(Qt::Key_Return);
-        key(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         seen << QString::number(grid().MaxRows());
         grid().SetActiveRow(2);
-        key(Qt::Key_5);  // three rows: only the focus
+        pressKey(Qt::Key_5);  // three rows: only the focus
         seen << QString::number(grid().ActiveRow()) << focusName();
-        key(Qt::Key_Return);
+        pressKey(Qt::Key_Return);
     });
     const Currency chosen = ShowGdsHelpFrm(parent_, {});
     EXPECT_EQ(seen, (QStringList{u"grid"_s, u"view"_s, u"box0"_s, u"box2"_s, u"grid"_s, u"9"_s, u"5"_s, u"5"_s, u"3"_s,

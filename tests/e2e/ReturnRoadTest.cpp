@@ -32,13 +32,13 @@ QString printedIdentification(const QStringList& lines)
     return {};
 }
 
-QString screen(Program& p) { return QString::fromUtf8(QJsonDocument(p.state()).toJson(QJsonDocument::Compact)); }
+QString returnScreen(Program& p) { return QString::fromUtf8(QJsonDocument(p.state()).toJson(QJsonDocument::Compact)); }
 
 // F12 and the number on the search panel, as the cashier types (or scans) it.
 void returnBy(Program& p, const QString& id)
 {
     p.key(u"F12"_s);
-    ASSERT_TRUE(p.waitFocus(u"CdeSeekTxt"_s)) << screen(p).toStdString();
+    ASSERT_TRUE(p.waitFocus(u"CdeSeekTxt"_s)) << returnScreen(p).toStdString();
     p.typeEnter(id);
 }
 
@@ -78,7 +78,7 @@ TEST(ReturnRoad, AReceiptIsReturnedOnceAcrossTheCounters)
     ASSERT_TRUE(cashier::scan(*p2, second, plain.mid(0, 2)));
     const QString total = cashier::total(*p2);
     const qint64 printed = second.printedBytes();
-    ASSERT_TRUE(cashier::payCash(*p2)) << screen(*p2).toStdString();
+    ASSERT_TRUE(cashier::payCash(*p2)) << returnScreen(*p2).toStdString();
     const QString id = printedIdentification(second.printedLines(printed));
     ASSERT_EQ(id.size(), 14) << second.printedLines(printed).join(u'\n').toStdString();
     ASSERT_TRUE(cashier::exitProgram(*p2));
@@ -88,7 +88,7 @@ TEST(ReturnRoad, AReceiptIsReturnedOnceAcrossTheCounters)
     ASSERT_TRUE(p3->started()) << p3->output().toStdString();
     ASSERT_TRUE(cashier::logOn(*p3));
     returnBy(*p3, id);
-    ASSERT_TRUE(p3->waitModal(u"TCashFrm"_s)) << screen(*p3).toStdString();
+    ASSERT_TRUE(p3->waitModal(u"TCashFrm"_s)) << returnScreen(*p3).toStdString();
     ASSERT_TRUE(p3->waitFocus(u"KibWriteBtn"_s));
     p3->key(u"Return"_s);
     ASSERT_TRUE(p3->waitModal(u"TPrintOnOffFrm"_s, 20000));
@@ -104,14 +104,14 @@ TEST(ReturnRoad, AReceiptIsReturnedOnceAcrossTheCounters)
     returnBy(*p2, id);
     EXPECT_TRUE(p2->waitFor([&] {
         return p2->read(u"CdeMsg2Lbl"_s).value_or(QString()) == u"? 판매전표 검색오류 - 이미 반품된 전표"_s;
-    })) << screen(*p2).toStdString();
+    })) << returnScreen(*p2).toStdString();
     EXPECT_NE(p2->modal(), u"TCashFrm"_s);
     p2->key(u"Esc"_s);
-    ASSERT_TRUE(p2->waitFocus(u"KibBarcodeTxt"_s)) << screen(*p2).toStdString();
+    ASSERT_TRUE(p2->waitFocus(u"KibBarcodeTxt"_s)) << returnScreen(*p2).toStdString();
     EXPECT_EQ(mainReturns(second), 1);
 
     // Counter 2's closing: the sale, and no return.
-    ASSERT_TRUE(cashier::closeDay(*p2)) << screen(*p2).toStdString();
+    ASSERT_TRUE(cashier::closeDay(*p2)) << returnScreen(*p2).toStdString();
     {
         db::Connection m = second.main();
         ASSERT_TRUE(

@@ -29,7 +29,7 @@ using platform::ui::showModal;
 namespace {
 
 QString stored(const char* name) { return GetSetting(KibPanme, KibPosSet, QString::fromLatin1(name)); }
-void store(const char* name, const QString& value)
+void storeOption(const char* name, const QString& value)
 {
     SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(name), value);
 }
@@ -47,9 +47,9 @@ protected:
     Setup2Base()
     {
         Setup2Frm = &form;
-        store("GiSelectPrintOnOff", QStringLiteral("2"));
-        store("GiSelectSoundOff", QStringLiteral("1"));
-        store("GiSelectCdpClear", QString());
+        storeOption("GiSelectPrintOnOff", QStringLiteral("2"));
+        storeOption("GiSelectSoundOff", QStringLiteral("1"));
+        storeOption("GiSelectCdpClear", QString());
         GiSelectPrintOnOff = GiSelectSoundOff = GiSelectCdpClear = 9;
     }
     ~Setup2Base()

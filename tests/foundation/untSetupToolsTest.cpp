@@ -130,15 +130,15 @@ TEST(untSetupTools, CardListsPerNetwork)
 
 // ---------------------------------------------------------------- on both engines
 
-struct Global {
+struct ToolGlobal {
     QString name;
     std::variant<int*, QString*> ptr;
 };
 
-const std::vector<Global>& globals()
+const std::vector<ToolGlobal>& toolGlobals()
 {
-#define KORVANE_GLOBAL(kind, name) Global{QStringLiteral(#name), &name},
-    static const std::vector<Global> all{KORVANE_MACHINE_SETTINGS(KORVANE_GLOBAL)};
+#define KORVANE_GLOBAL(kind, name) ToolGlobal{QStringLiteral(#name), &name},
+    static const std::vector<ToolGlobal> all{KORVANE_MACHINE_SETTINGS(KORVANE_GLOBAL)};
 #undef KORVANE_GLOBAL
     return all;
 }
@@ -147,7 +147,7 @@ const std::vector<Global>& globals()
 void fillGlobals(int base)
 {
     int i = 0;
-    for (const Global& g : globals()) {
+    for (const ToolGlobal& g : toolGlobals()) {
         if (auto* p = std::get_if<int*>(&g.ptr))
             **p = base + i;
         else
@@ -160,7 +160,7 @@ void fillGlobals(int base)
 
 void clearGlobals()
 {
-    for (const Global& g : globals()) {
+    for (const ToolGlobal& g : toolGlobals()) {
         if (auto* p = std::get_if<int*>(&g.ptr))
             **p = 0;
         else
@@ -172,7 +172,7 @@ void clearGlobals()
 QMap<QString, QString> snapshot()
 {
     QMap<QString, QString> out;
-    for (const Global& g : globals())
+    for (const ToolGlobal& g : toolGlobals())
         out[g.name] =
             std::holds_alternative<int*>(g.ptr) ? QString::number(*std::get<int*>(g.ptr)) : *std::get<QString*>(g.ptr);
     return out;

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Currency C(const char16_t* s) { return *Currency::parse(QStringView(s)); }
+Currency Cur(const char16_t* s) { return *Currency::parse(QStringView(s)); }
 std::string S(Currency c) { return c.toString().toStdString(); }
 
 }  // namespace
@@ -52,7 +52,7 @@ TEST(untValues, MoneyArithmeticCutsTowardZero)
         {CurDiv, 0, u"900000000000000", u"0.0001", u"0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(S(c.op(c.cut, C(c.a), C(c.b))), S(C(c.expected)))
+        EXPECT_EQ(S(c.op(c.cut, Cur(c.a), Cur(c.b))), S(Cur(c.expected)))
             << QString::fromUtf16(c.a).toStdString() << " , " << QString::fromUtf16(c.b).toStdString() << " cut "
             << c.cut;
 }
@@ -94,8 +94,8 @@ TEST(untValues, CutEqualsTheMoneyTextRoundTrip)
         EXPECT_EQ(S(CurAdd(0, v, Currency())), S(MoneyStrToCur2(CurToMoneyStr2(0, v)))) << S(v);
     }
     // At the edge itself: the last amount the text holds, and 10^12 won coming back as 0.
-    EXPECT_EQ(S(CurAdd(1, C(u"999999999999.99"), Currency())), "999999999999");
-    EXPECT_EQ(S(CurAdd(1, C(u"999999999999"), C(u"1"))), "0");
+    EXPECT_EQ(S(CurAdd(1, Cur(u"999999999999.99"), Currency())), "999999999999");
+    EXPECT_EQ(S(CurAdd(1, Cur(u"999999999999"), Cur(u"1"))), "0");
 }
 
 TEST(untValues, IntegerHelpers)
@@ -108,8 +108,8 @@ TEST(untValues, IntegerHelpers)
     EXPECT_EQ(IntDiv(std::numeric_limits<int>::min(), -1), 0);
     EXPECT_EQ(IntMod(std::numeric_limits<int>::min(), -1), 0);
     EXPECT_EQ(IntAbs(-5), 5);
-    EXPECT_EQ(CurAbs(C(u"-1.5")), C(u"1.5"));
-    EXPECT_EQ(CurAbs(C(u"1.5")), C(u"1.5"));
+    EXPECT_EQ(CurAbs(Cur(u"-1.5")), Cur(u"1.5"));
+    EXPECT_EQ(CurAbs(Cur(u"1.5")), Cur(u"1.5"));
 
     struct Case {
         const char16_t* v;
@@ -122,7 +122,7 @@ TEST(untValues, IntegerHelpers)
                           {u"1.5", 2},        {u"2147483647", 2147483647},
                           {u"2147483648", 0}, {u"-2147483648", -2147483647 - 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(CurToInt(C(c.v)), c.expected) << QString::fromUtf16(c.v).toStdString();
+        EXPECT_EQ(CurToInt(Cur(c.v)), c.expected) << QString::fromUtf16(c.v).toStdString();
 }
 
 TEST(untValues, MoneyTexts)
@@ -135,25 +135,25 @@ TEST(untValues, MoneyTexts)
     EXPECT_EQ(StrGroupThousands(QString()), u"");
     EXPECT_EQ(StrGroupThousands(u"1234567890123456789012345"_s), u"567,890,123,456,789,012,345");
 
-    EXPECT_EQ(CurToMoneyStr(0, C(u"-1234567.89")), u"-1,234,567");
-    EXPECT_EQ(CurToMoneyStr(0, C(u"-0.5")), u"-0");
+    EXPECT_EQ(CurToMoneyStr(0, Cur(u"-1234567.89")), u"-1,234,567");
+    EXPECT_EQ(CurToMoneyStr(0, Cur(u"-0.5")), u"-0");
     EXPECT_EQ(CurToMoneyStr(1, Currency()), u"");
     EXPECT_EQ(CurToMoneyStr(0, Currency()), u"0");
     EXPECT_EQ(CurToMoneyStr(0, Currency::fromRaw(std::numeric_limits<std::int64_t>::min())), u"-922,337,203,685,477");
-    EXPECT_EQ(CurToMoneyStr2(0, C(u"1234.5")), u"1,234.50");
-    EXPECT_EQ(CurToMoneyStr2(0, C(u"1234.5678")), u"1,234.56");
-    EXPECT_EQ(CurToMoneyStr2(0, C(u"-0.05")), u"-0.05");
+    EXPECT_EQ(CurToMoneyStr2(0, Cur(u"1234.5")), u"1,234.50");
+    EXPECT_EQ(CurToMoneyStr2(0, Cur(u"1234.5678")), u"1,234.56");
+    EXPECT_EQ(CurToMoneyStr2(0, Cur(u"-0.05")), u"-0.05");
     EXPECT_EQ(CurToMoneyStr2(1, Currency()), u"");
     EXPECT_EQ(CurToMoneyStr2(0, Currency()), u"0.00");
 
-    EXPECT_EQ(MoneyStrToCur2(u"1,234.567"_s), C(u"1234.56"));
-    EXPECT_EQ(MoneyStrToCur(u"-1,234.9"_s), C(u"-1234"));
+    EXPECT_EQ(MoneyStrToCur2(u"1,234.567"_s), Cur(u"1234.56"));
+    EXPECT_EQ(MoneyStrToCur(u"-1,234.9"_s), Cur(u"-1234"));
     EXPECT_EQ(MoneyStrToCur(u"원"_s), Currency());
     EXPECT_EQ(MoneyStrToCur2(u""_s), Currency());
-    EXPECT_EQ(MoneyStrToCur(u"1234567890123"_s), C(u"234567890123"));
-    EXPECT_EQ(MoneyStrToCur(u"-123456789012"_s), C(u"-123456789012"));
-    EXPECT_EQ(MoneyStrToCur2(u"-.5"_s), C(u"-0.5"));
-    EXPECT_EQ(MoneyStrToCur2(u"12"_s), C(u"12"));
+    EXPECT_EQ(MoneyStrToCur(u"1234567890123"_s), Cur(u"234567890123"));
+    EXPECT_EQ(MoneyStrToCur(u"-123456789012"_s), Cur(u"-123456789012"));
+    EXPECT_EQ(MoneyStrToCur2(u"-.5"_s), Cur(u"-0.5"));
+    EXPECT_EQ(MoneyStrToCur2(u"12"_s), Cur(u"12"));
 }
 
 TEST(untValues, FixedWidthNumberTexts)
@@ -167,12 +167,12 @@ TEST(untValues, FixedWidthNumberTexts)
     EXPECT_EQ(LngToStr6(123, 0), u"000123");
     EXPECT_EQ(LngToStr8(20251122, 0), u"20251122");
     EXPECT_EQ(LngToStr8(-1, 0), u"000000-1");
-    EXPECT_EQ(CurToStr8(0, C(u"1234.5")), u"001234.5");
+    EXPECT_EQ(CurToStr8(0, Cur(u"1234.5")), u"001234.5");
     EXPECT_EQ(CurToStr9(1, Currency()), u"");
-    EXPECT_EQ(CurToStr9(0, C(u"12")), u"000000012");
-    EXPECT_EQ(CurToStr10(0, C(u"9999999999")), u"9999999999");
-    EXPECT_EQ(CurToStr10(1, C(u"10000000000")), u"");
-    EXPECT_EQ(CurToStr12(0, C(u"-5")), u"0000000000-5");
+    EXPECT_EQ(CurToStr9(0, Cur(u"12")), u"000000012");
+    EXPECT_EQ(CurToStr10(0, Cur(u"9999999999")), u"9999999999");
+    EXPECT_EQ(CurToStr10(1, Cur(u"10000000000")), u"");
+    EXPECT_EQ(CurToStr12(0, Cur(u"-5")), u"0000000000-5");
 }
 
 TEST(untValues, MonthTableSuffix)

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kYear = 2024, kMon = 3, kDay = 15;
-const QString kDate = QStringLiteral("20240315");
+constexpr int kSaleYear = 2024, kSaleMon = 3, kSaleDay = 15;
+const QString kSaleDate = QStringLiteral("20240315");
 
 // ---------------------------------------------------------------- helpers
 
@@ -202,26 +202,26 @@ TEST_P(Journal, SaleTakesFirstFreeNumberAndLinksItsLinesAndCashReceipt)
 {
     for (int taken : {500, 501})
         addRow(goPosConn, QStringLiteral("PanChitCs"),
-               {{QStringLiteral("PctYear"), kYear},
-                {QStringLiteral("PctMon"), kMon},
-                {QStringLiteral("PctDay"), kDay},
-                {QStringLiteral("PctDate"), kDate},
+               {{QStringLiteral("PctYear"), kSaleYear},
+                {QStringLiteral("PctMon"), kSaleMon},
+                {QStringLiteral("PctDay"), kSaleDay},
+                {QStringLiteral("PctDate"), kSaleDate},
                 {QStringLiteral("PctChtNo"), taken}});
 
     db::Transaction t(goPosConn);
-    PanMoneyCsBuf.GiPmoYear = kYear, PanMoneyCsBuf.GiPmoMon = kMon, PanMoneyCsBuf.GiPmoDay = kDay;
-    PanMoneyCsBuf.GsPmoDate = kDate;
+    PanMoneyCsBuf.GiPmoYear = kSaleYear, PanMoneyCsBuf.GiPmoMon = kSaleMon, PanMoneyCsBuf.GiPmoDay = kSaleDay;
+    PanMoneyCsBuf.GsPmoDate = kSaleDate;
     PanMoneyCsBuf.GoPmoChtNo = 500;
-    PanMoneyCsBuf.GsPmoChtDate = kDate;
+    PanMoneyCsBuf.GsPmoChtDate = kSaleDate;
     PanMoneyCsBuf.GcPmoMoney = Currency(3000);
     InsertPanMoneyCs();
     EXPECT_EQ(PanMoneyCsBuf.GoPmoNo, 1);
 
-    fillHeader(PanChitCsBuf, kYear, kMon, kDay, 500, 3000);
+    fillHeader(PanChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 500, 3000);
     PanChitCsBuf.GcPctCstAddPnt = Currency::fromRaw(5000);  // 0.5
     PanChitCsBuf.GcPctDc = Currency(-250);
     for (int n = 1; n <= 3; ++n)
-        fillLine(PanGodsCsBuf[n], kYear, kMon, kDay, n, 1000);
+        fillLine(PanGodsCsBuf[n], kSaleYear, kSaleMon, kSaleDay, n, 1000);
     PanGodsCsBuf[4].GcPcgGdsKey = Currency(9);  // a goods key without a date: no line with flag 0
     InsertPanChitCs(0);
     InsertPanGodsCs(0);
@@ -237,14 +237,14 @@ TEST_P(Journal, SaleTakesFirstFreeNumberAndLinksItsLinesAndCashReceipt)
               502);
 
     ClearPanChitCs();
-    ReadPanChitCs(kYear, kMon, kDay, 502);
+    ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, 502);
     ASSERT_EQ(PanChitCsCount, 1);
     EXPECT_EQ(PanChitCsBuf.GcPctHab, Currency(3000));
     EXPECT_EQ(PanChitCsBuf.GcPctCstAddPnt, Currency::fromRaw(5000));
     EXPECT_EQ(PanChitCsBuf.GcPctDc, Currency(-250));
 
     ClearPanMoneyCs();
-    ReadPanMoneyCs(kYear, kMon, kDay, 502, 1);  // by the sale slip
+    ReadPanMoneyCs(kSaleYear, kSaleMon, kSaleDay, 502, 1);  // by the sale slip
     EXPECT_EQ(PanMoneyCsCount, 1);
     EXPECT_EQ(PanMoneyCsBuf.GoPmoNo, 1);
 
@@ -254,10 +254,10 @@ TEST_P(Journal, SaleTakesFirstFreeNumberAndLinksItsLinesAndCashReceipt)
     EXPECT_EQ(PanMoneyCsBuf.GoPmoNo, 2);
     // Both rows belong to slip 502: the later one stays in the buffer.
     ClearPanMoneyCs();
-    ReadPanMoneyCs(kYear, kMon, kDay, 502, 1);
+    ReadPanMoneyCs(kSaleYear, kSaleMon, kSaleDay, 502, 1);
     EXPECT_EQ(PanMoneyCsCount, 2);
     EXPECT_EQ(PanMoneyCsBuf.GoPmoNo, 2);
-    ReadPanMoneyCs(kYear, kMon, kDay, 1, 0);  // by its own number
+    ReadPanMoneyCs(kSaleYear, kSaleMon, kSaleDay, 1, 0);  // by its own number
     EXPECT_EQ(PanMoneyCsCount, 1);
     EXPECT_EQ(PanMoneyCsBuf.GoPmoNo, 1);
 }
@@ -274,31 +274,31 @@ TEST_P(Journal, ReadBackJoinsMastersAndPlacesLinesByNumber)
             {QStringLiteral("CcdName"), QStringLiteral("홍길동")},
             {QStringLiteral("CcdHp"), QStringLiteral("010-1234-5678")},
             {QStringLiteral("CcdEMail"), QStringLiteral("a@b.kr")}});
-    fillHeader(PanChitCsBuf, kYear, kMon, kDay, 10, 4000);
+    fillHeader(PanChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 10, 4000);
     PanChitCsBuf.GcPctCstKey = Currency::fromWhole(2503070001LL);
     PanChitCsBuf.GoPctPsnNo = 99;  // display fields are never stored
     InsertPanChitCs(0);
     ClearPanChitCs();
-    fillHeader(PanChitCsBuf, kYear, kMon, kDay, 11, 1000);  // no customer, no partner
-    PanChitCsBuf.GcPctPsnKey = Currency(8);                 // nobody
+    fillHeader(PanChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 11, 1000);  // no customer, no partner
+    PanChitCsBuf.GcPctPsnKey = Currency(8);                             // nobody
     InsertPanChitCs(0);
     for (int n : {1, 2, 4})
-        fillLine(PanGodsCsBuf[n], kYear, kMon, kDay, n, 1000 * n);
+        fillLine(PanGodsCsBuf[n], kSaleYear, kSaleMon, kSaleDay, n, 1000 * n);
     PanChitCsBuf.GoPctChtNo = 10;
     InsertPanGodsCs(0);
     for (int seq : {0, 211})
         addRow(goPosConn, QStringLiteral("PanGodsCs"),
-               {{QStringLiteral("PcgYear"), kYear},
-                {QStringLiteral("PcgMon"), kMon},
-                {QStringLiteral("PcgDay"), kDay},
-                {QStringLiteral("PcgDate"), kDate},
+               {{QStringLiteral("PcgYear"), kSaleYear},
+                {QStringLiteral("PcgMon"), kSaleMon},
+                {QStringLiteral("PcgDay"), kSaleDay},
+                {QStringLiteral("PcgDate"), kSaleDate},
                 {QStringLiteral("PcgChtNo"), 10},
                 {QStringLiteral("PcgSeqNo"), seq},
                 {QStringLiteral("PcgGdsKey"), 555}});
     goPosConn.execute(QStringLiteral("UPDATE PanGodsCs SET PcgBsnSu = 2.5 WHERE PcgSeqNo = 2"));
 
     ResetJournal();
-    ReadPanChitCs(kYear, kMon, kDay, 10);
+    ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, 10);
     ASSERT_EQ(PanChitCsCount, 1);
     EXPECT_EQ(PanChitCsBuf.GoPctPsnNo, 12);
     EXPECT_EQ(PanChitCsBuf.GsPctPsnName, QStringLiteral("김민지"));
@@ -308,7 +308,7 @@ TEST_P(Journal, ReadBackJoinsMastersAndPlacesLinesByNumber)
     EXPECT_EQ(PanChitCsBuf.GsPctCstEmail, QStringLiteral("a@b.kr"));
     EXPECT_EQ(PanChitCsBuf.GoPctTrsNo, 0);
 
-    ReadPanGodsCs(kYear, kMon, kDay, 10);
+    ReadPanGodsCs(kSaleYear, kSaleMon, kSaleDay, 10);
     EXPECT_EQ(PanGodsCsCount, 5);  // rows found, the two out-of-range ones included
     EXPECT_EQ(PanGodsCsBuf[1].GcPcgHab, Currency(1000));
     EXPECT_EQ(PanGodsCsBuf[2].GiPcgBsnSu, 2);  // fraction dropped
@@ -317,20 +317,20 @@ TEST_P(Journal, ReadBackJoinsMastersAndPlacesLinesByNumber)
     EXPECT_TRUE(PanGodsCsBuf[5].GcPcgGdsKey.isZero());
 
     // The slip without customer over the previous one: its display fields come back empty.
-    ReadPanChitCs(kYear, kMon, kDay, 11);
+    ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, 11);
     EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 11);
     EXPECT_TRUE(PanChitCsBuf.GsPctCstName.isEmpty());
     EXPECT_TRUE(PanChitCsBuf.GcPctCstNo.isZero());
     EXPECT_TRUE(PanChitCsBuf.GsPctPsnName.isEmpty());
 
     // Nothing found: count 0, the buffer as it was.
-    ReadPanChitCs(kYear, kMon, kDay, 12);
+    ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, 12);
     EXPECT_EQ(PanChitCsCount, 0);
     EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 11);
 
     // A query of the caller's own (the closing's) hands rows to the loader by column name:
     // display columns it does not select read empty; a missing table column is an error.
-    ReadPanChitCs(kYear, kMon, kDay, 10);
+    ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, 10);
     ASSERT_FALSE(PanChitCsBuf.GsPctCstName.isEmpty());
     db::Recordset rs = goPosConn.query(QStringLiteral("SELECT * FROM PanChitCs WHERE PctChtNo = 10"));
     LoadPanChitCs(rs);
@@ -357,7 +357,7 @@ TEST_P(Journal, FiltersSelectTheSlipsOfEachSearch)
     };
     for (const Slip& s : slips) {
         ClearPanChitCs();
-        fillHeader(PanChitCsBuf, kYear, kMon, kDay, s.no, s.hab);
+        fillHeader(PanChitCsBuf, kSaleYear, kSaleMon, kSaleDay, s.no, s.hab);
         PanChitCsBuf.GiPctSss6 = s.sss6;
         PanChitCsBuf.GcPctCstKey = Currency(s.cst);
         PanChitCsBuf.GcPctMoney = Currency(s.money);
@@ -371,7 +371,7 @@ TEST_P(Journal, FiltersSelectTheSlipsOfEachSearch)
     for (const auto& [selector, accepted] : cases) {
         std::vector<int> found;
         for (const Slip& s : slips) {
-            ReadPanChitCs(kYear, kMon, kDay, s.no, PanChitCsFilterOf(selector));
+            ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, s.no, PanChitCsFilterOf(selector));
             if (PanChitCsCount == 1)
                 found.push_back(s.no);
         }
@@ -381,28 +381,28 @@ TEST_P(Journal, FiltersSelectTheSlipsOfEachSearch)
 
 TEST_P(Journal, ReturnIsLinkedBothWaysAndCashBillIsSetAndWithdrawn)
 {
-    fillHeader(PanChitCsBuf, kYear, kMon, kDay, 100, 5000);
+    fillHeader(PanChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 100, 5000);
     InsertPanChitCs(0);
     fillHeader(PanChitCsBuf, 2024, 3, 16, 7, -5000);
     InsertPanChitCs(0);
 
-    LinkReturnPanChitCs(QStringLiteral("20240316"), 7, kDate, 100);
-    LinkReturnPanChitCs(kDate, 100, QStringLiteral("20240316"), 7);
+    LinkReturnPanChitCs(QStringLiteral("20240316"), 7, kSaleDate, 100);
+    LinkReturnPanChitCs(kSaleDate, 100, QStringLiteral("20240316"), 7);
     const QString sql = QStringLiteral("SELECT PctSss6, PctSss7 FROM PanChitCs WHERE PctDay = ? AND PctChtNo = ?");
     db::Recordset rs = goPosConn.query(sql, {16, 7});
     EXPECT_EQ(db::fieldInt(rs.value(0)), 100);
     EXPECT_EQ(db::fieldInt(rs.value(1)), 20240315);
-    rs = goPosConn.query(sql, {kDay, 100});
+    rs = goPosConn.query(sql, {kSaleDay, 100});
     EXPECT_EQ(db::fieldInt(rs.value(0)), 7);
     EXPECT_EQ(db::fieldInt(rs.value(1)), 20240316);
 
-    UpdatePanChitCsMoneyBill(kDate, 100, kDate, 3, QStringLiteral("01012345678"));
-    ReadPanChitCs(kYear, kMon, kDay, 100);
+    UpdatePanChitCsMoneyBill(kSaleDate, 100, kSaleDate, 3, QStringLiteral("01012345678"));
+    ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, 100);
     EXPECT_EQ(PanChitCsBuf.GoPctMoneyBillNo, 3);
-    EXPECT_EQ(PanChitCsBuf.GsPctMoneyBillDate, kDate);
+    EXPECT_EQ(PanChitCsBuf.GsPctMoneyBillDate, kSaleDate);
     EXPECT_EQ(PanChitCsBuf.GsPctDanNo3, QStringLiteral("01012345678"));
-    UpdatePanChitCsMoneyBill(kDate, 100, QString(), 0, QStringLiteral("01012345678"));
-    ReadPanChitCs(kYear, kMon, kDay, 100);
+    UpdatePanChitCsMoneyBill(kSaleDate, 100, QString(), 0, QStringLiteral("01012345678"));
+    ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, 100);
     EXPECT_EQ(PanChitCsBuf.GoPctMoneyBillNo, 0);
     EXPECT_TRUE(PanChitCsBuf.GsPctMoneyBillDate.isEmpty());
 
@@ -411,7 +411,7 @@ TEST_P(Journal, ReturnIsLinkedBothWaysAndCashBillIsSetAndWithdrawn)
     PanChitCsBuf.GcPctOisang = Currency(0);
     UpdatePanChitCs();
     ClearPanChitCs();
-    ReadPanChitCs(kYear, kMon, kDay, 100);
+    ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, 100);
     EXPECT_EQ(PanChitCsBuf.GiPctSss10, 1);
     EXPECT_EQ(PanChitCsBuf.GiPctSss6, 7);
 }
@@ -446,12 +446,12 @@ TEST_P(Journal, PendingSaleUnderZeroKeyAndRowsWithoutDateRefused)
     goPosConn.execute(QStringLiteral("DELETE FROM PanGodsCs"));
 
     ResetJournal();
-    PanChitCsBuf.GiPctYear = kYear;  // month and day missing
+    PanChitCsBuf.GiPctYear = kSaleYear;  // month and day missing
     EXPECT_THROW(InsertPanChitCs(0), db::DbError);
     EXPECT_THROW(UpdatePanChitCs(), db::DbError);
-    PanMoneyCsBuf.GiPmoMon = kMon;
+    PanMoneyCsBuf.GiPmoMon = kSaleMon;
     EXPECT_THROW(InsertPanMoneyCs(), db::DbError);
-    WatChitCsBuf.GiWctDay = kDay;
+    WatChitCsBuf.GiWctDay = kSaleDay;
     EXPECT_THROW(InsertWatChitCs(), db::DbError);
     EXPECT_THROW(InsertTemDataCs(), db::DbError);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChitCs")) + countRows(goPosConn, QStringLiteral("PanMoneyCs")) +
@@ -471,16 +471,16 @@ TEST_P(Journal, TextsRoundTripUnchanged)
     for (const QString& text : texts) {
         ClearPanChitCs();
         ClearPanGodsCs();
-        fillHeader(PanChitCsBuf, kYear, kMon, kDay, no, 100);
+        fillHeader(PanChitCsBuf, kSaleYear, kSaleMon, kSaleDay, no, 100);
         PanChitCsBuf.GsPctCard1Msg2 = text.left(20);
         PanChitCsBuf.GsPctCdComName1 = text;
-        fillLine(PanGodsCsBuf[1], kYear, kMon, kDay, 1, 100);
+        fillLine(PanGodsCsBuf[1], kSaleYear, kSaleMon, kSaleDay, 1, 100);
         PanGodsCsBuf[1].GsPcgGdsName = text;
         InsertPanChitCs(0);
         InsertPanGodsCs(0);
         ResetJournal();
-        ReadPanChitCs(kYear, kMon, kDay, no);
-        ReadPanGodsCs(kYear, kMon, kDay, no);
+        ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, no);
+        ReadPanGodsCs(kSaleYear, kSaleMon, kSaleDay, no);
         EXPECT_EQ(PanChitCsBuf.GsPctCdComName1, text);
         EXPECT_EQ(PanChitCsBuf.GsPctCard1Msg2, text.left(20));
         EXPECT_EQ(PanGodsCsBuf[1].GsPcgGdsName, text);
@@ -495,7 +495,7 @@ TEST_P(Journal, TextsRoundTripUnchanged)
 void fillHeldLines()
 {
     for (int n = 1; n <= 3; ++n)
-        fillLine(WatGodsCsBuf[n], kYear, kMon, kDay, n, 500);
+        fillLine(WatGodsCsBuf[n], kSaleYear, kSaleMon, kSaleDay, n, 500);
 }
 
 // The caller's flow of saving a held slip: POS transaction; online and parked: the main copy
@@ -520,23 +520,23 @@ TEST_P(Journal, HeldSlipParkedAndClosedOnline)
     goOnline();
     // Another counter's copy with the same date and number.
     addRow(goMainConn, QStringLiteral("TemChit"),
-           {{QStringLiteral("WctYear"), kYear},
-            {QStringLiteral("WctMon"), kMon},
-            {QStringLiteral("WctDay"), kDay},
-            {QStringLiteral("WctDate"), kDate},
+           {{QStringLiteral("WctYear"), kSaleYear},
+            {QStringLiteral("WctMon"), kSaleMon},
+            {QStringLiteral("WctDay"), kSaleDay},
+            {QStringLiteral("WctDate"), kSaleDate},
             {QStringLiteral("WctPosNo"), 2},
             {QStringLiteral("WctChtNo"), 1}});
     addRow(goMainConn, QStringLiteral("TemGods"),
-           {{QStringLiteral("WcgYear"), kYear},
-            {QStringLiteral("WcgMon"), kMon},
-            {QStringLiteral("WcgDay"), kDay},
-            {QStringLiteral("WcgDate"), kDate},
+           {{QStringLiteral("WcgYear"), kSaleYear},
+            {QStringLiteral("WcgMon"), kSaleMon},
+            {QStringLiteral("WcgDay"), kSaleDay},
+            {QStringLiteral("WcgDate"), kSaleDate},
             {QStringLiteral("WcgPosNo"), 2},
             {QStringLiteral("WcgChtNo"), 1},
             {QStringLiteral("WcgSeqNo"), 1},
             {QStringLiteral("WcgGdsKey"), 1}});
 
-    fillHeader(WatChitCsBuf, kYear, kMon, kDay, 0, 1500);
+    fillHeader(WatChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 0, 1500);
     fillHeldLines();
     saveHeld(0);
     EXPECT_EQ(WatChitCsBuf.GoWctChtNo, 1);
@@ -547,15 +547,15 @@ TEST_P(Journal, HeldSlipParkedAndClosedOnline)
 
     // Any counter reads the parked copy back by its counter and number.
     ResetJournal();
-    ReadTemChit(kYear, kMon, kDay, 1, 1);
-    ReadTemGods(kYear, kMon, kDay, 1, 1);
+    ReadTemChit(kSaleYear, kSaleMon, kSaleDay, 1, 1);
+    ReadTemGods(kSaleYear, kSaleMon, kSaleDay, 1, 1);
     EXPECT_EQ(WatChitCsCount, 1);
     EXPECT_EQ(WatChitCsBuf.GcWctHab, Currency(1500));
     EXPECT_EQ(WatGodsCsCount, 3);
     EXPECT_EQ(WatGodsCsBuf[3].GcWcgHab, Currency(500));
 
-    CloseWatChitCs(kYear, kMon, kDay, 1);
-    ReadWatChitCs(kYear, kMon, kDay, 1);
+    CloseWatChitCs(kSaleYear, kSaleMon, kSaleDay, 1);
+    ReadWatChitCs(kSaleYear, kSaleMon, kSaleDay, 1);
     EXPECT_EQ(WatChitCsBuf.GiWctSss9, 1);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("WatGodsCs")), 3);  // lines stay
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("TemChit"), QStringLiteral(" WHERE WctPosNo = 1")), 0);
@@ -564,14 +564,14 @@ TEST_P(Journal, HeldSlipParkedAndClosedOnline)
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("TemGods"), QStringLiteral(" WHERE WcgPosNo = 2")), 1);
 
     // Finishing a sale restored from the other counter's slip removes only that copy.
-    DeleteTemChitWithGods(kYear, kMon, kDay, 2, 1);
+    DeleteTemChitWithGods(kSaleYear, kSaleMon, kSaleDay, 2, 1);
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("TemChit")) + countRows(goMainConn, QStringLiteral("TemGods")), 0);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("WatChitCs")), 1);
 }
 
 TEST_P(Journal, HeldSlipOfflineStaysLocalAndNumbersPerDay)
 {
-    fillHeader(WatChitCsBuf, kYear, kMon, kDay, 0, 1500);
+    fillHeader(WatChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 0, 1500);
     fillHeldLines();
     saveHeld(0);
     saveHeld(0);
@@ -581,21 +581,21 @@ TEST_P(Journal, HeldSlipOfflineStaysLocalAndNumbersPerDay)
 
     // The held lists of other counters are an online feature: nothing is read offline.
     WatChitCsCount = 5;
-    ReadTemChit(kYear, kMon, kDay, 1, 1);
-    ReadTemGods(kYear, kMon, kDay, 1, 1);
+    ReadTemChit(kSaleYear, kSaleMon, kSaleDay, 1, 1);
+    ReadTemGods(kSaleYear, kSaleMon, kSaleDay, 1, 1);
     EXPECT_EQ(WatChitCsCount, 0);
     EXPECT_EQ(WatGodsCsCount, 0);
 
-    CloseWatChitCs(kYear, kMon, kDay, 1);  // offline: no main copy to delete, no error
-    CloseWatChitCs(0, 0, 0, 2);            // no date: nothing
-    ReadWatChitCs(kYear, kMon, kDay, 1);
+    CloseWatChitCs(kSaleYear, kSaleMon, kSaleDay, 1);  // offline: no main copy to delete, no error
+    CloseWatChitCs(0, 0, 0, 2);                        // no date: nothing
+    ReadWatChitCs(kSaleYear, kSaleMon, kSaleDay, 1);
     EXPECT_EQ(WatChitCsBuf.GiWctSss9, 1);
-    ReadWatChitCs(kYear, kMon, kDay, 2);
+    ReadWatChitCs(kSaleYear, kSaleMon, kSaleDay, 2);
     EXPECT_EQ(WatChitCsBuf.GiWctSss9, 0);
 
     // The payment copy removed: its number is free again, the closed one is not.
-    DeleteWatChitCs(kYear, kMon, kDay, 3);
-    DeleteWatGodsCs(kYear, kMon, kDay, 3);
+    DeleteWatChitCs(kSaleYear, kSaleMon, kSaleDay, 3);
+    DeleteWatGodsCs(kSaleYear, kSaleMon, kSaleDay, 3);
     NextWatChitCsNo();
     EXPECT_EQ(WatChitCsBuf.GoWctChtNo, 3);
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("WatGodsCs")), 6);
@@ -606,10 +606,10 @@ TEST_P(Journal, HeldSlipOfflineStaysLocalAndNumbersPerDay)
 TEST_P(Journal, HeldCopyDeleteRollsBackOnError)
 {
     goOnline();
-    fillHeader(WatChitCsBuf, kYear, kMon, kDay, 1, 1500);
+    fillHeader(WatChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 1, 1500);
     InsertTemChit();
     goMainConn.execute(QStringLiteral("DROP TABLE TemGods"));
-    EXPECT_THROW(DeleteTemChitWithGods(kYear, kMon, kDay, 1, 1), db::DbError);
+    EXPECT_THROW(DeleteTemChitWithGods(kSaleYear, kSaleMon, kSaleDay, 1, 1), db::DbError);
     EXPECT_EQ(goMainConn.transDepth(), 0);
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("TemChit")), 1);
 }
@@ -618,57 +618,57 @@ TEST_P(Journal, HeldCopyDeleteRollsBackOnError)
 
 TEST_P(Journal, DeliveryMadeTwiceFromOneSaleSlip)
 {
-    fillHeader(PanChitCsBuf, kYear, kMon, kDay, 300, 8000);
+    fillHeader(PanChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 300, 8000);
     InsertPanChitCs(0);
     for (int round = 1; round <= 2; ++round) {
         ClearBdlChitCs();
         ClearBdlGodsCs();
-        fillHeader(BdlChitCsBuf, kYear, kMon, kDay, 0, 8000);
+        fillHeader(BdlChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 0, 8000);
         BdlChitCsBuf.GiBctBdlSelt = 1;
         BdlChitCsBuf.GoBctBdlChtNo = 300;
-        BdlChitCsBuf.GsBctBdlDate = kDate;
-        fillLine(BdlGodsCsBuf[1], kYear, kMon, kDay, 1, 8000);
+        BdlChitCsBuf.GsBctBdlDate = kSaleDate;
+        fillLine(BdlGodsCsBuf[1], kSaleYear, kSaleMon, kSaleDay, 1, 8000);
         db::Transaction t(goPosConn);
         InsertBdlChitCs();
         InsertBdlGodsCs();
-        MarkPanChitCsDelivered(kDate, 300, BdlChitCsBuf.GsBctDate, BdlChitCsBuf.GoBctChtNo);
+        MarkPanChitCsDelivered(kSaleDate, 300, BdlChitCsBuf.GsBctDate, BdlChitCsBuf.GoBctChtNo);
         t.commit();
         EXPECT_EQ(BdlChitCsBuf.GoBctChtNo, round);
     }
-    ReadPanChitCs(kYear, kMon, kDay, 300);
+    ReadPanChitCs(kSaleYear, kSaleMon, kSaleDay, 300);
     EXPECT_EQ(PanChitCsBuf.GiPctBdlPrintCnt, 2);
     EXPECT_EQ(PanChitCsBuf.GoPctBdlChtNo, 2);
-    EXPECT_EQ(PanChitCsBuf.GsPctBdlDate, kDate);
+    EXPECT_EQ(PanChitCsBuf.GsPctBdlDate, kSaleDate);
 
     // Deleted from the list: marked, lines kept, number not reused.
-    CloseBdlChitCs(kYear, kMon, kDay, 2);
-    ReadBdlChitCs(kYear, kMon, kDay, 2);
+    CloseBdlChitCs(kSaleYear, kSaleMon, kSaleDay, 2);
+    ReadBdlChitCs(kSaleYear, kSaleMon, kSaleDay, 2);
     EXPECT_EQ(BdlChitCsBuf.GiBctSss9, 1);
     ClearBdlGodsCs();
-    ReadBdlGodsCs(kYear, kMon, kDay, 2);
+    ReadBdlGodsCs(kSaleYear, kSaleMon, kSaleDay, 2);
     EXPECT_EQ(BdlGodsCsCount, 1);
     NextBdlChitCsNo();
     EXPECT_EQ(BdlChitCsBuf.GoBctChtNo, 3);
 
     // Each kind numbers on its own; the source check sees the stored total.
-    fillHeader(PrtChitCsBuf, kYear, kMon, kDay, 0, 100);
+    fillHeader(PrtChitCsBuf, kSaleYear, kSaleMon, kSaleDay, 0, 100);
     InsertPrtChitCs();
     EXPECT_EQ(PrtChitCsBuf.GoPrtChtNo, 1);
-    MarkPrtChitCsDelivered(kDate, 1, kDate, 3);
-    ReadPrtChitCs(kYear, kMon, kDay, 1);
+    MarkPrtChitCsDelivered(kSaleDate, 1, kSaleDate, 3);
+    ReadPrtChitCs(kSaleYear, kSaleMon, kSaleDay, 1);
     EXPECT_EQ(PrtChitCsBuf.GiPrtBdlPrintCnt, 1);
-    EXPECT_EQ(ChitKeysChanged(ChitKind::Sale, kDate, 300, Currency(8000), {}, {}), 0);
-    EXPECT_EQ(ChitKeysChanged(ChitKind::Sale, kDate, 300, Currency(8000), Currency(1), {}), 1);
-    EXPECT_EQ(ChitKeysChanged(ChitKind::ScreenOutput, kDate, 1, Currency(100), {}, {}), 0);
-    EXPECT_EQ(ChitKeysChanged(ChitKind::Held, kDate, 9, {}, {}, {}), 0);  // missing: zeros
+    EXPECT_EQ(ChitKeysChanged(ChitKind::Sale, kSaleDate, 300, Currency(8000), {}, {}), 0);
+    EXPECT_EQ(ChitKeysChanged(ChitKind::Sale, kSaleDate, 300, Currency(8000), Currency(1), {}), 1);
+    EXPECT_EQ(ChitKeysChanged(ChitKind::ScreenOutput, kSaleDate, 1, Currency(100), {}, {}), 0);
+    EXPECT_EQ(ChitKeysChanged(ChitKind::Held, kSaleDate, 9, {}, {}, {}), 0);  // missing: zeros
     EXPECT_EQ(PanChitCsCount, 0);
-    EXPECT_EQ(ChitKeysChanged(ChitKind::Held, kDate, 9, Currency(1), {}, {}), 1);
+    EXPECT_EQ(ChitKeysChanged(ChitKind::Held, kSaleDate, 9, Currency(1), {}, {}), 1);
 }
 
 void addDeposit(int day, int gum, int psnKey, int sss3 = 0)
 {
     ClearTemDepsCs();
-    TemDepsCsBuf.GiTmdYear = kYear, TemDepsCsBuf.GiTmdMon = kMon, TemDepsCsBuf.GiTmdDay = day;
+    TemDepsCsBuf.GiTmdYear = kSaleYear, TemDepsCsBuf.GiTmdMon = kSaleMon, TemDepsCsBuf.GiTmdDay = day;
     TemDepsCsBuf.GsTmdDate = QStringLiteral("202403%1").arg(day, 2, 10, QChar(u'0'));
     TemDepsCsBuf.GcTmdPsnKey = Currency(psnKey);
     TemDepsCsBuf.GcTmdGum = Currency(gum);
@@ -725,7 +725,7 @@ TEST_P(Journal, LastClosingTimeOfACashierWithTwoClosings)
     } closings[] = {{15, 7, "093000"}, {14, 7, "235959"}, {16, 8, "120000"}, {15, 7, "181500"}};
     for (const auto& c : closings) {
         ClearTemDataCs();
-        TemDataCsBuf.GiTemYear = kYear, TemDataCsBuf.GiTemMon = kMon, TemDataCsBuf.GiTemDay = c.day;
+        TemDataCsBuf.GiTemYear = kSaleYear, TemDataCsBuf.GiTemMon = kSaleMon, TemDataCsBuf.GiTemDay = c.day;
         TemDataCsBuf.GsTemDate = QStringLiteral("202403%1").arg(c.day);
         TemDataCsBuf.GcTemPsnKey = Currency(c.psn);
         TemDataCsBuf.GsTemWrtDate = TemDataCsBuf.GsTemDate;
@@ -740,7 +740,7 @@ TEST_P(Journal, LastClosingTimeOfACashierWithTwoClosings)
     EXPECT_EQ(TemDataCsBuf2.GsTemStTime, QStringLiteral("181500"));
 
     ResetJournal();
-    ReadTemDataCs(kYear, kMon, kDay, 2);
+    ReadTemDataCs(kSaleYear, kSaleMon, kSaleDay, 2);
     EXPECT_EQ(TemDataCsCount, 1);
     EXPECT_EQ(TemDataCsBuf.GsTemText1, QStringLiteral("카드 합계\n둘째 줄"));
     EXPECT_EQ(TemDataCsBuf.GsTemPsnName, QStringLiteral("김민지"));

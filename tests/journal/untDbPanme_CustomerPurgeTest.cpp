@@ -14,7 +14,7 @@ namespace {
 
 using testsupport::addRow;
 
-int count(db::Connection& c, const QString& sql, const QVariantList& values = {})
+int countOf(db::Connection& c, const QString& sql, const QVariantList& values = {})
 {
     return db::fieldInt(c.scalar(sql, values));
 }
@@ -29,7 +29,7 @@ std::map<QString, QVariant> slipKey(const QString& p, const QString& date8, int 
 }
 
 // The POS database (SQLite, every POS table) and a main database of the test's engine, online.
-class Exchange : public EngineTest {
+class PurgeExchange : public EngineTest {
 protected:
     void SetUp() override
     {
@@ -90,11 +90,11 @@ TPanChitCs slipOf(const QString& date8, int chtNo)
     return s;
 }
 
-class Assign : public Exchange {
+class Assign : public PurgeExchange {
 protected:
     void SetUp() override
     {
-        Exchange::SetUp();
+        PurgeExchange::SetUp();
         if (IsSkipped())
             return;
         for (int no : {4, 5}) {
@@ -122,8 +122,8 @@ protected:
     }
     int customerOf(db::Connection& c, const QString& table, int chtNo)
     {
-        return count(c, QStringLiteral("SELECT PctCstKey FROM ") + table + QStringLiteral(" WHERE PctChtNo = ?"),
-                     {chtNo});
+        return countOf(c, QStringLiteral("SELECT PctCstKey FROM ") + table + QStringLiteral(" WHERE PctChtNo = ?"),
+                       {chtNo});
     }
     const QString kDate = QStringLiteral("20240315");
 };
@@ -161,10 +161,10 @@ TEST_P(Assign, CreditsAReceiptOnceWithItsLedgerLine)
     EXPECT_EQ(totals(), QStringLiteral("123000 123000 523 523"));
     // A receipt the main database does not have is refused.
     EXPECT_FALSE(AddCstToPanChit(slipOf(kDate, 9), 1000, Currency(55), 1));
-    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM CstWnjg")), 1);
+    EXPECT_EQ(countOf(goMainConn, QStringLiteral("SELECT COUNT(*) FROM CstWnjg")), 1);
     // The next credit of the same date is ledger line 2.
     ASSERT_TRUE(AddCstToPanChit(slipOf(kDate, 5), 1000, Currency(55), 1));
-    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT MAX(CwjChtNo) FROM CstWnjg")), 2);
+    EXPECT_EQ(countOf(goMainConn, QStringLiteral("SELECT MAX(CwjChtNo) FROM CstWnjg")), 2);
     EXPECT_EQ(goMainConn.transDepth() + goPosConn.transDepth(), 0);
 }
 
@@ -213,7 +213,7 @@ TEST_P(Assign, TheSlipIsFoundByItsIdentityNotItsLocalNumber)
 
     ASSERT_TRUE(AddCstToPanChit(slipOf(kDate, 4), 23000, Currency(55), 23));
     EXPECT_EQ(customerOf(goMainConn, QStringLiteral("PanChit"), 7), 55);
-    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctPosNo = 8 AND PctCstKey = 55")),
+    EXPECT_EQ(countOf(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctPosNo = 8 AND PctCstKey = 55")),
               0);
     EXPECT_EQ(customerOf(goPosConn, QStringLiteral("PanChitCs"), 4), 55);
     // A slip without its identity is never credited by number.
@@ -239,7 +239,7 @@ TEST(ExitPurge, CutoffIsDay31OfTheThirdMonthBefore)
     }
 }
 
-class Purge : public Exchange {
+class Purge : public PurgeExchange {
 protected:
     struct Table {
         const char* name;
@@ -254,7 +254,7 @@ protected:
 
     void SetUp() override
     {
-        Exchange::SetUp();
+        PurgeExchange::SetUp();
         if (IsSkipped())
             return;
         giWorkYear = 2024;
@@ -316,8 +316,8 @@ TEST_P(Purge, OfflineLeavesTheMainDatabaseAndAnErrorLetsTheExitGoOn)
 {
     giDbOnLine = 2;
     EXPECT_TRUE(PurgeOldCsChits());
-    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemChit")), 4);
-    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemGods")), 8);
+    EXPECT_EQ(countOf(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemChit")), 4);
+    EXPECT_EQ(countOf(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemGods")), 8);
 
     // A failing delete: everything of the POS transaction rolled back, shown, and no throw.
     giDbOnLine = 1;
@@ -331,9 +331,9 @@ TEST_P(Purge, OfflineLeavesTheMainDatabaseAndAnErrorLetsTheExitGoOn)
     EXPECT_FALSE(PurgeOldCsChits());
     db::setFaultHook({});
     EXPECT_EQ(shown, QStringList{PurgeFailedText});
-    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctChtNo = 7")), 1);
+    EXPECT_EQ(countOf(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctChtNo = 7")), 1);
     EXPECT_EQ(goPosConn.transDepth(), 0);
-    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemChit")), 4);
+    EXPECT_EQ(countOf(goMainConn, QStringLiteral("SELECT COUNT(*) FROM TemChit")), 4);
 }
 
 KORVANE_INSTANTIATE_ENGINES(Purge);

@@ -26,7 +26,7 @@ using namespace salewrite;
 namespace {
 
 constexpr int kOtherPosNo = 4;
-const Currency kCustomer(55);
+const Currency kRenumberedCustomer(55);
 
 int mainInt(const QString& sql, const QVariantList& values = {})
 {
@@ -62,7 +62,7 @@ protected:
         atThisCounter(false);
         buildSale(QStringLiteral("100000"), 2);
         // On credit to the customer: a deposit can be paid on it later.
-        PanChitCsBuf.GcPctCstKey = kCustomer;
+        PanChitCsBuf.GcPctCstKey = kRenumberedCustomer;
         PanChitCsBuf.GcPctOisang = PanChitCsBuf.GcPctHab;
         PanChitCsBuf.GcPctCstAddGum = PanChitCsBuf.GcPctHab;
         ASSERT_EQ(WritePanSale(), 1);

@@ -15,7 +15,7 @@ using platform::SpreadGrid;
 
 namespace {
 // As the window system delivers it: press, release, double click, release.
-void doubleClick(QWidget* target, QPoint at)
+void doubleClickCell(QWidget* target, QPoint at)
 {
     QTest::mousePress(target, Qt::LeftButton, {}, at);
     QTest::mouseRelease(target, Qt::LeftButton, {}, at);
@@ -155,7 +155,7 @@ TEST(GridSpread, ActiveRowSignalsEnterAndDoubleClick)
 
     grid.SetActiveRow(3);
     const QRect cell = grid.visualRect(grid.model()->index(2, 0));
-    doubleClick(grid.viewport(), cell.center());
+    doubleClickCell(grid.viewport(), cell.center());
     ASSERT_GE(doubled.size(), 1);
     EXPECT_EQ(doubled.last()[0].toInt(), 3);
 

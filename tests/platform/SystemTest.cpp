@@ -21,7 +21,7 @@ using platformtest::EnvScope;
 
 namespace {
 
-const QString kApp = QStringLiteral("KibPanme");
+const QString kSystemApp = QStringLiteral("KibPanme");
 
 // ---- device names ------------------------------------------------------------------------------
 
@@ -52,10 +52,10 @@ TEST(SystemDeviceNames, DefaultsAndOverridesFromTheSettings)
         EXPECT_EQ(platform::printerDevicePath(QString::fromLatin1(port)), QString::fromLatin1(path)) << port;
 
     const QString capture = dir.filePath(QStringLiteral("receipt.prn"));
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("Devices"), QStringLiteral("com3"),
+    ASSERT_TRUE(platform::SaveSettingValue(kSystemApp, QStringLiteral("Devices"), QStringLiteral("com3"),
                                            QStringLiteral(" /dev/ttyUSB0 ")));
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("Devices"), QStringLiteral("LPT1"), capture));
-    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("Devices"), QStringLiteral("COM4"), QString()));
+    ASSERT_TRUE(platform::SaveSettingValue(kSystemApp, QStringLiteral("Devices"), QStringLiteral("LPT1"), capture));
+    ASSERT_TRUE(platform::SaveSettingValue(kSystemApp, QStringLiteral("Devices"), QStringLiteral("COM4"), QString()));
     EXPECT_EQ(platform::serialDevicePath(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(platform::serialDevicePath(QStringLiteral("COM4")), QStringLiteral("/dev/ttyS3"));  // empty: default
     EXPECT_EQ(platform::printerDevicePath(QStringLiteral("LPT1")), capture);

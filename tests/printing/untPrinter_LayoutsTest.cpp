@@ -36,7 +36,7 @@ namespace {
 
 const QString kToday = QStringLiteral("20261212");
 
-Currency won(qint64 w) { return Currency::fromWhole(w); }
+Currency layoutWon(qint64 w) { return Currency::fromWhole(w); }
 
 void addRow(const QString& table, const std::map<QString, QVariant>& given)
 {
@@ -94,10 +94,10 @@ void saleSlip(const QString& date, int chtNo, const QList<Goods>& goods)
         l.GsPcgGdsBarcode = g.barcode;
         l.GsPcgGdsName = g.name;
         l.GsPcgGdsKyg = g.kyg;
-        l.GcPcgSu = won(g.qty);
-        l.GcPcgDanga = won(g.price);
-        l.GcPcgHab = won(g.qty * g.price);
-        l.GcPcgGdsMech = won(g.mech);
+        l.GcPcgSu = layoutWon(g.qty);
+        l.GcPcgDanga = layoutWon(g.price);
+        l.GcPcgHab = layoutWon(g.qty * g.price);
+        l.GcPcgGdsMech = layoutWon(g.mech);
         l.GiPcgTax = g.tax;
         l.GiPcgZTax = g.zeroTax;
         l.GiPcgGdsCstNot = g.cstNot;
@@ -142,9 +142,9 @@ void heldSlip(const QList<Goods>& goods)
         l.GsWcgGdsBarcode = goods[i].barcode;
         l.GsWcgGdsName = goods[i].name;
         l.GsWcgGdsKyg = goods[i].kyg;
-        l.GcWcgSu = won(goods[i].qty);
-        l.GcWcgDanga = won(goods[i].price);
-        l.GcWcgHab = won(goods[i].qty * goods[i].price);
+        l.GcWcgSu = layoutWon(goods[i].qty);
+        l.GcWcgDanga = layoutWon(goods[i].price);
+        l.GcWcgHab = layoutWon(goods[i].qty * goods[i].price);
         l.GiWcgTax = goods[i].tax;
         total += l.GcWcgHab;
     }
@@ -170,9 +170,9 @@ void screenSlip(const QList<Goods>& goods)
         l.GsPrgGdsBarcode = goods[i].barcode;
         l.GsPrgGdsName = goods[i].name;
         l.GsPrgGdsKyg = goods[i].kyg;
-        l.GcPrgSu = won(goods[i].qty);
-        l.GcPrgDanga = won(goods[i].price);
-        l.GcPrgHab = won(goods[i].qty * goods[i].price);
+        l.GcPrgSu = layoutWon(goods[i].qty);
+        l.GcPrgDanga = layoutWon(goods[i].price);
+        l.GcPrgHab = layoutWon(goods[i].qty * goods[i].price);
         l.GiPrgTax = goods[i].tax;
         l.GiPrgZTax = goods[i].zeroTax;
         l.GiPrgGdsCstNot = goods[i].cstNot;
@@ -203,9 +203,9 @@ void deliverySlip(int source, const QString& srcDate, int srcNo, Currency total,
         l.GcBcgGdsKey = Currency(800 + i);
         l.GsBcgGdsName = goods[i].name;
         l.GsBcgGdsKyg = goods[i].kyg;
-        l.GcBcgSu = won(goods[i].qty);
-        l.GcBcgDanga = won(goods[i].price);
-        l.GcBcgHab = won(goods[i].qty * goods[i].price);
+        l.GcBcgSu = layoutWon(goods[i].qty);
+        l.GcBcgDanga = layoutWon(goods[i].price);
+        l.GcBcgHab = layoutWon(goods[i].qty * goods[i].price);
     }
     InsertBdlChitCs();
     InsertBdlGodsCs();
@@ -336,9 +336,9 @@ const LayoutCase kLayoutCases[] = {
      [] {
          PosPrnMsg1 = QStringLiteral("감사합니다. 또 오세요!");
          saleSlip(kToday, 142570, kTwoGoods);
-         PanChitCsBuf.GcPctMoney = won(8000);
-         PanChitCsBuf.GcPctRGum = won(10000);
-         PanChitCsBuf.GcPctCGum = won(2000);
+         PanChitCsBuf.GcPctMoney = layoutWon(8000);
+         PanChitCsBuf.GcPctRGum = layoutWon(10000);
+         PanChitCsBuf.GcPctCGum = layoutWon(2000);
          storeSale();
          loadSale(kToday, 142570);
          PrintReceipt(kToday, 142570, 0);
@@ -349,11 +349,11 @@ const LayoutCase kLayoutCases[] = {
          PosPrnHead1 = QStringLiteral("연말 특별 할인");
          PosPrnHead3 = QStringLiteral("매주 수요일 휴무");
          saleSlip(kToday, 142571, {kTwoGoods[0]});
-         PanChitCsBuf.GcPctOisang = won(7000);
+         PanChitCsBuf.GcPctOisang = layoutWon(7000);
          PanChitCsBuf.GcPctTrsKey = Currency(41);
-         PanChitCsBuf.GcPctTrsYMisu = won(12000);
-         PanChitCsBuf.GcPctTrsCMisu = won(15000);
-         PanChitCsBuf.GcPctTrsNMisu = won(22000);
+         PanChitCsBuf.GcPctTrsYMisu = layoutWon(12000);
+         PanChitCsBuf.GcPctTrsCMisu = layoutWon(15000);
+         PanChitCsBuf.GcPctTrsNMisu = layoutWon(22000);
          storeSale();
          loadSale(kToday, 142571);
          PrintReceipt(kToday, 142571, 0);
@@ -363,7 +363,7 @@ const LayoutCase kLayoutCases[] = {
          PosCardCnt = 0;  // a card-sale slip follows every card sale
          saleSlip(kToday, 142572, kTwoGoods);
          TPanChitCs& c = PanChitCsBuf;
-         c.GcPctCard = c.GcPctCard1 = won(8000);
+         c.GcPctCard = c.GcPctCard1 = layoutWon(8000);
          c.GsPctCardNo1 = QStringLiteral("941012******3456");
          c.GsPctCdGubun1 = QStringLiteral("03");
          c.GsPctCmitNo1 = QStringLiteral("30012345");
@@ -380,7 +380,7 @@ const LayoutCase kLayoutCases[] = {
      [] {
          saleSlip(QStringLiteral("20261205"), 93010, kTwoGoods);
          TPanChitCs& c = PanChitCsBuf;
-         c.GcPctCard = c.GcPctCard1 = won(8000);
+         c.GcPctCard = c.GcPctCard1 = layoutWon(8000);
          c.GsPctGamyNo1 = QStringLiteral("KeyIn");
          c.GiPctSss6 = 15;
          c.GiPctSss7 = 20261206;
@@ -392,8 +392,8 @@ const LayoutCase kLayoutCases[] = {
      [] {
          saleSlip(kToday, 142573, kTwoGoods);
          TPanChitCs& c = PanChitCsBuf;
-         c.GcPctCard = won(8000);
-         c.GcPctCard1 = won(5000);
+         c.GcPctCard = layoutWon(8000);
+         c.GcPctCard1 = layoutWon(5000);
          c.GsPctCardNo1 = QStringLiteral("451844******1001");
          c.GsPctCdGubun1 = QStringLiteral("00");
          c.GsPctCmitNo1 = QStringLiteral("11112222");
@@ -401,7 +401,7 @@ const LayoutCase kLayoutCases[] = {
          c.GsPctCdComName1 = QStringLiteral("바다카드");
          c.GsPctGamyNo1 = QStringLiteral("801000001");
          c.GsPctDanNo1 = QStringLiteral("1234567890");
-         c.GcPctCard2 = won(3000);
+         c.GcPctCard2 = layoutWon(3000);
          c.GsPctCardNo2 = QStringLiteral("552133******2002");
          c.GsPctCdGubun2 = QStringLiteral("00");
          c.GsPctCmitNo2 = QStringLiteral("33334444");
@@ -409,13 +409,13 @@ const LayoutCase kLayoutCases[] = {
          c.GsPctCdComName2 = QStringLiteral("산카드");
          c.GsPctGamyNo2 = QStringLiteral("KeyIn");
          c.GcPctCstKey = Currency(31);
-         c.GcPctCstNPnt = won(1500);
-         c.GcPctCstAddPnt = won(80);
-         c.GcPctCstAddGdsPnt = won(30);
-         c.GcPctCstPntToMoney = won(1000);
-         c.GcPctCstMoneySubPnt = won(1000);
-         c.GcPctCstPntUpCnt = won(50);
-         c.GcPctCstUseAblePntWon = won(1000);
+         c.GcPctCstNPnt = layoutWon(1500);
+         c.GcPctCstAddPnt = layoutWon(80);
+         c.GcPctCstAddGdsPnt = layoutWon(30);
+         c.GcPctCstPntToMoney = layoutWon(1000);
+         c.GcPctCstMoneySubPnt = layoutWon(1000);
+         c.GcPctCstPntUpCnt = layoutWon(50);
+         c.GcPctCstUseAblePntWon = layoutWon(1000);
          storeSale();
          loadSale(kToday, 142573);
          PrintReceipt(kToday, 142573, 0);
@@ -425,8 +425,8 @@ const LayoutCase kLayoutCases[] = {
          saleSlip(kToday, 142574,
                   {{QStringLiteral("8801234567890"), QStringLiteral("사과"), QStringLiteral("1kg"), -1, 3500}});
          TPanChitCs& c = PanChitCsBuf;
-         c.GcPctMoney = won(-3500);
-         c.GcPctCGum = won(-3500);
+         c.GcPctMoney = layoutWon(-3500);
+         c.GcPctCGum = layoutWon(-3500);
          c.GiPctSss6 = 15;
          c.GiPctSss7 = 20261201;
          c.GiPctSss8 = 4;  // its cash-receipt cancellation
@@ -465,29 +465,29 @@ const LayoutCase kLayoutCases[] = {
          t.GsTemStTime = QStringLiteral("213000");
          t.GsTemWrtDate = kToday;
          t.GsTemWrtTime = QStringLiteral("220510");
-         t.GcTemMnyInitGum = won(100000);
-         t.GcTemMnyDpsGum = won(70000);
+         t.GcTemMnyInitGum = layoutWon(100000);
+         t.GcTemMnyDpsGum = layoutWon(70000);
          for (auto [gum, date, time] :
               {std::tuple{&t.GcTemMnyDps1Gum, &t.GsTemMnyDps1WrtDate, &t.GsTemMnyDps1WrtTime},
                std::tuple{&t.GcTemMnyDps2Gum, &t.GsTemMnyDps2WrtDate, &t.GsTemMnyDps2WrtTime},
                std::tuple{&t.GcTemMnyDps3Gum, &t.GsTemMnyDps3WrtDate, &t.GsTemMnyDps3WrtTime},
                std::tuple{&t.GcTemMnyDps4Gum, &t.GsTemMnyDps4WrtDate, &t.GsTemMnyDps4WrtTime},
                std::tuple{&t.GcTemMnyDps5Gum, &t.GsTemMnyDps5WrtDate, &t.GsTemMnyDps5WrtTime}}) {
-             *gum = won(10000);
+             *gum = layoutWon(10000);
              *date = kToday;
              *time = QStringLiteral("150000");
          }
-         t.GcTemMnyDpsxGum = won(20000);  // the sixth and seventh deposits
-         t.GcTemHab = won(350000);
-         t.GcTemMnsHab = won(-3500);
-         t.GcTemMoney = won(200000);
-         t.GcTemCard = won(120000);
-         t.GcTemOisang = won(30000);
-         t.GcTemJaSangpum = won(5000);
-         t.GcTemCoin = won(300);
-         t.GcTemPoint = won(1000);
-         t.GcTemMnyInGum = won(196500);
-         t.GcTemMnyNowGum = won(366500);
+         t.GcTemMnyDpsxGum = layoutWon(20000);  // the sixth and seventh deposits
+         t.GcTemHab = layoutWon(350000);
+         t.GcTemMnsHab = layoutWon(-3500);
+         t.GcTemMoney = layoutWon(200000);
+         t.GcTemCard = layoutWon(120000);
+         t.GcTemOisang = layoutWon(30000);
+         t.GcTemJaSangpum = layoutWon(5000);
+         t.GcTemCoin = layoutWon(300);
+         t.GcTemPoint = layoutWon(1000);
+         t.GcTemMnyInGum = layoutWon(196500);
+         t.GcTemMnyNowGum = layoutWon(366500);
          t.GsTemText1 = QStringLiteral("142572 한빛카드 8,000");
          t.GsTemText3 = QStringLiteral("142574 사과 -3,500");
          InsertTemDataCs();
@@ -508,7 +508,7 @@ const LayoutCase kLayoutCases[] = {
          m.GsPmoCardNo = QStringLiteral("1234567890");
          m.GsPmoCmitDate = kToday;
          m.GsPmoCmitNo = QStringLiteral("123456789");
-         m.GcPmoMoney = won(55000);
+         m.GcPmoMoney = layoutWon(55000);
          InsertPanMoneyCs();
          ResetJournal();
          PrintCashReceipt(kToday, 1, 1);
@@ -519,7 +519,7 @@ const LayoutCase kLayoutCases[] = {
          saleSlip(QStringLiteral("20261130"), 101530, kTwoGoods);
          storeSale();
          loadSale(QStringLiteral("20261130"), 101530);
-         PrintPointSlip(won(1200), won(300), won(1500));
+         PrintPointSlip(layoutWon(1200), layoutWon(300), layoutWon(1500));
      }},
     {"delivery_two_copies_held_source",
      [] {
@@ -601,7 +601,7 @@ TEST_P(Layouts, ReceiptSwitchPrinterTypeAndIssueDate)
     PrintReceipt(kToday, 7, 0);
     EXPECT_TRUE(captured().isEmpty());
     EXPECT_TRUE(gsPanHelpPrtDate.isEmpty());  // consumed although nothing printed
-    PrintPointSlip(won(1), won(1), won(2));
+    PrintPointSlip(layoutWon(1), layoutWon(1), layoutWon(2));
     PrintCashReceipt(kToday, 1, 0);
     PrintDlvSlip(kToday, 1, 0);
     PrintWatSlip(kToday, 1, 0);
@@ -636,7 +636,7 @@ TEST_P(Layouts, MissingSlipsPrintNothing)
     EXPECT_TRUE(captured().isEmpty());
 
     giBadalPrintSu = 0;
-    deliverySlip(0, {}, 0, won(3500), {kTwoGoods[0]});
+    deliverySlip(0, {}, 0, layoutWon(3500), {kTwoGoods[0]});
     PrintDlvSlip(kToday, 1, 1);
     PrintCstDlvSlip();
     EXPECT_TRUE(captured().isEmpty());
@@ -675,7 +675,7 @@ TEST_P(Layouts, ClosingReportReadsCashierAndOptionsAtPrintTime)
     ClearTemDataCs();
     TemDataCsBuf.GcTemPsnKey = Currency(5);
     TemDataCsBuf.GsTemText3 = QStringLiteral("반품목록");
-    TemDataCsBuf.GcTemMnyDps1Gum = won(1000);
+    TemDataCsBuf.GcTemMnyDps1Gum = layoutWon(1000);
     PrintCloseReport(kToday, 0, 0);
     std::string out = printed(captured());
     EXPECT_NE(out.find("계산원:(000033)박마감"), std::string::npos);

@@ -59,7 +59,7 @@ void expectSame(const R& got, const R& want, const char* what)
 }
 
 template <class R>
-bool isEmptyRecord(const R& r)
+bool isEmptyChtRecord(const R& r)
 {
     return db::recordValues(r) == db::recordValues(R{});
 }
@@ -301,13 +301,13 @@ TEST(ChtRecords, ClearRoutinesEmptyEveryEntryOfTheirBufferOnly)
     ClearPanCardRd();
     ClearPanChitRd();
     for (const auto& g : PanGodsRdBuf)
-        EXPECT_TRUE(isEmptyRecord(g));
+        EXPECT_TRUE(isEmptyChtRecord(g));
     for (const auto& c : PanCardRdBuf)
-        EXPECT_TRUE(isEmptyRecord(c));
-    EXPECT_TRUE(isEmptyRecord(PanChitRdBuf));
+        EXPECT_TRUE(isEmptyChtRecord(c));
+    EXPECT_TRUE(isEmptyChtRecord(PanChitRdBuf));
     expectSame(PanGodsWrBuf[209], wr, "write buffer untouched");
     ClearPanGodsWr();
-    EXPECT_TRUE(isEmptyRecord(PanGodsWrBuf[209]));
+    EXPECT_TRUE(isEmptyChtRecord(PanGodsWrBuf[209]));
 }
 
 // ---------------------------------------------------------------- database fixture
@@ -372,15 +372,15 @@ TEST_P(ChtSlips, SaleWrittenInBothTransactionsAndReadBackFieldForField)
     for (std::size_t i = 0; i < 3; ++i)
         expectSame(PanGodsRdBuf[i], lines[i], "PanGods");
     for (std::size_t i = 3; i < PanGodsRdBuf.size(); ++i)
-        EXPECT_TRUE(isEmptyRecord(PanGodsRdBuf[i])) << "line entry " << i;
+        EXPECT_TRUE(isEmptyChtRecord(PanGodsRdBuf[i])) << "line entry " << i;
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanGods")), 3);
     ReadPanList(0, 2025, 3, 7, 142530);
     expectSame(PanListRdBuf, list, "PanList");
     ReadPanCard(0, 2025, 3, 7, 142530);
     expectSame(PanCardRdBuf[1], cards[1], "PanCard 1");
     expectSame(PanCardRdBuf[2], cards[2], "PanCard 2");
-    EXPECT_TRUE(isEmptyRecord(PanCardRdBuf[0]));
-    EXPECT_TRUE(isEmptyRecord(PanCardRdBuf[3]));
+    EXPECT_TRUE(isEmptyChtRecord(PanCardRdBuf[0]));
+    EXPECT_TRUE(isEmptyChtRecord(PanCardRdBuf[3]));
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanCard")), 2);
 
     // The data exchange's own selects, key columns under "x" names.

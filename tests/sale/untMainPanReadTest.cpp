@@ -66,7 +66,7 @@ TEST(untMainPanRead, CenturyOfATwoDigitYear)
 
 namespace {
 
-const QString kToday = QStringLiteral("20261212");
+const QString kReadDay = QStringLiteral("20261212");
 
 // Year, month, day and date of a slip record := today.
 template <class R>
@@ -90,7 +90,7 @@ protected:
             CreateTable(goPosConn, *FindTableDef(QString::fromLatin1(t)));
         goMainConn.aliasOf(goPosConn);
         giDbOnLine = 2;
-        gsWorkDate = kToday;
+        gsWorkDate = kReadDay;
         ResetJournal();
     }
     void TearDown() override
@@ -104,7 +104,7 @@ protected:
         ResetJournal();
     }
 
-    // Sale slip chtNo of kToday with the given line amounts and header total; returned slips
+    // Sale slip chtNo of kReadDay with the given line amounts and header total; returned slips
     // carry PctSss6.
     static void storeSale(int chtNo, Currency total, const QList<int>& amounts, int returnedBy = 0)
     {
@@ -139,19 +139,19 @@ TEST_P(SlipReaders, SaleSlipIsFoundOnlyWhenItsLinesAddUpAndItPassesTheFilter)
     storeSale(103, Currency(500), {500}, 7);       // returned already
     storeSale(104, Currency(0), {});               // a header without lines
 
-    EXPECT_EQ(ReadPanSlip(kToday, 101, PanSlipJournal, PanChitCsFilter::All), 1);
+    EXPECT_EQ(ReadPanSlip(kReadDay, 101, PanSlipJournal, PanChitCsFilter::All), 1);
     EXPECT_EQ(PanGodsCsBuf[2].GcPcgHab, Currency(2000));
     EXPECT_EQ(ReadPanSlip(QStringLiteral("261212"), 101, PanSlipJournal, PanChitCsFilter::All), 1);
 
-    EXPECT_EQ(ReadPanSlip(kToday, 102, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(ReadPanSlip(kReadDay, 102, PanSlipJournal, PanChitCsFilter::All), 0);
     EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 102);  // stays loaded, but not consistent
 
-    EXPECT_EQ(ReadPanSlip(kToday, 103, PanSlipJournal, PanChitCsFilter::All), 1);
-    EXPECT_EQ(ReadPanSlip(kToday, 103, PanSlipJournal, PanChitCsFilter::Returnable), 0);
-    EXPECT_EQ(ReadPanSlip(kToday, 104, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(ReadPanSlip(kReadDay, 103, PanSlipJournal, PanChitCsFilter::All), 1);
+    EXPECT_EQ(ReadPanSlip(kReadDay, 103, PanSlipJournal, PanChitCsFilter::Returnable), 0);
+    EXPECT_EQ(ReadPanSlip(kReadDay, 104, PanSlipJournal, PanChitCsFilter::All), 0);
 
     // A miss clears what an earlier read left.
-    EXPECT_EQ(ReadPanSlip(kToday, 999, PanSlipJournal, PanChitCsFilter::All), 0);
+    EXPECT_EQ(ReadPanSlip(kReadDay, 999, PanSlipJournal, PanChitCsFilter::All), 0);
     EXPECT_EQ(PanChitCsBuf.GoPctChtNo, 0);
     EXPECT_TRUE(PanGodsCsBuf[1].GcPcgGdsKey.isZero());
 
@@ -164,7 +164,7 @@ TEST_P(SlipReaders, SaleSlipIsFoundOnlyWhenItsLinesAddUpAndItPassesTheFilter)
 TEST_P(SlipReaders, SnapshotSourceGoesThroughItsReader)
 {
     storeSale(101, Currency(3000), {1000, 2000});
-    EXPECT_EQ(ReadPanSlip(kToday, 101, PanSlipSnapshot, PanChitCsFilter::All), 0);  // none installed
+    EXPECT_EQ(ReadPanSlip(kReadDay, 101, PanSlipSnapshot, PanChitCsFilter::All), 0);  // none installed
 
     QList<int> asked;
     TextToPanChit = [&](int year, int mon, int day, int chtNo, PanChitCsFilter filter) {
@@ -203,21 +203,21 @@ TEST_P(SlipReaders, OtherSlipKindsAndRecords)
     InsertTemDataCs();
     ResetJournal();
 
-    EXPECT_EQ(ReadWatSlip(kToday, 1), 1);  // found without lines
-    EXPECT_EQ(ReadWatSlip(kToday, 2), 0);
+    EXPECT_EQ(ReadWatSlip(kReadDay, 1), 1);  // found without lines
+    EXPECT_EQ(ReadWatSlip(kReadDay, 2), 0);
     EXPECT_EQ(WatChitCsBuf.GoWctChtNo, 0);
     EXPECT_EQ(ReadBdlSlip(QStringLiteral("261212"), 1), 1);
-    EXPECT_EQ(ReadBdlSlip(kToday, 2), 0);
-    EXPECT_EQ(ReadPrtSlip(kToday, 1), 1);
+    EXPECT_EQ(ReadBdlSlip(kReadDay, 2), 0);
+    EXPECT_EQ(ReadPrtSlip(kReadDay, 1), 1);
     EXPECT_EQ(ReadPrtSlip(QStringLiteral("2612"), 1), 0);
-    EXPECT_EQ(ReadPanMoneySlip(kToday, 1, 0), 1);
+    EXPECT_EQ(ReadPanMoneySlip(kReadDay, 1, 0), 1);
     EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(1000));
     EXPECT_EQ(ReadPanMoneySlip(QStringLiteral("20261211"), 77, 1), 1);  // by the sale slip: the last row
     EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(2000));
-    EXPECT_EQ(ReadPanMoneySlip(kToday, 3, 0), 0);
+    EXPECT_EQ(ReadPanMoneySlip(kReadDay, 3, 0), 0);
     EXPECT_TRUE(PanMoneyCsBuf.GcPmoMoney.isZero());
-    EXPECT_EQ(ReadTemDataSlip(kToday, 1), 1);
-    EXPECT_EQ(ReadTemDataSlip(kToday, 2), 0);
+    EXPECT_EQ(ReadTemDataSlip(kReadDay, 1), 1);
+    EXPECT_EQ(ReadTemDataSlip(kReadDay, 2), 0);
 }
 
 KORVANE_INSTANTIATE_ENGINES(SlipReaders);
