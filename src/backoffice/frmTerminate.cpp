@@ -318,6 +318,9 @@ void TTerminateFrm::FormActivate()
     CalcTemData();
     Timer1Timer();
     Timer1->start();
+    // An approval or a receipt whose sale was never finished is not in the closing's sums.
+    if (const QString notice = WaitingPaymentsNotice(); !notice.isEmpty())
+        platform::ui::messageBox(notice, windowTitle(), platform::ui::MessageKind::Warning, this);
 }
 
 void TTerminateFrm::Timer1Timer()

@@ -13,7 +13,9 @@
 #include "printing/untPrinter_Closing.h"
 #include "records/untChtType_Closing.h"
 #include "sale/untEventLog.h"
+#include "sale/untPanSnapshot.h"
 
+#include <QDebug>
 #include <QStringList>
 #include <QTime>
 
@@ -648,6 +650,19 @@ QString ClosingErrorMessage()
 bool ClosingIntentOpen() { return readIntent().has_value(); }
 
 QString TakeSettledClosingNotice() { return std::exchange(settledNotice, QString()); }
+
+QString WaitingPaymentsNotice() noexcept
+{
+    try {
+        if (PaymentsToResume().empty())
+            return {};
+        qWarning().noquote() << QStringLiteral("a payment holding an approval or a receipt waits to be finished");
+        return PaymentWaitingText;
+    } catch (...) {
+        platform::logCaughtError("looking for payments waiting to be finished");
+        return {};
+    }
+}
 
 ClosingResult CommitClosing()
 {

@@ -144,6 +144,10 @@ bool ClosingIntentOpen();
 // What the cashier is told of an unfinished closing that CommitClosing (another cashier's) or
 // SettleOpenClosing finished and printed on the way; "" when none. Reading it empties it.
 QString TakeSettledClosingNotice();
+// PaymentWaitingText while a payment holding an approval or a cash receipt waits to be finished
+// (PaymentsToResume), "" otherwise: what the cashier is told at start and when the closing
+// window opens. Never throws (a failed look-up is logged and gives "").
+QString WaitingPaymentsNotice() noexcept;
 
 // Stores a closing. An unfinished closing of this counter is finished first, exactly as its
 // intent holds it and under its own identity (offline too, also when its main commit may have

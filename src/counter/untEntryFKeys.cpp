@@ -77,6 +77,10 @@ void recallChosenHeld()
         return;
     }
     const int posNo = giWatHelpPosNo;
+    // A payment copy left by a crash stands for a sale whose write may have begun: that attempt is
+    // settled before the copy comes back, so that the sale is never paid a second time.
+    if (posNo == 0 && !SettleAttemptOfPaymentCopy(FullDate8(date), chtNo))
+        return;
     if (posNo != 0) {
         LoadWatSlipAll(date, posNo, chtNo);
         WritePosLog(5, QStringLiteral("대기복원(전체)"), WatGodsLogText(), date, chtNo, posNo);

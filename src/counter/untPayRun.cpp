@@ -182,6 +182,16 @@ struct PaymentBuffers {
     }
 };
 
+// The payment copies kept for a sale now written go with it: they are never offered again.
+void removeCopiesOf(const SaleIdentity& id) noexcept
+{
+    try {
+        RemovePaymentCopiesOf(id);
+    } catch (...) {
+        platform::logCaughtError("removing the payment copies of a settled sale");
+    }
+}
+
 // The parked sale `no` settled by what is known of its attempt (see SettleOpenSales). True when it
 // is settled (written, or void).
 bool settleParked(int no) noexcept
@@ -219,6 +229,7 @@ bool settleParked(int no) noexcept
             written = WritePanSaleOf(SaleWriteSource::Settle);
         if (written != 1)
             return false;
+        removeCopiesOf(id);
         // Journalled as a resumed sale is: without the snapshot.
         WritePosLog(9, QStringLiteral("계산완결"),
                     QStringLiteral("판매금액:") + plainWon(h.GcPctHab) + QStringLiteral(" 정리"), h.GsPctDate,
@@ -590,8 +601,11 @@ void SettleOnTimer() noexcept
     try {
         if (!gsSaleWrtTime.isEmpty() && SaleIntentCommit({gsSaleWrtDate, gsSaleWrtTime}) >= kSaleOutcomeUnknown)
             SettleScreenAttempt();
-        if (++timerTicks % 30 == 0 && !ParkedSales().empty())
-            SettleOpenSales();
+        if (++timerTicks % 30 == 0) {
+            SettleLeftPendingSale();
+            if (!ParkedSales().empty())
+                SettleOpenSales();
+        }
     } catch (...) {
         platform::logCaughtError("settling on the timer");
     }
@@ -625,4 +639,88 @@ void ClearSale()
 {
     DropSaleIdentity();
     clearScreenSale();
+}
+
+bool SettleLeftPendingSale() noexcept
+{
+    if (giPayBusy != 0)
+        return false;
+    try {
+        if (PendingSaleCommit() < kSaleWriteBegun)
+            return false;
+        // The screen's own attempt is settled by SettleScreenAttempt.
+        if (!gsSaleWrtTime.isEmpty() && IntentNoOf({gsSaleWrtDate, gsSaleWrtTime}) == 0)
+            return false;
+        return settleParked(0);
+    } catch (...) {
+        platform::logCaughtError("settling the sale a resume left pending");
+        return false;
+    }
+}
+
+bool SettleAttemptOfPaymentCopy(const QString& date8, int chtNo) noexcept
+{
+    SaleIdentity id;
+    bool begun = false;
+    try {
+        id = PaymentCopyIdentity(date8, chtNo);
+        if (id.empty())
+            return true;
+        const std::optional<int> no = IntentNoOf(id);
+        if (!no)
+            return true;
+        begun = SaleIntentCommit(id) >= kSaleWriteBegun;
+        if (!begun && !IntentHoldsPayment(*no))
+            return true;
+    } catch (...) {
+        platform::logCaughtError("looking for the attempt of a payment copy");
+        callHook(gSaleHooks.showError, SaleBeingConfirmedText);
+        return false;
+    }
+    qInfo().noquote() << QStringLiteral("the payment copy %1-%2 stands for the sale written at %3 %4")
+                             .arg(date8)
+                             .arg(chtNo)
+                             .arg(id.date, id.time);
+    bool keeps = true;  // an approval or a receipt that waits: the sale is that payment
+    if (begun) {
+        // Settled as the screen's attempt is, with the copy's sale on the (empty) screen.
+        gsSaleWrtDate = id.date;
+        gsSaleWrtTime = id.time;
+        const ScreenAttempt settled = SettleScreenAttempt();
+        keeps = !gsSaleWrtTime.isEmpty();
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        switch (settled) {
+        case ScreenAttempt::Frozen:
+            callHook(gSaleHooks.showError, SaleBeingConfirmedText);
+            return false;
+        case ScreenAttempt::Finished:
+            removeCopiesOf(id);
+            return false;
+        case ScreenAttempt::Open:
+            break;
+        }
+    }
+    if (!keeps)
+        return true;  // void: the copy is paid as a new sale
+    // The approval or receipt the attempt holds is resumed with its sale, never taken again.
+    try {
+        bool moved = false;
+        if (const std::optional<int> no = IntentNoOf(id)) {
+            db::Transaction pos(goPosConn);
+            moved = MoveIntentToPending(*no);
+            pos.commit();
+        }
+        if (!moved) {
+            callHook(gSaleHooks.showError, PaymentWaitingText);
+            return false;
+        }
+        giCashResume = 1;
+        ResumeOpenSale();
+    } catch (...) {
+        platform::logCaughtError("resuming the payment a payment copy stands for");
+        giCashResume = 0;
+        callHook(gSaleHooks.showError, PaymentWaitingText);
+    }
+    return false;
 }

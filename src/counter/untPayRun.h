@@ -10,6 +10,7 @@
 // and an error never leaves payments blocked.
 
 #include "platform/Currency.h"
+#include "sale/untPanSnapshot.h"
 #include "sale/untPanme.h"
 
 #include <QString>
@@ -39,9 +40,6 @@ inline const QString SaleFinishFailedText = QStringLiteral("* 판매는 기록�
 // it is finished as written and leaves the screen.
 inline const QString SaleFinishedAsWrittenText =
     QStringLiteral("* 메인DB에 기록된 판매입니다 : 기록된 대로 마쳤습니다 !");
-// Told at start while a payment holding an approval or a cash receipt waits to be finished.
-inline const QString PaymentWaitingText =
-    QStringLiteral("* 승인된 결제가 마무리되지 않았습니다 : [계산]으로 마치거나 단말기에서 승인을 취소하세요 !");
 
 // The journal's parts naming the customer ("고객:no:name") and the partner ("거래:no:name") of
 // the sale; empty without one.
@@ -96,6 +94,17 @@ bool SaleWriteBegunOnScreen();
 // The screen's timer, while online and no payment runs: a frozen sale on the screen is asked for
 // at the main database again, and every so many ticks the parked sales are settled.
 void SettleOnTimer() noexcept;
+// The pending row a resume at start left unfinished (its write began and it is not the sale on
+// the screen) settled as a parked sale is; run by SettleOnTimer every so many ticks. True when
+// settled.
+bool SettleLeftPendingSale() noexcept;
+// Before the payment copy with that date (YYYYMMDD) and number is recalled: when it stands for a
+// sale whose write began, that attempt is settled first. On the main database: the sale is
+// finished from it and the copy removed (told, SaleFinishedAsWrittenText); unknown: told
+// SaleBeingConfirmedText and nothing changes; void: the copy is recalled as a new sale. A sale
+// whose approval or receipt waits is resumed instead of recalled. True when the copy may be
+// recalled.
+bool SettleAttemptOfPaymentCopy(const QString& date8, int chtNo) noexcept;
 
 void ClearRestoredHeld();
 // ClearRestoredHeld once the sale has no lines.

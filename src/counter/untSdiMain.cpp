@@ -296,13 +296,13 @@ bool ResumeSaleAtStart()
 
 void TellWaitingPayments() noexcept
 {
+    const QString notice = WaitingPaymentsNotice();
+    if (notice.isEmpty())
+        return;
     try {
-        if (!PaymentsToResume().empty()) {
-            qWarning().noquote() << QStringLiteral("a payment holding an approval or a receipt waits to be finished");
-            callHook(gSaleHooks.showError, PaymentWaitingText);
-        }
+        callHook(gSaleHooks.showError, notice);
     } catch (...) {
-        platform::logCaughtError("looking for payments waiting to be finished");
+        platform::logCaughtError("telling the cashier about payments waiting to be finished");
     }
 }
 

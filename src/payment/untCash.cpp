@@ -8,6 +8,7 @@
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCoinOut.h"
+#include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
 #include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
@@ -22,6 +23,7 @@
 #include "sale/untSaleHooks.h"
 
 #include <QDebug>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -213,6 +215,52 @@ SlipCard slipCard(TPanChitCs& s, int slot)
 
 int& cardOk(int slot) { return slot == 0 ? gCash.giCashCard1Ok : gCash.giCashCard2Ok; }
 
+// A card or receipt number as the journal keeps it: the digits between the first six and the
+// last four masked (a number the terminal masked already stays as it is).
+QString maskedNumber(const QString& number)
+{
+    const QString n = number.trimmed();
+    const qsizetype keepHead = n.size() > 10 ? 6 : 0;
+    QString out = n;
+    for (qsizetype i = keepHead; i < n.size() - 4; ++i)
+        if (out[i].isDigit())
+            out[i] = u'*';
+    return out;
+}
+
+// Every approval the payment holds (card slots, an issued cash receipt) in the log and the event
+// log, when the park that should keep it failed: the approval stands at the terminal, and this
+// row is its trace until the sale is written.
+void journalUnparkedApprovals() noexcept
+{
+    try {
+        const CashContext& c = gCash;
+        TPanChitCs& s = PanChitCsBuf;
+        const QString sale = QStringLiteral(" 전표:") + s.GsPctDate + u'-' + QString::number(s.GoPctChtNo) +
+                             QStringLiteral(" 판매:") + s.GsPctWrtDate + u' ' + s.GsPctWrtTime;
+        QStringList details;
+        for (int slot = 0; slot < 2; ++slot) {
+            if (cardOk(slot) != 1)
+                continue;
+            const SlipCard f = slipCard(s, slot);
+            details << QStringLiteral("카드%1 승인번호:").arg(slot + 1) + f.cmitNo.trimmed() +
+                           QStringLiteral(" 금액:") + f.card.toString() + QStringLiteral(" 카드:") +
+                           maskedNumber(f.cardNo) + sale;
+        }
+        if (c.giCashMnyOk == 1) {
+            const TPanMoneyCs& m = PanMoneyCsBuf;
+            details << QStringLiteral("현금영수증 승인번호:") + m.GsPmoCmitNo.trimmed() + QStringLiteral(" 금액:") +
+                           m.GcPmoMoney.toString() + QStringLiteral(" 번호:") + maskedNumber(m.GsPmoCardNo) + sale;
+        }
+        for (const QString& d : details) {
+            qWarning().noquote() << QStringLiteral("an approval could not be parked with its sale: ") + d;
+            JournalVanEvent(UnparkedApprovalTitle, d);
+        }
+    } catch (...) {
+        platform::logCaughtError("journalling an approval that could not be parked");
+    }
+}
+
 // The sale parked with its approvals after one was given. The approval stands whatever the
 // parking does: a failure is logged and told, and the approved slot stays locked.
 //
@@ -235,6 +283,7 @@ void keepPending()
         }
     } catch (...) {
         platform::logCaughtError("parking the sale after an approval");
+        journalUnparkedApprovals();
         if (gfnShowMessage)
             gfnShowMessage(PendingSaveFailedText);
     }

@@ -53,6 +53,9 @@ inline PaymentHooks gPaymentHooks;
 // Told when the sale could not be parked after an approval (the approval stands; the detail is
 // in the log).
 inline const QString PendingSaveFailedText = QStringLiteral("* 승인내역 임시저장 오류 : [기록]으로 계산을 마치세요 !");
+// The event log's title (code 120, kVanLogCode) of an approval whose park failed; the detail names
+// the slot, the approval number, the amount, the masked card and the slip.
+inline const QString UnparkedApprovalTitle = QStringLiteral("승인저장실패");
 // F8 when the points cannot pay: no customer on the sale, or points that allow no money.
 inline const QString NoCustomerForPointsText = QStringLiteral("* 고객이 지정되지 않아 점수를 사용할 수 없습니다 !");
 inline const QString NoUsablePointsText = QStringLiteral("* 사용가능한 고객점수가 없습니다 !");

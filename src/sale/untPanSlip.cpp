@@ -3,6 +3,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/WriteBoth.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
@@ -265,6 +266,11 @@ void SaveWatSlip(int flag)
 {
     screenToSlip(WatChitCsBuf, WatGodsCsBuf);
     WatChitCsBuf.GiWctSss9 = flag == 0 ? 0 : 2;
+    // A payment copy names the sale it was kept for: recalled after a crash, it is that sale.
+    if (flag != 0 && !gsSaleWrtTime.isEmpty()) {
+        WatChitCsBuf.GiWctSss5 = StrToLng(gsSaleWrtDate);
+        WatChitCsBuf.GiWctSss6 = StrToLng(gsSaleWrtTime);
+    }
     db::Transaction pos(goPosConn);
     InsertWatChitCs();
     InsertWatGodsCs();
@@ -285,6 +291,34 @@ void RemoveWatSlip(const QString& date, int chtNo)
     db::Transaction pos(goPosConn);
     DeleteWatChitCs(year, mon, day, chtNo);
     DeleteWatGodsCs(year, mon, day, chtNo);
+    pos.commit();
+}
+
+SaleIdentity PaymentCopyIdentity(const QString& date8, int chtNo)
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT WctSss5, WctSss6 FROM WatChitCs WHERE WctDate = ? AND WctChtNo = ? AND WctSss9 = 2"),
+        {date8, chtNo});
+    if (rs.Eof())
+        return {};
+    const QVariantList& r = rs.rows().front();
+    const int date = db::fieldInt(r.value(0));
+    if (date == 0)
+        return {};
+    return {QString::number(date), QStringLiteral("%1").arg(db::fieldInt(r.value(1)), 6, 10, QChar(u'0'))};
+}
+
+void RemovePaymentCopiesOf(const SaleIdentity& identity)
+{
+    if (identity.empty())
+        return;
+    const QVariantList named{StrToLng(identity.date), StrToLng(identity.time)};
+    db::Transaction pos(goPosConn);
+    goPosConn.execute(QStringLiteral("DELETE FROM WatGodsCs WHERE EXISTS (SELECT 1 FROM WatChitCs C WHERE C.WctSss9 = "
+                                     "2 AND C.WctSss5 = ? AND C.WctSss6 = ? AND C.WctYear = WcgYear AND C.WctMon = "
+                                     "WcgMon AND C.WctDay = WcgDay AND C.WctChtNo = WcgChtNo)"),
+                      named);
+    goPosConn.execute(QStringLiteral("DELETE FROM WatChitCs WHERE WctSss9 = 2 AND WctSss5 = ? AND WctSss6 = ?"), named);
     pos.commit();
 }
 

@@ -13,6 +13,7 @@
 
 #include "journal/untDbPanme.h"
 #include "platform/db/Record.h"
+#include "sale/untPanSnapshot.h"
 #include "sale/untSaleLines.h"
 
 #include <QString>
@@ -43,10 +44,17 @@ void NegateSale();
 
 // A held slip (flag 0 parked, 1 the copy kept while the payment dialog is open) from the
 // screen; WatChitCsBuf then holds it with its number. Parked while online, it is also copied to
-// the main database (any counter can recall it); the payment copy stays local.
+// the main database (any counter can recall it); the payment copy stays local and names the
+// sale's identity (gsSaleWrtDate, gsSaleWrtTime) in WctSss5 (YYYYMMDD) and WctSss6 (HHMMSS).
 void SaveWatSlip(int flag);
 // Deletes a held slip (header and lines) of the local journal; a missing one is no error.
 void RemoveWatSlip(const QString& date8, int chtNo);
+// The identity of the sale whose payment the local held slip with that date (YYYYMMDD) and number
+// is the copy of; empty for a slip that is no payment copy or names none.
+SaleIdentity PaymentCopyIdentity(const QString& date8, int chtNo);
+// Deletes the payment copies that name the sale with that identity, inside the caller's POS
+// transaction or in one of its own.
+void RemovePaymentCopiesOf(const SaleIdentity& identity);
 // A screen-output slip from the screen; PrtChitCsBuf then holds it with its number.
 void SavePrtSlip();
 // A delivery slip from the screen with its delivery record on the main connection, in one

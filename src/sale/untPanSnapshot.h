@@ -109,6 +109,9 @@ void VoidIntent(int no);
 // The intents that hold an approval or a receipt and whose write did not begin (payments to be
 // resumed by the cashier), the pending row first.
 std::vector<int> PaymentsToResume();
+// Told while such a payment waits: at every start and before the closing.
+inline const QString PaymentWaitingText =
+    QStringLiteral("* 승인된 결제가 마무리되지 않았습니다 : [계산]으로 마치거나 단말기에서 승인을 취소하세요 !");
 // Moves the intent `no` to the pending row (number 0) when that is free; inside the caller's POS
 // transaction. True when moved.
 bool MoveIntentToPending(int no);

@@ -11,6 +11,7 @@
 #include "platform/db/FaultPoint.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Modal.h"
+#include "sale/untPanSnapshot.h"
 #include "sale/untPanme.h"
 
 #include <QApplication>
@@ -446,6 +447,34 @@ TEST_P(ClosingWindows, WaitListWithTotalsRow)
     EXPECT_EQ(g->GetText(5, 3), QStringLiteral("15,000"));
     EXPECT_EQ(g->ForeColor(1, 3), platform::ui::colorFromWin(255));
     EXPECT_EQ(g->BackColor(12, 3), platform::ui::colorFromWin(65535));
+}
+
+// A payment holding an approval whose sale was never finished is told when the closing window
+// opens: it is in none of the closing's sums until the cashier finishes or cancels it.
+TEST_P(ClosingWindows, AWaitingApprovedPaymentIsToldWhenTheClosingOpens)
+{
+    addSlip(7, 12, 1, 12000, {{QStringLiteral("PctMoney"), 12000}});
+    for (const int commit : {10, 0}) {  // a card approved, then none
+        SCOPED_TRACE(commit);
+        goPosConn.execute(QStringLiteral("DELETE FROM PanChitCs WHERE PctYear = 0"));
+        add(QStringLiteral("PanChitCs"), {{QStringLiteral("PctYear"), 0},
+                                          {QStringLiteral("PctMon"), 0},
+                                          {QStringLiteral("PctDay"), 0},
+                                          {QStringLiteral("PctDate"), QStringLiteral("00000000")},
+                                          {QStringLiteral("PctChtNo"), 0},
+                                          {QStringLiteral("PctHab"), 3000},
+                                          {QStringLiteral("PctCard"), 3000},
+                                          {QStringLiteral("PctCommit"), commit},
+                                          {QStringLiteral("PctSss3"), 1},
+                                          {QStringLiteral("PctWrtDate"), QStringLiteral("20261212")},
+                                          {QStringLiteral("PctWrtTime"), QStringLiteral("100000")}});
+        TTerminateFrm form;
+        ModalScript script;
+        script.onNextDialog([&](QDialog&) { press(form.KibExitBtn); });
+        giTerminateOpen = 0;
+        showModal(form);
+        EXPECT_EQ(script.messageTexts(), commit == 0 ? QStringList{} : QStringList{PaymentWaitingText});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ClosingWindows, ::testing::Values(db::Engine::SQLite), testsupport::engineName);

@@ -556,6 +556,9 @@ private:
         case Act::Credit:
             creditSale();
             return;
+        case Act::CopyRecall:
+            copyRecall();
+            return;
         case Act::Send:
             send();
             return;
@@ -820,7 +823,11 @@ private:
             note(QStringLiteral("the held-slip list is empty"));
             return;
         }
-        const SlipListRow& row = rows[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(rows.size()) - 1))];
+        std::size_t chosen = static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(rows.size()) - 1));
+        for (std::size_t i = 0; pickCopy_ && i < rows.size(); ++i)
+            if (rows[i].state == 2)
+                chosen = i;  // the payment copy
+        const SlipListRow& row = rows[chosen];
         gsWatHelpChit = row.date8;
         giWatHelpChtNo = row.chtNo;
         giWatHelpPosNo = 0;
@@ -833,6 +840,70 @@ private:
                  .arg(rows.size()));
     }
 
+    // The write's main commit lands and its answer is lost; the cashier closes the window and
+    // pays again from the screen, and switches the counter off while the payment window is open
+    // (its payment copy stays in the held list). At the start the resume's write fails and the
+    // window is closed; the cashier recalls the payment copy and pays what comes back.
+    void copyRecall()
+    {
+        if (giDbOnLine != 1) {
+            sale();
+            return;
+        }
+        dropLines();
+        SaleRec& s = newSale();
+        const SaleKey key{s.base, 1};
+        tender_ = Tender{};
+        touched_.insert(key);
+        leaveAfterFailure_ = true;
+        world_.arm({QStringLiteral("sale-write"), FaultKind::Unknown, 2});
+        note(QStringLiteral("Space: cash, the main commit's answer lost"));
+        try {
+            StartPayment();
+        } catch (const std::exception& e) {
+            if (world_.dead())
+                throw;
+            errorShown(QStringLiteral("Space on goods %1").arg(s.base), e);
+        }
+        const bool landed = world_.firedAfterMainCommit();
+        if (world_.fired())
+            everFault_ = true;
+        if (landed)
+            s.mayHaveLanded = true;
+        world_.disarm();
+        leaveAfterFailure_ = false;
+        if (s.toldPaid > 0 || CountSaleLines() == 0 || !landed) {
+            dropLines();
+            return;
+        }
+        note(QStringLiteral("Space again; the counter is switched off in the payment window"));
+        switchOffInDialog_ = true;
+        try {
+            StartPayment();
+        } catch (const std::exception&) {
+            if (!world_.dead())
+                throw;
+        }
+        switchOffInDialog_ = false;
+        if (!world_.dead())
+            return;
+        world_.arm({QStringLiteral("sale-write"), FaultKind::Fail, 1});
+        leaveAfterFailure_ = true;
+        note(QStringLiteral("the program starts again; its resume fails once"));
+        restart();
+        if (world_.fired())
+            everFault_ = true;
+        leaveAfterFailure_ = false;
+        world_.disarm();
+        note(QStringLiteral("PgDn: the cashier recalls the payment copy"));
+        pickCopy_ = true;
+        HoldOrRecallSale();
+        pickCopy_ = false;
+        if (finishedAsWrittenOf(s) || CountSaleLines() == 0)
+            return;
+        payRecalled();
+    }
+
     void recall()
     {
         dropLines();
@@ -841,6 +912,12 @@ private:
             sale();  // nothing to recall: the next customer's sale
             return;
         }
+        payRecalled();
+    }
+
+    // The goods a held slip brought back, paid: never goods told paid.
+    void payRecalled()
+    {
         const qint64 base = baseOfScreen();
         const auto it = sales_.find({base, 1});
         if (it == sales_.end()) {
@@ -1141,6 +1218,10 @@ private:
                                       .arg(key.second > 0 ? QStringLiteral("sale") : QStringLiteral("return"))
                                       .arg(it->second.chitDate)
                                       .arg(it->second.chitNo));
+        if (switchOffInDialog_) {
+            world_.killNow();
+            throw ProcessKilled();
+        }
         if (resumed && !finalStart_ && giCashNoClose == 0 && chance(*rng_, 15)) {
             note(QStringLiteral("Esc: the cashier cancels the resumed payment"));
             return;
@@ -1167,6 +1248,10 @@ private:
         for (int presses = 0; press != Press::Paid; ++presses) {
             if (press == Press::Failed || press == Press::Stopped) {
                 // After an error the cashier tries "기록" again, or leaves the dialog when it lets him.
+                if (giCashNoClose == 0 && leaveAfterFailure_) {
+                    note(QStringLiteral("Esc: the dialog is closed after the failure"));
+                    return;
+                }
                 if (giCashNoClose == 0 && !resumeAtStart_ && chance(*rng_, 40)) {
                     note(QStringLiteral("Esc: the dialog is closed unpaid"));
                     return;
@@ -1661,6 +1746,11 @@ private:
     bool finishedAsWritten_ = false;
     bool cardInstead_ = false;
     bool finalStart_ = false;
+    // The copy act's cashier: leaves the payment window after a failed "기록", switches the counter
+    // off in it, picks the payment copy from the held list.
+    bool leaveAfterFailure_ = false;
+    bool switchOffInDialog_ = false;
+    bool pickCopy_ = false;
     bool commitReached_ = false;  // a sale write of the step reached its commits before a fault
     std::set<QString> unparked_;  // approvals whose parking a fault stopped
 };

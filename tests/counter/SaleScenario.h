@@ -41,6 +41,9 @@ enum class Act {
     Closing,        // the cashier's end-of-day closing
     Neighbour,      // another counter of the shop has a busy minute: its sales take this counter's numbers
     Credit,         // goods on the screen with a partner, booked on credit (Ins)
+    CopyRecall,     // a sale whose write's answer was lost paid again, the counter switched off in the
+                    // payment window; the resume at the next start fails once, and the cashier
+                    // recalls the payment copy and pays what comes back
 };
 
 enum class FaultKind {
@@ -71,8 +74,8 @@ struct ActionSet {
     std::set<FaultKind> faults;
     // "sale,return,-fault,-kill": names alone allow only the named ones; "-name" removes one.
     // Names: the acts (sale hold recall return returntoday returnearlier slipreceipt outage
-    // outageends restart send closing neighbour credit), the fault kinds (fail unknown kill killafter switch) and
-    // "fault" for every fault kind.
+    // outageends restart send closing neighbour credit copyrecall), the fault kinds (fail unknown kill killafter
+    // switch) and "fault" for every fault kind.
     static ActionSet parse(const QString& text);
     static QString names();
 };

@@ -57,6 +57,7 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
     case Act::NewDay:
         return {{QStringLiteral("send"), 2}, {saleWrite, 1}};
     case Act::Hold:
+    case Act::CopyRecall:  // its faults are its own
     case Act::Outage:
     case Act::OutageEnds:
     case Act::Neighbour:
@@ -84,6 +85,7 @@ const ActName kActNames[] = {
     {Act::Closing, u"closing"},
     {Act::Neighbour, u"neighbour"},
     {Act::Credit, u"credit"},
+    {Act::CopyRecall, u"copyrecall"},
 };
 
 struct FaultName {
@@ -220,12 +222,16 @@ Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
         {Act::Sale, 30},         {Act::Hold, 5},        {Act::Recall, 6},  {Act::ReturnToday, 7},
         {Act::ReturnEarlier, 5}, {Act::SlipReceipt, 5}, {Act::Outage, 4},  {Act::OutageEnds, 4},
         {Act::Restart, 6},       {Act::Send, 4},        {Act::Closing, 5}, {Act::Neighbour, 4},
-        {Act::Credit, 3},
+        {Act::Credit, 3},        {Act::CopyRecall, 2},
     };
     for (const auto& w : weights) {
         if (!allowed.acts.contains(w.first))
             continue;
         if (earlierDay && w.first != Act::Sale && w.first != Act::Outage && w.first != Act::OutageEnds)
+            continue;
+        // The copy act brings its own faults: a commit's answer lost, a failing write.
+        if (w.first == Act::CopyRecall &&
+            !(allowed.faults.contains(FaultKind::Unknown) && allowed.faults.contains(FaultKind::Fail)))
             continue;
         acts.push_back(w);
     }

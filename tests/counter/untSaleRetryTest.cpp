@@ -2,17 +2,21 @@
 // from the screen, drops the lines, goes on offline, or the counter restarts. The payment runs
 // here go through the payment's own logic (CashOpen, CashWriteExecute), the dialog scripted.
 
+#include "backoffice/untWatHelp.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untPayRun.h"
+#include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
+#include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
 #include "platform/db/FaultPoint.h"
+#include "platform/db/Recordset.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanWrite.h"
@@ -20,8 +24,11 @@
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
 
+#include <QTime>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -674,6 +681,159 @@ TEST_P(SaleRetry, AReturnOfAnEarlierDayResumedAfterACrashIsWrittenOnce)
     EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0 AND PctDate = '20261213'")), 1);
     EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), 1);
     EXPECT_EQ(intents(), 0);
+}
+
+// A sale whose write may have reached the main database, paid again from the screen and the
+// process dying in the payment window, leaves its payment copy in the held list. The resume at
+// the next start fails once; the cashier recalls the copy. The copy stands for that attempt: found
+// on main, the sale is finished as written and the copy never paid; absent, the copy is paid as a
+// new sale; with no answer the recall is refused, and the timer settles the sale once main
+// answers. Either way the customer's sale is on both databases once.
+TEST_P(SaleRetry, ARecalledPaymentCopyOfAnUnsettledWriteIsNeverPaidTwice)
+{
+    payOnce();
+    payFromScreen(QStringLiteral("090000"));
+    const int mainCommit = writeCommits().value(1);
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    gSdiLaunchers.showWatHelp = [] {
+        const db::Recordset rs =
+            goPosConn.query(QStringLiteral("SELECT WctDate, WctChtNo FROM WatChitCs WHERE WctSss9 = 2"));
+        if (rs.Eof())
+            return;
+        gsWatHelpChit = db::fieldText(rs.rows().front().value(0));
+        giWatHelpChtNo = db::fieldInt(rs.rows().front().value(1));
+    };
+    bool dead = false, mainDown = false, loseMainCommit = false;
+    db::setFaultHook([&](const db::Connection& c, db::FaultStep step, const QString&) {
+        const bool main = c.databaseName() == goMainConn.databaseName();
+        if (dead || (mainDown && main))
+            throw db::DbError(QStringLiteral("no answer"));
+        if (loseMainCommit && main && step == db::FaultStep::Commit) {
+            loseMainCommit = false;  // the link is lost before the commit reaches the server
+            throw db::DbError(QStringLiteral("link lost"), {}, db::DbError::Kind::UnknownOutcome);
+        }
+    });
+    const QString copies = QStringLiteral("WctSss9 = 2");
+    const auto has = [this](const QString& text) {
+        return std::count(sale->errors.begin(), sale->errors.end(), text) > 0;
+    };
+    enum class Main { Holds, Absent, NoAnswer };
+    const struct {
+        const char* what;
+        const char* time;
+        Main main;
+    } cases[] = {
+        {"on main", "100000", Main::Holds},
+        {"absent", "110000", Main::Absent},
+        {"no answer", "120000", Main::NoAnswer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString time = QString::fromLatin1(c.time);
+        const auto at = [&time](int seconds) {
+            return QTime::fromString(time, QStringLiteral("hhmmss"))
+                .addSecs(seconds)
+                .toString(QStringLiteral("hhmmss"));
+        };
+        const int mainBefore = mainRows(QStringLiteral("PanChit"));
+        told.clear();
+        sale->errors.clear();
+
+        // The write's main commit: landed with its answer lost, or lost before it landed.
+        payOnce();
+        if (c.main == Main::Absent)
+            loseMainCommit = true;
+        else
+            db::fault::arm(QStringLiteral("sale-write"), mainCommit, db::fault::Action::UnknownOutcome);
+        payFromScreen(time);
+        db::fault::disarm();
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        ASSERT_EQ(mainSales(time), c.main == Main::Absent ? 0 : 1);
+        ASSERT_GE(PendingSaleCommit(), kSaleOutcomeUnknown);
+
+        // Paid again from the screen; the process dies in the payment window.
+        cashDialog = [&dead] {
+            dead = true;
+            throw std::runtime_error("the process died");
+        };
+        EXPECT_THROW(payFromScreen(at(30)), std::runtime_error);
+        dead = false;
+        ASSERT_EQ(posRows(QStringLiteral("WatChitCs"), copies), 1);
+        GdsLineClear(0);  // the next start
+
+        // The resume at start fails once, before anything is stored; the cashier closes the window.
+        told.clear();
+        cashDialog = [this] {
+            openCash();
+            db::fault::arm(QStringLiteral("sale-write"), 1, db::fault::Action::Fail);
+            told.push_back(pressWrite());
+            db::fault::disarm();
+        };
+        EXPECT_TRUE(ResumeSaleAtStart());
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        ASSERT_EQ(posRows(QStringLiteral("WatChitCs"), copies), 1);
+
+        // The cashier recalls the copy and pays what comes back.
+        mainDown = c.main == Main::NoAnswer;
+        const int shown = cashShown;
+        HoldOrRecallSale();
+        mainDown = false;
+        EXPECT_EQ(cashShown, shown);
+        EXPECT_EQ(CountSaleLines(), c.main == Main::Absent ? 2 : 0);
+        EXPECT_EQ(has(SaleFinishedAsWrittenText), c.main == Main::Holds);
+        EXPECT_EQ(has(SaleBeingConfirmedText), c.main == Main::NoAnswer);
+        if (c.main == Main::NoAnswer) {
+            EXPECT_EQ(posRows(QStringLiteral("WatChitCs"), copies), 1);  // nothing changed
+        }
+        told.clear();
+        payOnce();
+        if (CountSaleLines() > 0)
+            payFromScreen(at(120));
+        EXPECT_EQ(told, c.main == Main::Absent ? std::vector<Told>{Told::Paid} : std::vector<Told>{});
+        SettleOpenSales();
+        for (int tick = 0; tick < 30; ++tick)  // the screen's timer, main answering again
+            SettleOnTimer();
+
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore + 1);
+        EXPECT_EQ(mainSales(time), c.main == Main::Absent ? 0 : 1);
+        EXPECT_EQ(journalSales(time), c.main == Main::Absent ? 0 : 1);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
+                  posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
+        EXPECT_EQ(intents(), 0);
+        EXPECT_EQ(posRows(QStringLiteral("WatChitCs"), copies), 0);
+        EXPECT_EQ(CountSaleLines(), 0);
+    }
+}
+
+// An approval whose park failed leaves its trace in the event log (the payment networks' code):
+// the slot, its approval number, the amount, the card masked and the sale's slip.
+TEST_P(SaleRetry, AnApprovalWhoseParkFailedIsInTheEventLog)
+{
+    gPaymentHooks.showCardFrm = [] {
+        giSetVanCardNo = QStringLiteral("5409901234561234");
+        giSetVanCardCmitNo = QStringLiteral("30012345");
+        giCardOk = 1;
+    };
+    gPaymentHooks.savePendingSale = [](int, int, int) { throw db::DbError(QStringLiteral("disk full")); };
+    gfnShowMessage = [](const QString&) {};
+    putSale(2);
+    ScreenToPanChit();
+    giCashMode = 0;
+    CashOpen();
+    PaymentSplit split(gCash);
+    split.enterCard(0);
+    gCash.gcCashCardHab1 = gCash.gcCashCard1;
+    ASSERT_TRUE(CashCardExecute(0));
+    gfnShowMessage = {};
+    const std::vector<LogRow> rows = logRows(kVanLogCode);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].title, UnparkedApprovalTitle);
+    const TPanChitCs& h = PanChitCsBuf;
+    for (const QString& part :
+         {QStringLiteral("카드1 승인번호:30012345 "), QStringLiteral(" 금액:") + h.GcPctHab.toString() + u' ',
+          QStringLiteral(" 카드:540990******1234 "), QStringLiteral(" 전표:%1-%2 ").arg(h.GsPctDate).arg(h.GoPctChtNo)})
+        EXPECT_TRUE(rows[0].detail.contains(part)) << rows[0].detail.toStdString() << " lacks " << part.toStdString();
+    EXPECT_FALSE(rows[0].detail.contains(QStringLiteral("5409901234561234")));
 }
 
 KORVANE_INSTANTIATE_ENGINES(SaleRetry);
