@@ -1,5 +1,6 @@
 #include "counter/untCodeEntry.h"
 
+#include "counter/untPayRun.h"
 #include "counter/untPriceLevels.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
@@ -170,6 +171,22 @@ bool refuseWhenFull()
     callHook(gSaleHooks.showError, QStringLiteral("* 판매상품은 210개까지 입력할 수 있습니다 !"));
     focusGrid();
     return true;
+}
+
+// The entries that change the sale: a line, a quantity or the customer.
+bool changesSale(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Error:
+    case EntryKind::EmptyEnter:
+    case EntryKind::KeyList:
+    case EntryKind::QtyChangeMode:
+    case EntryKind::CoinOut:
+    case EntryKind::ScaleCheckError:
+        return false;
+    default:
+        return true;
+    }
 }
 
 // A scale item found by its key text: the goods at the given (rounded) price.
@@ -411,6 +428,12 @@ int QueuedEntryCount() { return static_cast<int>(queuedEntries().size()); }
 
 void ExecuteEntry(const EntryAction& a)
 {
+    // Asked before any look-up or picker: a sale that may be on the main database as it was paid
+    // takes no line, quantity or customer.
+    if (changesSale(a.kind) && !SaleMayChange()) {
+        focusGrid();
+        return;
+    }
     switch (a.kind) {
     case EntryKind::Error:
         fail();
@@ -528,6 +551,10 @@ void AddGoodsByKey(Currency key)
 
 void CompleteLineEntry(const QString& code)
 {
+    if (!SaleMayChange()) {
+        focusGrid();
+        return;
+    }
     giPriceWait = 0;
     lastMerge() = {};
     if (refuseWhenFull())
@@ -608,6 +635,10 @@ void RunShortcutKey(int number)
 {
     if (giScreenBusy == 1)
         return;
+    if (!SaleMayChange()) {
+        focusGrid();
+        return;
+    }
     ClearKeyCode();
     ClearKeyCode2();
     const int found = ReadKeyCode(number);
@@ -695,7 +726,7 @@ template <class Apply>
 void editCurrentLine(int down, bool allowed, bool merge, Apply apply)
 {
     const int line = giCurLine;
-    if (allowed) {
+    if (allowed && SaleMayChange()) {
         if (!apply(gSaleLines[line])) {
             beep();
         } else {

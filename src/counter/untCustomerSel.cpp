@@ -1,5 +1,6 @@
 #include "counter/untCustomerSel.h"
 
+#include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untCommons.h"
@@ -12,8 +13,14 @@
 
 #include <array>
 
-void SelectCustomer(Currency key, Currency no)
+bool SelectCustomer(Currency key, Currency no)
 {
+    // The customer shown again (after an edit of its record) is no change of the sale.
+    const bool same = key.isZero() ? no == CstCodeBuf.GcCcdNo : key == CstCodeBuf.GcCcdKey;
+    if (!same && !SaleMayChange()) {
+        callHook(gCustomerHooks.customerShown);
+        return false;
+    }
     ClearCstCode();
     if (!key.isZero() || !no.isZero())
         ReadCstCode(key, no);
@@ -22,10 +29,16 @@ void SelectCustomer(Currency key, Currency no)
         WritePosLog(101, QStringLiteral("고객"), CurToStrZ(0, 0, CstCodeBuf.GcCcdNo) + u':' + CstCodeBuf.GsCcdName);
     if (!CstCodeBuf.GcCcdTrsKey.isZero())
         SelectTradePartner(0, CstCodeBuf.GcCcdTrsKey);
+    return true;
 }
 
-void SelectTradePartner(int no, Currency key)
+bool SelectTradePartner(int no, Currency key)
 {
+    const bool same = key.isZero() ? no == TrsCodeBuf.GoTcdNo : key == TrsCodeBuf.GcTcdKey;
+    if (!same && !SaleMayChange()) {
+        ShowPartnerInfo();
+        return false;
+    }
     ClearTrsCode();
     if (!key.isZero() || no != 0)
         ReadTrsCode(key, no);
@@ -34,6 +47,7 @@ void SelectTradePartner(int no, Currency key)
         WritePosLog(103, QStringLiteral("거래"), QString::number(TrsCodeBuf.GoTcdNo) + u':' + TrsCodeBuf.GsTcdName);
         WritePosLog(902, QStringLiteral("설정자동"), GetTrsPriceText());
     }
+    return true;
 }
 
 void ShowPartnerInfo()
@@ -78,16 +92,14 @@ QString PartnerStateLine()
 void CustomerNoEntered(const QString& onEnter, const QString& typed)
 {
     const Currency no = StrToCur(typed);
-    SelectCustomer(Currency(), no);
-    if (!StrToCur(onEnter).isZero() && no.isZero())
+    if (SelectCustomer(Currency(), no) && !StrToCur(onEnter).isZero() && no.isZero())
         WritePosLog(101, QStringLiteral("고객삭제"), QString());
 }
 
 void PartnerNoEntered(const QString& onEnter, const QString& typed)
 {
     const int no = StrToIntRange(typed);
-    SelectTradePartner(no, Currency());
-    if (StrToIntRange(onEnter) != 0 && no == 0)
+    if (SelectTradePartner(no, Currency()) && StrToIntRange(onEnter) != 0 && no == 0)
         WritePosLog(103, QStringLiteral("거래삭제"), QString());
 }
 

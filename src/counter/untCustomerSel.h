@@ -26,11 +26,13 @@ inline int giTrsNoEntered = 0;
 
 // The customer with that key, or with that number when the key is 0; both 0 (or not found)
 // leaves no customer. A customer journals 101 "고객"; its linked partner is attached too. An
-// attached partner stays when the customer is dropped or replaced.
-void SelectCustomer(Currency key, Currency no);
+// attached partner stays when the customer is dropped or replaced. Another customer than the one
+// attached passes SaleMayChange first: false when it refused (the customer shown as it was).
+bool SelectCustomer(Currency key, Currency no);
 // The partner with that key, or with that number when the key is 0 (note the order). A partner
-// journals 103 "거래" and 902 "설정자동" with the partner-price text.
-void SelectTradePartner(int no, Currency key);
+// journals 103 "거래" and 902 "설정자동" with the partner-price text. Another partner passes
+// SaleMayChange first: false when it refused (the partner shown as it was).
+bool SelectTradePartner(int no, Currency key);
 // The partner's balances and the price level in use: giSetTrsPrs, or the partner's own level
 // (GiTcdSel2 1..7, less one) with giSetTrsSel 2. Also without a partner (the default back).
 void ShowPartnerInfo();

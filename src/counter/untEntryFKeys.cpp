@@ -135,6 +135,10 @@ void SearchCustomer()
             callHook(gSdiLaunchers.showSeekSignButton);
         return;
     }
+    if (!SaleMayChange()) {
+        focusGrid();
+        return;
+    }
     ClearCstCode();
     ClearTrsCode();
     showParties();
@@ -147,6 +151,10 @@ void SearchPartner()
 {
     if (TrsCodeBuf.GoTcdNo == 0) {
         OpenSeekPanel(3);
+        return;
+    }
+    if (!SaleMayChange()) {
+        focusGrid();
         return;
     }
     ClearTrsCode();
@@ -162,9 +170,7 @@ void SaveDeliverySlip()
         OpenSeekPanel(9);
         return;
     }
-    if (SaleWriteBegunOnScreen()) {
-        if (saleHasLines())
-            showError(SaleBeingConfirmedText);
+    if (!SaleMayChange()) {
         focusGrid();
         return;
     }
@@ -205,7 +211,7 @@ void EditLinePrice()
         }
         --line;
     }
-    if (!LinePriceMayChange(line)) {
+    if (!LinePriceMayChange(line) || !SaleMayChange()) {
         focusGrid();
         return;
     }
@@ -216,7 +222,7 @@ void EditLinePrice()
 
 void EditLineAmount(const QString& priceText)
 {
-    if (gSaleLines[giCurLine].inUse() && priceText.isEmpty() && LineAmountMayChange(giCurLine))
+    if (gSaleLines[giCurLine].inUse() && priceText.isEmpty() && LineAmountMayChange(giCurLine) && SaleMayChange())
         callHook(gSdiScreenHooks.openAmountField);
     else
         focusGrid();
@@ -243,6 +249,10 @@ void OpenDrawerKey()
 void DeleteCurrentLine()
 {
     callHook(gSdiScreenHooks.parkFocus);
+    if (!SaleMayChange()) {
+        focusGrid();
+        return;
+    }
     deleteLine(giCurLine);
     ClearRestoredHeldIfEmpty();
     focusGrid();
@@ -251,6 +261,10 @@ void DeleteCurrentLine()
 void DeleteLineAbove()
 {
     callHook(gSdiScreenHooks.parkFocus);
+    if (!SaleMayChange()) {
+        focusGrid();
+        return;
+    }
     if (giCurLine > 1) {
         --giCurLine;
         deleteLine(giCurLine);
@@ -318,9 +332,8 @@ void ReprintReceipt()
 
 void HoldOrRecallSale()
 {
-    if (saleHasLines() && SaleWriteBegunOnScreen()) {
-        if (saleHasLines())
-            showError(SaleBeingConfirmedText);
+    if (saleHasLines() && !SaleMayChange()) {
+        // Frozen, or finished from its earlier attempt.
     } else if (saleHasLines()) {
         platform::ReentryGuard busy(giScreenBusy);
         if (!busy)
@@ -363,10 +376,8 @@ void CreditSale()
         showError(CreditForbiddenText);
     } else if (TrsCodeBuf.GcTcdKey.isZero()) {
         showError(CreditNeedsPartnerText);
-    } else if (SaleWriteBegunOnScreen()) {
+    } else if (!SaleMayChange()) {
         // An earlier attempt may be on the main database as it was paid: not booked on credit.
-        if (saleHasLines())
-            showError(SaleBeingConfirmedText);
     } else if (askYesNo(CreditQuestion) == 1) {
         int written = 0;
         {

@@ -9,6 +9,7 @@
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
+#include "payment/untCash.h"
 #include "platform/CaughtError.h"
 #include "platform/ReentryGuard.h"
 #include "platform/db/Connection.h"
@@ -27,6 +28,7 @@
 
 #include <QDebug>
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -95,10 +97,9 @@ void showParties()
     ShowPartnerInfo();
 }
 
-// The paid sale leaves the screen; its total, received and change stay shown until the next line.
-void showFinishedSale()
+// The paid sale h leaves the screen; its total, received and change stay shown until the next line.
+void showFinishedSale(const TPanChitCs& h = PanChitCsBuf)
 {
-    const TPanChitCs& h = PanChitCsBuf;
     const Currency hab = h.GcPctHab, recv = h.GcPctRGum, send = h.GcPctCGum;
     ClearCstCode();
     ClearTrsCode();
@@ -193,8 +194,8 @@ void removeCopiesOf(const SaleIdentity& id) noexcept
 }
 
 // The parked sale `no` settled by what is known of its attempt (see SettleOpenSales). True when it
-// is settled (written, or void).
-bool settleParked(int no) noexcept
+// is settled (written, or void). Once it is written, written() runs with the sale in the buffers.
+bool settleParked(int no, const std::function<void()>& written = {}) noexcept
 {
     const PaymentBuffers saved;
     try {
@@ -224,10 +225,10 @@ bool settleParked(int no) noexcept
                 return true;
             }
         }
-        int written = 0;
-        for (int attempt = 0; attempt < 10 && written != 1; ++attempt)
-            written = WritePanSaleOf(SaleWriteSource::Settle);
-        if (written != 1)
+        int result = 0;
+        for (int attempt = 0; attempt < 10 && result != 1; ++attempt)
+            result = WritePanSaleOf(SaleWriteSource::Settle);
+        if (result != 1)
             return false;
         removeCopiesOf(id);
         // Journalled as a resumed sale is: without the snapshot.
@@ -237,6 +238,8 @@ bool settleParked(int no) noexcept
         qInfo().noquote() << QStringLiteral("settled the sale written at %1 %2 as %3-%4")
                                  .arg(h.GsPctWrtDate, h.GsPctWrtTime, h.GsPctDate)
                                  .arg(h.GoPctChtNo);
+        if (written)
+            written();
         return true;
     } catch (...) {
         platform::logCaughtError("settling a sale whose write began");
@@ -258,7 +261,9 @@ void clearScreenSale()
 }
 
 // The screen's attempt is on the main database: finished from its own intent (parked and
-// settled), and the screen cleared. False when the settle failed (the sale stays frozen).
+// settled, which journals it) and then ended as a paid sale is: the screen cleared with the
+// written sale's totals shown, the cashier told, the print question and the receipts. False when
+// the settle failed (the sale stays frozen).
 bool finishFromAttempt(const SaleIdentity& id)
 {
     std::optional<int> no;
@@ -268,12 +273,36 @@ bool finishFromAttempt(const SaleIdentity& id)
         no = parked != 0 ? std::optional<int>(parked) : IntentNoOf(id);
         pos.commit();
     }
-    if (!no || !settleParked(*no))
+    TPanChitCs sale;
+    TPanMoneyCs receipt;
+    if (!no || !settleParked(*no, [&sale, &receipt] {
+            sale = PanChitCsBuf;
+            receipt = PanMoneyCsBuf;
+        }))
         return false;
     gsSaleWrtDate.clear();
     gsSaleWrtTime.clear();
-    clearScreenSale();
-    callHook(gSaleHooks.showError, SaleFinishedAsWrittenText);
+    gsLastChitDate = sale.GsPctDate;
+    giLastChtNo = sale.GoPctChtNo;
+    // The sale is written: it leaves the screen whatever fails from here on.
+    FinishingSteps steps;
+    steps.run("showing the finished sale", [&sale] {
+        ClearRestoredHeld();
+        showFinishedSale(sale);
+    });
+    if (!steps.allDone())
+        GdsLineClear(0);
+    steps.run("telling the cashier", [] { callHook(gSaleHooks.showError, SaleFinishedAsWrittenText); });
+    bool print = false;
+    steps.run("asking for the receipt", [&print] { print = SelectPrintOnOff != 1 && AskForReceipt(); });
+    if (print) {
+        steps.run("printing the receipt", [&sale, &receipt] {
+            gSdiPrints.receipt(sale.GsPctDate, sale.GoPctChtNo, 0);
+            if (!receipt.GsPmoDate.isEmpty() && receipt.GoPmoChtNo != 0)
+                gSdiPrints.cashReceipt(receipt.GsPmoDate, receipt.GoPmoChtNo, 0);
+        });
+    }
+    steps.tell();
     return true;
 }
 
@@ -551,15 +580,8 @@ bool KeepSaleIdentityIfUnchanged()
     }
     qWarning().noquote()
         << QStringLiteral("the sale written at %1 %2 changed after its write began").arg(id.date, id.time);
-    switch (SettleScreenAttempt()) {
-    case ScreenAttempt::Frozen:
-        callHook(gSaleHooks.showError, SaleBeingConfirmedText);
+    if (!SaleMayChange())
         return false;
-    case ScreenAttempt::Finished:
-        return false;
-    case ScreenAttempt::Open:
-        break;
-    }
     ScreenToPanChit();  // under the new identity when the attempt was void
     return true;
 }
@@ -592,7 +614,19 @@ void DropSaleIdentity()
     SettleOpenSales();
 }
 
-bool SaleWriteBegunOnScreen() { return SettleScreenAttempt() != ScreenAttempt::Open; }
+bool SaleMayChange()
+{
+    switch (SettleScreenAttempt()) {
+    case ScreenAttempt::Open:
+        return true;
+    case ScreenAttempt::Frozen:
+        callHook(gSaleHooks.showError, SaleBeingConfirmedText);
+        return false;
+    case ScreenAttempt::Finished:
+        return false;
+    }
+    return false;
+}
 
 void SettleOnTimer() noexcept
 {

@@ -88,9 +88,13 @@ bool KeepSaleIdentityIfUnchanged();
 // The sale left the screen unpaid (its lines dropped): a write of it that began is parked and
 // settled, and the screen's identity is cleared.
 void DropSaleIdentity();
-// Hold and delivery slip: the screen's attempt settled first; true when the sale may not be held
-// or stored (frozen, or finished and gone from the screen).
-bool SaleWriteBegunOnScreen();
+// Every key and command that changes the sale on the screen (a line added, its quantity, price or
+// amount, a line deleted, the customer or the partner), holds, stores or books it on credit passes
+// here first: the screen's earlier attempt is settled (SettleScreenAttempt). True when the change
+// may go on (no attempt may be on the main database; a void one is gone and the sale takes a new
+// identity at its next payment). False when it may not: frozen (the cashier reads
+// SaleBeingConfirmedText, nothing changes) or finished from its attempt and gone from the screen.
+bool SaleMayChange();
 // The screen's timer, while online and no payment runs: a frozen sale on the screen is asked for
 // at the main database again, and every so many ticks the parked sales are settled.
 void SettleOnTimer() noexcept;

@@ -680,6 +680,14 @@ void afterWrite(const char* what, F&& step)
 
 }  // namespace
 
+bool AskForReceipt()
+{
+    giPrintOnOffResult = 1;
+    if (giSetPrintMenu == 0 || GiSelectPrintOnOff == 1)
+        afterWrite("asking for the receipt", [] { callHook(gPaymentHooks.askPrintOnOff); });
+    return giPrintOnOffResult == 1;
+}
+
 void CashPanWrite(bool printNotChecked)
 {
     // A failed write leaves the slip as it was, so that "기록" can be pressed again without
@@ -708,12 +716,7 @@ void CashPanWrite(bool printNotChecked)
     });
     if (printNotChecked)
         giCashPrintNot = 1;
-    if (giCashPrintNot == 1)
-        return;
-    giPrintOnOffResult = 1;
-    if (giSetPrintMenu == 0 || GiSelectPrintOnOff == 1)
-        afterWrite("asking for the receipt", [] { callHook(gPaymentHooks.askPrintOnOff); });
-    if (giPrintOnOffResult != 1)
+    if (giCashPrintNot == 1 || !AskForReceipt())
         return;
     afterWrite("printing the receipt", [&s] {
         PrintReceipt(s.GsPctDate, s.GoPctChtNo, 0);

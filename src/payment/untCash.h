@@ -223,3 +223,7 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked);
 // the pending row removed, then the drawer, the coins and the receipts. Once the sale is
 // written nothing that follows can undo it or make it be written again.
 void CashPanWrite(bool printNotChecked);
+// The print question after a sale was written ("영수증 출력 선택", gPaymentHooks.askPrintOnOff), when
+// the counter asks it (giSetPrintMenu 0 or GiSelectPrintOnOff 1): true when the receipt is printed.
+// A failing question is logged and the receipt printed.
+bool AskForReceipt();

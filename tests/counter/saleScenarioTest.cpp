@@ -15,11 +15,15 @@
 //   KORVANE_SCENARIO_VERBOSE     1: every day's trace as it is played
 //   KORVANE_SCENARIO_SHORTEN     1: a broken day is shortened to the fewest steps that still break
 //                                the same invariant, and the short day is printed too
+//   KORVANE_SCENARIO_SEND_BATCH  "rows,millis,sureRows": the send's batch limits (gSendBatch), so
+//                                that the batches a loaded machine cuts by time ("50,0,1": a batch
+//                                closes after every row) are played on any machine
 // A soak: KORVANE_SCENARIO_SEEDS=10000 build/tests/test_scenario --gtest_filter='*PostgreSQL*'
 
 #include "counter/SaleScenario.h"
 
 #include "foundation/untDbConnect.h"
+#include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "support/TestSupport.h"
 
@@ -172,6 +176,8 @@ TEST_P(SaleScenario, EveryDayKeepsWhatTheCashierWasTold)
     if (IsSkipped())
         return;
     const Options o = options();
+    if (const QStringList b = qEnvironmentVariable("KORVANE_SCENARIO_SEND_BATCH").split(u','); b.size() == 3)
+        gSendBatch = {b[0].toInt(), b[1].toInt(), b[2].toInt()};
     const QString engineName = engine == db::Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     Shop shop(engine);
     QElapsedTimer timer;

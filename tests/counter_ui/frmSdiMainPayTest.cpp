@@ -24,11 +24,13 @@
 #include "payment/frmCash.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Record.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Modal.h"
 #include "records/untCdeType.h"
+#include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
@@ -46,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -473,3 +476,110 @@ TEST_P(PayingScreen, TheCardKeysAfterAnEscdReturnAskTheCardAgent)
 }
 
 KORVANE_INSTANTIATE_ENGINES(PayingScreen);
+
+// A sale whose main commit answered with an unknown outcome is frozen on the screen: while the
+// main database cannot be asked, every key that would change it is refused with one message and
+// leaves its lines as they were; once it answers that it holds the sale, the next key finishes it
+// as written, and it ends as a paid sale does, with the print question.
+TEST_P(PayingScreen, AFrozenSaleRefusesEveryChangingKeyUntilItIsFinishedAsWritten)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 2500);
+    insertGoods(13, u"8801234567895"_s, 3500);
+    giSetPrintMenu = 0;
+    SelectPrintOnOff = 0;
+    scan(u"8801234567893"_s);
+    scan(u"8801234567894"_s);
+    ModalScript& modal = *script;
+    // The sale's main commit lands and its answer is lost.
+    db::setFaultHook([header = false](const db::Connection& c, db::FaultStep step, const QString& sql) mutable {
+        if (c.databaseName() == goPosConn.databaseName())
+            return;
+        if (step == db::FaultStep::Statement && sql.startsWith(u"INSERT INTO PanChit"_s))
+            header = true;
+        if (step == db::FaultStep::Committed && header) {
+            header = false;
+            throw db::DbError(u"injected: the answer of the commit is lost"_s, {}, db::DbError::Kind::UnknownOutcome);
+        }
+    });
+    modal.onNextDialog([](QDialog& d) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록", which fails
+        d.reject();
+    });
+    type(u" "_s);
+    db::setFaultHook({});
+    ASSERT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+    ASSERT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 0);
+    ASSERT_EQ(CountSaleLines(), 2);
+
+    const auto lines = [] {
+        QStringList l;
+        for (int i = 1; i <= 3; ++i)
+            l << gSaleLines[i].gcLineGdsKey.toString() + u'x' + gSaleLines[i].gcLineSu.toString() + u'@' +
+                     gSaleLines[i].gcLineDanga.toString();
+        return l.join(u' ');
+    };
+    const QString before = lines();
+    // The main database does not answer the look-up by the sale's identity.
+    db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+        if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
+            sql.contains(u"PctWrtDate = ? AND PctWrtTime = ?"_s))
+            throw db::DbError(u"injected: the main database does not answer"_s);
+    });
+    const struct {
+        const char* what;
+        std::function<void()> press;
+    } keys[] = {
+        {"a scan", [this] { scan(u"8801234567895"_s); }},
+        {"a quantity on the entry line", [this] { scan(u"-2"_s); }},
+        {"Enter on a line: its quantity",
+         [this] {
+             key(Qt::Key_Up);
+             key(Qt::Key_Return);
+         }},
+        {"F6: the price",
+         [this] {
+             key(Qt::Key_Up);
+             key(Qt::Key_F6);
+         }},
+        {"F9",
+         [this] {
+             key(Qt::Key_Up);
+             key(Qt::Key_F9);
+         }},
+        {"F10", [this] { key(Qt::Key_F10); }},
+        {"PgDn", [this] { key(Qt::Key_PageDown); }},
+        {"F4", [this] { key(Qt::Key_F4); }},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        const auto shown = modal.messages().size();
+        k.press();
+        EXPECT_EQ(modal.messageTexts().mid(static_cast<qsizetype>(shown)), QStringList{SaleBeingConfirmedText});
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+        key(Qt::Key_Escape);  // back to the first free line
+    }
+    EXPECT_EQ(countRows(goPosConn, u"WatChitCs"_s), 0);
+    EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 0);
+    db::setFaultHook({});
+
+    // The main database answers: F9 finishes the sale as it was written.
+    QString question;
+    modal.onNextDialog([&question](QDialog& d) {
+        question = d.objectName();
+        d.reject();
+    });
+    const auto shown = modal.messages().size();
+    key(Qt::Key_Up);
+    key(Qt::Key_F9);
+    EXPECT_EQ(modal.messageTexts().mid(static_cast<qsizetype>(shown)), QStringList{SaleFinishedAsWrittenText});
+    EXPECT_EQ(question, u"PrintOnOffFrm"_s);
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(screen->KibTotHabLbl->text(), u"4,000"_s);
+    EXPECT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+    EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 1);
+    EXPECT_EQ(countRows(goMainConn, u"PanGods"_s), 2);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}

@@ -61,10 +61,12 @@ QString keyText(QKeyCombination key)
 // straight on its X display) the keys went nowhere once the modal window was gone, until a click.
 // The opener's own window comes first: a window that was active only by chance (the logon window
 // while the sales screen starts) never takes the keys back from the one that opened the message.
+// An opener whose window is hidden (the payment window's print question asked after the sales
+// screen finished a sale on its own) gives way to the window that has the keys.
 class KeysGoBack {
 public:
     explicit KeysGoBack(const QWidget* opener)
-        : window_(opener != nullptr ? opener->window() : QApplication::activeWindow())
+        : window_(opener != nullptr && opener->window()->isVisible() ? opener->window() : QApplication::activeWindow())
     {}
     KeysGoBack(const KeysGoBack&) = delete;
     KeysGoBack& operator=(const KeysGoBack&) = delete;

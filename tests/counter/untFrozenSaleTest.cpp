@@ -1,0 +1,298 @@
+// A sale whose payment attempt may be on the main database is frozen on the screen: every key that
+// would change its lines, customer or partner asks the main database first. No answer: refused,
+// nothing changed. Found: the sale is finished as it was written and ends as a paid sale does, with
+// the print question. Not there: the attempt is void and the key goes on, the sale under a new
+// identity. The keys run through the counter's own entry points; the payment dialog is scripted
+// over the payment's own logic.
+
+#include "counter/SdiRunFixture.h"
+#include "counter/untCodeEntry.h"
+#include "counter/untCustomerSel.h"
+#include "counter/untEntryFKeys.h"
+#include "counter/untPayRun.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untLogOn.h"
+#include "foundation/untSetup.h"
+#include "payment/untCash.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FaultPoint.h"
+#include "records/untCdeType_Customer.h"
+#include "records/untCdeType_Partner.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace salewrite;
+using namespace sdirun;
+
+namespace {
+
+class FrozenSale : public SdiRunTest {
+protected:
+    void SetUp() override
+    {
+        SdiRunTest::SetUp();
+        if (IsSkipped())
+            return;
+        giSdiStartStep = 2;
+        // The dialog pays in cash once and is closed, whatever "기록" told.
+        cashDialog = [] {
+            CashOpen();
+            PaymentSplit(gCash).leaveReceived(gCash.gcCashHab);
+            try {
+                CashWriteExecute(false, false);
+            } catch (const std::exception&) {}
+        };
+        // A first sale, to learn the writer's main commit.
+        payFromScreen(QStringLiteral("090000"));
+        mainCommit_ = db::fault::lastCommittedRunOf(QStringLiteral("sale-write")).commits.value(1);
+        ASSERT_GT(mainCommit_, 0);
+    }
+    void TearDown() override
+    {
+        db::fault::disarm();
+        db::setFaultHook({});
+        giSdiStartStep = 0;
+        SdiRunTest::TearDown();
+    }
+
+    static void payFromScreen(const QString& time)
+    {
+        setWorkClock(time);
+        putSale(2);
+        StartPayment();
+    }
+    // A two-line sale paid at `time` whose main commit answered with an unknown outcome: landed
+    // on the main database, or lost on its way there. The sale stays on the screen.
+    void freezeSale(bool landed, const QString& time)
+    {
+        frozen = time;
+        if (landed) {
+            db::fault::arm(QStringLiteral("sale-write"), mainCommit_, db::fault::Action::UnknownOutcome);
+        } else {
+            // The sale's header went to the main database; the commit after it is lost on its way.
+            db::setFaultHook([header = false](const db::Connection& c, db::FaultStep step, const QString& sql) mutable {
+                if (c.databaseName() == goPosConn.databaseName())
+                    return;
+                if (step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("INSERT INTO PanChit")))
+                    header = true;
+                if (step == db::FaultStep::Commit && header) {
+                    header = false;
+                    throw db::DbError(QStringLiteral("injected: link lost before the commit"), {},
+                                      db::DbError::Kind::UnknownOutcome);
+                }
+            });
+        }
+        payFromScreen(time);
+        db::fault::disarm();
+        db::setFaultHook({});
+        ASSERT_EQ(CountSaleLines(), 2);
+        ASSERT_EQ(mainSales(time), landed ? 1 : 0);
+        ASSERT_GE(SaleIntentCommit({kToday, time}), kSaleOutcomeUnknown);
+        sale->errors.clear();
+    }
+    // The look-up of a sale by its identity on the main database fails while this lives.
+    struct MainSilent {
+        MainSilent()
+        {
+            db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+                if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
+                    sql.contains(QStringLiteral("PctWrtDate = ? AND PctWrtTime = ?")))
+                    throw db::DbError(QStringLiteral("injected: the main database does not answer"));
+            });
+        }
+        ~MainSilent() { db::setFaultHook({}); }
+        MainSilent(const MainSilent&) = delete;
+        MainSilent& operator=(const MainSilent&) = delete;
+    };
+
+    // What the sale on the screen is: its lines, customer and partner.
+    static QString screenSale()
+    {
+        QStringList parts;
+        for (int i = 1; i <= SaleLineMax; ++i) {
+            const TSaleLine& l = gSaleLines[i];
+            if (l.inUse())
+                parts << QStringLiteral("%1x%2@%3=%4")
+                             .arg(l.gcLineGdsKey.toString(), l.gcLineSu.toString(), l.gcLineDanga.toString(),
+                                  l.gcLineHab.toString());
+        }
+        parts << QStringLiteral("cst ") + CstCodeBuf.GcCcdKey.toString()
+              << QStringLiteral("trs ") + TrsCodeBuf.GcTcdKey.toString();
+        return parts.join(u' ');
+    }
+    static int mainSales(const QString& time)
+    {
+        return mainRows(QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time});
+    }
+    static int journalSales(const QString& time)
+    {
+        return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctWrtTime = ? AND PctYear <> 0"), {time});
+    }
+    static int intents() { return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")); }
+    static void attachParties()
+    {
+        CstCodeBuf.GcCcdKey = Currency(31);
+        CstCodeBuf.GcCcdNo = Currency(31);
+        TrsCodeBuf.GcTcdKey = Currency(41);
+        TrsCodeBuf.GoTcdNo = 41;
+    }
+
+    struct Key {
+        const char* what;
+        std::function<void()> press;
+    };
+    // Every key and command of the sales screen that changes the sale, on line 1 of two.
+    static std::vector<Key> changingKeys()
+    {
+        const auto onLine = [](int line, std::function<void()> f) {
+            return [line, f] {
+                giCurLine = line;
+                f();
+            };
+        };
+        return {
+            {"a goods barcode scanned", [] { ProcessBarcodeEntry(QStringLiteral("8801000000099")); }},
+            {"a goods number typed", [] { ProcessBarcodeEntry(QStringLiteral("1011010101")); }},
+            {"a shortcut number typed", [] { ProcessBarcodeEntry(QStringLiteral("1005")); }},
+            {"a customer card scanned", [] { ProcessBarcodeEntry(QStringLiteral("27000031")); }},
+            {"a quantity typed on the entry line", onLine(3, [] { ProcessBarcodeEntry(QStringLiteral("-2")); })},
+            {"a shortcut key", [] { RunShortcutKey(5); }},
+            {"goods picked in a look-up", [] { AddGoodsByKey(Currency(101)); }},
+            {"a quantity in the quantity field", onLine(1, [] { ApplyLineQty(0, QStringLiteral("3")); })},
+            {"a price in the price field", onLine(1, [] { ApplyLinePrice(0, QStringLiteral("500")); })},
+            {"an amount in the amount field", onLine(1, [] { ApplyLineAmount(0, QStringLiteral("700")); })},
+            {"F9 the line deleted", onLine(1, [] { DeleteCurrentLine(); })},
+            {"F10 the line above deleted", onLine(2, [] { DeleteLineAbove(); })},
+            {"F2 the customer dropped", [] { SearchCustomer(); }},
+            {"F3 the partner dropped", [] { SearchPartner(); }},
+            {"another customer chosen", [] { SelectCustomer(Currency(32), Currency()); }},
+            {"a customer number typed", [] { CustomerNoEntered(QStringLiteral("31"), QStringLiteral("33")); }},
+            {"another partner chosen", [] { SelectTradePartner(0, Currency(42)); }},
+            {"PgDn the sale held", [] { HoldOrRecallSale(); }},
+            {"Ins the sale booked on credit", [] { CreditSale(); }},
+            {"F4 the sale stored as a delivery slip", [] { SaveDeliverySlip(); }},
+        };
+    }
+
+    QString frozen;  // the write time of the frozen sale
+    int mainCommit_ = 0;
+};
+
+}  // namespace
+
+// While the main database cannot say whether the attempt landed, every changing key is refused
+// with the same message and leaves the sale, its identity and both databases as they were; the
+// first key once it answers finishes the sale as it was written.
+TEST_P(FrozenSale, EveryChangeIsRefusedUntilTheMainDatabaseAnswers)
+{
+    freezeSale(true, QStringLiteral("100000"));
+    attachParties();
+    const QString before = screenSale();
+    {
+        const MainSilent silent;
+        for (const Key& k : changingKeys()) {
+            SCOPED_TRACE(k.what);
+            sale->errors.clear();
+            const int shown = cashShown;
+            k.press();
+            EXPECT_EQ(sale->errors, std::vector<QString>{SaleBeingConfirmedText});
+            EXPECT_EQ(screenSale(), before);
+            EXPECT_EQ(gsSaleWrtTime, frozen);
+            EXPECT_EQ(cashShown, shown);
+            EXPECT_EQ(mainSales(frozen), 1);
+            EXPECT_EQ(journalSales(frozen), 0);
+            EXPECT_EQ(posRows(QStringLiteral("WatChitCs")), 0);
+            EXPECT_EQ(intents(), 1);
+        }
+    }
+    sale->errors.clear();
+    giCurLine = 1;
+    DeleteCurrentLine();
+    EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_TRUE(gsSaleWrtTime.isEmpty());
+    EXPECT_EQ(mainSales(frozen), 1);
+    EXPECT_EQ(journalSales(frozen), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanGods")),
+              posRows(QStringLiteral("PanGodsCs"), QStringLiteral("PcgYear <> 0")));
+    EXPECT_EQ(intents(), 0);
+}
+
+// The attempt never reached the main database (its commit was lost on the way): the key goes on,
+// the attempt is void and the changed sale is paid once under a new identity.
+TEST_P(FrozenSale, AnAttemptTheMainDatabaseLacksLetsTheKeyGoOn)
+{
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        int lines;
+    } cases[] = {
+        {"a quantity in the quantity field", [] { giCurLine = 1, ApplyLineQty(0, QStringLiteral("3")); }, 2},
+        {"F9 the line deleted", [] { giCurLine = 1, DeleteCurrentLine(); }, 1},
+    };
+    int minute = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++minute;
+        freezeSale(false, QStringLiteral("10%1").arg(minute * 100, 4, 10, QChar(u'0')));
+        const QString paid = QStringLiteral("11%1").arg(minute * 100, 4, 10, QChar(u'0'));
+        const QString before = screenSale();
+        c.press();
+        EXPECT_TRUE(sale->errors.empty());
+        EXPECT_NE(screenSale(), before);
+        EXPECT_EQ(CountSaleLines(), c.lines);
+        EXPECT_TRUE(gsSaleWrtTime.isEmpty());
+        EXPECT_EQ(intents(), 0);
+        setWorkClock(paid);
+        StartPayment();
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(mainSales(frozen), 0);
+        EXPECT_EQ(journalSales(frozen), 0);
+        EXPECT_EQ(mainSales(paid), 1);
+        EXPECT_EQ(journalSales(paid), 1);
+        EXPECT_EQ(intents(), 0);
+    }
+}
+
+// A sale finished from its attempt ends as a paid one: journalled, its total, received and change
+// shown on the cleared screen, the last slip for a reprint, and the print question; the receipt of
+// the number the main database holds is printed when the cashier wants it.
+TEST_P(FrozenSale, ASaleFinishedAsWrittenAsksForTheReceipt)
+{
+    giSetPrintMenu = 0;
+    for (const int answer : {1, 0}) {
+        SCOPED_TRACE(answer);
+        freezeSale(true, answer == 1 ? QStringLiteral("100000") : QStringLiteral("101000"));
+        int asked = 0;
+        gPaymentHooks.askPrintOnOff = [&asked, answer] {
+            ++asked;
+            giPrintOnOffResult = answer;
+        };
+        prints.clear();
+        totals.clear();
+        const int finishedBefore = static_cast<int>(logTexts(9).filter(QStringLiteral("계산완결")).size());
+        HoldOrRecallSale();
+        EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(asked, 1);
+        const int mainNo = db::fieldInt(
+            goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?"), {frozen}));
+        EXPECT_EQ(giLastChtNo, mainNo);
+        EXPECT_EQ(gsLastChitDate, kToday);
+        EXPECT_EQ(prints,
+                  answer == 1 ? QStringList{QStringLiteral("receipt %1-%2 0").arg(kToday).arg(mainNo)} : QStringList{});
+        ASSERT_FALSE(totals.isEmpty());
+        EXPECT_EQ(totals.back(), QStringLiteral("2,003||2,003|0"));
+        EXPECT_EQ(logTexts(9).filter(QStringLiteral("계산완결")).size(), finishedBefore + 1);
+        EXPECT_EQ(journalSales(frozen), 1);
+    }
+}
+
+KORVANE_INSTANTIATE_ENGINES(FrozenSale);
