@@ -46,15 +46,15 @@ void insertCustomer(qint64 key, const QString& barcode)
     db::insertRecord(goMainConn, u"CstCode"_s, c);
 }
 
-struct LogRow {
+struct EntryLogRow {
     int sel;
     QString title, detail;
     int no, seq, sss1;
 };
 
-std::vector<LogRow> entryLogRows()
+std::vector<EntryLogRow> entryLogRows()
 {
-    std::vector<LogRow> rows;
+    std::vector<EntryLogRow> rows;
     db::Recordset rs = goMainConn.query(
         u"SELECT PlgSel, PlgText2, PlgText1, PlgNo, PlgSeq, PlgSss1 FROM PosLogs ORDER BY PlgSeq, PlgNo"_s);
     while (!rs.Eof()) {
