@@ -28,5 +28,11 @@ fi
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${extra[@]}" >/dev/null
 ninja -C "$build" -j "$jobs"
+# Most tests spend much of their time waiting (for a peer, a timer, the database server, a
+# child they end): two at a time per core keep the cores busy. More only slowed the run down.
+# Every test's scratch folders are made in one folder of this run, removed at its end: a child a
+# test ends with SIGKILL cannot remove its own.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvane-run.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 1200
+TMPDIR=$scratch ctest --output-on-failure -j $((jobs * 2)) --timeout 1200

@@ -147,7 +147,11 @@ TempDatabase::TempDatabase(db::Engine engine) : engine_(engine)
     pgName_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
     db::Connection admin;
     admin.open(postgresConnectionText(QStringLiteral("postgres")));
-    admin.execute(QStringLiteral("CREATE DATABASE ") + pgName_ + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
+    // From version 15 the server copies a database block by block through its log unless told to
+    // copy the files, which costs the test cluster (no fsync) much less.
+    static const bool copyFiles = admin.scalar(QStringLiteral("SHOW server_version_num")).toInt() >= 150000;
+    admin.execute(QStringLiteral("CREATE DATABASE ") + pgName_ + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'") +
+                  (copyFiles ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
     text_ = postgresConnectionText(pgName_);
 }
 

@@ -89,10 +89,11 @@ case "$cmd" in
     fi
     extra="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
     [ "$durable" = "--durable" ] && extra=""
+    # max_connections: room for two tests per core of a large machine, each with several.
     for attempt in 1 2 3 4 5 6 7 8; do
       port=$(( 20000 + (RANDOM % 30000) ))
       if as_pg "$pgbin/pg_ctl" -D "$home/data" -l "$home/server.log" -w -t 30 \
-           -o "-c listen_addresses=127.0.0.1 -p $port -k $home -c max_connections=200 $extra" start >/dev/null 2>&1; then
+           -o "-c listen_addresses=127.0.0.1 -p $port -k $home -c max_connections=400 $extra" start >/dev/null 2>&1; then
         printf 'PGHOST=127.0.0.1\nPGPORT=%s\nPGUSER=postgres\nPGSOCKETDIR=%s\nPGHOME=%s\nPGEXTRA=%s\n' "$port" "$home" \
           "$home" "$extra" > "$dir/env.tmp"
         mv "$dir/env.tmp" "$dir/env"
@@ -123,7 +124,7 @@ case "$cmd" in
     port=$(sed -n 's/^PGPORT=//p' "$dir/env")
     extra=$(sed -n 's/^PGEXTRA=//p' "$dir/env")
     as_pg "$pgbin/pg_ctl" -D "$home/data" -l "$home/server.log" -w -t 30 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $home -c max_connections=200 $extra" start >/dev/null
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $home -c max_connections=400 $extra" start >/dev/null
     ;;
   *)
     echo "usage: pgcluster.sh start|stop|halt|resume DIR" >&2; exit 2 ;;
