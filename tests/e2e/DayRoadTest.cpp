@@ -119,7 +119,9 @@ TEST(DayAtTheCounter, FromLogOnToClosing)
     p->key(u"Return"_s);
     ASSERT_TRUE(p->waitModal(u"TCardFrm"_s) && p->waitFocus(u"CardGbnTxt"_s));
     p->key(u"Return"_s);
-    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s));
+    // The first card approved, the payment window takes the keys on the received amount.
+    ASSERT_TRUE(p->waitFor([&] { return p->modal() == u"TCashFrm" && p->focus().section(u'/', 1, 1) == u"KibRecvTxt"; },
+                           testsupport::kEventWaitMs));
     ASSERT_TRUE(p->pressUntilFocus(u"F3"_s, u"KibCard2Txt"_s));  // the second card: the rest
     p->key(u"Return"_s);
     ASSERT_TRUE(p->waitModal(u"TCardFrm"_s) && p->waitFocus(u"CardGbnTxt"_s));

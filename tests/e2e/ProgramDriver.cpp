@@ -254,11 +254,31 @@ bool Program::waitFocus(const QString& objectName, int timeoutMs)
 
 bool Program::pressUntilFocus(const QString& keyName, const QString& objectName, int timeoutMs)
 {
+    // The program takes a key before it reads its next request, so every answer after the key
+    // shows what the key did. The key is pressed again only when those answers kept the focus
+    // still for a second (it came before the window could take it); a slow answer is waited for,
+    // never taken for a lost key: a key pressed twice may undo itself (a function key in a card
+    // field clears the field).
+    const auto there = [&](const QString& focused) { return focused.section(u'/', 1, 1) == objectName; };
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired() && running()) {
+        QString seen = focus();
         key(keyName);
-        if (waitFocus(objectName, 1000))
-            return true;
+        QDeadlineTimer still(1000);
+        while (true) {
+            const QString now = focus();
+            if (there(now))
+                return true;
+            if (deadline.hasExpired() || !running())
+                return false;
+            if (now != seen) {
+                seen = now;
+                still.setRemainingTime(1000);
+            } else if (still.hasExpired()) {
+                break;
+            }
+            process_->waitForReadyRead(20);
+        }
     }
     return false;
 }
