@@ -153,15 +153,26 @@ QJsonObject Program::ask(const QJsonObject& request)
 {
     if (socket_.state() != QLocalSocket::ConnectedState)
         return {};
-    socket_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    // Numbered, so that the answer to an earlier request given up on (the program did not answer
+    // for ten seconds) is passed over, never taken for this one's.
+    QJsonObject numbered = request;
+    const qint64 id = ++lastRequest_;
+    numbered.insert(QStringLiteral("id"), id);
+    socket_.write(QJsonDocument(numbered).toJson(QJsonDocument::Compact) + '\n');
     socket_.flush();
     QDeadlineTimer deadline(10000);
-    while (!socket_.canReadLine()) {
+    while (true) {
+        while (socket_.canReadLine()) {
+            QJsonObject reply = QJsonDocument::fromJson(socket_.readLine()).object();
+            if (reply.value(u"id").toInteger() == id) {
+                reply.remove(QStringLiteral("id"));
+                return reply;
+            }
+        }
         if (deadline.hasExpired() || socket_.state() != QLocalSocket::ConnectedState)
             return {};
         socket_.waitForReadyRead(50);
     }
-    return QJsonDocument::fromJson(socket_.readLine()).object();
 }
 
 void Program::key(const QString& name)

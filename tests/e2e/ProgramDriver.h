@@ -107,6 +107,7 @@ private:
 
     std::unique_ptr<QProcess> process_;
     QLocalSocket socket_;
+    qint64 lastRequest_ = 0;
     QString socketPath_;
     bool started_ = false;
 };

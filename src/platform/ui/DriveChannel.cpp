@@ -224,7 +224,12 @@ void serve(QLocalSocket* socket)
         const QByteArray line = socket->readLine().trimmed();
         if (line.isEmpty())
             continue;
-        const QJsonObject reply = answer(QJsonDocument::fromJson(line).object());
+        const QJsonObject request = QJsonDocument::fromJson(line).object();
+        QJsonObject reply = answer(request);
+        // The request's number, if it has one, comes back with its answer: a driver that stopped
+        // waiting for an answer knows it from the next one's.
+        if (request.contains(u"id"))
+            reply.insert(QStringLiteral("id"), request.value(u"id"));
         socket->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
         socket->flush();
     }
