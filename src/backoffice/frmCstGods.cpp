@@ -36,7 +36,7 @@ constexpr int kBlankRows = 50;
 const int kColWidths[kCstGodsCols] = {70, 60, 50, 110, 160, 70, 60, 70, 80, 80, 80,
                                       80, 80, 80, 40,  80,  70, 40, 50, 80, 60};
 
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name)
+QPushButton* cstGodsButton(QWidget* parent, const QString& caption, const QString& name)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -65,28 +65,28 @@ void setFieldColor(QLineEdit* f, const QColor& color)
 
 TCstGodsFrm::TCstGodsFrm(QWidget* parent)
     : LookupDialog(parent)
-    , KibViewBtn(button(this, QStringLiteral("조회하기"), QStringLiteral("KibViewBtn")))
-    , KibExitBtn(button(this, QStringLiteral("종료"), QStringLiteral("KibExitBtn")))
+    , KibViewBtn(cstGodsButton(this, QStringLiteral("조회하기"), QStringLiteral("KibViewBtn")))
+    , KibExitBtn(cstGodsButton(this, QStringLiteral("종료"), QStringLiteral("KibExitBtn")))
     , DateTimePicker0(new QDateEdit(this))
     , Label3(new QLabel(QStringLiteral("~"), this))
     , DateTimePicker1(new QDateEdit(this))
-    , KibPrintBtn(button(this, QStringLiteral("출력M"), QStringLiteral("KibPrintBtn")))
+    , KibPrintBtn(cstGodsButton(this, QStringLiteral("출력M"), QStringLiteral("KibPrintBtn")))
     , Label2(new QLabel(QStringLiteral("고객"), this))
-    , KibCstHelpBtn(button(this, QStringLiteral("?"), QStringLiteral("KibCstHelpBtn")))
+    , KibCstHelpBtn(cstGodsButton(this, QStringLiteral("?"), QStringLiteral("KibCstHelpBtn")))
     , KibCstNoTxt(field(this, QStringLiteral("KibCstNoTxt"), 90))
     , KibCstNameTxt(field(this, QStringLiteral("KibCstNameTxt"), 140))
     , KibCstCompTxt(field(this, QStringLiteral("KibCstCompTxt"), 140))
-    , KibHomeBtn(button(this, QStringLiteral("처음"), QStringLiteral("KibHomeBtn")))
-    , KibPgUpBtn(button(this, QStringLiteral("PgUp"), QStringLiteral("KibPgUpBtn")))
-    , KibUpBtn(button(this, QStringLiteral("위로"), QStringLiteral("KibUpBtn")))
-    , KibDnBtn(button(this, QStringLiteral("아래"), QStringLiteral("KibDnBtn")))
-    , KibPgDnBtn(button(this, QStringLiteral("PgDn"), QStringLiteral("KibPgDnBtn")))
-    , KibEndBtn(button(this, QStringLiteral("끝"), QStringLiteral("KibEndBtn")))
-    , PrtDlgCmd(button(this, QStringLiteral("P"), QStringLiteral("PrtDlgCmd")))
-    , XlsViewBtn(button(this, QStringLiteral("XLSv"), QStringLiteral("XlsViewBtn")))
-    , XlsEditBtn(button(this, QStringLiteral("XLSe"), QStringLiteral("XlsEditBtn")))
-    , PrtViewBtn(button(this, QStringLiteral("PRTv"), QStringLiteral("PrtViewBtn")))
-    , PrtWriteBtn(button(this, QStringLiteral("PRTw"), QStringLiteral("PrtWriteBtn")))
+    , KibHomeBtn(cstGodsButton(this, QStringLiteral("처음"), QStringLiteral("KibHomeBtn")))
+    , KibPgUpBtn(cstGodsButton(this, QStringLiteral("PgUp"), QStringLiteral("KibPgUpBtn")))
+    , KibUpBtn(cstGodsButton(this, QStringLiteral("위로"), QStringLiteral("KibUpBtn")))
+    , KibDnBtn(cstGodsButton(this, QStringLiteral("아래"), QStringLiteral("KibDnBtn")))
+    , KibPgDnBtn(cstGodsButton(this, QStringLiteral("PgDn"), QStringLiteral("KibPgDnBtn")))
+    , KibEndBtn(cstGodsButton(this, QStringLiteral("끝"), QStringLiteral("KibEndBtn")))
+    , PrtDlgCmd(cstGodsButton(this, QStringLiteral("P"), QStringLiteral("PrtDlgCmd")))
+    , XlsViewBtn(cstGodsButton(this, QStringLiteral("XLSv"), QStringLiteral("XlsViewBtn")))
+    , XlsEditBtn(cstGodsButton(this, QStringLiteral("XLSe"), QStringLiteral("XlsEditBtn")))
+    , PrtViewBtn(cstGodsButton(this, QStringLiteral("PRTv"), QStringLiteral("PrtViewBtn")))
+    , PrtWriteBtn(cstGodsButton(this, QStringLiteral("PRTw"), QStringLiteral("PrtWriteBtn")))
 {
     setObjectName(QStringLiteral("CstGodsFrm"));
     setWindowTitle(QStringLiteral("고객 상세 조회"));

@@ -16,7 +16,7 @@
 
 namespace {
 
-QLabel* valueLabel(QWidget* parent)
+QLabel* paddValueLabel(QWidget* parent)
 {
     auto* l = new QLabel(parent);
     l->setMinimumWidth(110);
@@ -38,7 +38,7 @@ TCstPaddFrm::TCstPaddFrm(QWidget* parent) : QDialog(parent)
     auto* grid = new QGridLayout;
     const auto row = [&](int r, int c, const char* caption, QLabel*& value) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c * 2);
-        value = valueLabel(this);
+        value = paddValueLabel(this);
         grid->addWidget(value, r, c * 2 + 1);
     };
     row(0, 0, "일자", PanDateLbl);

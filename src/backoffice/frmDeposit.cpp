@@ -24,7 +24,7 @@ using platform::ui::guarded;
 
 namespace {
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+QPushButton* depositButton(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -53,8 +53,8 @@ TPassWordFrm::TPassWordFrm(QWidget* parent)
     : QDialog(parent)
     , Label1(new QLabel(QStringLiteral("비밀번호 입력작업 ?"), this))
     , KibPassTxt(new QLineEdit(this))
-    , KibEnterBtn(button(this, QStringLiteral("KibEnterBtn"), QStringLiteral("확인")))
-    , KibExitBtn(button(this, QStringLiteral("KibExitBtn"), QStringLiteral("취소")))
+    , KibEnterBtn(depositButton(this, QStringLiteral("KibEnterBtn"), QStringLiteral("확인")))
+    , KibExitBtn(depositButton(this, QStringLiteral("KibExitBtn"), QStringLiteral("취소")))
     , chain_(new platform::ui::EntryChain(this))
 {
     setObjectName(QStringLiteral("PassWordFrm"));
@@ -121,10 +121,10 @@ void TPassWordFrm::KibEnterBtnClick()
 
 TDepositFrm::TDepositFrm(QWidget* parent)
     : platform::LookupDialog(parent)
-    , KibSeek0Btn(button(this, QStringLiteral("KibSeek0Btn"), QStringLiteral("중간입금")))
+    , KibSeek0Btn(depositButton(this, QStringLiteral("KibSeek0Btn"), QStringLiteral("중간입금")))
     , KibTextTxt(new QLineEdit(this))
-    , KibEnterBtn(button(this, QStringLiteral("KibEnterBtn"), QStringLiteral("확인")))
-    , KibExitBtn(button(this, QStringLiteral("KibExitBtn"), QStringLiteral("닫기")))
+    , KibEnterBtn(depositButton(this, QStringLiteral("KibEnterBtn"), QStringLiteral("확인")))
+    , KibExitBtn(depositButton(this, QStringLiteral("KibExitBtn"), QStringLiteral("닫기")))
     , chain_(new platform::ui::EntryChain(this))
 {
     setObjectName(QStringLiteral("DepositFrm"));

@@ -24,7 +24,7 @@ namespace vk = platform::ui::vk;
 
 namespace {
 
-QFrame* panel(QWidget* parent, const char* name)
+QFrame* panHelpPanel(QWidget* parent, const char* name)
 {
     auto* p = new QFrame(parent);
     p->setObjectName(QString::fromLatin1(name));
@@ -43,7 +43,7 @@ QLineEdit* edit(QWidget* parent, const char* name)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+QPushButton* panHelpButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -55,15 +55,15 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 
 TPanHelpFrm::TPanHelpFrm(QWidget* parent)
     : LookupDialog(parent)
-    , LptChitPnl(panel(this, "LptChitPnl"))
+    , LptChitPnl(panHelpPanel(this, "LptChitPnl"))
     , LptDateTxt(edit(LptChitPnl, "LptDateTxt"))
     , LptChitTxt(edit(LptChitPnl, "LptChitTxt"))
-    , LptEnterBtn(button(LptChitPnl, "LptEnterBtn", QStringLiteral("확인")))
-    , LptExitBtn(button(LptChitPnl, "LptExitBtn", QStringLiteral("닫기")))
-    , PrtDatePnl(panel(this, "PrtDatePnl"))
+    , LptEnterBtn(panHelpButton(LptChitPnl, "LptEnterBtn", QStringLiteral("확인")))
+    , LptExitBtn(panHelpButton(LptChitPnl, "LptExitBtn", QStringLiteral("닫기")))
+    , PrtDatePnl(panHelpPanel(this, "PrtDatePnl"))
     , PrtDateTxt(edit(PrtDatePnl, "PrtDateTxt"))
-    , PrtEnterBtn(button(PrtDatePnl, "PrtEnterBtn", QStringLiteral("확인")))
-    , PrtExitBtn(button(PrtDatePnl, "PrtExitBtn", QStringLiteral("닫기")))
+    , PrtEnterBtn(panHelpButton(PrtDatePnl, "PrtEnterBtn", QStringLiteral("확인")))
+    , PrtExitBtn(panHelpButton(PrtDatePnl, "PrtExitBtn", QStringLiteral("닫기")))
     , lptChain_(new platform::ui::EntryChain(this))
     , prtChain_(new platform::ui::EntryChain(this))
 {

@@ -41,7 +41,7 @@ namespace {
 
 QString money(Currency v) { return CurToMoneyStr(0, v); }
 
-QLabel* valueLabel(QWidget* parent, const char* name)
+QLabel* terminateValueLabel(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -52,7 +52,7 @@ QLabel* valueLabel(QWidget* parent, const char* name)
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
+QPushButton* terminateButton(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -62,7 +62,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
     return b;
 }
 
-QFrame* panel(QWidget* parent, const char* name)
+QFrame* terminatePanel(QWidget* parent, const char* name)
 {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
@@ -90,42 +90,42 @@ const char* const kPrtCaptions[9] = {"매입처별", "부문#1별", "부문#2별
 
 TTerminateFrm::TTerminateFrm(QWidget* parent)
     : platform::LookupDialog(parent)
-    , KibStDateTimeLbl(valueLabel(this, "KibStDateTimeLbl"))
-    , KibNowDateTimeLbl(valueLabel(this, "KibNowDateTimeLbl"))
-    , KibPsnNoLbl(valueLabel(this, "KibPsnNoLbl"))
-    , KibPsnNameLbl(valueLabel(this, "KibPsnNameLbl"))
-    , KibInitMoneyLbl(valueLabel(this, "KibInitMoneyLbl"))
-    , KibHabLbl(valueLabel(this, "KibHabLbl"))
-    , KibMoneyLbl(valueLabel(this, "KibMoneyLbl"))
-    , KibInMoneyLbl(valueLabel(this, "KibInMoneyLbl"))
-    , KibJaSangpumLbl(valueLabel(this, "KibJaSangpumLbl"))
-    , KibTaSangpumLbl(valueLabel(this, "KibTaSangpumLbl"))
-    , KibCoinAddLbl(valueLabel(this, "KibCoinAddLbl"))
-    , KibPointSubLbl(valueLabel(this, "KibPointSubLbl"))
-    , KibCardLbl(valueLabel(this, "KibCardLbl"))
-    , KibOisangLbl(valueLabel(this, "KibOisangLbl"))
-    , KibCSobiLbl(valueLabel(this, "KibCSobiLbl"))
-    , KibOutMoneyLbl(valueLabel(this, "KibOutMoneyLbl"))
-    , KibNowMoneyLbl(valueLabel(this, "KibNowMoneyLbl"))
-    , KibViewBtn(button(this, "KibViewBtn", "조회하기"))
+    , KibStDateTimeLbl(terminateValueLabel(this, "KibStDateTimeLbl"))
+    , KibNowDateTimeLbl(terminateValueLabel(this, "KibNowDateTimeLbl"))
+    , KibPsnNoLbl(terminateValueLabel(this, "KibPsnNoLbl"))
+    , KibPsnNameLbl(terminateValueLabel(this, "KibPsnNameLbl"))
+    , KibInitMoneyLbl(terminateValueLabel(this, "KibInitMoneyLbl"))
+    , KibHabLbl(terminateValueLabel(this, "KibHabLbl"))
+    , KibMoneyLbl(terminateValueLabel(this, "KibMoneyLbl"))
+    , KibInMoneyLbl(terminateValueLabel(this, "KibInMoneyLbl"))
+    , KibJaSangpumLbl(terminateValueLabel(this, "KibJaSangpumLbl"))
+    , KibTaSangpumLbl(terminateValueLabel(this, "KibTaSangpumLbl"))
+    , KibCoinAddLbl(terminateValueLabel(this, "KibCoinAddLbl"))
+    , KibPointSubLbl(terminateValueLabel(this, "KibPointSubLbl"))
+    , KibCardLbl(terminateValueLabel(this, "KibCardLbl"))
+    , KibOisangLbl(terminateValueLabel(this, "KibOisangLbl"))
+    , KibCSobiLbl(terminateValueLabel(this, "KibCSobiLbl"))
+    , KibOutMoneyLbl(terminateValueLabel(this, "KibOutMoneyLbl"))
+    , KibNowMoneyLbl(terminateValueLabel(this, "KibNowMoneyLbl"))
+    , KibViewBtn(terminateButton(this, "KibViewBtn", "조회하기"))
     , DateTimePicker1(new QDateEdit(this))
-    , KibExitBtn(button(this, "KibExitBtn", "종료"))
-    , KibInitGumBtn(button(this, "KibInitGumBtn", "초기잔액"))
-    , KibDepositBtn(button(this, "KibDepositBtn", "정산하기"))
-    , KibCoinBtn(button(this, "KibCoinBtn", "동전계산"))
-    , KibPrintBtn(button(this, "KibPrintBtn", "출력작업"))
-    , KibSetsBtn(button(this, "KibSetsBtn", "출력설정"))
-    , KibInitPnl(panel(this, "KibInitPnl"))
+    , KibExitBtn(terminateButton(this, "KibExitBtn", "종료"))
+    , KibInitGumBtn(terminateButton(this, "KibInitGumBtn", "초기잔액"))
+    , KibDepositBtn(terminateButton(this, "KibDepositBtn", "정산하기"))
+    , KibCoinBtn(terminateButton(this, "KibCoinBtn", "동전계산"))
+    , KibPrintBtn(terminateButton(this, "KibPrintBtn", "출력작업"))
+    , KibSetsBtn(terminateButton(this, "KibSetsBtn", "출력설정"))
+    , KibInitPnl(terminatePanel(this, "KibInitPnl"))
     , KibInitTxt(new QLineEdit(KibInitPnl))
-    , KibInitEnterBtn(button(KibInitPnl, "KibInitEnterBtn", "확인"))
-    , KibInitExitBtn(button(KibInitPnl, "KibInitExitBtn", "닫기"))
-    , KibCoinSetPnl(panel(this, "KibCoinSetPnl"))
+    , KibInitEnterBtn(terminateButton(KibInitPnl, "KibInitEnterBtn", "확인"))
+    , KibInitExitBtn(terminateButton(KibInitPnl, "KibInitExitBtn", "닫기"))
+    , KibCoinSetPnl(terminatePanel(this, "KibCoinSetPnl"))
     , coinPanel(new CoinCountPanel(false, KibCoinSetPnl))
-    , KibCoinClsBtn(button(KibCoinSetPnl, "KibCoinClsBtn", "C"))
-    , KibCoinExitBtn(button(KibCoinSetPnl, "KibCoinExitBtn", "닫기"))
-    , KibPrtSetPnl(panel(this, "KibPrtSetPnl"))
-    , KibPrtEntBtn(button(KibPrtSetPnl, "KibPrtEntBtn", "확인"))
-    , KibPrtExitBtn(button(KibPrtSetPnl, "KibPrtExitBtn", "닫기"))
+    , KibCoinClsBtn(terminateButton(KibCoinSetPnl, "KibCoinClsBtn", "C"))
+    , KibCoinExitBtn(terminateButton(KibCoinSetPnl, "KibCoinExitBtn", "닫기"))
+    , KibPrtSetPnl(terminatePanel(this, "KibPrtSetPnl"))
+    , KibPrtEntBtn(terminateButton(KibPrtSetPnl, "KibPrtEntBtn", "확인"))
+    , KibPrtExitBtn(terminateButton(KibPrtSetPnl, "KibPrtExitBtn", "닫기"))
     , Timer1(new QTimer(this))
     , initChain_(new platform::ui::EntryChain(this))
 {

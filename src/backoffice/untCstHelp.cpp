@@ -56,7 +56,7 @@ TCodeHelpCondition anyOf(const QStringList& parts, const QVariantList& values)
     return {u'(' + used.join(QStringLiteral(" OR ")) + u')', values};
 }
 
-QString numberText(Currency v) { return v.isZero() ? QString() : QString::number(v.wholePart()); }
+QString cstNumberText(Currency v) { return v.isZero() ? QString() : QString::number(v.wholePart()); }
 
 }  // namespace
 
@@ -120,7 +120,7 @@ std::vector<TCodeHelpRow> ReadCstHelp(const TCodeHelpCondition& cond)
         t[3] = CstDegreeName(FieldLng(r.at(3)));
         for (int i = 4; i <= 7; ++i)
             t[static_cast<std::size_t>(i)] = FieldStr(r.at(i));
-        t[8] = numberText(FieldCur(r.at(8)));
+        t[8] = cstNumberText(FieldCur(r.at(8)));
         t[9] = FieldStr(r.at(9));
         t[10] = FieldStr(r.at(10));
         t[11] = CurToStr10(0, FieldCur(r.at(11)));

@@ -15,8 +15,8 @@
 
 namespace {
 
-QString numberText(Currency v) { return CurToMoneyStr(1, v); }
-QString numberText(int v) { return CurToMoneyStr(1, Currency(v)); }
+QString dlvNumberText(Currency v) { return CurToMoneyStr(1, v); }
+QString dlvNumberText(int v) { return CurToMoneyStr(1, Currency(v)); }
 
 // The source line's values in a delivery line record.
 #define KORVANE_DLV_FROM(P)                                                                                            \
@@ -60,17 +60,17 @@ std::vector<DlvSeltLine> collectLines(const SlipLines<L>& source, Convert conver
                    QString(),
                    d.GsBcgGdsName,
                    d.GsBcgGdsKyg,
-                   numberText(d.GcBcgSu),
-                   numberText(d.GcBcgDanga),
-                   numberText(d.GcBcgHab),
+                   dlvNumberText(d.GcBcgSu),
+                   dlvNumberText(d.GcBcgDanga),
+                   dlvNumberText(d.GcBcgHab),
                    d.GsBcgBigo,
                    CurToStr10(0, d.GcBcgGdsKey),
                    CurToStr10(0, d.GcBcgGdsNo),
-                   numberText(d.GcBcgPanme),
-                   numberText(d.GiBcgBsnNo),
-                   numberText(d.GiBcgBsnSu),
-                   numberText(d.GcBcgBsnGum),
-                   numberText(d.GiBcgSss5)};
+                   dlvNumberText(d.GcBcgPanme),
+                   dlvNumberText(d.GiBcgBsnNo),
+                   dlvNumberText(d.GiBcgBsnSu),
+                   dlvNumberText(d.GcBcgBsnGum),
+                   dlvNumberText(d.GiBcgSss5)};
         l.scaleBarcode = IsScaleBarcode(d.GsBcgGdsBarcode);
         out.push_back(std::move(l));
     }

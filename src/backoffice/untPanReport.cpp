@@ -14,7 +14,7 @@
 
 namespace {
 
-QString money(Currency v) { return CurToMoneyStr(0, v); }
+QString reportMoney(Currency v) { return CurToMoneyStr(0, v); }
 
 // The six amounts of a slip row: total, cash, card, credit, internal use, cash with a receipt.
 std::array<Currency, 6> slipAmounts(const ChitListRecord& r)
@@ -58,7 +58,7 @@ QStringList sumCells(const SlipSums& s)
 {
     QStringList out;
     for (const Currency& v : s.sums)
-        out << money(v);
+        out << reportMoney(v);
     return out;
 }
 
@@ -89,7 +89,7 @@ PanReport ReadPanChitReport(LookupDate date)
         row.cells << QString::number(r.chtNo) << r.cstName << r.trsName;
         const std::array<Currency, 6> amounts = slipAmounts(r);
         for (std::size_t i = 0; i < amounts.size(); ++i) {
-            row.cells << money(amounts[i]);
+            row.cells << reportMoney(amounts[i]);
             totals[i] += amounts[i];
         }
         row.cells << LookupMark(r.bdlPrintCnt) << returnInfo(r) << Date8To10(r.wrtDate) << Time6To8(r.wrtTime)
@@ -99,7 +99,7 @@ PanReport ReadPanChitReport(LookupDate date)
     if (!report.rows.empty()) {
         report.totals << QString::number(report.rows.size()) << QStringLiteral("[ 합계 금액 ]") << QString();
         for (const Currency& v : totals)
-            report.totals << money(v);
+            report.totals << reportMoney(v);
         for (int i = 0; i < 7; ++i)
             report.totals << QString();
     }
@@ -118,7 +118,7 @@ std::vector<PanReportRow> ReadPanGodsReport(LookupDate date)
         for (int i = 0; i < 4; ++i)
             row.cells << QString();
         for (const Currency& v : slipAmounts(r))
-            row.cells << money(v);
+            row.cells << reportMoney(v);
         row.cells << LookupMark(r.bdlPrintCnt) << r.cstName << r.trsName << Date8To10(r.wrtDate) << Time6To8(r.wrtTime)
                   << QString::number(r.psnNo) << r.psnName << QString();
         rows.push_back(std::move(row));
@@ -134,8 +134,8 @@ std::vector<PanReportRow> ReadPanGodsReport(LookupDate date)
         const QString barcode = FieldStr(r.value(2));
         row.scaleBarcode = IsScaleBarcode(barcode);
         row.cells << QString::number(row.chtNo) << QString::number(db::fieldInt(r.value(1))) << barcode
-                  << FieldStr(r.value(3)) << FieldStr(r.value(4)) << money(db::fieldMoney(r.value(5)))
-                  << money(db::fieldMoney(r.value(6))) << money(db::fieldMoney(r.value(7)));
+                  << FieldStr(r.value(3)) << FieldStr(r.value(4)) << reportMoney(db::fieldMoney(r.value(5)))
+                  << reportMoney(db::fieldMoney(r.value(6))) << reportMoney(db::fieldMoney(r.value(7)));
         for (int i = 0; i < 14; ++i)
             row.cells << QString();
         seq.push_back(std::max(1, db::fieldInt(r.value(1))));
@@ -169,13 +169,13 @@ PanReport ReadPanListReport(LookupDate date)
     for (const auto& [key, sums] : groups) {
         PanReportRow row;
         row.cells << QString::number(db::fieldMoney(key.at(0)).wholePart()) << FieldStr(key.at(1))
-                  << money(Currency(sums.count)) << sumCells(sums) << QString();
+                  << reportMoney(Currency(sums.count)) << sumCells(sums) << QString();
         total += sums;
         report.rows.push_back(std::move(row));
     }
     if (!report.rows.empty())
-        report.totals << QStringLiteral("합 계") << QStringLiteral("[ 합계 금액 ]") << money(Currency(total.count))
-                      << sumCells(total) << QString();
+        report.totals << QStringLiteral("합 계") << QStringLiteral("[ 합계 금액 ]")
+                      << reportMoney(Currency(total.count)) << sumCells(total) << QString();
     return report;
 }
 
@@ -184,19 +184,19 @@ PanReport ReadPanTimeReport(LookupDate date)
     const auto groups =
         readGroups(date, QStringLiteral("substr(A.PctWrtTime, 1, 2)"), {},
                    QStringLiteral(" GROUP BY substr(A.PctWrtTime, 1, 2) ORDER BY substr(A.PctWrtTime, 1, 2)"), 1);
-    const auto average = [](const SlipSums& s) { return money(CurDiv(1, s.sums[0], Currency(s.count))); };
+    const auto average = [](const SlipSums& s) { return reportMoney(CurDiv(1, s.sums[0], Currency(s.count))); };
     PanReport report;
     SlipSums total;
     for (const auto& [key, sums] : groups) {
         const QString hh = FieldStr(key.at(0));
         PanReportRow row;
-        row.cells << hh + QStringLiteral(":00~") + hh + QStringLiteral(":59") << money(Currency(sums.count))
+        row.cells << hh + QStringLiteral(":00~") + hh + QStringLiteral(":59") << reportMoney(Currency(sums.count))
                   << average(sums) << sumCells(sums) << QString();
         total += sums;
         report.rows.push_back(std::move(row));
     }
     if (!report.rows.empty())
-        report.totals << QStringLiteral("[ 합계금액 ]") << money(Currency(total.count)) << average(total)
+        report.totals << QStringLiteral("[ 합계금액 ]") << reportMoney(Currency(total.count)) << average(total)
                       << sumCells(total) << QString();
     return report;
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-QString money(Currency v) { return CurToMoneyStr(0, v); }
+QString closingMoney(Currency v) { return CurToMoneyStr(0, v); }
 
 // A card company name as the summary groups it: at most 50 characters, no trailing blanks.
 QString cardName(const QString& name)
@@ -41,7 +41,7 @@ QString initGumName() { return QStringLiteral("gsSetInitGum_") + gcLogPsnKey.toS
 
 QString summaryLine(const QString& label, int count, Currency sum)
 {
-    return StrPadLeftH(label, 24) + StrPadLeftH(money(Currency(count)), 7) + StrPadLeftH(money(sum), 11);
+    return StrPadLeftH(label, 24) + StrPadLeftH(closingMoney(Currency(count)), 7) + StrPadLeftH(closingMoney(sum), 11);
 }
 
 // The intent's row in TemDataCs: the zero key, which no real closing has (a closing's key comes
@@ -201,7 +201,8 @@ void ShowNowMoney(TTemDataCs& record)
 
 QString CreditLineOf(int trsNo, const QString& trsName, Currency amount)
 {
-    return LngToStr6(trsNo, 0) + QStringLiteral(":") + StrPadRightH(trsName, 22) + StrPadLeftH(money(amount), 13);
+    return LngToStr6(trsNo, 0) + QStringLiteral(":") + StrPadRightH(trsName, 22) +
+           StrPadLeftH(closingMoney(amount), 13);
 }
 
 QString CardTextOf(const TemCardTotals& cards, int van)
@@ -212,7 +213,7 @@ QString CardTextOf(const TemCardTotals& cards, int van)
     TemCardTotal bc, other;
     for (const auto& [key, total] : cards) {
         text += IntToStr3(key.first, 0) + QStringLiteral(":") + StrPadRightH(key.second, 20) +
-                StrPadLeftH(money(Currency(total.count)), 7) + StrPadLeftH(money(total.sum), 11);
+                StrPadLeftH(closingMoney(Currency(total.count)), 7) + StrPadLeftH(closingMoney(total.sum), 11);
         TemCardTotal& pair = IsBcCard(van, key.first) ? bc : other;
         pair.count += total.count;
         pair.sum += total.sum;
@@ -230,7 +231,7 @@ QString BanpumTextOf(const std::vector<TemReturnLine>& lines)
     for (const TemReturnLine& l : lines) {
         const QString name = l.kyg.isEmpty() ? StrLeftH(l.name, 24)
                                              : StrLeftH(l.name, 23 - StrLenH(l.kyg)) + QStringLiteral(" ") + l.kyg;
-        text += StrPadRightH(name, 24) + StrPadLeftH(money(l.su), 7) + StrPadLeftH(money(l.hab), 11);
+        text += StrPadRightH(name, 24) + StrPadLeftH(closingMoney(l.su), 7) + StrPadLeftH(closingMoney(l.hab), 11);
     }
     return text;
 }

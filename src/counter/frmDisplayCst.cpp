@@ -34,7 +34,7 @@ const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kBlue(0x00, 0x00, 0xFF);
 const QColor kBlack(0x00, 0x00, 0x00);
 
-void setBack(QWidget* w, const QColor& c)
+void fillFieldBack(QWidget* w, const QColor& c)
 {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
@@ -57,7 +57,7 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, 
     l->setGeometry(x, y, w, h);
     l->setFrameShape(QFrame::Panel);
     if (back.isValid())
-        setBack(l, back);
+        fillFieldBack(l, back);
     return l;
 }
 
@@ -84,7 +84,7 @@ TDisplayCstFrm::TDisplayCstFrm(QWidget* parent) : QWidget(parent)
     // It takes no input: showing it leaves the cashier's keyboard on the sales screen.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    setBack(this, QColor(0x87, 0xCE, 0xEB));
+    fillFieldBack(this, QColor(0x87, 0xCE, 0xEB));
 
     DisplayTitleLbl = label(this, {}, 0, 0, 1008, 26, QColor(0x00, 0x00, 0x80));
     setFore(DisplayTitleLbl, Qt::white);
@@ -191,7 +191,7 @@ TDisplayCstFrm::TDisplayCstFrm(QWidget* parent) : QWidget(parent)
     DispCashPnl = new QFrame(this);
     DispCashPnl->setGeometry(154, 100, 700, 420);
     DispCashPnl->setFrameShape(QFrame::Box);
-    setBack(DispCashPnl, QColor(0xF0, 0xF0, 0xF0));
+    fillFieldBack(DispCashPnl, QColor(0xF0, 0xF0, 0xF0));
     KibTitleLbl = label(DispCashPnl, QStringLiteral("계산하기"), 4, 4, 440, 30, QColor(0x00, 0x00, 0x80));
     setFore(KibTitleLbl, Qt::white);
     KibChtNoLbl = label(DispCashPnl, {}, 448, 4, 248, 30);
@@ -236,7 +236,7 @@ TDisplayCstFrm::TDisplayCstFrm(QWidget* parent) : QWidget(parent)
     }
     SignPleasePnl = new QFrame(DispCashPnl);
     SignPleasePnl->setGeometry(40, 150, 620, 120);
-    setBack(SignPleasePnl, QColor(0xFF, 0x00, 0xFF));
+    fillFieldBack(SignPleasePnl, QColor(0xFF, 0x00, 0xFF));
     SignPlzLbl = new QLabel(DspSignFixedText, SignPleasePnl);
     SignPlzLbl->setGeometry(0, 0, 620, 120);
     SignPlzLbl->setAlignment(Qt::AlignCenter);
@@ -287,12 +287,12 @@ void TDisplayCstFrm::FormCreate()
 {
     if (giSetKibHome != 1)
         return;
-    setBack(this, QColor(0xB0, 0xC4, 0xDE));
+    fillFieldBack(this, QColor(0xB0, 0xC4, 0xDE));
     for (QLabel* l :
          {CstInfoNoLbl, CstInfoCompLbl, CstInfoNameLbl, CstInfoDegreeLbl, CstInfoBarcodeLbl, CstInfoTele1Lbl,
           CstInfoTele2Lbl, CstInfoJusoLbl, CstInfoBigoLbl, CstInfoPanmeLbl, CstInfoJumsuLbl, CstInfoLpDateLbl})
-        setBack(l, QColor(0xE0, 0xE0, 0xE0));
-    setBack(KibOnOffLbl, QColor(0xDC, 0xDC, 0xDC));
+        fillFieldBack(l, QColor(0xE0, 0xE0, 0xE0));
+    fillFieldBack(KibOnOffLbl, QColor(0xDC, 0xDC, 0xDC));
     vaSpread1->SetShadowColor(QColor(0xC0, 0xC0, 0xFF));
     for (QLineEdit* e : {KibLogIdTxt, KibLogNameTxt}) {
         QPalette p = e->palette();

@@ -18,7 +18,7 @@ const QStringList kGroupCaptions = {
     QStringLiteral("그룹#3 ( F3, Home ) 21~30"), QStringLiteral("그룹#4 ( F4, End ) 31~40"),
     QStringLiteral("그룹#5 ( F5, PgUp ) 41~50"), QStringLiteral("그룹#6 ( F6, PgDn ) 51~60")};
 
-void setBack(QWidget* w, const QColor& c)
+void fillButtonBack(QWidget* w, const QColor& c)
 {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
@@ -33,7 +33,7 @@ TGdsSelectFrm::TGdsSelectFrm(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("단축키 선택 작업"));
     setFixedSize(878, 561);
-    setBack(this, QColor(0x40, 0x80, 0x80));
+    fillButtonBack(this, QColor(0x40, 0x80, 0x80));
     setFocusPolicy(Qt::StrongFocus);
     for (int g = 0; g < 6; ++g) {
         // Groups run down the columns: 1 and 2 on the left, 3 and 4 in the middle, 5 and 6 right.
@@ -42,13 +42,13 @@ TGdsSelectFrm::TGdsSelectFrm(QWidget* parent) : QDialog(parent)
         auto* cap = new QLabel(kGroupCaptions.at(g), this);
         cap->setGeometry(x, y, 284, 26);
         cap->setAlignment(Qt::AlignCenter);
-        setBack(cap, QColor(0x80, 0x80, 0xFF));
+        fillButtonBack(cap, QColor(0x80, 0x80, 0xFF));
         for (int r = 0; r < 10; ++r) {
             const int slot = g * 10 + r + 1;
             auto* digit = new QLabel(QString::number((r + 1) % 10), this);
             digit->setGeometry(x, y + 28 + r * 24, 24, 22);
             digit->setAlignment(Qt::AlignCenter);
-            setBack(digit, QColor(0x80, 0xFF, 0xFF));
+            fillButtonBack(digit, QColor(0x80, 0xFF, 0xFF));
             auto* name = new QPushButton(this);
             name->setObjectName(QStringLiteral("GdsName%1Cmd").arg(slot, 2, 10, QLatin1Char('0')));
             name->setGeometry(x + 26, y + 28 + r * 24, 258, 22);
@@ -59,7 +59,7 @@ TGdsSelectFrm::TGdsSelectFrm(QWidget* parent) : QDialog(parent)
             price->setGeometry(170, 0, 84, 22);
             price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             price->setAttribute(Qt::WA_TransparentForMouseEvents);
-            setBack(price, Qt::white);
+            fillButtonBack(price, Qt::white);
             GdsNameCmd[static_cast<std::size_t>(slot - 1)] = name;
             GdsPriceLbl[static_cast<std::size_t>(slot - 1)] = price;
             connect(name, &QPushButton::clicked, this,
@@ -95,8 +95,8 @@ void TGdsSelectFrm::FormShow()
 void TGdsSelectFrm::PaintKeySlots()
 {
     for (int slot = 1; slot <= KeySlotCount; ++slot)
-        setBack(GdsNameCmd[static_cast<std::size_t>(slot - 1)],
-                slot == giGdsSelectPos ? QColor(0xFF, 0x8C, 0x00) : QColor(0xE6, 0xE6, 0xFA));
+        fillButtonBack(GdsNameCmd[static_cast<std::size_t>(slot - 1)],
+                       slot == giGdsSelectPos ? QColor(0xFF, 0x8C, 0x00) : QColor(0xE6, 0xE6, 0xFA));
 }
 
 void TGdsSelectFrm::keyPressEvent(QKeyEvent* event)

@@ -40,8 +40,8 @@ QFont panelFont(int pixelSize, bool bold)
     return f;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QColor& background,
-                  const QFont& font)
+QLabel* makePanelLabel(QWidget* parent, const QString& name, const QRect& geometry, const QColor& background,
+                       const QFont& font)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -89,22 +89,22 @@ bool acceptsChar(int mode, QChar c)
 TSeekPanel::TSeekPanel(QWidget* host)
     : QObject(host)
     , CdeSeekFme(makeFrame(host, QStringLiteral("CdeSeekFme"), QRect(196, 126, 359, 287)))
-    , CdeTitleLbl(makeLabel(CdeSeekFme, QStringLiteral("CdeTitleLbl"), QRect(10, 10, 340, 30), QColor(0xFF, 0x80, 0xFF),
-                            panelFont(19, true)))
-    , CdeSeekLbl(makeLabel(CdeSeekFme, QStringLiteral("CdeSeekLbl"), QRect(10, 45, 95, 29), QColor(0xFF, 0x80, 0x00),
-                           panelFont(14, true)))
+    , CdeTitleLbl(makePanelLabel(CdeSeekFme, QStringLiteral("CdeTitleLbl"), QRect(10, 10, 340, 30),
+                                 QColor(0xFF, 0x80, 0xFF), panelFont(19, true)))
+    , CdeSeekLbl(makePanelLabel(CdeSeekFme, QStringLiteral("CdeSeekLbl"), QRect(10, 45, 95, 29),
+                                QColor(0xFF, 0x80, 0x00), panelFont(14, true)))
     , CdeF1Btn(makeButton(CdeSeekFme, QStringLiteral("CdeF1Btn"), QStringLiteral("F1"), QRect(108, 45, 40, 31)))
     , CdeSeekTxt(new SaleFieldEdit(CdeSeekFme))
     , CdeCloseBtn(makeButton(CdeSeekFme, QStringLiteral("CdeCloseBtn"), QStringLiteral("X"), QRect(328, 45, 23, 31)))
-    , CdeMsgLbl(makeLabel(CdeSeekFme, QStringLiteral("CdeMsgLbl"), QRect(10, 80, 339, 166), QColor(0x80, 0xFF, 0xFF),
-                          panelFont(15, false)))
-    , CdeMsg2Lbl(makeLabel(CdeSeekFme, QStringLiteral("CdeMsg2Lbl"), QRect(10, 250, 339, 27), QColor(0x80, 0xFF, 0xFF),
-                           panelFont(14, true)))
+    , CdeMsgLbl(makePanelLabel(CdeSeekFme, QStringLiteral("CdeMsgLbl"), QRect(10, 80, 339, 166),
+                               QColor(0x80, 0xFF, 0xFF), panelFont(15, false)))
+    , CdeMsg2Lbl(makePanelLabel(CdeSeekFme, QStringLiteral("CdeMsg2Lbl"), QRect(10, 250, 339, 27),
+                                QColor(0x80, 0xFF, 0xFF), panelFont(14, true)))
     , MnySignBtn(makeButton(CdeSeekFme, QStringLiteral("MnySignBtn"), QStringLiteral("사인패드입력(F3)"),
                             QRect(217, 217, 128, 26)))
     , CdeSeek2Fme(makeFrame(host, QStringLiteral("CdeSeek2Fme"), QRect(559, 171, 176, 118)))
-    , CdeMsg3Lbl(makeLabel(CdeSeek2Fme, QStringLiteral("CdeMsg3Lbl"), QRect(8, 92, 160, 20), QColor(0x80, 0x80, 0xFF),
-                           panelFont(12, true)))
+    , CdeMsg3Lbl(makePanelLabel(CdeSeek2Fme, QStringLiteral("CdeMsg3Lbl"), QRect(8, 92, 160, 20),
+                                QColor(0x80, 0x80, 0xFF), panelFont(12, true)))
 {
     CdeTitleLbl->setAlignment(Qt::AlignCenter);
     CdeSeekLbl->setAlignment(Qt::AlignCenter);

@@ -107,11 +107,10 @@ EntryAction manualScale(const QString& s, const QString& prefix, int size)
 }
 
 void beep() { callHook(gSaleHooks.playWaveSound, ErrorSound); }
-void focusGrid() { callHook(gSaleHooks.focus, SaleFocus::Grid); }
 void fail()
 {
     beep();
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void notice(const QString& title, const QString& code, int count, const LookupFilter& filter)
@@ -120,7 +119,7 @@ void notice(const QString& title, const QString& code, int count, const LookupFi
     callHook(gSaleHooks.showBarcodeError, title, code, count, filter);
     // Goods chosen among the duplicates that wait for their price keep the price field.
     if (giPriceWait == 0)
-        focusGrid();
+        FocusSaleGrid();
 }
 
 LookupFilter barcodeFilter(const QString& code) { return LookupFilter::of(LookupFilter::Kind::Barcode, code); }
@@ -155,7 +154,7 @@ void customerBarcode(const QString& code)
     FindCstKeyByBarcode(code);
     if (giFoundCount == 1) {
         callHook(gSaleHooks.selectCustomer, gcFoundKey);
-        focusGrid();
+        FocusSaleGrid();
     } else if (giFoundCount == 0) {
         notice(QStringLiteral("고객 바코드 미등록"), code, 0, {});
     } else {
@@ -169,7 +168,7 @@ bool refuseWhenFull()
         return false;
     beep();
     callHook(gSaleHooks.showError, QStringLiteral("* 판매상품은 210개까지 입력할 수 있습니다 !"));
-    focusGrid();
+    FocusSaleGrid();
     return true;
 }
 
@@ -269,7 +268,7 @@ void applyQuantity(int mode, Currency value)
     l.gcLineSu = su;
     l.gcLineHab = *hab;
     ShowSaleLine(target, 0);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 }  // namespace
@@ -431,7 +430,7 @@ void ExecuteEntry(const EntryAction& a)
     // Asked before any look-up or picker: a sale that may be on the main database as it was paid
     // takes no line, quantity or customer.
     if (changesSale(a.kind) && !SaleMayChange()) {
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     switch (a.kind) {
@@ -446,11 +445,11 @@ void ExecuteEntry(const EntryAction& a)
         return;
     case EntryKind::KeyList:
         callHook(gSaleHooks.showKeyList);
-        focusGrid();
+        FocusSaleGrid();
         return;
     case EntryKind::QtyChangeMode:
         SetQtyChangeMode(a.mode);
-        focusGrid();
+        FocusSaleGrid();
         return;
     case EntryKind::Quantity:
         applyQuantity(a.mode, a.value);
@@ -465,7 +464,7 @@ void ExecuteEntry(const EntryAction& a)
             if (paid > 0)
                 SaleLog(6, poslog::CoinOut, QString::number(paid), giCurLine);
         }
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     case EntryKind::Shortcut:
@@ -474,7 +473,7 @@ void ExecuteEntry(const EntryAction& a)
         if (ReadKeyCode(static_cast<int>(a.value.wholePart())) != 0)
             AddGoodsByKey(KeyCodeBuf.GcKeyGcdKey);
         else
-            focusGrid();
+            FocusSaleGrid();
         return;
     case EntryKind::ShortBarcode:
         FindGdsKeyByShortBarcode(a.code);
@@ -506,7 +505,7 @@ void ExecuteEntry(const EntryAction& a)
         FindCstKeyByBarcode(a.code);
         if (giFoundCount == 1) {
             callHook(gSaleHooks.selectCustomer, gcFoundKey);
-            focusGrid();
+            FocusSaleGrid();
         } else {
             notice(NotRegistered, a.code, 0, barcodeFilter(a.code));
         }
@@ -552,7 +551,7 @@ void AddGoodsByKey(Currency key)
 void CompleteLineEntry(const QString& code)
 {
     if (!SaleMayChange()) {
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     giPriceWait = 0;
@@ -578,7 +577,7 @@ void CompleteLineEntry(const QString& code)
     } else {
         GdsLineClear(giCurLine);
         ShowSaleLine(giCurLine, 0);
-        focusGrid();
+        FocusSaleGrid();
     }
 }
 
@@ -636,7 +635,7 @@ void RunShortcutKey(int number)
     if (giScreenBusy == 1)
         return;
     if (!SaleMayChange()) {
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     ClearKeyCode();
@@ -736,7 +735,7 @@ void editCurrentLine(int down, bool allowed, bool merge, Apply apply)
                 MergeRepeatedGoods(line);
         }
     }
-    focusGrid();
+    FocusSaleGrid();
     if (down == 0)
         GoToFreeLine();
 }

@@ -62,6 +62,12 @@ void ShowPartnerInfo()
     callHook(gCustomerHooks.partnerShown);
 }
 
+void ShowSaleParties()
+{
+    callHook(gCustomerHooks.customerShown);
+    ShowPartnerInfo();
+}
+
 QString CstDegreeText(int degree)
 {
     static const std::array<const char16_t*, 5> texts = {u"일반", u"우대", u"특별", u"우수", u"VIP"};

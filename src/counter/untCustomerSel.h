@@ -36,6 +36,8 @@ bool SelectTradePartner(int no, Currency key);
 // The partner's balances and the price level in use: giSetTrsPrs, or the partner's own level
 // (GiTcdSel2 1..7, less one) with giSetTrsSel 2. Also without a partner (the default back).
 void ShowPartnerInfo();
+// The customer box and the partner's information shown again (after a slip leaves the screen).
+void ShowSaleParties();
 
 // Texts of the customer box.
 QString CstDegreeText(int degree);  // 0 "일반" .. 4 "VIP"

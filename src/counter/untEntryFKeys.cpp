@@ -34,16 +34,9 @@ namespace {
 
 constexpr int DropSound = 48;
 
-void focusGrid() { callHook(gSaleHooks.focus, SaleFocus::Grid); }
 void showError(const QString& text) { callHook(gSaleHooks.showError, text); }
 bool saleHasLines() { return CountSaleLines() > 0; }
 int askYesNo(const QString& q) { return gSdiLaunchers.askYesNo ? gSdiLaunchers.askYesNo(q) : 0; }
-
-void showParties()
-{
-    callHook(gCustomerHooks.customerShown);
-    ShowPartnerInfo();
-}
 
 // "(customer name,partner name)" of the slip titles.
 QString partiesTitle(const QString& title)
@@ -122,7 +115,7 @@ void MoveLineUp()
 {
     callHook(gSdiScreenHooks.parkFocus);
     giCurLine = std::max(giCurLine - 1, 1);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void SearchGoods() { OpenSeekPanel(1); }
@@ -136,15 +129,15 @@ void SearchCustomer()
         return;
     }
     if (!SaleMayChange()) {
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     ClearCstCode();
     ClearTrsCode();
-    showParties();
+    ShowSaleParties();
     SaleLog(101, QStringLiteral("고객거래삭제"), QStringLiteral("F02"), 0);
     callHook(gSaleHooks.playWaveSound, DropSound);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void SearchPartner()
@@ -154,14 +147,14 @@ void SearchPartner()
         return;
     }
     if (!SaleMayChange()) {
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     ClearTrsCode();
     ShowPartnerInfo();
     SaleLog(103, QStringLiteral("거래삭제"), QStringLiteral("F03"), 0);
     callHook(gSaleHooks.playWaveSound, DropSound);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void SaveDeliverySlip()
@@ -171,7 +164,7 @@ void SaveDeliverySlip()
         return;
     }
     if (!SaleMayChange()) {
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     if (askYesNo(DeliveryQuestion) == 1) {
@@ -183,7 +176,7 @@ void SaveDeliverySlip()
         gSdiPrints.dlvSlip(b.GsBctDate, b.GoBctChtNo, 0);
         ClearSale();
     }
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void AddReceiptPoints()
@@ -198,7 +191,7 @@ void AddReceiptPoints()
         OpenSeekPanel(8);
         return;
     }
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void EditLinePrice()
@@ -206,13 +199,13 @@ void EditLinePrice()
     int line = giCurLine;
     if (!gSaleLines[line].inUse()) {
         if (line <= 1 || !gSaleLines[line - 1].inUse()) {
-            focusGrid();
+            FocusSaleGrid();
             return;
         }
         --line;
     }
     if (!LinePriceMayChange(line) || !SaleMayChange()) {
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     callHook(gSdiScreenHooks.parkFocus);
@@ -225,12 +218,12 @@ void EditLineAmount(const QString& priceText)
     if (gSaleLines[giCurLine].inUse() && priceText.isEmpty() && LineAmountMayChange(giCurLine) && SaleMayChange())
         callHook(gSdiScreenHooks.openAmountField);
     else
-        focusGrid();
+        FocusSaleGrid();
 }
 
 void CancelLineField()
 {
-    focusGrid();
+    FocusSaleGrid();
     GoToFreeLine();
 }
 
@@ -243,26 +236,26 @@ void OpenDrawerKey()
         gSdiPrints.drawerOpen(1);
         SaleLog(6, poslog::DrawerOpen, {}, giCurLine);
     }
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void DeleteCurrentLine()
 {
     callHook(gSdiScreenHooks.parkFocus);
     if (!SaleMayChange()) {
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     deleteLine(giCurLine);
     ClearRestoredHeldIfEmpty();
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void DeleteLineAbove()
 {
     callHook(gSdiScreenHooks.parkFocus);
     if (!SaleMayChange()) {
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     if (giCurLine > 1) {
@@ -276,18 +269,18 @@ void DeleteLineAbove()
             SaleLog(103, QStringLiteral("거래삭제"), QStringLiteral("F10"), 0);
         ClearCstCode();
         ClearTrsCode();
-        showParties();
+        ShowSaleParties();
         callHook(gSaleHooks.playWaveSound, DropSound);
     }
     ClearRestoredHeldIfEmpty();
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void VerifyCheque()
 {
     giSupyoOk = 0;
     callHook(gPaymentHooks.showSupyoFrm);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void StartReturn()
@@ -297,7 +290,7 @@ void StartReturn()
         return;
     }
     showError(ReturnRefusedText);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void LoadSlip()
@@ -307,7 +300,7 @@ void LoadSlip()
         return;
     }
     showError(LoadSlipRefusedText);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void ReprintReceipt()
@@ -327,7 +320,7 @@ void ReprintReceipt()
         gSdiPrints.receipt(date, chtNo, 1);
         WritePosLog(903, title, slipKeyText(date, chtNo));
     }
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void HoldOrRecallSale()
@@ -361,7 +354,7 @@ void HoldOrRecallSale()
             gSdiPrints.dlvSlip(BdlChitCsBuf.GsBctDate, BdlChitCsBuf.GoBctChtNo, 0);
         }
     }
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void CreditSale()
@@ -432,7 +425,7 @@ void CreditSale()
             showError(CreditWriteFailedText);
         }
     }
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void PrintScreenSlip()
@@ -450,7 +443,7 @@ void PrintScreenSlip()
                 gSdiPrints.prtSlip(p.GsPrtDate, p.GoPrtChtNo, 0);
         }
     }
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void CompactSaleLines(int line)

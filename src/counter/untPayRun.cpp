@@ -89,14 +89,6 @@ void logSlipOutcome()
     }
 }
 
-void focusGrid() { callHook(gSaleHooks.focus, SaleFocus::Grid); }
-
-void showParties()
-{
-    callHook(gCustomerHooks.customerShown);
-    ShowPartnerInfo();
-}
-
 // The paid sale h leaves the screen; its total, received and change stay shown until the next line.
 void showFinishedSale(const TPanChitCs& h = PanChitCsBuf)
 {
@@ -104,12 +96,12 @@ void showFinishedSale(const TPanChitCs& h = PanChitCsBuf)
     ClearCstCode();
     ClearTrsCode();
     GdsLineClear(0);
-    showParties();
+    ShowSaleParties();
     ShowAllSaleLines();
     giCdpClearOnce = 1;
     callHook(gSdiScreenHooks.showTotals, CurToMoneyStr(0, hab), QString(), CurToMoneyStr(0, recv),
              CurToMoneyStr(0, send));
-    focusGrid();
+    FocusSaleGrid();
     giCurLine = 1;
 }
 
@@ -254,7 +246,7 @@ void clearScreenSale()
     ClearCstCode();
     ClearTrsCode();
     GdsLineClear(0);
-    showParties();
+    ShowSaleParties();
     ShowAllSaleLines();
     callHook(gSdiScreenHooks.showTotals, QString(), QString(), QString(), QString());
     giCurLine = 1;
@@ -430,7 +422,7 @@ void PayReturnSlip()
     logStart(QStringLiteral("반품"));
     showCash();
     logSlipOutcome();
-    focusGrid();
+    FocusSaleGrid();
 }
 
 QString StoredSlipRefusal()
@@ -447,7 +439,7 @@ void PayCreditDeposit()
 {
     if (const QString refusal = StoredSlipRefusal(); !refusal.isEmpty()) {
         callHook(gSaleHooks.showError, refusal);
-        focusGrid();
+        FocusSaleGrid();
         return;
     }
     ReentryGuard busy(giPayBusy);
@@ -463,7 +455,7 @@ void PayCreditDeposit()
     logStart(QStringLiteral("외입"));
     showCash();
     logSlipOutcome();
-    focusGrid();
+    FocusSaleGrid();
 }
 
 void ResumeOpenSale()

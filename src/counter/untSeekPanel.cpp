@@ -39,8 +39,6 @@ int chtNoInRange(const QString& text)
 
 QString dateOf(const QString& date6) { return date6.isEmpty() ? QString() : CenturyOfYy(date6) + date6; }
 
-void focusGrid() { callHook(gSaleHooks.focus, SaleFocus::Grid); }
-
 void writeLog(int code, const QString& title, const QString& detail, const QString& date, int no)
 {
     callHook(gSeekPanelActions.writeLog, code, title, detail, date, no);
@@ -119,7 +117,7 @@ void restoreKind(SeekSlipKind kind, const QString& date, int no)
         detail = WatGodsLogText();
         slipDate = WatChitCsBuf.GsWctDate;
         slipNo = WatChitCsBuf.GoWctChtNo;
-        focusGrid();
+        FocusSaleGrid();
         callHook(a.loadWatSlip, date, no);
         // Marked as a recall from the held list marks it: the paid (or held again) sale closes
         // the held slip, so that it cannot be recalled and sold a second time.
@@ -132,14 +130,14 @@ void restoreKind(SeekSlipKind kind, const QString& date, int no)
         detail = BdlGodsLogText();
         slipDate = BdlChitCsBuf.GsBctDate;
         slipNo = BdlChitCsBuf.GoBctChtNo;
-        focusGrid();
+        FocusSaleGrid();
         callHook(a.loadBdlSlip, date, no);
         break;
     case SeekSlipKind::Screen:
         detail = PrtGodsLogText();
         slipDate = PrtChitCsBuf.GsPrtDate;
         slipNo = PrtChitCsBuf.GoPrtChtNo;
-        focusGrid();
+        FocusSaleGrid();
         callHook(a.loadPrtSlip, date, no);
         break;
     case SeekSlipKind::Sale:
@@ -185,7 +183,7 @@ SeekOutcome loadSale(const QString& date, int no)
     const QString detail = PanGodsLogText();
     const QString slipDate = PanChitCsBuf.GsPctDate;
     const int slipNo = PanChitCsBuf.GoPctChtNo;
-    focusGrid();
+    FocusSaleGrid();
     callHook(gSeekPanelActions.loadPanSlip, date, no, src);
     writeLog(110, src == PanSlipJournal ? QStringLiteral("판매복원") : QStringLiteral("판매복원M"), detail, slipDate,
              slipNo);
@@ -271,7 +269,7 @@ void filterMode(int mode, const SeekEntry& e, SeekOutcome& out)
     // As every launcher ends, on the grid, which closes the panel. The goods look-up's own
     // launcher decides (a chosen item waiting for its price keeps the price field).
     if (mode != 1)
-        focusGrid();
+        FocusSaleGrid();
     out.grid = true;
 }
 
@@ -321,7 +319,7 @@ int seltOf(int mode)
 void slipAction(int mode)
 {
     const SeekPanelActions& a = gSeekPanelActions;
-    focusGrid();
+    FocusSaleGrid();
     switch (mode) {
     case 5:
         callHook(a.payReturnSlip);
@@ -370,7 +368,7 @@ SeekOutcome slipMode(int mode, const SeekEntry& e)
 void makeDelivery(int kind, const QString& date, int no)
 {
     static int busy = 0;
-    focusGrid();
+    FocusSaleGrid();
     if (busy != 0)
         return;
     busy = 1;
@@ -400,7 +398,7 @@ void makeDelivery(int kind, const QString& date, int no)
     callHook(gSeekPanelActions.showDlvSeltFrm);
     if (giDlvSeltDone == 1)
         callHook(gSeekPanelActions.printDlvSlip, BdlChitCsBuf.GsBctDate, BdlChitCsBuf.GoBctChtNo, 0);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 SeekOutcome deliveryMode(const SeekEntry& e)
@@ -445,7 +443,7 @@ std::vector<int> dayNumbersPrintedAs(const QString& table, const QString& p, con
 void printed(const QString& title, const QString& date, int no)
 {
     writeLog(903, title, QStringLiteral("전표번호:") + date + u'-' + QString::number(no), QString(), 0);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 // The sale-slip picker with the filter selt; true when a slip was chosen. A print request is
@@ -472,7 +470,7 @@ void printMadeDelivery()
     if (giDlvSeltDone != 1)
         return;
     callHook(gSeekPanelActions.printDlvSlip, BdlChitCsBuf.GsBctDate, BdlChitCsBuf.GoBctChtNo, 0);
-    focusGrid();
+    FocusSaleGrid();
 }
 
 bool pickerF1(int mode)
@@ -487,7 +485,7 @@ bool pickerF1(int mode)
         // As every launcher ends, and as the look-ups of a typed entry end: on the grid, which
         // closes the panel, so that the next scan is a code again, not a search.
         callHook(mode == 2 ? a.showCstHelpAll : a.showTrsHelpAll);
-        focusGrid();
+        FocusSaleGrid();
         return true;
     default:
         break;
@@ -504,7 +502,7 @@ bool pickerF1(int mode)
     if (print || mode == 9)
         return true;
     if (mode == 4) {
-        focusGrid();
+        FocusSaleGrid();
         callHook(a.loadPanSlip, gsPanHelpChit, giPanHelpChtNo, PanSlipJournal);
         writeLog(110, QStringLiteral("판매복원"), PanGodsLogText(), gsPanHelpChit, giPanHelpChtNo);
         return true;
@@ -514,7 +512,7 @@ bool pickerF1(int mode)
     if (mode == 5) {
         if (const QString refusal = a.returnRefusal ? a.returnRefusal() : QString(); !refusal.isEmpty()) {
             callHook(gSaleHooks.showError, refusal);
-            focusGrid();
+            FocusSaleGrid();
             return true;
         }
     }
@@ -552,7 +550,7 @@ bool pickerF2(int mode)
         printed(QStringLiteral("배달출력"), gsBdlHelpChit, giBdlHelpChtNo);
         return true;
     }
-    focusGrid();
+    FocusSaleGrid();
     callHook(a.loadBdlSlip, gsBdlHelpChit, giBdlHelpChtNo);
     writeLog(302, QStringLiteral("배달복원"), BdlGodsLogText(), gsBdlHelpChit, giBdlHelpChtNo);
     return true;
@@ -580,7 +578,7 @@ bool pickerF6(int mode)
         return true;
     }
     if (mode == 4) {
-        focusGrid();
+        FocusSaleGrid();
         callHook(a.loadPrtSlip, gsPrtHelpChit, giPrtHelpChtNo);
         writeLog(202, QStringLiteral("화면복원"), PrtGodsLogText(), gsPrtHelpChit, giPrtHelpChtNo);
     }

@@ -37,8 +37,8 @@ using platform::ui::MessageKind;
 namespace {
 
 constexpr int kGridSelColor = 15453831;  // red 135, green 206, blue 235
-constexpr int kPurple = 8388736;
-constexpr int kBlack = 0;
+constexpr int kChosenPurple = 8388736;
+constexpr int kOtherBlack = 0;
 constexpr int kVkF2 = platform::ui::vk::F1 + 1;
 
 void showError(QWidget* parent, const QString& text) { platform::ui::messageBox(text, {}, MessageKind::Error, parent); }
@@ -241,9 +241,9 @@ void TLogOnFrm::SetOnOffColor()
 {
     const bool online = KibOnOpt->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(KibOnOpt), static_cast<QWidget*>(KibOnLbl)})
-        setTextColour(w, online ? kPurple : kBlack);
+        setTextColour(w, online ? kChosenPurple : kOtherBlack);
     for (QWidget* w : {static_cast<QWidget*>(KibOffOpt), static_cast<QWidget*>(KibOffLbl)})
-        setTextColour(w, online ? kBlack : kPurple);
+        setTextColour(w, online ? kOtherBlack : kChosenPurple);
 }
 
 void TLogOnFrm::KibOnOptClick() { SetOnOffColor(); }

@@ -28,12 +28,12 @@ using platform::ui::guarded;
 namespace {
 
 // The options in the machine settings, with their check boxes' globals.
-struct Option {
+struct Setup2Option {
     const char* name;
     int* global;
 };
 
-std::array<std::pair<QCheckBox*, Option>, 3> optionsOf(const TSetup2Frm& form)
+std::array<std::pair<QCheckBox*, Setup2Option>, 3> optionsOf(const TSetup2Frm& form)
 {
     return {{
         {form.PrintOnOffChk, {"GiSelectPrintOnOff", &GiSelectPrintOnOff}},

@@ -11,7 +11,7 @@ constexpr char16_t kInitials[19] = {u'ㄱ', u'ㄲ', u'ㄴ', u'ㄷ', u'ㄸ', u'�
                                     u'ㅆ', u'ㅇ', u'ㅈ', u'ㅉ', u'ㅊ', u'ㅋ', u'ㅌ', u'ㅍ', u'ㅎ'};
 
 // The 21 vowels as keypad keys: compound vowels are written as their two components.
-constexpr const char16_t* kVowelKeys[21] = {u"ㅏ",   u"ㅐ",   u"ㅑ",   u"ㅒ",   u"ㅓ",   u"ㅔ",   u"ㅕ",
+constexpr const char16_t* kVowelJamo[21] = {u"ㅏ",   u"ㅐ",   u"ㅑ",   u"ㅒ",   u"ㅓ",   u"ㅔ",   u"ㅕ",
                                             u"ㅖ",   u"ㅗ",   u"ㅗㅏ", u"ㅗㅐ", u"ㅗㅣ", u"ㅛ",   u"ㅜ",
                                             u"ㅜㅓ", u"ㅜㅔ", u"ㅜㅣ", u"ㅠ",   u"ㅡ",   u"ㅡㅣ", u"ㅣ"};
 
@@ -109,7 +109,7 @@ void JamoTableLoad()
         const int t = index % 28;
         gsJamoSyl[static_cast<std::size_t>(count)] = QString(QChar(s.ch));
         gsJamoSeq[static_cast<std::size_t>(count)] =
-            QString(QChar(kInitials[l])) + QString::fromUtf16(kVowelKeys[v]) + QString::fromUtf16(kFinalKeys[t]);
+            QString(QChar(kInitials[l])) + QString::fromUtf16(kVowelJamo[v]) + QString::fromUtf16(kFinalKeys[t]);
         ++count;
     }
     giJamoCount = count;

@@ -6,8 +6,6 @@
 namespace dbcreate {
 namespace {
 using enum db::ColumnType;
-constexpr bool NN = true;   // NOT NULL
-constexpr bool NL = false;  // NULL
 
 // The journal tables' column lists are written once, in untDbCreate_Columns.h, where the
 // journal's records are built from them too.

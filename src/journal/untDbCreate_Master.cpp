@@ -5,8 +5,6 @@
 namespace dbcreate {
 namespace {
 using enum db::ColumnType;
-constexpr bool NN = true;   // NOT NULL
-constexpr bool NL = false;  // NULL
 
 // Last purchase and sale price rows (GdsLmip, GdsLmch): one layout, two prefixes.
 // P: the three-letter column prefix.

@@ -5,8 +5,6 @@
 namespace dbcreate {
 namespace {
 using enum db::ColumnType;
-constexpr bool NN = true;   // NOT NULL
-constexpr bool NL = false;  // NULL
 
 const db::ColumnSpec kMipChit[] = {
     {u"MctYear", Int, 0, NN},      {u"MctMon", Int, 0, NN},        {u"MctIO", Int, 0, NN},

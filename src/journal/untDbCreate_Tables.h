@@ -9,6 +9,10 @@
 
 namespace dbcreate {
 
+// A column's nullability in the layout lists.
+inline constexpr bool NN = true;   // NOT NULL
+inline constexpr bool NL = false;  // NULL
+
 QStringList Names(std::initializer_list<const char16_t*> names);
 TableKeyDef PrimaryKey(const char16_t* name, std::initializer_list<const char16_t*> columns);
 TableKeyDef UniqueKey(const char16_t* name, std::initializer_list<const char16_t*> columns);

@@ -19,7 +19,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString key(const char16_t* text) { return QString::fromUtf16(text); }
 
-std::unique_ptr<IFdkLibrary>& librarySlot()
+std::unique_ptr<IFdkLibrary>& fdkLibrarySlot()
 {
     static std::unique_ptr<IFdkLibrary> library;
     return library;
@@ -142,13 +142,13 @@ int FdkTcpLibrary::term()
 
 IFdkLibrary& FdkLibrary()
 {
-    auto& library = librarySlot();
+    auto& library = fdkLibrarySlot();
     if (!library)
         library = std::make_unique<FdkTcpLibrary>(payment::waitForDevice);
     return *library;
 }
 
-void SetFdkLibrary(std::unique_ptr<IFdkLibrary> library) { librarySlot() = std::move(library); }
+void SetFdkLibrary(std::unique_ptr<IFdkLibrary> library) { fdkLibrarySlot() = std::move(library); }
 
 // ---- The job frame ----
 

@@ -410,7 +410,7 @@ QString ParseSiteDownRes(const QString& reply, NiceRecord& record)
 
 namespace {
 
-std::unique_ptr<INiceLibrary>& librarySlot()
+std::unique_ptr<INiceLibrary>& niceLibrarySlot()
 {
     static std::unique_ptr<INiceLibrary> library;
     return library;
@@ -483,13 +483,13 @@ int NiceTcpLibrary::ability(const QByteArray& request, QByteArray& reply)
 
 INiceLibrary& NiceLibrary()
 {
-    auto& library = librarySlot();
+    auto& library = niceLibrarySlot();
     if (!library)
         library = std::make_unique<NiceTcpLibrary>(payment::waitForDevice);
     return *library;
 }
 
-void SetNiceLibrary(std::unique_ptr<INiceLibrary> library) { librarySlot() = std::move(library); }
+void SetNiceLibrary(std::unique_ptr<INiceLibrary> library) { niceLibrarySlot() = std::move(library); }
 
 QString NiceReplyToText(const QByteArray& reply)
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kAgent = QStringLiteral("KICC");
+const QString kKiccAgent = QStringLiteral("KICC");
 
 // A field of a request, trimmed; a character that would shift the fields or break the request
 // line marks the request bad.
@@ -131,15 +131,15 @@ int runJob(int job)
         m.msg1 = QStringLiteral("?");
         m.msg2 = QStringLiteral("* 요청값 오류");
         m.msg3 = StrLeftH(bad, 20);
-        VanJournal(kAgent + QStringLiteral(": 요청값 오류, 보내지 않음 [") + bad + u']');
+        VanJournal(kKiccAgent + QStringLiteral(": 요청값 오류, 보내지 않음 [") + bad + u']');
         return 2;
     }
-    const int configured = platform::agentPort(kAgent);
+    const int configured = platform::agentPort(kKiccAgent);
     const KiccExchange answer = KiccPost(gsKiccAgentIp, configured > 0 ? configured : giKiccAgentPort, *text);
     if (answer.call == VanCall::Unreachable)
-        return VanAgentUnreachable(m, kAgent);
+        return VanAgentUnreachable(m, kKiccAgent);
     if (answer.call == VanCall::Lost)
-        return VanOutcomeUnknown(m, kAgent, {}, answer.why);
+        return VanOutcomeUnknown(m, kKiccAgent, {}, answer.why);
 
     int result = 2;
     if (ParseKiccReply(answer.body) != QStringLiteral("00")) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kAgent = QStringLiteral("KIS");
+const QString kKisAgent = QStringLiteral("KIS");
 
 using Text = QString KisAgentClient::*;
 
@@ -55,7 +55,7 @@ const std::array<std::pair<const char*, Text>, 14> kOut{{
 
 int kisPort()
 {
-    const int port = platform::agentPort(kAgent);
+    const int port = platform::agentPort(kKisAgent);
     return port > 0 ? port : giKisAgentPort;
 }
 
@@ -171,8 +171,8 @@ int KisVanAdapter::transportFailure(Job job, VanCall call, const QString& why)
     const VanMessages m = messages(job);
     agent_.Init();
     if (call == VanCall::Unreachable)
-        return VanAgentUnreachable(m, kAgent);
-    return VanOutcomeUnknown(m, kAgent, {}, gsKisTranCode + u' ' + why);
+        return VanAgentUnreachable(m, kKisAgent);
+    return VanOutcomeUnknown(m, kKisAgent, {}, gsKisTranCode + u' ' + why);
 }
 
 int KisVanAdapter::CardCmitExecute_KiS()
@@ -279,7 +279,7 @@ int KisVanAdapter::unreadableAnswer(Job job)
                              .arg(gsKisTranCode, agent_.outRtnText, code, authNo, agent_.outReplyDate.trimmed(),
                                   agent_.outCardNo.trimmed(), VanWonText(amount, false));
     agent_.Init();
-    return VanOutcomeUnknown(messages(job), kAgent, {}, read);
+    return VanOutcomeUnknown(messages(job), kKisAgent, {}, read);
 }
 
 int KisVanAdapter::KisReadAnswer(Job job)

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kAgent = QStringLiteral("SMARTRO");
+const QString kSmartroAgent = QStringLiteral("SMARTRO");
 // The agent's own time limit of every request, in seconds.
 constexpr int kVcatTimeout = 30;
 // Progress events taken for one request at most: an agent that keeps reporting progress ends.
@@ -22,7 +22,7 @@ constexpr int kMaxEvents = 100;
 
 int smartroPort()
 {
-    const int port = platform::agentPort(kAgent);
+    const int port = platform::agentPort(kSmartroAgent);
     return port > 0 ? port : giSmartroAgentPort;
 }
 
@@ -229,14 +229,14 @@ void SmartroVanAdapter::sendAndWait()
     QString why;
     const VanCall call = agent_.SendToVCat(gsSmartroAgentIp, smartroPort(), kVcatTimeout, why);
     if (call == VanCall::Unreachable) {
-        result_ = VanAgentUnreachable(messages(), kAgent);
+        result_ = VanAgentUnreachable(messages(), kSmartroAgent);
         gsVcatReplyMark = QStringLiteral("-30");
     } else if (call == VanCall::Lost) {
-        result_ = VanOutcomeUnknown(messages(), kAgent, QStringLiteral("-9"), gsVcatJobCode + u' ' + why);
+        result_ = VanOutcomeUnknown(messages(), kSmartroAgent, QStringLiteral("-9"), gsVcatJobCode + u' ' + why);
         gsVcatReplyMark = QStringLiteral("-9");
     } else if (gsVcatReplyMark.isEmpty()) {
         // A completion without a reply code: the agent may have approved.
-        result_ = VanOutcomeUnknown(messages(), kAgent, agent_.GetResDataCount(1, 18).trimmed(),
+        result_ = VanOutcomeUnknown(messages(), kSmartroAgent, agent_.GetResDataCount(1, 18).trimmed(),
                                     gsVcatJobCode + QStringLiteral(" completion without a reply code"));
         gsVcatReplyMark = QStringLiteral("E");
     }
@@ -274,13 +274,14 @@ bool SmartroVanAdapter::signatureFields()
         VcatFetchWorkKey();
     if (gsVcatWorkKey.isEmpty() || gsVcatKeyIndex.isEmpty()) {
         VanShowError(QStringLiteral("* 워킹키&인덱스받기 오류 발생 !"));
-        VanJournal(kAgent + QStringLiteral(": ") + gsVcatJobCode + QStringLiteral(" 워킹키 없음, 보내지 않음"));
+        VanJournal(kSmartroAgent + QStringLiteral(": ") + gsVcatJobCode + QStringLiteral(" 워킹키 없음, 보내지 않음"));
         return false;
     }
     QString encrypted, hash;
     if (agent_.BmpToEncSign(gsVcatWorkKey, gsVcatKeyIndex, encrypted, hash, sign.file) < 1) {
         VanShowError(QStringLiteral("* 서명 암호화 오류 발생 !"));
-        VanJournal(kAgent + QStringLiteral(": ") + gsVcatJobCode + QStringLiteral(" 서명 암호화 실패, 보내지 않음"));
+        VanJournal(kSmartroAgent + QStringLiteral(": ") + gsVcatJobCode +
+                   QStringLiteral(" 서명 암호화 실패, 보내지 않음"));
         return false;
     }
     agent_.SetTRData(9, QStringLiteral("4"));
@@ -373,7 +374,7 @@ int SmartroVanAdapter::kakaoApproval()
     agent_.SetTRData(6, VanTwoDigits(giSetVanCardHalbu));
     agent_.SetTRData(5, QStringLiteral("0"));
     if (!signatureFields()) {
-        VanJournal(kAgent + QStringLiteral(": 카카오 1단계 승인 ") + giSetVanCardCmitNo +
+        VanJournal(kSmartroAgent + QStringLiteral(": 카카오 1단계 승인 ") + giSetVanCardCmitNo +
                    QStringLiteral(" 후 2단계 보내지 않음"));
         return result_;
     }

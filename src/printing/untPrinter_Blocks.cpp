@@ -12,13 +12,11 @@
 
 namespace {
 
-QString money(Currency v) { return CurToMoneyStr(0, v); }
-
 // A figure of the tax line: its money text, without commas when that is too wide, and whole
 // even when that is still too wide (a cut figure would print a wrong amount).
 QString taxFigure(Currency v, int width)
 {
-    QString text = money(v);
+    QString text = PrnMoney(v);
     if (StrLenH(text) > width)
         text = CurToStrZ(0, 0, v);
     return StrLenH(text) >= width ? text : StrPadLeftH(text, width);
@@ -46,6 +44,12 @@ QString PrnSepLine2() { return QString(42, u'=') + gsPrnCrLf; }
 QString PrnSlipEnd() { return gsPrnCrLf.repeated(5) + QChar(0x1B) + u'i'; }
 
 QString PrnLabelLine(const QString& label, const QString& value) { return label + StrPadLeftH(value, 28) + gsPrnCrLf; }
+
+QString PrnMoney(Currency v) { return CurToMoneyStr(0, v); }
+
+QString PrnLine(const QString& text) { return text + gsPrnCrLf; }
+
+QString PrnLabelMoney(const QString& label, Currency amount) { return PrnLabelLine(label, PrnMoney(amount)); }
 
 QString PrnShopTitle()
 {
@@ -102,15 +106,15 @@ QString PrnGoodsLine(int lineNo, int taxKind, int zeroRated, int pointExcluded, 
     const QString s = StrTrim(StrLeftH(kyg, 10));
     const QString namePart = s.isEmpty() ? StrLeftH(name, 37) : StrLeftH(name, 36 - StrLenH(s)) + u' ' + s;
     return StrPadLeftH(QString::number(lineNo), 3) + taxMark + pointMark + namePart + gsPrnCrLf +
-           StrPadRightH(code, 13) + StrPadLeftH(money(qty), 6) + StrPadLeftH(money(price), 10) +
-           StrPadLeftH(money(amount), 13) + gsPrnCrLf;
+           StrPadRightH(code, 13) + StrPadLeftH(PrnMoney(qty), 6) + StrPadLeftH(PrnMoney(price), 10) +
+           StrPadLeftH(PrnMoney(amount), 13) + gsPrnCrLf;
 }
 
 QString PrnTaxSummary(Currency qty, Currency total, Currency supply, Currency tax, Currency taxFree, Currency zeroRated)
 {
     return QStringLiteral("[공급가") + taxFigure(supply + zeroRated, 9) + QStringLiteral("세액") + taxFigure(tax, 9) +
            QStringLiteral("면세") + taxFigure(taxFree, 8) + u']' + gsPrnCrLf + gsPrnWideOn + QStringLiteral("총액:") +
-           gsPrnWideOff + StrPadLeftH(money(qty), 6) + gsPrnWideOn + StrPadLeftH(money(total), 13) + gsPrnWideOff;
+           gsPrnWideOff + StrPadLeftH(PrnMoney(qty), 6) + gsPrnWideOn + StrPadLeftH(PrnMoney(total), 13) + gsPrnWideOff;
 }
 
 QString VanNameText()

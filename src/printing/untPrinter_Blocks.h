@@ -43,6 +43,9 @@ QString PrnSepLine2();  // 42 "=" + CR LF (closing report)
 QString PrnSlipEnd();   // five CR LF, then ESC "i" (cut)
 // A 14-column label ending in " : " and the value right-aligned in 28 columns, CR LF.
 QString PrnLabelLine(const QString& label, const QString& value);
+QString PrnMoney(Currency v);                                  // CurToMoneyStr of the amount
+QString PrnLine(const QString& text);                          // the text + CR LF
+QString PrnLabelMoney(const QString& label, Currency amount);  // PrnLabelLine of PrnMoney
 
 // ---- Blocks ----
 // The shop's print name in double width, centred in 21 columns (cut to 21); an empty print

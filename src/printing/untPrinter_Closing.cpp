@@ -15,11 +15,8 @@
 
 namespace {
 
-QString money(Currency v) { return CurToMoneyStr(0, v); }
-QString line(const QString& text) { return text + gsPrnCrLf; }
-QString label(const QString& l, Currency v) { return PrnLabelLine(l, money(v)); }
 // A line of the double-width summary: 9 + 12 columns.
-QString wideLine(const QString& l, Currency v) { return l + StrPadLeftH(money(v), 12) + gsPrnCrLf; }
+QString wideLine(const QString& l, Currency v) { return l + StrPadLeftH(PrnMoney(v), 12) + gsPrnCrLf; }
 
 struct Denomination {
     const char16_t* setting;
@@ -48,18 +45,18 @@ QString countTable()
         const Denomination& d = kDenominations[i];
         const Currency count = StrToCur(setting(QString::fromUtf16(d.setting)));
         amounts[i] = CurMul(1, count, Currency::fromWhole(d.won));
-        rows += QString::fromUtf16(d.label) + StrPadLeftH(money(count), 13) + StrPadLeftH(money(amounts[i]), 19) +
+        rows += QString::fromUtf16(d.label) + StrPadLeftH(PrnMoney(count), 13) + StrPadLeftH(PrnMoney(amounts[i]), 19) +
                 gsPrnCrLf + PrnSepLine();
     }
     const Currency notes = amounts[0] + amounts[1] + amounts[2];
     const Currency smallNotes = amounts[3] + amounts[4];
     const Currency coins = amounts[5] + amounts[6] + amounts[7] + amounts[8];
-    return PrnSepLine2() + line(QStringLiteral("권     종       수   량           합    계")) + PrnSepLine2() + rows +
-           gsPrnWideOn + QStringLiteral("소  계:") + StrPadLeftH(money(notes + smallNotes + coins), 14) + gsPrnCrLf +
-           gsPrnWideOff + PrnSepLine() + QStringLiteral("1만원권이상            ") + StrPadLeftH(money(notes), 19) +
-           gsPrnCrLf + PrnSepLine() + QStringLiteral("5천+1천원권            ") + StrPadLeftH(money(smallNotes), 19) +
-           gsPrnCrLf + PrnSepLine() + QStringLiteral("10~500 동전            ") + StrPadLeftH(money(coins), 19) +
-           gsPrnCrLf + PrnSepLine();
+    return PrnSepLine2() + PrnLine(QStringLiteral("권     종       수   량           합    계")) + PrnSepLine2() +
+           rows + gsPrnWideOn + QStringLiteral("소  계:") + StrPadLeftH(PrnMoney(notes + smallNotes + coins), 14) +
+           gsPrnCrLf + gsPrnWideOff + PrnSepLine() + QStringLiteral("1만원권이상            ") +
+           StrPadLeftH(PrnMoney(notes), 19) + gsPrnCrLf + PrnSepLine() + QStringLiteral("5천+1천원권            ") +
+           StrPadLeftH(PrnMoney(smallNotes), 19) + gsPrnCrLf + PrnSepLine() +
+           QStringLiteral("10~500 동전            ") + StrPadLeftH(PrnMoney(coins), 19) + gsPrnCrLf + PrnSepLine();
 }
 
 QString deposits(const TTemDataCs& t)
@@ -78,7 +75,7 @@ QString deposits(const TTemDataCs& t)
         return {};
     QString text;
     const auto depositLine = [](const QString& l, const QString& date, const QString& time, Currency v) {
-        return l + Date8To10(date) + u' ' + Time6To8(time) + StrPadLeftH(money(v), 13) + gsPrnCrLf;
+        return l + Date8To10(date) + u' ' + Time6To8(time) + StrPadLeftH(PrnMoney(v), 13) + gsPrnCrLf;
     };
     for (std::size_t k = 0; k < slots.size(); ++k)
         if (!slots[k].first.isZero())
@@ -106,27 +103,28 @@ QString PrnCloseReportText(int mode)
          Time6To8(r.GsTemStTime);
     t += QStringLiteral("정 산 시 간 : 일자") + Date8To10(r.GsTemWrtDate) + QStringLiteral("  시간") +
          Time6To8(r.GsTemWrtTime);
-    t += label(QStringLiteral("기 초 잔 액 : "), r.GcTemMnyInitGum) +
-         label(QStringLiteral("중 간 입 금 : "), r.GcTemMnyDpsGum);
+    t += PrnLabelMoney(QStringLiteral("기 초 잔 액 : "), r.GcTemMnyInitGum) +
+         PrnLabelMoney(QStringLiteral("중 간 입 금 : "), r.GcTemMnyDpsGum);
     t += PrnSepLine2();
     const auto list = [&](const QString& heading, const QString& body) {
         if (!body.isEmpty())
-            t += line(heading) + body + gsPrnCrLf + PrnSepLine();
+            t += PrnLine(heading) + body + gsPrnCrLf + PrnSepLine();
     };
     list(QStringLiteral("[ 카드판매내역 ]"), r.GsTemText1);
     list(QStringLiteral("[ 외상판매내역 ]"), r.GsTemText2);
     if (returns)
         list(QStringLiteral("[ 상품반품내역 ]"), r.GsTemText3);
 
-    t += gsPrnWideOn + QStringLiteral("총판매 : ") + StrPadLeftH(money(r.GcTemHab), 12) + gsPrnCrLf + gsPrnWideOff;
-    t += label(QStringLiteral("(반품 금액) : "), r.GcTemMnsHab) + PrnSepLine();
-    t += label(QStringLiteral("현 금 판 매 : "), r.GcTemMoney) + label(QStringLiteral("신 용 판 매 : "), r.GcTemCard) +
-         label(QStringLiteral("외 상 판 매 : "), r.GcTemOisang) +
-         label(QStringLiteral("사 내 소 비 : "), r.GcTemCSobi) + PrnSepLine();
-    t += label(QStringLiteral("(-자사상품) : "), r.GcTemJaSangpum) +
-         label(QStringLiteral("(-타사상품) : "), r.GcTemTaSangpum) +
-         label(QStringLiteral("(+잔돈적립) : "), r.GcTemCoin) + label(QStringLiteral("(-점수사용) : "), r.GcTemPoint) +
-         PrnSepLine();
+    t += gsPrnWideOn + QStringLiteral("총판매 : ") + StrPadLeftH(PrnMoney(r.GcTemHab), 12) + gsPrnCrLf + gsPrnWideOff;
+    t += PrnLabelMoney(QStringLiteral("(반품 금액) : "), r.GcTemMnsHab) + PrnSepLine();
+    t += PrnLabelMoney(QStringLiteral("현 금 판 매 : "), r.GcTemMoney) +
+         PrnLabelMoney(QStringLiteral("신 용 판 매 : "), r.GcTemCard) +
+         PrnLabelMoney(QStringLiteral("외 상 판 매 : "), r.GcTemOisang) +
+         PrnLabelMoney(QStringLiteral("사 내 소 비 : "), r.GcTemCSobi) + PrnSepLine();
+    t += PrnLabelMoney(QStringLiteral("(-자사상품) : "), r.GcTemJaSangpum) +
+         PrnLabelMoney(QStringLiteral("(-타사상품) : "), r.GcTemTaSangpum) +
+         PrnLabelMoney(QStringLiteral("(+잔돈적립) : "), r.GcTemCoin) +
+         PrnLabelMoney(QStringLiteral("(-점수사용) : "), r.GcTemPoint) + PrnSepLine();
     t += deposits(r);
 
     t += gsPrnWideOn + wideLine(QStringLiteral("기  초 : "), r.GcTemMnyInitGum) +

@@ -11,8 +11,6 @@
 
 namespace {
 
-QString money(Currency v) { return CurToMoneyStr(0, v); }
-
 #define KORVANE_PRN_GOODS_OF(Rec, P)                                                                                   \
     QList<PrnGoods> goodsOf(const SlipLines<Rec>& lines)                                                               \
     {                                                                                                                  \
@@ -60,8 +58,8 @@ QString PrnDiscountLine(const PrnGoods& g)
         return {};
     const Currency perUnit = g.mech - g.price;
     const Currency total = CurMul(1, perUnit, CurAbs(g.qty));
-    return QStringLiteral("     정상:") + StrPadLeftH(money(g.mech), 7) + QStringLiteral("할인:") +
-           StrPadLeftH(money(perUnit), 6) + QStringLiteral("할인액:") + StrPadLeftH(money(total), 7) + gsPrnCrLf;
+    return QStringLiteral("     정상:") + StrPadLeftH(PrnMoney(g.mech), 7) + QStringLiteral("할인:") +
+           StrPadLeftH(PrnMoney(perUnit), 6) + QStringLiteral("할인액:") + StrPadLeftH(PrnMoney(total), 7) + gsPrnCrLf;
 }
 
 QString PrnGoodsList(const QList<PrnGoods>& goods, bool discounts, PrnGoodsTotals& totals)

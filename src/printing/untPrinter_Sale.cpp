@@ -17,10 +17,7 @@
 
 namespace {
 
-QString money(Currency v) { return CurToMoneyStr(0, v); }
-QString line(const QString& text) { return text + gsPrnCrLf; }
-QString label(const QString& l, Currency v) { return PrnLabelLine(l, money(v)); }
-QString labelIfSet(const QString& l, Currency v) { return v.isZero() ? QString() : label(l, v); }
+QString labelIfSet(const QString& l, Currency v) { return v.isZero() ? QString() : PrnLabelMoney(l, v); }
 
 // Empties gsPanHelpPrtDate when the print ends, however it ends.
 struct IssueDateConsumed {
@@ -64,12 +61,12 @@ QString cardBlocks(const TPanChitCs& c, bool& keyIn)
                 PrnLabelLine(QStringLiteral("승 인 일 자 : "), s.cmitDate) +
                 PrnLabelLine(QStringLiteral("승 인 번 호 : "), s.cmitNo) +
                 PrnLabelLine(QStringLiteral("가맹점 번호 : "), s.gamyNo) +
-                label(QStringLiteral("승 인 금 액 : "), s.amount);
+                PrnLabelMoney(QStringLiteral("승 인 금 액 : "), s.amount);
         if (!(s.msg2 + s.msg3).isEmpty()) {
             text += PrnSepLine();
             for (const QString& m : {s.msg2, s.msg3})
                 if (!m.isEmpty())
-                    text += line(m);
+                    text += PrnLine(m);
         }
     }
     return text;
@@ -81,28 +78,29 @@ QString pointsBlock(const TPanChitCs& c)
     QString text = PrnSepLine() + PrnLabelLine(QStringLiteral("고 객 번 호 : "), CurToStrZ(0, 0, c.GcPctCstNo)) +
                    PrnLabelLine(QStringLiteral("고 객 성 명 : "), StrLeftH(c.GsPctCstName, 28));
     if (online)
-        text += label(QStringLiteral("이 전 점 수 : "), c.GcPctCstNPnt - c.GcPctCstAddPnt);
-    text += label(QStringLiteral("추 가 점 수 : "), c.GcPctCstAddPnt);
+        text += PrnLabelMoney(QStringLiteral("이 전 점 수 : "), c.GcPctCstNPnt - c.GcPctCstAddPnt);
+    text += PrnLabelMoney(QStringLiteral("추 가 점 수 : "), c.GcPctCstAddPnt);
     const auto bracketed = [&](const QString& l, const QString& value, Currency last) {
         if (!last.isZero())
             text += PrnLabelLine(l, value);
     };
-    bracketed(QStringLiteral("판매점수(+) : "), u'(' + money(c.GcPctCstAddGdsPnt) + u')', c.GcPctCstAddGdsPnt);
+    bracketed(QStringLiteral("판매점수(+) : "), u'(' + PrnMoney(c.GcPctCstAddGdsPnt) + u')', c.GcPctCstAddGdsPnt);
     bracketed(QStringLiteral("사용점수(-) : "),
-              QStringLiteral("￦") + money(c.GcPctCstPntToMoney) + u' ' + u'(' + money(c.GcPctCstMoneySubPnt) + u')',
+              QStringLiteral("￦") + PrnMoney(c.GcPctCstPntToMoney) + u' ' + u'(' + PrnMoney(c.GcPctCstMoneySubPnt) +
+                  u')',
               c.GcPctCstMoneySubPnt);
     bracketed(QStringLiteral("잔돈점수(+) : "),
-              QStringLiteral("￦") + money(c.GcPctCstCoinToMoney) + QStringLiteral(" (") + money(c.GcPctCstCoinAddPnt) +
-                  u')',
+              QStringLiteral("￦") + PrnMoney(c.GcPctCstCoinToMoney) + QStringLiteral(" (") +
+                  PrnMoney(c.GcPctCstCoinAddPnt) + u')',
               c.GcPctCstCoinAddPnt);
-    bracketed(QStringLiteral("상품점수{+} : "), u'{' + money(c.GcPctCstPntUpAdd) + u'}', c.GcPctCstPntUpAdd);
-    bracketed(QStringLiteral("판매할증{+} : "), u'{' + money(c.GcPctCstPntUpMulti) + u'}', c.GcPctCstPntUpMulti);
-    bracketed(QStringLiteral("추가점수{+} : "), u'{' + money(c.GcPctCstPntUpCnt) + u'}', c.GcPctCstPntUpCnt);
+    bracketed(QStringLiteral("상품점수{+} : "), u'{' + PrnMoney(c.GcPctCstPntUpAdd) + u'}', c.GcPctCstPntUpAdd);
+    bracketed(QStringLiteral("판매할증{+} : "), u'{' + PrnMoney(c.GcPctCstPntUpMulti) + u'}', c.GcPctCstPntUpMulti);
+    bracketed(QStringLiteral("추가점수{+} : "), u'{' + PrnMoney(c.GcPctCstPntUpCnt) + u'}', c.GcPctCstPntUpCnt);
     if (online) {
-        text += label(QStringLiteral("현 재 점 수 : "), c.GcPctCstNPnt);
+        text += PrnLabelMoney(QStringLiteral("현 재 점 수 : "), c.GcPctCstNPnt);
         if (!c.GcPctCstUseAblePntWon.isZero())
-            text +=
-                PrnLabelLine(QStringLiteral("사용 가능액 : "), QStringLiteral("￦") + money(c.GcPctCstUseAblePntWon));
+            text += PrnLabelLine(QStringLiteral("사용 가능액 : "),
+                                 QStringLiteral("￦") + PrnMoney(c.GcPctCstUseAblePntWon));
     }
     return text;
 }
@@ -111,10 +109,10 @@ QString partnerBlock(const TPanChitCs& c)
 {
     QString text = PrnSepLine() + PrnLabelLine(QStringLiteral("거래처 번호 : "), QString::number(c.GoPctTrsNo)) +
                    PrnLabelLine(QStringLiteral("거 래 처 명 : "), StrLeftH(c.GsPctTrsName, 28)) +
-                   label(QStringLiteral("전 일 잔 액 : "), c.GcPctTrsYMisu);
+                   PrnLabelMoney(QStringLiteral("전 일 잔 액 : "), c.GcPctTrsYMisu);
     if (c.GiPctOnLineChk == 1)
-        text += label(QStringLiteral("이 전 잔 액 : "), c.GcPctTrsCMisu) +
-                label(QStringLiteral("현 재 잔 액 : "), c.GcPctTrsNMisu);
+        text += PrnLabelMoney(QStringLiteral("이 전 잔 액 : "), c.GcPctTrsCMisu) +
+                PrnLabelMoney(QStringLiteral("현 재 잔 액 : "), c.GcPctTrsNMisu);
     return text;
 }
 
@@ -123,14 +121,15 @@ QString references(const TPanChitCs& c)
     QString text;
     if (c.GiPctSss6 != 0) {
         const QString linkedDate = QStringLiteral("%1").arg(c.GiPctSss7, 8, 10, QChar(u'0'));
-        text += PrnSepLine() +
-                line((c.GcPctHab >= Currency() ? QStringLiteral("반 품 전 표 : ") : QStringLiteral("판 매 전 표 : ")) +
-                     PrnDayPrefix(linkedDate, gsWorkDate) + QString::number(c.GiPctSss6));
+        text += PrnSepLine() + PrnLine((c.GcPctHab >= Currency() ? QStringLiteral("반 품 전 표 : ")
+                                                                 : QStringLiteral("판 매 전 표 : ")) +
+                                       PrnDayPrefix(linkedDate, gsWorkDate) + QString::number(c.GiPctSss6));
     }
     if (c.GoPctMoneyBillNo != 0)
-        text += PrnSepLine() + line(QStringLiteral("현 금 영 수 : ") + PrnDayPrefix(c.GsPctMoneyBillDate, c.GsPctDate) +
-                                    QString::number(c.GoPctMoneyBillNo) + QStringLiteral(" - ") +
-                                    c.GsPctDanNo3.left(7) + QStringLiteral("****"));
+        text +=
+            PrnSepLine() + PrnLine(QStringLiteral("현 금 영 수 : ") + PrnDayPrefix(c.GsPctMoneyBillDate, c.GsPctDate) +
+                                   QString::number(c.GoPctMoneyBillNo) + QStringLiteral(" - ") + c.GsPctDanNo3.left(7) +
+                                   QStringLiteral("****"));
     return text;
 }
 
@@ -139,7 +138,7 @@ QString followingSlip(const TPanChitCs& c, int mode, const QString& title, const
 {
     return gsPrnWideOn + title + gsPrnCrLf + gsPrnWideOff + PrnShopTitle() +
            PrnShopHeader(c.GsPctDate, c.GsPctWrtTime, c.GoPctChtNo) + body + PrnSepLine() +
-           line(QStringLiteral("판 매 전 표 : ") + QString::number(c.GoPctChtNo)) + PrnSepLine() +
+           PrnLine(QStringLiteral("판 매 전 표 : ") + QString::number(c.GoPctChtNo)) + PrnSepLine() +
            PrnCashierLine(mode, {}) + PrnSlipEnd();
 }
 
@@ -155,22 +154,22 @@ QString PrnSaleReceiptText(int mode, const QString& issueDate)
     QString& t = gsPrnText;
 
     if (mode == 1)
-        t += line(QStringLiteral("[재 발 행 영 수 증]"));
+        t += PrnLine(QStringLiteral("[재 발 행 영 수 증]"));
     if (!c.GcPctOisang.isZero())
-        t += line(QStringLiteral("[외 상 판 매 전 표]"));
+        t += PrnLine(QStringLiteral("[외 상 판 매 전 표]"));
     else if (c.GiPctSss10 == 1)
-        t += line(QStringLiteral("[외 상 입 금 전 표]"));
+        t += PrnLine(QStringLiteral("[외 상 입 금 전 표]"));
     if (c.GoPctMoneyBillNo != 0)
-        t += line(QStringLiteral("[현 금 영 수 전 표]"));
+        t += PrnLine(QStringLiteral("[현 금 영 수 전 표]"));
     else if (c.GiPctSss8 != 0)
-        t += line(QStringLiteral("[현 금 영 수 취 소]:") + QString::number(c.GiPctSss8));
+        t += PrnLine(QStringLiteral("[현 금 영 수 취 소]:") + QString::number(c.GiPctSss8));
     t += PrnShopTitle();
     t += PrnShopHeader(issued ? issueDate : c.GsPctDate, c.GsPctWrtTime, c.GoPctChtNo);
     if (!(PosPrnHead1 + PosPrnHead2 + PosPrnHead3).isEmpty()) {
         t += PrnSepLine() + gsPrnWideOn;
         for (const QString* head : {&PosPrnHead1, &PosPrnHead2, &PosPrnHead3})
             if (!head->isEmpty())
-                t += line(*head);
+                t += PrnLine(*head);
         t += gsPrnWideOff;
     }
     t += PrnSepLine();
@@ -186,8 +185,8 @@ QString PrnSaleReceiptText(int mode, const QString& issueDate)
          labelIfSet(QStringLiteral("외 상 판 매 : "), c.GcPctOisang) +
          labelIfSet(QStringLiteral("사 내 소 비 : "), c.GcPctCSobi);
     if (!c.GcPctRGum.isZero() || !c.GcPctCGum.isZero())
-        t += PrnSepLine() + label(QStringLiteral("받 은 금 액 : "), c.GcPctRGum) +
-             label(QStringLiteral("거 스 름 돈 : "), c.GcPctCGum);
+        t += PrnSepLine() + PrnLabelMoney(QStringLiteral("받 은 금 액 : "), c.GcPctRGum) +
+             PrnLabelMoney(QStringLiteral("거 스 름 돈 : "), c.GcPctCGum);
     if (!c.GcPctCstKey.isZero()) {
         gsPrnPointText = pointsBlock(c);
         t += gsPrnPointText;
@@ -205,9 +204,9 @@ QString PrnSaleReceiptText(int mode, const QString& issueDate)
     t += PrnFootnotes();
     t += PrnCashierLine(mode, issueDate);
     if (c.GiPctOnLineChk == 2)
-        t += line(QStringLiteral("오프라인에서 계산한 영수증"));
+        t += PrnLine(QStringLiteral("오프라인에서 계산한 영수증"));
     if (c.GiPctPosNo != giSetPosNo)
-        t += line(QStringLiteral("전표기록 계산대 번호 : ") + QString::number(c.GiPctPosNo));
+        t += PrnLine(QStringLiteral("전표기록 계산대 번호 : ") + QString::number(c.GiPctPosNo));
     if (const QString footers = PrnFooterTexts(); !footers.isEmpty())
         t += PrnSepLine() + footers;
     t += gsPrnCrLf;

@@ -16,12 +16,9 @@
 
 namespace {
 
-QString money(Currency v) { return CurToMoneyStr(0, v); }
-QString line(const QString& text) { return text + gsPrnCrLf; }
-QString label(const QString& l, Currency v) { return PrnLabelLine(l, money(v)); }
 QString slipRef(const QString& date, const QString& other, int number)
 {
-    return line(QStringLiteral("판 매 전 표 : ") + PrnDayPrefix(date, other) + QString::number(number));
+    return PrnLine(QStringLiteral("판 매 전 표 : ") + PrnDayPrefix(date, other) + QString::number(number));
 }
 
 // ---------------------------------------------------------------- delivery slips
@@ -46,14 +43,14 @@ QString dlvHead(int copy, int year, int mon, int day, const QString& time8, cons
     const QString date = QStringLiteral("%1년 %2월 %3일").arg(year).arg(mon).arg(day);
     return gsPrnWideOn + copyTitle(copy) + gsPrnCrLf + gsPrnWideOff + PrnSepLine() +
            StrPadRightH(StrLeftH(date, 21), 21) + StrPadLeftH(time8, 21) + gsPrnCrLf + PrnSepLine() +
-           line(QStringLiteral("전 표 번 호: ") + slipNo) +
-           line(QStringLiteral("고 객 번 호: ") + CurToStrZ(1, 0, cst.no)) +
-           line(QStringLiteral("성명 (상호): ") + cst.name +
-                (cst.email.isEmpty() ? QString() : u'(' + cst.email + u')')) +
-           line(QStringLiteral("전 화 번 호: ") + cst.tel) + line(QStringLiteral("핸  드   폰: ") + cst.hp) +
-           line(QStringLiteral("주       소: ") + gsPrnWideOn + cst.juso + gsPrnWideOff) + gsPrnWideOn +
+           PrnLine(QStringLiteral("전 표 번 호: ") + slipNo) +
+           PrnLine(QStringLiteral("고 객 번 호: ") + CurToStrZ(1, 0, cst.no)) +
+           PrnLine(QStringLiteral("성명 (상호): ") + cst.name +
+                   (cst.email.isEmpty() ? QString() : u'(' + cst.email + u')')) +
+           PrnLine(QStringLiteral("전 화 번 호: ") + cst.tel) + PrnLine(QStringLiteral("핸  드   폰: ") + cst.hp) +
+           PrnLine(QStringLiteral("주       소: ") + gsPrnWideOn + cst.juso + gsPrnWideOff) + gsPrnWideOn +
            QStringLiteral("합 계: ") + StrPadLeftH(total, 12) + u'원' + gsPrnCrLf + gsPrnWideOff +
-           line(QStringLiteral("지 불 여 부: 완불,미불") + StrSpace(18) + u'원');
+           PrnLine(QStringLiteral("지 불 여 부: 완불,미불") + StrSpace(18) + u'원');
 }
 
 // Frame step 7: the shop line and sep.
@@ -69,7 +66,7 @@ QString dlvContents(int copy, const QList<PrnGoods>& goods, bool heldSource)
                    (heldSource ? QStringLiteral("카드미수") : QString()) + gsPrnCrLf + gsPrnWideOff;
     for (const PrnGoods& g : goods)
         text += gsPrnWideOn + StrPadRightH(StrLeftH(g.name, 21), 21) + gsPrnCrLf +
-                StrPadRightH(StrTrim(StrLeftH(g.kyg, 10)), 10) + StrPadLeftH(money(g.qty), 11) + gsPrnCrLf +
+                StrPadRightH(StrTrim(StrLeftH(g.kyg, 10)), 10) + StrPadLeftH(PrnMoney(g.qty), 11) + gsPrnCrLf +
                 gsPrnWideOff;
     if (copy != 2 && goods.size() < 6)
         text += gsPrnCrLf.repeated(2 * (6 - goods.size()));
@@ -108,8 +105,8 @@ QString dlvSourceList(const QList<PrnGoods>& goods)
     for (const PrnGoods& g : goods) {
         const QString kyg = StrTrim(StrLeftH(g.kyg, 10));
         const QString name = kyg.isEmpty() ? StrLeftH(g.name, 21) : StrLeftH(g.name, 20 - StrLenH(kyg)) + u' ' + kyg;
-        text += StrPadRightH(name, 21) + StrPadLeftH(money(g.qty), 5) + StrPadLeftH(money(g.price), 7) +
-                StrPadLeftH(money(g.amount), 9) + gsPrnCrLf;
+        text += StrPadRightH(name, 21) + StrPadLeftH(PrnMoney(g.qty), 5) + StrPadLeftH(PrnMoney(g.price), 7) +
+                StrPadLeftH(PrnMoney(g.amount), 9) + gsPrnCrLf;
     }
     return text;
 }
@@ -143,7 +140,7 @@ QString goodsSlipText(const GoodsSlip& s, int mode)
 {
     gsPrnText.clear();
     QString& t = gsPrnText;
-    t += line(s.title) + PrnShopTitle() + PrnShopHeader(s.date, s.time, s.number) + PrnSepLine();
+    t += PrnLine(s.title) + PrnShopTitle() + PrnShopHeader(s.date, s.time, s.number) + PrnSepLine();
     PrnGoodsTotals totals;
     t += PrnGoodsList(s.goods, false, totals);
     t += PrnSepLine() + PrnTaxBlock(totals) + PrnFootnotes() + PrnCashierLine(mode, {});
@@ -170,7 +167,7 @@ QString PrnCashReceiptText(int mode)
         PrnLabelLine(QStringLiteral("회 원 번 호 : "), m.GsPmoCardNo) +
         PrnLabelLine(QStringLiteral("거 래 일 자 : "), m.GsPmoCmitDate) +
         PrnLabelLine(QStringLiteral("승 인 번 호 : "), m.GsPmoCmitNo) +
-        label(QStringLiteral("승 인 금 액 : "), m.GcPmoMoney) + PrnSepLine() +
+        PrnLabelMoney(QStringLiteral("승 인 금 액 : "), m.GcPmoMoney) + PrnSepLine() +
         slipRef(m.GsPmoChtDate, m.GsPmoDate, m.GoPmoChtNo) + PrnSepLine() + PrnCashierLine(mode, {}) + PrnSlipEnd();
     return gsPrnText;
 }
@@ -195,8 +192,9 @@ void PrintPointSlip(Currency previous, Currency added, Currency current)
                 PrnShopTitle() + PrnSepLine() +
                 PrnLabelLine(QStringLiteral("고 객 번 호 : "), CurToStrZ(0, 0, CstCodeBuf.GcCcdNo)) +
                 PrnLabelLine(QStringLiteral("고 객 성 명 : "), StrLeftH(CstCodeBuf.GsCcdName, 28)) +
-                label(QStringLiteral("이 전 점 수 : "), previous) + label(QStringLiteral("추 가 점 수 : "), added) +
-                label(QStringLiteral("현 재 점 수 : "), current) + PrnSepLine() +
+                PrnLabelMoney(QStringLiteral("이 전 점 수 : "), previous) +
+                PrnLabelMoney(QStringLiteral("추 가 점 수 : "), added) +
+                PrnLabelMoney(QStringLiteral("현 재 점 수 : "), current) + PrnSepLine() +
                 slipRef(PanChitCsBuf.GsPctDate, gsWorkDate, PanChitCsBuf.GoPctChtNo) + PrnSepLine() +
                 PrnCashierLine(0, {}) + PrnSlipEnd();
     PrnSend(gsPrnText);
@@ -222,7 +220,7 @@ QString PrnDlvSlipText(int mode)
     for (int copy = 1; copy <= giBadalPrintSu; ++copy) {
         QString& t = gsPrnText;
         t += dlvHead(copy, b.GiBctYear, b.GiBctMon, b.GiBctDay, Time6To8(b.GsBctWrtTime), slipNo, cst,
-                     money(b.GcBctHab));
+                     PrnMoney(b.GcBctHab));
         t += dlvContents(copy, goods, b.GiBctBdlSelt == 2) + PrnSepLine() + dlvShopLine() + PrnCashierLine(mode, {});
         if (copy == 1)
             t += gsPrnCrLf + dlvSourceList(dlvSourceGoods(b));

@@ -5,8 +5,6 @@ KORVANE_RECORD_FIELDS(TCstCode, KORVANE_COLUMNS_CstCode)
 
 namespace {
 
-QVariant keyValue(Currency c) { return db::toDb(c); }
-
 // Selects `columns` of the customer by key (Key not 0) or else by number.
 db::Recordset selectCustomer(const QString& columns, Currency Key, Currency No)
 {
@@ -14,7 +12,7 @@ db::Recordset selectCustomer(const QString& columns, Currency Key, Currency No)
     gsCdeSql =
         QStringLiteral("SELECT ") + columns +
         (byKey ? QStringLiteral(" FROM CstCode WHERE CcdKey = ?") : QStringLiteral(" FROM CstCode WHERE CcdNo = ?"));
-    return goMainConn.query(gsCdeSql, {keyValue(byKey ? Key : No)});
+    return goMainConn.query(gsCdeSql, {db::toDb(byKey ? Key : No)});
 }
 
 }  // namespace
@@ -54,7 +52,7 @@ void GetCstSummary(Currency Key, Currency No, Currency& CstNo, QString& Name, in
 bool IncCstPeriodCount(const QString& Period, int Limit, Currency Key)
 {
     gsCdeSql = QStringLiteral("SELECT CcdSss2 FROM CstCode WHERE CcdKey = ?");
-    db::Recordset rs = goMainConn.query(gsCdeSql, {keyValue(Key)});
+    db::Recordset rs = goMainConn.query(gsCdeSql, {db::toDb(Key)});
     // Four characters of period and a two-digit count, held as one number (leading zeros are
     // lost in storage and restored here).
     QString counter = QStringLiteral("000000");
@@ -70,7 +68,7 @@ bool IncCstPeriodCount(const QString& Period, int Limit, Currency Key)
     count = std::min(count + 1, 99);
     const int stored = StrToLng(Period + IntToStrZ(count, 0, 2));
     gsCdeSql = QStringLiteral("UPDATE CstCode SET CcdSss2 = ? WHERE CcdKey = ?");
-    goMainConn.execute(gsCdeSql, {stored, keyValue(Key)});
+    goMainConn.execute(gsCdeSql, {stored, db::toDb(Key)});
     return true;
 }
 
@@ -89,7 +87,7 @@ void ReadCstInfo(Currency Key)
     gsCdeSql = QStringLiteral(
         "SELECT CcdNo, CcdName, CcdJuso, CcdTel, CcdHp, CcdEmail, CcdDegree, CcdBarcode, CcdPost, CcdBank"
         " FROM CstCode WHERE CcdKey = ?");
-    db::Recordset rs = goMainConn.query(gsCdeSql, {keyValue(Key)});
+    db::Recordset rs = goMainConn.query(gsCdeSql, {db::toDb(Key)});
     for (; !rs.Eof(); rs.MoveNext()) {
         gcCstNo = db::fieldMoney(rs.value(u"CcdNo"));
         gsCstName = db::fieldText(rs.value(u"CcdName"));
@@ -107,13 +105,13 @@ void ReadCstInfo(Currency Key)
 void UpdateCstBank(const QString& Text, Currency Key)
 {
     gsCdeSql = QStringLiteral("UPDATE CstCode SET CcdBank = ? WHERE CcdKey = ?");
-    goMainConn.execute(gsCdeSql, {StrTrim(StrLeftH(Text, 20)), keyValue(Key)});
+    goMainConn.execute(gsCdeSql, {StrTrim(StrLeftH(Text, 20)), db::toDb(Key)});
 }
 
 void ReadCstPoints(Currency Key)
 {
     gsCdeSql = QStringLiteral("SELECT CcdPanme, CcdJumsu FROM CstCode WHERE CcdKey = ?");
-    db::Recordset rs = goMainConn.query(gsCdeSql, {keyValue(Key)});
+    db::Recordset rs = goMainConn.query(gsCdeSql, {db::toDb(Key)});
     for (; !rs.Eof(); rs.MoveNext()) {
         CstCodeBuf.GcCcdPanme = db::fieldMoney(rs.value(u"CcdPanme"));
         CstCodeBuf.GcCcdJumsu = db::fieldMoney(rs.value(u"CcdJumsu"));

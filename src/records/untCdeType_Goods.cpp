@@ -185,8 +185,6 @@ QString prefixUpperBound(const QString& prefix)
 // so, the barcode searches look in the goods' own barcode columns.
 bool searchInBarCode() { return giSetKibRbar == 0 && giDbOnLine == 1; }
 
-QVariant keyValue(Currency c) { return db::toDb(c); }
-
 const QString kKeyAlias = QStringLiteral("xGcdKey");
 
 }  // namespace
@@ -251,7 +249,7 @@ bool ReadGdsCode(Currency Key, Currency No)
 {
     const bool byKey = !Key.isZero();
     gsCdeSql = gdsReadSql(byKey);
-    db::Recordset rs = goMainConn.query(gsCdeSql, {keyValue(byKey ? Key : No)});
+    db::Recordset rs = goMainConn.query(gsCdeSql, {db::toDb(byKey ? Key : No)});
     bool found = false;
     for (; !rs.Eof(); rs.MoveNext()) {
         FillGdsCode(rs);
@@ -275,7 +273,7 @@ bool ReadBsnCode(int BsnNo)
 void ReadTrsPris(Currency TrsKey, Currency GdsKey)
 {
     gsCdeSql = trsPrisReadSql();
-    db::Recordset rs = goMainConn.query(gsCdeSql, {keyValue(TrsKey), keyValue(GdsKey)});
+    db::Recordset rs = goMainConn.query(gsCdeSql, {db::toDb(TrsKey), db::toDb(GdsKey)});
     for (; !rs.Eof(); rs.MoveNext())
         FillTrsPris(rs);
 }
@@ -304,7 +302,7 @@ int ReadKeyCode(int KeyNo)
 void FindGdsKeyByNo(Currency No)
 {
     static const QString sql = QStringLiteral("SELECT GcdKey AS xGcdKey FROM GdsCode WHERE GcdNo = ? ORDER BY GcdNo");
-    RunCdeKeySearch(sql, {keyValue(No)}, kKeyAlias);
+    RunCdeKeySearch(sql, {db::toDb(No)}, kKeyAlias);
 }
 
 void FindGdsKeyByBarcode(const QString& Code, int Kind)

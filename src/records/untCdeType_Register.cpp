@@ -6,8 +6,6 @@ namespace {
 // How often a registration numbers again after another counter took its number or key.
 constexpr int kRegisterAttempts = 5;
 
-QVariant keyValue(Currency c) { return db::toDb(c); }
-
 const QString kNoGdsNoLeft = QStringLiteral("* 등록 가능한 상품번호가 없습니다 !");
 const QString kBadGdsNo = QStringLiteral("* 상품번호가 올바르지 않습니다 !");
 const QString kNoCstNoLeft = QStringLiteral("* 등록 가능한 고객번호가 없습니다 !");
@@ -18,7 +16,7 @@ const QString kNoWorkDate = QStringLiteral("* 작업일자가 설정되지 않�
 Currency maxNumberFrom(const QString& sql, Currency base)
 {
     gsCdeSql = sql;
-    return db::fieldMoney(goMainConn.scalar(sql, {keyValue(base)}));
+    return db::fieldMoney(goMainConn.scalar(sql, {db::toDb(base)}));
 }
 
 // The first key candidate: YYMMDDHHMM of the work date and time; 0 when they are not set.
@@ -33,7 +31,7 @@ Currency workKeyCandidate()
 bool keyIsTaken(const QString& sql, Currency key)
 {
     gsCdeSql = sql;
-    return goMainConn.query(sql, {keyValue(key)}).RecordCount() > 0;
+    return goMainConn.query(sql, {db::toDb(key)}).RecordCount() > 0;
 }
 
 // Numbers and inserts one row; when another counter registered the same number or key
@@ -135,7 +133,7 @@ bool InsertGdsCode()
     if (!written)
         return false;
     gsCdeSql = QStringLiteral("INSERT INTO BarCode (BarBarcode, BarGubun, BarGdsKey) VALUES (?, ?, ?)");
-    goMainConn.execute(gsCdeSql, {GdsCodeEdBuf.GsGcdBarcode, 0, keyValue(GdsCodeEdBuf.GcGcdKey)});
+    goMainConn.execute(gsCdeSql, {GdsCodeEdBuf.GsGcdBarcode, 0, db::toDb(GdsCodeEdBuf.GcGcdKey)});
     t.commit();
     return true;
 }
@@ -153,7 +151,7 @@ bool UpdateGdsCode()
         " GcdStDtSale = ?, GcdEdDtSale = ?, GcdSalega = ?, GcdWrtDate = ?, GcdWrtTime = ? WHERE GcdKey = ?");
     goMainConn.execute(gsCdeSql, {g.GsGcdName, g.GsGcdKyg, db::toDb(g.GcGcdBoxSu), db::toDb(g.GcGcdMech),
                                   db::toDb(g.GcGcdMech2), g.GiGcdSaleSel, g.GsGcdStDtSale, g.GsGcdEdDtSale,
-                                  db::toDb(g.GcGcdSalega), g.GsGcdWrtDate, g.GsGcdWrtTime, keyValue(g.GcGcdKey)});
+                                  db::toDb(g.GcGcdSalega), g.GsGcdWrtDate, g.GsGcdWrtTime, db::toDb(g.GcGcdKey)});
     t.commit();
     return true;
 }
@@ -218,7 +216,7 @@ bool UpdateCstCode()
         QStringLiteral("UPDATE CstCode SET CcdName = ?, CcdEmail = ?, CcdTel = ?, CcdHp = ?, CcdJuso = ?, CcdSss5 = ?,"
                        " CcdUpDate = ? WHERE CcdKey = ?");
     goMainConn.execute(gsCdeSql, {c.GsCcdName, c.GsCcdEmail, c.GsCcdTel, c.GsCcdHp, c.GsCcdJuso, c.GiCcdSss5,
-                                  c.GsCcdUpDate, keyValue(c.GcCcdKey)});
+                                  c.GsCcdUpDate, db::toDb(c.GcCcdKey)});
     t.commit();
     return true;
 }

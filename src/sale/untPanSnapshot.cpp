@@ -109,7 +109,7 @@ void renumberIntent(int from, int to)
     goPosConn.execute(QStringLiteral("UPDATE PanMoneyCs SET PmoNo = ? WHERE ") + slotKey("Pmo", "No"), {to, from});
 }
 
-void deleteIntent(int no)
+void deleteIntentRow(int no)
 {
     goPosConn.execute(QStringLiteral("DELETE FROM PanChitCs WHERE ") + slotKey("Pct", "ChtNo"), {no});
     goPosConn.execute(QStringLiteral("DELETE FROM PanGodsCs WHERE ") + slotKey("Pcg", "ChtNo"), {no});
@@ -220,7 +220,7 @@ void VoidIntent(int no)
                                     .arg(row.identity.date, row.identity.time);
         return;
     }
-    deleteIntent(no);
+    deleteIntentRow(no);
     qInfo().noquote() << QStringLiteral("the attempt written at %1 %2 never reached the main database: void")
                              .arg(row.identity.date, row.identity.time);
 }
@@ -266,7 +266,7 @@ void DeleteSaleIntents(const SaleIdentity& identity)
                        "PctChtNo <= 0 AND PctWrtDate = ? AND PctWrtTime = ?"),
         {identity.date, identity.time});
     for (const QVariantList& r : rs.rows())
-        deleteIntent(db::fieldInt(r.value(0)));
+        deleteIntentRow(db::fieldInt(r.value(0)));
 }
 
 void ParkPendingSale()
@@ -362,7 +362,7 @@ void StorePendingSale(int commit, bool withReceipt)
             ParkPendingSale();
         }
     }
-    deleteIntent(intentNo);
+    deleteIntentRow(intentNo);
     if (withReceipt && !PanMoneyCsBuf.GcPmoMoney.isZero()) {
         TPanMoneyCs m = PanMoneyCsBuf;
         m.GiPmoYear = 0;
@@ -415,7 +415,7 @@ void SavePendingSale(int flag, int card1Approved, int card2Approved)
         const IntentRow row = readIntent(intentNo);
         if (row.commit >= 0 && (row.identity == IdentityOf(PanChitCsBuf) ||
                                 (row.commit < kSaleWriteBegun && !IntentHoldsPayment(intentNo))))
-            deleteIntent(intentNo);
+            deleteIntentRow(intentNo);
     }
     pos.commit();
 }

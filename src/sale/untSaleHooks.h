@@ -54,6 +54,9 @@ void callHook(const F& hook, A&&... args)
         hook(std::forward<A>(args)...);
 }
 
+// Puts the focus back on the sales grid.
+inline void FocusSaleGrid() { callHook(gSaleHooks.focus, SaleFocus::Grid); }
+
 // The actions of the entry line's keys and of the screen's function buttons, and the Esc and
 // F6 of the line fields. An empty action does nothing; MoveLineDown is the sale's own.
 struct EntryKeyActions {

@@ -28,7 +28,7 @@ using platform::ui::showModal;
 
 namespace {
 
-QString stored(const char* name) { return GetSetting(KibPanme, KibPosSet, QString::fromLatin1(name)); }
+QString storedOption(const char* name) { return GetSetting(KibPanme, KibPosSet, QString::fromLatin1(name)); }
 void storeOption(const char* name, const QString& value)
 {
     SaveSetting(KibPanme, KibPosSet, QString::fromLatin1(name), value);
@@ -126,9 +126,9 @@ TEST_F(frmSetup2, SaveWritesTheThreeOptionsAndLeavesTheTaxShare)
     EXPECT_FALSE(opened.taxEnabled);
     EXPECT_EQ(opened.focus, form.KibExitBtn);
 
-    EXPECT_EQ(stored("GiSelectPrintOnOff"), QStringLiteral("0"));
-    EXPECT_EQ(stored("GiSelectSoundOff"), QStringLiteral("1"));
-    EXPECT_EQ(stored("GiSelectCdpClear"), QStringLiteral("1"));
+    EXPECT_EQ(storedOption("GiSelectPrintOnOff"), QStringLiteral("0"));
+    EXPECT_EQ(storedOption("GiSelectSoundOff"), QStringLiteral("1"));
+    EXPECT_EQ(storedOption("GiSelectCdpClear"), QStringLiteral("1"));
     EXPECT_EQ(GiSelectPrintOnOff, 0);
     EXPECT_EQ(GiSelectSoundOff, 1);
     EXPECT_EQ(GiSelectCdpClear, 1);
@@ -188,7 +188,7 @@ TEST_F(frmSetup2, CancelEscAndClosingWriteNothing)
     for (const auto& way : ways) {
         script.onNextDialog(way);
         EXPECT_EQ(showModal(form), QDialog::Rejected);
-        EXPECT_EQ(stored("GiSelectPrintOnOff"), QStringLiteral("2"));
+        EXPECT_EQ(storedOption("GiSelectPrintOnOff"), QStringLiteral("2"));
         EXPECT_FALSE(form.isVisible());
     }
     EXPECT_EQ(script.dialogsClosedByScript(), 0);
@@ -210,7 +210,7 @@ TEST_P(frmSetup2Online, FiftyPercentIsWrittenToTheSettingsTable)
     EXPECT_TRUE(opened.taxEnabled);
     EXPECT_EQ(giSetVanCardTaxSelt, 2);
     EXPECT_EQ(GetRegInt(QStringLiteral("PosCardTaxSelt"), 0), 2);
-    EXPECT_EQ(stored("GiSelectPrintOnOff"), QStringLiteral("0"));
+    EXPECT_EQ(storedOption("GiSelectPrintOnOff"), QStringLiteral("0"));
 
     // A global outside 0..2 checks nothing, and saving with nothing chosen writes nothing.
     giSetVanCardTaxSelt = 7;

@@ -11,7 +11,7 @@
 namespace {
 
 template <class R>
-void expectRecordMatchesTable(const QString& tableName, bool sameOrder)
+void expectCatalogueRecordMatchesTable(const QString& tableName, bool sameOrder)
 {
     SCOPED_TRACE(tableName.toStdString());
     const TableDef* table = FindTableDef(tableName);
@@ -40,16 +40,16 @@ void expectRecordMatchesTable(const QString& tableName, bool sameOrder)
 
 TEST(CompanyRecordCatalogue, RecordsMatchTheirTables)
 {
-    expectRecordMatchesTable<TTemDataCs>(QStringLiteral("TemData"), true);
-    expectRecordMatchesTable<TTemDataCs>(QStringLiteral("TemDataCs"), true);
+    expectCatalogueRecordMatchesTable<TTemDataCs>(QStringLiteral("TemData"), true);
+    expectCatalogueRecordMatchesTable<TTemDataCs>(QStringLiteral("TemDataCs"), true);
     EXPECT_EQ(FindTableDef(QStringLiteral("TemData"))->columns.size(), TTemDataCs::fields().size());
-    expectRecordMatchesTable<TComCode>(QStringLiteral("ComCode"), true);  // ComNo is not read
-    expectRecordMatchesTable<TPsnCode>(QStringLiteral("PsnCode"), true);
+    expectCatalogueRecordMatchesTable<TComCode>(QStringLiteral("ComCode"), true);  // ComNo is not read
+    expectCatalogueRecordMatchesTable<TPsnCode>(QStringLiteral("PsnCode"), true);
     EXPECT_EQ(FindTableDef(QStringLiteral("PsnCode"))->columns.size(), TPsnCode::fields().size());
     // The partner and card-company records name their columns, in an order of their own.
-    expectRecordMatchesTable<TTrsCode>(QStringLiteral("TrsCode"), false);
+    expectCatalogueRecordMatchesTable<TTrsCode>(QStringLiteral("TrsCode"), false);
     EXPECT_EQ(FindTableDef(QStringLiteral("TrsCode"))->columns.size(), TTrsCode::fields().size());
-    expectRecordMatchesTable<TExtCode>(QStringLiteral("ExtCode"), false);
+    expectCatalogueRecordMatchesTable<TExtCode>(QStringLiteral("ExtCode"), false);
     EXPECT_EQ(FindTableDef(QStringLiteral("ExtCode"))->columns.size(), TExtCode::fields().size());
 }
 
