@@ -3,9 +3,13 @@
 
 option(KORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(KORVANE_PCH "Use precompiled headers (OFF proves that every file of the program includes what it uses)" ON)
+# The sanitized build (scripts/test.sh --sanitize) compiles the program's files eight to a unit of
+# one folder: its tests run the same code, and the plain build, one file a unit as the program
+# ships and without KORVANE_PCH, proves each file's includes.
+option(KORVANE_PROGRAM_UNITS "Compile the program's files several to a unit" OFF)
 # The test programs' precompiled headers are the test framework's (googletest, QTest): they keep
 # them with KORVANE_PCH off too, where parsing those headers again in every test file would cost
-# a third of the sanitized build and prove nothing of the program.
+# a third of a build and prove nothing of the program.
 option(KORVANE_TEST_PCH "Test programs use precompiled headers even with KORVANE_PCH off" ON)
 
 add_library(korvane_settings INTERFACE)

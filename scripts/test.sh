@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (SQLite and a throwaway PostgreSQL cluster).
-#   scripts/test.sh                 normal build in build/
+#   scripts/test.sh                 normal build in build/, without the program's precompiled
+#                                   headers: proves that every file of the program includes what
+#                                   it uses.
 #   scripts/test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/,
-#                                   without the program's precompiled headers (proves every file of
-#                                   the program includes what it uses).
+#                                   the program's files compiled eight to a unit of one folder
+#                                   (cmake/KorvaneUnits.cmake): the same code, in two fifths of
+#                                   the time.
 #                                   The kill tests (a name with "Kill": a child process is ended with
 #                                   SIGKILL at every step of a write) run in the plain pass only: under
 #                                   the sanitizers they would add several minutes and test no other code
@@ -17,10 +20,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 build=build
-extra=(-DKORVANE_BENCH=ON -DKORVANE_SANITIZE=OFF -DKORVANE_PCH=ON -DKORVANE_TEST_SHARDS=0)
+extra=(-DKORVANE_BENCH=ON -DKORVANE_SANITIZE=OFF -DKORVANE_PCH=OFF -DKORVANE_TEST_SHARDS=0)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
-  extra=(-DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DKORVANE_PCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  extra=(-DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DKORVANE_PCH=OFF -DKORVANE_PROGRAM_UNITS=ON -DCMAKE_BUILD_TYPE=Debug
          -DKORVANE_TEST_SHARDS=3 "-DKORVANE_TEST_FILTER=-*Kill*")
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

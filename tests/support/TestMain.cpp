@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -57,7 +57,7 @@ int runTestMain(int& argc, char** argv, const std::function<std::unique_ptr<QCor
     platform::setClockSetterForTests([](const QDateTime&) { return false; });
     // As the program: the catalogue's column widths hold on every write.
     InstallColumnWidths();
-    ::testing::InitGoogleMock(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ForgetShareForChildren);  // owned by googletest
 
     // Listing the tests (CTest's discovery when it starts) needs no cluster, and a child test
