@@ -235,7 +235,10 @@ void TenderDialog::padAnswered()
 
 int TenderDialog::pollMailbox()
 {
-    if (busyWait_ || deciding_)
+    // While the job's own handler runs (its request just written, pending messages still being
+    // processed), an answer waits for the next tick: showing it closes the dialog, which a
+    // running job does not allow, and the dialog would stay open with its approval taken.
+    if (busyWait_ || deciding_ || jobRunning())
         return 0;
     if (!waiting_) {
         tellLate(TakeLateVanAnswer(job_));

@@ -106,6 +106,7 @@ protected:
     // the dialog waits is a late answer: told to the cashier and journalled (TakeLateVanAnswer),
     // never taken. An approval of another amount than the one sent is shown to the cashier, who
     // takes it (1) or has it cancelled at the terminal (-1: the job is over, nothing taken).
+    // Nothing is read while a job runs in the dialog (jobRunning()): the next tick after it does.
     int pollMailbox();
     // The pad's number arrived: the pad no longer waits.
     void padAnswered();

@@ -26,6 +26,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -33,6 +35,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +126,36 @@ private:
     QProcess process_;
     bool ready_ = false;
     QStringList lines_;
+};
+
+// Holds the first tick of a dialog's mailbox timer after its request went out (the flag no longer
+// "-1") until the IC program has answered it: that tick then finds the answer wherever it falls,
+// also inside the handler that wrote the request, as on a loaded machine.
+class MailboxTickHold : public QObject {
+public:
+    explicit MailboxTickHold(QTimer& timer) : timer_(timer) { qApp->installEventFilter(this); }
+    ~MailboxTickHold() override { qApp->removeEventFilter(this); }
+    MailboxTickHold(const MailboxTickHold&) = delete;
+    MailboxTickHold& operator=(const MailboxTickHold&) = delete;
+    // That tick came.
+    bool ticked() const { return ticked_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!ticked_ && watched == &timer_ && event->type() == QEvent::Timer && ReadVanJobFlag(VanJob::Card) != -1) {
+            ticked_ = true;
+            // No event is processed meanwhile: the handler stays where it is.
+            const QDeadlineTimer bound(testsupport::kEventWaitMs);
+            while (ReadVanJobFlag(VanJob::Card) == 0 && !bound.hasExpired())
+                QThread::msleep(5);
+        }
+        return false;
+    }
+
+private:
+    QTimer& timer_;
+    bool ticked_ = false;
 };
 
 // The settings and hooks every tender test starts from: the fake agent's network, no IC program,
@@ -894,6 +928,40 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
     const QString detail = vanLogDetail(QStringLiteral("늦은승인"));
     for (const char* part : {"승인번호:IC10000", "금액:10000", "카드:94101234****5678"})
         EXPECT_TRUE(detail.contains(QString::fromUtf8(part))) << detail.toStdString();
+}
+
+// The IC program may answer before the handler that wrote the request has finished (a loaded
+// machine): the answer is taken once all the same, and the window closes by itself with it.
+TEST_P(TenderJobs, AnAnswerArrivingWhileItsRequestIsStillBeingSentClosesTheWindow)
+{
+    if (IsSkipped())
+        return;
+    giTicStarted = 1;
+    IcProgram ic({QStringLiteral("approve")});
+    ASSERT_TRUE(ic.ready());
+    cardSlot(5000);
+    ModalScript script;
+    bool polling = false, ticked = false, closed = false;
+    script.onNextDialog([&](QDialog& d) {
+        auto& card = static_cast<TCardFrm&>(d);
+        polling = platform::ui::waitUntil([&] { return card.Timer1->isActive(); }, testsupport::kEventWaitMs);
+        // Every pass of the event loop polls, the click's own passes after the send included.
+        card.Timer1->setInterval(0);
+        MailboxTickHold hold(*card.Timer1);
+        card.KibEnterBtn->click();
+        closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
+        ticked = hold.ticked();
+    });
+    EXPECT_TRUE(CashCardExecute(0));
+    ASSERT_TRUE(polling);
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("IC5000"));
+    EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("IC5000"));
+    EXPECT_EQ(ic.lines().filter(QStringLiteral("job ")), QStringList{QStringLiteral("job 5000")});
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
 }
 
 // When the left job's answer does not come, the cashier's word that the terminal is idle frees
