@@ -152,6 +152,8 @@ bool TenderDialog::waitForMailbox()
         RegainFocus(*this);
         if (!idle)
             return false;
+        // The answer may have come while the cashier was asked: a late answer, never written over.
+        answered = BusyVanJobAnswered(*busy);
     }
     tellLate(EndBusyVanJob(*busy, answered));
     return true;

@@ -142,8 +142,8 @@ private:
     // cashier told) when nothing may be sent.
     bool recordJob(VanRoute route);
     // A job left earlier still waits in the mailbox: its answer is waited for (giVanBusyWaitMs),
-    // then taken as a late answer; without it the cashier says whether the terminal is idle.
-    // False when he says it is not.
+    // then taken as a late answer; without it the cashier says whether the terminal is idle (an
+    // answer that came meanwhile is still taken as late). False when he says it is not.
     bool waitForMailbox();
     // True when the dialog may close: no job runs in it, and nothing waits in the mailbox or the
     // cashier chose to leave it.

@@ -17,6 +17,7 @@
 #include "payment/untCardTender.h"
 #include "payment/untVanDispatch.h"
 #include "payment/untVanJobRecord.h"
+#include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
@@ -996,6 +997,44 @@ TEST_P(TenderJobs, AJobLeftWithoutAnswerHoldsTheMailboxUntilTheCashierSaysTheTer
     EXPECT_EQ(vanLogRows(QStringLiteral("승인대기해제")), 1);
     EXPECT_TRUE(vanLogDetail(QStringLiteral("승인대기해제")).contains(QStringLiteral("금액:10000")));
     EXPECT_EQ(PeekVanAnswer(VanJob::Card).amount, Currency(5000));  // its own request was written
+    EXPECT_EQ(records(QStringLiteral("VjbHab = ?"), {db::toDb(Currency(5000))}), 1);
+    EXPECT_EQ(records(), 1);
+}
+
+// The left job's answer may come while the cashier is asked whether the terminal is idle: it is
+// then taken as the late approval it is (told and journalled), never written over.
+TEST_P(TenderJobs, AnAnswerComingWhileTheCashierIsAskedIsTakenAsALateApproval)
+{
+    if (IsSkipped())
+        return;
+    giTicStarted = 1;  // no IC program: the test answers for it
+    giVanBusyWaitMs = 300;
+    abandonMailboxJob();
+    cardSlot(5000);
+    ModalScript script;
+    script.onNextDialog([&](QDialog& d) {
+        auto& card = static_cast<TCardFrm&>(d);
+        script.onNextDialog([](QDialog& q) {
+            EXPECT_EQ(gsYesNoText, VanBusyQuestion());
+            EXPECT_TRUE(platform::SaveSettingValues(KibPanme, KibPosSet,
+                                                    {{QStringLiteral("giSetVanCardCmitNo"), QStringLiteral("IC10000")},
+                                                     {QStringLiteral("giSetVanCardMsg1"), QStringLiteral("0000")},
+                                                     {QStringLiteral("giVanCardDanFlg"), QStringLiteral("1")}}));
+            static_cast<TYesNoFrm&>(q).KibEnterBtn->click();
+        });
+        card.KibEnterBtn->click();
+        // Its own job now waits; left.
+        script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
+        d.close();
+    });
+    EXPECT_FALSE(CashCardExecute(0));
+    EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
+    EXPECT_TRUE(vanLogDetail(QStringLiteral("늦은승인")).contains(QStringLiteral("승인번호:IC10000")));
+    EXPECT_EQ(vanLogRows(QStringLiteral("승인대기해제")), 0);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages().front().text.contains(QStringLiteral("IC10000")));
+    EXPECT_EQ(PeekVanAnswer(VanJob::Card).amount, Currency(5000));  // its own request was written
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 0);
     EXPECT_EQ(records(QStringLiteral("VjbHab = ?"), {db::toDb(Currency(5000))}), 1);
     EXPECT_EQ(records(), 1);
 }
