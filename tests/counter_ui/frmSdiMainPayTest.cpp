@@ -82,7 +82,8 @@ protected:
         gSdiLaunchers.openSeekPanel = [this](int mode) { seekModes.push_back(mode); };
         screen->ShowAfterLogOn();
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, testsupport::kEventWaitMs));
+        // The start-up ran (its first tick may follow at once when the start-up took a second).
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep >= 1; }, testsupport::kEventWaitMs));
         screen->Timer1->stop();
         setWorkClock(u"142536"_s);
         screen->Timer1Timer();  // the first tick opens the entry

@@ -136,7 +136,8 @@ protected:
         screen = std::make_unique<TSdiMainFrm>();
         screen->ShowAfterLogOn();
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep == 1; }, testsupport::kEventWaitMs));
+        // The start-up ran (its first tick may follow at once when the start-up took a second).
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep >= 1; }, testsupport::kEventWaitMs));
         screen->Timer1->stop();
         screen->Timer1Timer();  // the first tick opens the entry
         startRows = logRows(goMainConn).size();
