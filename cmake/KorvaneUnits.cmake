@@ -2,8 +2,9 @@
 # are parsed once per unit instead of once per file (header parsing is most of a file's compile).
 # Ours, not CMake's unity build: a unit names its files by the path relative to the unit, never
 # by an absolute path, so that another clone of the project takes the units from the compiler
-# cache. A clash of two files' file-local names in one unit is a compile error (renamed, never
-# overloaded).
+# cache. The files of a unit share one anonymous namespace: a helper's name that two of them
+# define is a compile error, or, with two signatures, a silent overload; the test unit_names
+# (scripts/check_unit_names.py) keeps such names apart.
 
 set(KORVANE_UNIT_SIZE 8)
 

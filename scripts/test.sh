@@ -5,8 +5,8 @@
 #                                   it uses.
 #   scripts/test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/,
 #                                   the program's files compiled eight to a unit of one folder
-#                                   (cmake/KorvaneUnits.cmake): the same code, in two fifths of
-#                                   the time.
+#                                   (cmake/KorvaneUnits.cmake): the same code, compiled in a third
+#                                   of the time.
 #                                   The kill tests (a name with "Kill": a child process is ended with
 #                                   SIGKILL at every step of a write) run in the plain pass only: under
 #                                   the sanitizers they would add several minutes and test no other code
