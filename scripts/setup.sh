@@ -8,7 +8,7 @@ PACKAGES=(
   libgl-dev
   postgresql postgresql-client
   libjpeg62-turbo-dev libxlsxwriter-dev fonts-nanum fonts-nanum-coding
-  python3-openpyxl poppler-utils
+  python3 python3-openpyxl poppler-utils
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev
   xvfb xauth

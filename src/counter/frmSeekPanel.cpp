@@ -194,7 +194,7 @@ void TSeekPanel::HideSeekPanel()
 
 void TSeekPanel::CloseSeekPanel()
 {
-    callHook(gSaleHooks.focus, SaleFocus::Grid);
+    FocusSaleGrid();
     HideSeekPanel();
 }
 
@@ -276,7 +276,7 @@ void TSeekPanel::CdeSeekTxtKeyDown(int& Key)
                 platform::ui::BusyCursor hourglass;
                 callHook(gSeekPanelActions.printCstDlvSlip);
             }
-            callHook(gSaleHooks.focus, SaleFocus::Grid);
+            FocusSaleGrid();
         }
         return;
     case 5:

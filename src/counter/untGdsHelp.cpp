@@ -113,7 +113,7 @@ std::vector<TGdsHelpRow> ReadGdsHelp(const TGdsHelpCondition& cond)
 void SellGdsHelpKey(Currency key)
 {
     // The grid taking the focus closes the search panel; a line then added may open its price.
-    callHook(gSaleHooks.focus, SaleFocus::Grid);
+    FocusSaleGrid();
     if (!key.isZero())
         AddGoodsByKey(key);
 }

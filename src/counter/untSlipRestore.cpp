@@ -83,7 +83,7 @@ void restoreSlip(const QString& title, const QString& prefix, const QString& dat
         }
     }
     ShowAllSaleLines();
-    callHook(gSaleHooks.focus, SaleFocus::Grid);
+    FocusSaleGrid();
     GoToFreeLine();
 }
 
@@ -158,7 +158,7 @@ void CashReceiptForSlip()
 {
     if (const QString refusal = StoredSlipRefusal(); !refusal.isEmpty()) {
         callHook(gSaleHooks.showError, refusal);
-        callHook(gSaleHooks.focus, SaleFocus::Grid);
+        FocusSaleGrid();
         return;
     }
     const TPanChitCs s = PanChitCsBuf;

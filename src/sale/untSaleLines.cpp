@@ -90,11 +90,11 @@ void DspLinesClear()
 void GoToFreeLine()
 {
     giCurLine = NextFreeLine();
-    callHook(gSaleHooks.focus, SaleFocus::Grid);
+    FocusSaleGrid();
 }
 
 void MoveLineDown()
 {
     giCurLine = std::min(giCurLine + 1, SaleLineMax);
-    callHook(gSaleHooks.focus, SaleFocus::Grid);
+    FocusSaleGrid();
 }
