@@ -32,6 +32,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FitLabel.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
@@ -109,9 +110,11 @@ const KeyButton KeyButtons[18] = {
     {u"KibHomeBtn", u"Ho 화면", vk::Home},    {u"KibEndBtn", u"Ed 전표", vk::End},
 };
 
-QLabel* makeLabel(QWidget* parent, const QString& name, int pointSize, bool bold = false)
+// A label of the screen; a fitting one (the figures of the sale) paints a long text smaller
+// instead of widening the right column, which would take the width from the grid.
+QLabel* makeLabel(QWidget* parent, const QString& name, int pointSize, bool bold = false, bool fitting = false)
 {
-    auto* l = new QLabel(parent);
+    QLabel* l = fitting ? new platform::ui::FitLabel(parent) : new QLabel(parent);
     l->setObjectName(name);
     QFont f = l->font();
     f.setPointSize(pointSize);
@@ -262,10 +265,10 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     }
 
     // Totals and the goods box.
-    KibTotHabLbl = makeLabel(central, QStringLiteral("KibTotHabLbl"), 30, true);
-    KibTotSuLbl = makeLabel(central, QStringLiteral("KibTotSuLbl"), 18, true);
-    KibRecvLbl = makeLabel(central, QStringLiteral("KibRecvLbl"), 18, true);
-    KibSendLbl = makeLabel(central, QStringLiteral("KibSendLbl"), 18, true);
+    KibTotHabLbl = makeLabel(central, QStringLiteral("KibTotHabLbl"), 30, true, true);
+    KibTotSuLbl = makeLabel(central, QStringLiteral("KibTotSuLbl"), 18, true, true);
+    KibRecvLbl = makeLabel(central, QStringLiteral("KibRecvLbl"), 18, true, true);
+    KibSendLbl = makeLabel(central, QStringLiteral("KibSendLbl"), 18, true, true);
     GdsInfoNameLbl = makeLabel(central, QStringLiteral("GdsInfoNameLbl"), 13, true);
     GdsInfoJegoLbl = makeLabel(central, QStringLiteral("GdsInfoJegoLbl"), 12);
     for (QLabel* l : {KibTotHabLbl, KibTotSuLbl, KibRecvLbl, KibSendLbl})

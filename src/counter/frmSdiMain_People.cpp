@@ -12,6 +12,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FitLabel.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Keys.h"
@@ -55,12 +56,16 @@ QLabel* infoLabel(QWidget* parent, const QString& name)
     return l;
 }
 
-// A value of the customer or partner box: a long address or name is cut at the box's edge, so
-// that the box never widens the right column and never takes room from the sale grid's amounts.
+// A value of the customer or partner box: it never widens the right column (which would take
+// room from the sale grid's amounts); a value longer than its place is painted in a smaller type.
 QLabel* valueLabel(QWidget* parent, const QString& name)
 {
-    QLabel* l = infoLabel(parent, name);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* l = new platform::ui::FitLabel(parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setPointSize(10);
+    l->setFont(f);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
     return l;
 }
 
@@ -146,11 +151,14 @@ void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
     fields->setColumnStretch(4, 2);
     right->addLayout(fields);
 
-    // 고객정보: a caption and its values, two to a row; the address takes a row of its own.
+    // 고객정보: a caption and its values. The short ones stand two to a row; the name with the
+    // grade, the company, the card number, each telephone, the purchases and the address take a
+    // row of their own, so that each shows whole in the right column of the smallest screen.
     CstInfoGbx = new QGroupBox(QStringLiteral("고객정보"), central);
     CstInfoGbx->setObjectName(QStringLiteral("CstInfoGbx"));
     auto* cst = new QGridLayout(CstInfoGbx);
-    cst->setVerticalSpacing(1);
+    cst->setVerticalSpacing(0);
+    cst->setContentsMargins(6, 2, 6, 2);
     struct InfoValue {
         QLabel** label;
         const char16_t* name;
@@ -159,39 +167,49 @@ void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
         const char16_t* titleName;
         const char16_t* caption;
         InfoValue first;
-        InfoValue second;  // the grade after the name, the mobile number after the phone
+        InfoValue second;  // the grade after the name
+        bool wide;
     } cstFields[] = {
-        {u"CstInfoNoTitLbl", u"번호", {&CstInfoNoLbl, u"CstInfoNoLbl"}, {}},
-        {u"CstInfoCompTitLbl", u"상호명", {&CstInfoCompLbl, u"CstInfoCompLbl"}, {}},
-        {u"CstInfoNameTitLbl", u"성명", {&CstInfoNameLbl, u"CstInfoNameLbl"}, {&CstInfoDegreeLbl, u"CstInfoDegreeLbl"}},
-        {u"CstInfoBarcodeTitLbl", u"바코드", {&CstInfoBarcodeLbl, u"CstInfoBarcodeLbl"}, {}},
-        {u"CstInfoTeleTitLbl", u"전화", {&CstInfoTele1Lbl, u"CstInfoTele1Lbl"}, {&CstInfoTele2Lbl, u"CstInfoTele2Lbl"}},
-        {u"CstInfoBigoTitLbl", u"상태", {&CstInfoBigoLbl, u"CstInfoBigoLbl"}, {}},
-        {u"CstInfoPanmeTitLbl", u"구매액", {&CstInfoPanmeLbl, u"CstInfoPanmeLbl"}, {}},
-        {u"CstInfoJumsuTitLbl", u"점수", {&CstInfoJumsuLbl, u"CstInfoJumsuLbl"}, {}},
-        {u"CstInfoLpDateTitLbl", u"최종방문", {&CstInfoLpDateLbl, u"CstInfoLpDateLbl"}, {}},
-        {u"CstInfoJusoTitLbl", u"주소", {&CstInfoJusoLbl, u"CstInfoJusoLbl"}, {}},
+        {u"CstInfoNoTitLbl", u"번호", {&CstInfoNoLbl, u"CstInfoNoLbl"}, {}, false},
+        {u"CstInfoBigoTitLbl", u"상태", {&CstInfoBigoLbl, u"CstInfoBigoLbl"}, {}, false},
+        {u"CstInfoNameTitLbl",
+         u"성명",
+         {&CstInfoNameLbl, u"CstInfoNameLbl"},
+         {&CstInfoDegreeLbl, u"CstInfoDegreeLbl"},
+         true},
+        {u"CstInfoCompTitLbl", u"상호명", {&CstInfoCompLbl, u"CstInfoCompLbl"}, {}, true},
+        {u"CstInfoBarcodeTitLbl", u"바코드", {&CstInfoBarcodeLbl, u"CstInfoBarcodeLbl"}, {}, true},
+        {u"CstInfoTeleTitLbl", u"전화", {&CstInfoTele1Lbl, u"CstInfoTele1Lbl"}, {}, true},
+        {nullptr, u"", {&CstInfoTele2Lbl, u"CstInfoTele2Lbl"}, {}, true},
+        {u"CstInfoPanmeTitLbl", u"구매액", {&CstInfoPanmeLbl, u"CstInfoPanmeLbl"}, {}, true},
+        {u"CstInfoLpDateTitLbl", u"최종방문", {&CstInfoLpDateLbl, u"CstInfoLpDateLbl"}, {}, false},
+        {u"CstInfoJumsuTitLbl", u"점수", {&CstInfoJumsuLbl, u"CstInfoJumsuLbl"}, {}, false},
+        {u"CstInfoJusoTitLbl", u"주소", {&CstInfoJusoLbl, u"CstInfoJusoLbl"}, {}, true},
     };
     int i = 0;
     for (const auto& c : cstFields) {
-        const bool wide = c.first.label == &CstInfoJusoLbl;
-        if (wide && i % 2 != 0)
+        if (c.wide && i % 2 != 0)
             ++i;
         const int row = i / 2;
         const int col = (i % 2) * 2;
-        auto* caption = infoLabel(CstInfoGbx, QString::fromUtf16(c.titleName));
-        caption->setText(QString::fromUtf16(c.caption));
-        cst->addWidget(caption, row, col);
+        if (c.titleName != nullptr) {  // the mobile number stands under the phone
+            auto* caption = infoLabel(CstInfoGbx, QString::fromUtf16(c.titleName));
+            caption->setText(QString::fromUtf16(c.caption));
+            cst->addWidget(caption, row, col);
+        }
         auto* values = new QHBoxLayout;
-        values->setSpacing(2);
+        values->setSpacing(8);  // the name and the grade apart
         for (const InfoValue& v : {c.first, c.second}) {
             if (v.label == nullptr)
                 continue;
-            *v.label = valueLabel(CstInfoGbx, QString::fromUtf16(v.name));
-            values->addWidget(*v.label, 1);
+            // The grade is a short word: its own width, the name the rest.
+            const bool grade = v.label == &CstInfoDegreeLbl;
+            *v.label = grade ? infoLabel(CstInfoGbx, QString::fromUtf16(v.name))
+                             : valueLabel(CstInfoGbx, QString::fromUtf16(v.name));
+            values->addWidget(*v.label, grade ? 0 : 1);
         }
-        cst->addLayout(values, row, col + 1, 1, wide ? 3 : 1);
-        i += wide ? 2 : 1;
+        cst->addLayout(values, row, col + 1, 1, c.wide ? 3 : 1);
+        i += c.wide ? 2 : 1;
     }
     cst->setColumnStretch(1, 1);
     cst->setColumnStretch(3, 1);

@@ -28,6 +28,7 @@
 #include "platform/grid/OutlineDelegate.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
+#include "platform/ui/FitLabel.h"
 #include "platform/ui/Modal.h"
 #include "printing/untPrinter.h"
 #include "records/untCdeType.h"
@@ -766,6 +767,81 @@ TEST_P(SalesScreen, EveryCodeAndAmountShowsWholeAt1024x768WithACustomer)
     EXPECT_GT(grid->columnWidth(1), narrow[1]);
     for (int col : {0, 3, 4, 5, 6, 7})
         EXPECT_EQ(grid->columnWidth(col), narrow[static_cast<std::size_t>(col)]) << "column " << col + 1;
+}
+
+// At 1024x768 the figures of a large sale show whole and take no width from the grid: an
+// eight-digit line amount (999 at 25,800), a ten-digit total, the received amount and the
+// change; and the customer box shows a member's card number, both telephones and the name apart
+// from the grade.
+TEST_P(SalesScreen, ALargeSaleAndAMemberShowWholeAt1024x768)
+{
+    for (int n = 1; n <= 40; ++n)
+        insertGoods(100 + n, u"88095120%1"_s.arg(n, 5, 10, QChar(u'0')), 25800, u"한우 등심"_s);
+    TCstCode c;
+    c.GcCcdKey = Currency::fromWhole(1);
+    c.GcCcdNo = Currency::fromWhole(1);
+    c.GsCcdName = u"홍길동"_s;
+    c.GsCcdBarcode = u"2700000000014"_s;
+    c.GsCcdHp = u"010-1234-5678"_s;
+    c.GsCcdTel = u"031-123-5678"_s;
+    c.GcCcdPanme = Currency::fromWhole(1234567890);
+    c.GcCcdJumsu = Currency::fromWhole(4860);
+    c.GsCcdLpDate = u"20261214"_s;
+    db::insertRecord(goMainConn, u"CstCode"_s, c);
+    screen->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }, testsupport::kEventWaitMs));
+    QApplication::processEvents();
+    QTableView* grid = screen->vaSpread1;
+    const int gridWidth = grid->width();
+    std::vector<int> widths;
+    for (int col = 0; col < SaleGridModel::ColCount; ++col)
+        widths.push_back(grid->columnWidth(col));
+
+    scan(u"2700000000014"_s);
+    ASSERT_EQ(CstCodeBuf.GcCcdKey, Currency::fromWhole(1));
+    for (int line = 1; line <= 40; ++line) {
+        scan(u"88095120%1"_s.arg(line, 5, 10, QChar(u'0')));
+        scan(u"999"_s);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(cell(40, 6), u"25,774,200"_s);
+    ASSERT_EQ(screen->KibTotHabLbl->text(), u"1,030,968,000"_s);
+    screen->KibRecvLbl->setText(u"1,100,000,000"_s);
+    screen->KibSendLbl->setText(u"69,032,000"_s);
+    QApplication::processEvents();
+
+    EXPECT_EQ(cutCells(*grid, 40), QStringList());
+    EXPECT_EQ(grid->width(), gridWidth) << "the totals took width from the grid";
+    for (int col = 0; col < SaleGridModel::ColCount; ++col)
+        EXPECT_EQ(grid->columnWidth(col), widths[static_cast<std::size_t>(col)]) << "column " << col + 1;
+    for (QLabel* l : {screen->KibTotHabLbl, screen->KibTotSuLbl, screen->KibRecvLbl, screen->KibSendLbl}) {
+        const auto* fit = dynamic_cast<const platform::ui::FitLabel*>(l);
+        ASSERT_NE(fit, nullptr) << l->objectName().toStdString();
+        EXPECT_TRUE(fit->textFits()) << l->objectName().toStdString() << " " << l->text().toStdString();
+    }
+    EXPECT_GE(static_cast<const platform::ui::FitLabel*>(screen->KibTotHabLbl)->fittedFont().pointSize(), 16);
+
+    ASSERT_EQ(screen->CstInfoBarcodeLbl->text(), u"2700000000014"_s);
+    for (QLabel* l : {screen->CstInfoNoLbl, screen->CstInfoNameLbl, screen->CstInfoBarcodeLbl, screen->CstInfoTele1Lbl,
+                      screen->CstInfoTele2Lbl, screen->CstInfoPanmeLbl, screen->CstInfoJumsuLbl,
+                      screen->CstInfoLpDateLbl, screen->CstInfoBigoLbl}) {
+        const auto* fit = dynamic_cast<const platform::ui::FitLabel*>(l);
+        ASSERT_NE(fit, nullptr) << l->objectName().toStdString();
+        EXPECT_TRUE(fit->textFits()) << l->objectName().toStdString() << " " << l->text().toStdString();
+        EXPECT_GE(fit->fittedFont().pointSize(), 8) << l->objectName().toStdString();
+    }
+    // The card number, the telephones and the name in the box's own type.
+    for (QLabel* l :
+         {screen->CstInfoNameLbl, screen->CstInfoBarcodeLbl, screen->CstInfoTele1Lbl, screen->CstInfoTele2Lbl})
+        EXPECT_EQ(dynamic_cast<const platform::ui::FitLabel*>(l)->fittedFont().pointSize(), l->font().pointSize())
+            << l->objectName().toStdString();
+    // The grade stands apart from the name.
+    EXPECT_GE(screen->CstInfoDegreeLbl->x() -
+                  (screen->CstInfoNameLbl->x() +
+                   QFontMetrics(screen->CstInfoNameLbl->font()).horizontalAdvance(screen->CstInfoNameLbl->text())),
+              6);
+    if (!qEnvironmentVariableIsEmpty("KORVANE_TEST_GRAB"))
+        screen->grab().save(qEnvironmentVariable("KORVANE_TEST_GRAB"));
 }
 
 TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
