@@ -9,20 +9,25 @@
 #include "foundation/untValues.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FitLabel.h"
 #include "platform/ui/Monitors.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -51,14 +56,25 @@ void setFore(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, const QColor& back = {})
+QLabel* placeLabel(QLabel* l, const QString& text, int x, int y, int w, int h, const QColor& back)
 {
-    auto* l = new QLabel(text, parent);
+    l->setText(text);
     l->setGeometry(x, y, w, h);
     l->setFrameShape(QFrame::Panel);
     if (back.isValid())
         fillFieldBack(l, back);
     return l;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, const QColor& back = {})
+{
+    return placeLabel(new QLabel(parent), text, x, y, w, h, back);
+}
+
+// A figure of the sale: painted smaller when it is longer than its place.
+QLabel* figure(QWidget* parent, int x, int y, int w, int h)
+{
+    return placeLabel(new platform::ui::FitLabel(parent), {}, x, y, w, h, Qt::white);
 }
 
 QLineEdit* field(QWidget* parent, int x, int y, int w, int h = 22)
@@ -73,13 +89,16 @@ QLineEdit* field(QWidget* parent, int x, int y, int w, int h = 22)
 // The grid's character units in pixels.
 int chars(double units) { return static_cast<int>(units * 8); }
 
+// The designed widths of the grid's nine columns, in character units.
+constexpr double GridColumnUnits[] = {19, 29, 15, 11, 13, 15, 7, 9, 9};
+
 }  // namespace
 
 TDisplayCstFrm::TDisplayCstFrm(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DisplayCstFrm"));
     setWindowTitle(QStringLiteral("고객 표시"));
-    setFixedSize(1008, 730);
+    setFixedSize(DesignSize);
     setFocusPolicy(Qt::NoFocus);
     // It takes no input: showing it leaves the cashier's keyboard on the sales screen.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -121,10 +140,9 @@ TDisplayCstFrm::TDisplayCstFrm(QWidget* parent) : QWidget(parent)
     vaSpread1->SetMaxRows(SaleLineMax + 1);
     const QStringList heads = {u"바코드"_s, u"상품명"_s, u"규격"_s, u"수량"_s, u"단가"_s,
                                u"금액"_s,   u"할인"_s,   u"비고"_s, u"기타"_s};
-    const double widths[] = {19, 29, 15, 11, 13, 15, 7, 9, 9};
     for (int c = 1; c <= 9; ++c) {
         vaSpread1->SetColHeader(c, heads.at(c - 1));
-        vaSpread1->SetColWidth(c, chars(widths[c - 1]));
+        vaSpread1->SetColWidth(c, chars(GridColumnUnits[c - 1]));
     }
     for (int c = 4; c <= 6; ++c)
         vaSpread1->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -132,19 +150,19 @@ TDisplayCstFrm::TDisplayCstFrm(QWidget* parent) : QWidget(parent)
 
     y = 486;
     label(this, QStringLiteral("합계"), 2, y, 60, 50, QColor(0xC0, 0xFF, 0xC0));
-    KibTotHabLbl = label(this, {}, 64, y, 260, 50, Qt::white);
+    KibTotHabLbl = figure(this, 64, y, 260, 50);
     QFont big = KibTotHabLbl->font();
     big.setPixelSize(36);
     big.setBold(true);
     KibTotHabLbl->setFont(big);
     KibTotHabLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label(this, QStringLiteral("수량"), 328, y, 50, 24, QColor(0xC0, 0xC0, 0xC0));
-    KibTotSuLbl = label(this, {}, 380, y, 90, 24, Qt::white);
+    KibTotSuLbl = figure(this, 380, y, 90, 24);
     KibOnOffLbl = label(this, {}, 380, y + 26, 90, 24, QColor(0xDC, 0xDC, 0xDC));
     label(this, QStringLiteral("받은돈"), 474, y, 60, 24, QColor(0xC0, 0xFF, 0xFF));
-    KibRecvLbl = label(this, {}, 536, y, 120, 24, Qt::white);
+    KibRecvLbl = figure(this, 536, y, 120, 24);
     label(this, QStringLiteral("거스름"), 474, y + 26, 60, 24, QColor(0xC0, 0xFF, 0xFF));
-    KibSendLbl = label(this, {}, 536, y + 26, 120, 24, Qt::white);
+    KibSendLbl = figure(this, 536, y + 26, 120, 24);
     for (QLabel* l : {KibTotSuLbl, KibRecvLbl, KibSendLbl})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -429,6 +447,44 @@ void TDisplayCstFrm::fillCashPanel()
     setFore(PrintNotChk, PrintNotChk->isChecked() ? kBlue : kBlack);
 }
 
+void TDisplayCstFrm::FitToMonitor(const QSize& monitor)
+{
+    const double factor = std::min({1.0, static_cast<double>(monitor.width()) / DesignSize.width(),
+                                    static_cast<double>(monitor.height()) / DesignSize.height()});
+    const auto scaled = [factor](int v) { return static_cast<int>(v * factor); };
+    // Each control placed by the design (on the window and on its two panels) keeps its designed
+    // place and type in two properties, so that fitting again starts from the design.
+    const char* const placeKey = "designGeometry";
+    const char* const typeKey = "designFont";
+    QList<QWidget*> placed;
+    for (QWidget* parent :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(DispCashPnl), static_cast<QWidget*>(SignPleasePnl)})
+        placed += parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    placed << vaSpread1;
+    for (QWidget* w : placed) {
+        if (!w->property(placeKey).isValid()) {
+            w->setProperty(placeKey, w->geometry());
+            w->setProperty(typeKey, w->font());
+        }
+        const QRect r = w->property(placeKey).toRect();
+        w->setGeometry(scaled(r.x()), scaled(r.y()), std::max(1, scaled(r.width())), std::max(1, scaled(r.height())));
+        QFont f = w->property(typeKey).value<QFont>();
+        if (f.pixelSize() > 0)
+            f.setPixelSize(std::max(8, scaled(f.pixelSize())));
+        else
+            f.setPointSizeF(std::max(6.0, f.pointSizeF() * factor));
+        w->setFont(f);
+    }
+    // The grid's columns and rows, from the designed character units.
+    for (int c = 1; c <= 9; ++c)
+        vaSpread1->SetColWidth(c, scaled(chars(GridColumnUnits[c - 1])));
+    if (!vaSpread1->property("designRowHeight").isValid())
+        vaSpread1->setProperty("designRowHeight", vaSpread1->verticalHeader()->defaultSectionSize());
+    vaSpread1->verticalHeader()->setDefaultSectionSize(
+        std::max(12, scaled(vaSpread1->property("designRowHeight").toInt())));
+    setFixedSize(scaled(DesignSize.width()), scaled(DesignSize.height()));
+}
+
 bool ShowCustomerDisplay(TDisplayCstFrm& display)
 {
     giDspShown = 0;
@@ -444,6 +500,7 @@ bool ShowCustomerDisplay(TDisplayCstFrm& display)
             if (s->geometry() == monitors.at(1))
                 w->setScreen(s);
     }
+    display.FitToMonitor(monitors.at(1).size());
     display.move(monitors.at(1).topLeft());
     // The window system may still hand it the activation: the cashier's window keeps it.
     QWidget* cashier = QApplication::activeWindow();

@@ -57,6 +57,12 @@ public:
 
     QTimer* Timer1;
 
+    // The designed client area, and the display fitted into a monitor smaller than it: every
+    // control, type, grid column and row scaled by one factor, so that the customer sees every
+    // column and row the design shows. A monitor as large or larger shows the design as it is.
+    static constexpr QSize DesignSize{1008, 730};
+    void FitToMonitor(const QSize& monitor);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -69,6 +75,7 @@ private:
 inline TDisplayCstFrm* DisplayCstFrm = nullptr;
 
 // Shows the display modeless at the top-left corner of the second monitor when giSetDisp is 5
-// and there is more than one monitor, and sets giDspShown to 1; otherwise it stays hidden and
+// and there is more than one monitor (fitted into it when it is smaller than the design), and
+// sets giDspShown to 1; otherwise it stays hidden and
 // giDspShown 0. The sales screen calls it at its first activation. True when shown.
 bool ShowCustomerDisplay(TDisplayCstFrm& display);

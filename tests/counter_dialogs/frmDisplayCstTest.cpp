@@ -10,6 +10,7 @@
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
 #include "platform/grid/SpreadGrid.h"
+#include "platform/ui/FitLabel.h"
 #include "platform/ui/Monitors.h"
 
 #include <QCheckBox>
@@ -221,4 +222,47 @@ TEST(DisplayTheme, TheLighterSchemeOnlyWithItsSetting)
         EXPECT_EQ(display.KibLogIdTxt->palette().color(QPalette::Base) == QColor(0xE0, 0xE0, 0xE0), light);
         EXPECT_EQ(display.vaSpread1->horizontalHeader()->styleSheet().contains(u"#c0c0ff"_s), light);
     }
+}
+
+// On a monitor smaller than the design (800x600) the display fits into it whole: every control
+// inside the monitor, every grid column and the design's rows shown, the figures in their fields
+// whole; on a larger one it keeps the design.
+TEST(DisplayPlacement, ASmallMonitorShowsTheWholeDisplay)
+{
+    TDisplayCstFrm display;
+    display.FitToMonitor(QSize(1280, 1024));
+    EXPECT_EQ(display.size(), TDisplayCstFrm::DesignSize);
+    const int designRows = display.vaSpread1->viewport()->height() / display.vaSpread1->rowHeight(0);
+
+    display.FitToMonitor(QSize(800, 600));
+    display.show();
+    QApplication::processEvents();
+    ASSERT_LE(display.width(), 800);
+    ASSERT_LE(display.height(), 600);
+    const QRect area = display.rect();
+    for (const QWidget* w : display.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&display))
+            continue;
+        const QRect r(w->mapTo(&display, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area.contains(r)) << w->objectName().toStdString() << " at " << r.x() << "," << r.y() << " "
+                                      << r.width() << "x" << r.height();
+    }
+    // The columns the design shows whole (기타, never written, runs past the edge in the design
+    // too).
+    int columns = 0;
+    for (int c = 0; c < 8; ++c)
+        columns += display.vaSpread1->columnWidth(c);
+    EXPECT_LE(columns, display.vaSpread1->viewport()->width());
+    EXPECT_GE(display.vaSpread1->viewport()->height() / display.vaSpread1->rowHeight(0), designRows - 1);
+    for (QLabel* l : {display.KibTotHabLbl, display.KibRecvLbl, display.KibSendLbl}) {
+        l->setText(u"1,030,968,000"_s);
+        const auto* fit = dynamic_cast<const platform::ui::FitLabel*>(l);
+        ASSERT_NE(fit, nullptr);
+        EXPECT_TRUE(fit->textFits()) << l->objectName().toStdString();
+    }
+
+    // Fitted again to a large monitor, it is the design again.
+    display.FitToMonitor(QSize(1920, 1080));
+    EXPECT_EQ(display.size(), TDisplayCstFrm::DesignSize);
+    EXPECT_EQ(display.vaSpread1->viewport()->height() / display.vaSpread1->rowHeight(0), designRows);
 }

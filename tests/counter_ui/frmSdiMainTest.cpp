@@ -840,8 +840,6 @@ TEST_P(SalesScreen, ALargeSaleAndAMemberShowWholeAt1024x768)
                   (screen->CstInfoNameLbl->x() +
                    QFontMetrics(screen->CstInfoNameLbl->font()).horizontalAdvance(screen->CstInfoNameLbl->text())),
               6);
-    if (!qEnvironmentVariableIsEmpty("KORVANE_TEST_GRAB"))
-        screen->grab().save(qEnvironmentVariable("KORVANE_TEST_GRAB"));
 }
 
 TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
