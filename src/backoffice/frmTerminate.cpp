@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FitLabel.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
@@ -41,14 +42,25 @@ namespace {
 
 QString money(Currency v) { return CurToMoneyStr(0, v); }
 
-QLabel* terminateValueLabel(QWidget* parent, const char* name)
+// A date and time as the window shows them: the widest such text.
+const QString kWidestDateTime = QStringLiteral("0000-00-00 00:00:00");
+
+enum class ValueKind { Figure, DateTime, Text };
+
+// A value of the preview: a figure painted smaller when it is longer than its place; a date and
+// time as wide as it needs; a text.
+QLabel* terminateValueLabel(QWidget* parent, const char* name, ValueKind kind = ValueKind::Figure)
 {
-    auto* l = new QLabel(parent);
+    QLabel* l = kind == ValueKind::Figure ? new platform::ui::FitLabel(parent) : new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(110);
+    // The figures give the dates the room: a long figure is painted smaller.
+    l->setMinimumWidth(kind == ValueKind::Figure ? 90 : 110);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (kind == ValueKind::DateTime)
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(kWidestDateTime) + 2 * l->frameWidth() + 8);
     return l;
 }
 
@@ -90,10 +102,10 @@ const char* const kPrtCaptions[9] = {"매입처별", "부문#1별", "부문#2별
 
 TTerminateFrm::TTerminateFrm(QWidget* parent)
     : platform::LookupDialog(parent)
-    , KibStDateTimeLbl(terminateValueLabel(this, "KibStDateTimeLbl"))
-    , KibNowDateTimeLbl(terminateValueLabel(this, "KibNowDateTimeLbl"))
-    , KibPsnNoLbl(terminateValueLabel(this, "KibPsnNoLbl"))
-    , KibPsnNameLbl(terminateValueLabel(this, "KibPsnNameLbl"))
+    , KibStDateTimeLbl(terminateValueLabel(this, "KibStDateTimeLbl", ValueKind::DateTime))
+    , KibNowDateTimeLbl(terminateValueLabel(this, "KibNowDateTimeLbl", ValueKind::DateTime))
+    , KibPsnNoLbl(terminateValueLabel(this, "KibPsnNoLbl", ValueKind::Text))
+    , KibPsnNameLbl(terminateValueLabel(this, "KibPsnNameLbl", ValueKind::Text))
     , KibInitMoneyLbl(terminateValueLabel(this, "KibInitMoneyLbl"))
     , KibHabLbl(terminateValueLabel(this, "KibHabLbl"))
     , KibMoneyLbl(terminateValueLabel(this, "KibMoneyLbl"))
@@ -193,6 +205,9 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
     for (int c = 1; c <= 8; ++c)
         g->SetColHeader(c, QString::fromUtf8(headers[c - 1]));
     g->SetColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    // The start and end of each closing whole.
+    for (int c : {2, 3})
+        g->SetColWidth(c, g->fontMetrics().horizontalAdvance(kWidestDateTime) + 16);
     g->SetLock(true);
     SetPickerSelColor(g);
     setChooser([](int) { return false; });

@@ -313,6 +313,17 @@ TEST_P(ClosingWindows, PreviewLayoutAndDrawnButtons)
                 faults << captions.at(static_cast<int>(k));
             previous = cls;
         }
+        // The dates and times show whole, in the window at the counter's smallest screen.
+        if (form.width() > 1024)
+            faults << QStringLiteral("width %1").arg(form.width());
+        for (const QLabel* l : {form.KibStDateTimeLbl, form.KibNowDateTimeLbl})
+            if (l->text().size() != 19 ||
+                l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width() - 2 * l->margin())
+                faults << l->objectName() + u':' + l->text();
+        for (int c : {1, 2})
+            if (form.grid()->columnWidth(c) <
+                form.grid()->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-14 09:15:32")) + 8)
+                faults << QStringLiteral("column %1").arg(c + 1);
         for (std::size_t k = 0; k < 16; ++k) {
             form.figureCaptionBtn[k]->click();
             form.figureClsBtn[k]->click();
