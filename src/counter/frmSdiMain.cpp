@@ -62,6 +62,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -166,6 +167,9 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     , KibHabTxt(new SaleFieldEdit)
     , SetFocusBtn(nullptr)
     , KibTotHabLbl(nullptr)
+    , toolStripStatusLabel(nullptr)
+    , toolStripStatusLabel1(nullptr)
+    , toolStripStatusLabel2(nullptr)
     , KibTotSuLbl(nullptr)
     , KibRecvLbl(nullptr)
     , KibSendLbl(nullptr)
@@ -416,6 +420,15 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
 
     buildMenu();
 
+    // The status bar under everything: the program's status text and the two start texts.
+    toolStripStatusLabel = makeLabel(this, QStringLiteral("toolStripStatusLabel"), 9);
+    toolStripStatusLabel1 = makeLabel(this, QStringLiteral("toolStripStatusLabel1"), 9);
+    toolStripStatusLabel2 = makeLabel(this, QStringLiteral("toolStripStatusLabel2"), 9);
+    statusBar()->addWidget(toolStripStatusLabel, 1);
+    statusBar()->addPermanentWidget(toolStripStatusLabel1);
+    statusBar()->addPermanentWidget(toolStripStatusLabel2);
+    statusBar()->setSizeGripEnabled(false);
+
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, guard(this, &TSdiMainFrm::Timer1Timer));
@@ -586,8 +599,12 @@ void TSdiMainFrm::FormShow()
     ShowSaleTotalsLabels();
     KibTotHabLbl->clear();
     KibTotSuLbl->clear();
-    // The customer display's title, status line, start texts and key captions.
+    // The customer display's title, status line, start texts and key captions; the status bar
+    // shows the same texts.
     DspMirrorShow(keyCaptions(*this));
+    toolStripStatusLabel->setText(gsDspMirror.status);
+    toolStripStatusLabel1->setText(gsDspMirror.startDate);
+    toolStripStatusLabel2->setText(gsDspMirror.startTime);
 }
 
 void TSdiMainFrm::FormActivate()

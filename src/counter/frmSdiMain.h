@@ -46,6 +46,10 @@ public:
     SaleFieldEdit* KibHabTxt;
     platform::ui::FocusSink* SetFocusBtn;
     QLabel* KibTotHabLbl;
+    // The status bar: the program's status text and the start texts.
+    QLabel* toolStripStatusLabel;
+    QLabel* toolStripStatusLabel1;
+    QLabel* toolStripStatusLabel2;
     QLabel* KibTotSuLbl;
     QLabel* KibRecvLbl;
     QLabel* KibSendLbl;

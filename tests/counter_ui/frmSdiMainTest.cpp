@@ -842,6 +842,17 @@ TEST_P(SalesScreen, ALargeSaleAndAMemberShowWholeAt1024x768)
               6);
 }
 
+// The status bar shows the program's status text and the start texts, as the customer display's
+// bottom line does.
+TEST_P(SalesScreen, TheStatusBarShowsTheStatusAndStartTexts)
+{
+    EXPECT_TRUE(screen->toolStripStatusLabel->isVisible());
+    EXPECT_EQ(screen->toolStripStatusLabel->text(), SdiStatusText());
+    EXPECT_EQ(screen->toolStripStatusLabel1->text(), u"0000-00-00"_s);
+    EXPECT_EQ(screen->toolStripStatusLabel2->text(), u"00:00:00"_s);
+    EXPECT_EQ(screen->toolStripStatusLabel->text(), gsDspMirror.status);
+}
+
 TEST_P(SalesScreen, HelpMenuShowsTheKeyHelp)
 {
     ModalScript script;
