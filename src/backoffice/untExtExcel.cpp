@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -131,6 +132,11 @@ void SpreadToExcel(const SpreadTexts& table, int mode)
         gsExcelErrText = QStringLiteral("?");
         return;
     }
-    if (gfnOpenDocument)
-        gfnOpenDocument(gsExcelLastFile);
+    // The workbook is written; a counter without a program for it is told where it is, in the
+    // export's error message, instead of nothing.
+    if (gfnOpenDocument && !gfnOpenDocument(gsExcelLastFile)) {
+        qWarning().noquote()
+            << QStringLiteral("the spreadsheet export %1 was written, no program opened it").arg(gsExcelLastFile);
+        gsExcelErrText = QDir::toNativeSeparators(gsExcelLastFile);
+    }
 }

@@ -20,13 +20,14 @@ using SpreadTexts = std::vector<QStringList>;
 // when there is none).
 inline QString gsExcelExportDir;
 // Opens a written workbook with the desktop's program for it (installed by the program entry);
-// empty: the file is only written. Its answer is not an error either way.
+// empty: the file is only written. False (no program opened it): the export's error text names
+// the written file, so that the cashier is told where it is.
 inline std::function<bool(const QString& path)> gfnOpenDocument;
 // The file of the last good export.
 inline QString gsExcelLastFile;
 
-// Writes and opens the workbook; gsExcelErrText tells how it went. A table without rows or
-// columns writes nothing.
+// Writes and opens the workbook; gsExcelErrText tells how it went ("" opened, "?" not written,
+// the file's path when written but not opened). A table without rows or columns writes nothing.
 void SpreadToExcel(const SpreadTexts& table, int mode);
 
 // The workbook alone: the table into path (overwritten). False on any failure, and then no

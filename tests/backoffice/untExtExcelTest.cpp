@@ -55,7 +55,7 @@ protected:
         gsExcelExportDir = dir_.path();
         gfnOpenDocument = [this](const QString& path) {
             opened_ << path;
-            return false;  // no program for it: not an error
+            return true;
         };
     }
     void TearDown() override
@@ -125,6 +125,20 @@ TEST_F(ExcelExport, NumberModeWritesNumericTextsAsNumbers)
         EXPECT_EQ(cell[QStringLiteral("t")].toString(), QString::fromLatin1(e.type)) << e.row << "," << e.col;
         EXPECT_EQ(cell[QStringLiteral("v")], e.value) << e.row << "," << e.col;
     }
+}
+
+// Written, but no program opens it: the cashier is told where the file is; without an opener
+// installed the file is only written.
+TEST_F(ExcelExport, AWorkbookNoProgramOpensNamesItsFile)
+{
+    gfnOpenDocument = [](const QString&) { return false; };
+    SpreadToExcel(kTable, 0);
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_EQ(gsExcelErrText, QDir::toNativeSeparators(QDir(dir_.path()).filePath(files().front())));
+    gfnOpenDocument = nullptr;
+    SpreadToExcel(kTable, 0);
+    EXPECT_EQ(files().size(), 2);
+    EXPECT_TRUE(gsExcelErrText.isEmpty());
 }
 
 TEST_F(ExcelExport, EveryExportGetsANewFile)
