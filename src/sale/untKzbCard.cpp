@@ -56,16 +56,3 @@ int CountPanChitNoCst(const TPanChitCs& slip)
         {year, mon, day, slip.GiPctPosNo, slip.GsPctWrtDate, slip.GsPctWrtTime, db::toDb(slip.GcPctHab)});
     return db::fieldInt(v);
 }
-
-int CountPanChitNoCst(const QString& date8, int chtNo)
-{
-    const int year = StrToLng(StrMid(date8, 1, 4));
-    const int mon = StrToLng(StrMid(date8, 5, 2));
-    const int day = StrToLng(StrMid(date8, 7, 2));
-    const QVariant v =
-        goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PanChit%1 WHERE PctYear = ? AND PctMon "
-                                         "= ? AND PctDay = ? AND PctChtNo = ? AND COALESCE(PctCstKey, 0) = 0")
-                              .arg(MonthTableSuffix(0, year, mon)),
-                          {year, mon, day, chtNo});
-    return db::fieldInt(v);
-}

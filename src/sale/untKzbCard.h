@@ -16,10 +16,8 @@ void InsertKzbCard(int kind, const QString& date, const QString& number, const Q
 // The stored barcode of that approval (date and number cut as InsertKzbCard cuts them), "?"
 // when there is none.
 QString ReadKzbBars(int kind, const QString& date, const QString& number);
-// Number of sale slips on the main connection with that date (YYYYMMDD) and number and no
-// customer (key 0 or NULL, as the crediting writer takes it): 1 when the slip exists without
-// one. Offline the POS database's unsent slips.
-int CountPanChitNoCst(const QString& date8, int chtNo);
-// The same for the slip itself, found on the main database by its identity (day, counter, write
-// date and time, total) whatever number the send gave it there; 0 for a slip without identity.
+// Number of sale slips on the main connection that are this slip, found by its identity (day,
+// counter, write date and time, total) whatever number the send gave it there, and have no
+// customer (key 0 or NULL, as the crediting writer takes it): 1 when the slip is there without
+// one; 0 for a slip without identity. Offline the POS database's unsent slips.
 int CountPanChitNoCst(const TPanChitCs& slip);

@@ -38,22 +38,45 @@ TEST_P(KzbCard, BarcodesAreKeptOncePerApprovalAndCutToTheirColumns)
     EXPECT_EQ(ReadKzbBars(2, QStringLiteral("2026121212345678901234"), longNo), QString(30, u'7'));
 }
 
+// A slip is found by its identity, whatever its number on main; one with a customer, another
+// counter's of the same write time, or one without identity is not free for crediting.
 TEST_P(KzbCard, SlipsWithoutACustomer)
 {
-    for (const auto& [no, cst] : {std::pair{1, 0}, std::pair{2, 9}}) {
+    struct Row {
+        int chtNo;
+        int posNo;
+        const char* wrtTime;
+        int cst;
+    };
+    for (const Row& r : {Row{7, 3, "101500", 0}, Row{2, 3, "101600", 9}, Row{3, 4, "101700", 0}}) {
         testsupport::addRow(goMainConn, QStringLiteral("PanChit"),
                             {{QStringLiteral("PctYear"), 2026},
                              {QStringLiteral("PctMon"), 12},
                              {QStringLiteral("PctDay"), 12},
                              {QStringLiteral("PctDate"), kToday},
-                             {QStringLiteral("PctChtNo"), no},
-                             {QStringLiteral("PctCstKey"), cst}});
+                             {QStringLiteral("PctChtNo"), r.chtNo},
+                             {QStringLiteral("PctPosNo"), r.posNo},
+                             {QStringLiteral("PctWrtDate"), kToday},
+                             {QStringLiteral("PctWrtTime"), QString::fromLatin1(r.wrtTime)},
+                             {QStringLiteral("PctHab"), 1000},
+                             {QStringLiteral("PctCstKey"), r.cst}});
     }
-    EXPECT_EQ(CountPanChitNoCst(kToday, 1), 1);
-    EXPECT_EQ(CountPanChitNoCst(kToday, 2), 0);
-    EXPECT_EQ(CountPanChitNoCst(kToday, 3), 0);
-    TwoDatabases::goOffline();  // the POS database's unsent slips: none
-    EXPECT_EQ(CountPanChitNoCst(kToday, 1), 0);
+    const auto slip = [](int chtNo, const char* wrtTime) {
+        TPanChitCs s;
+        s.GsPctDate = kToday;
+        s.GoPctChtNo = chtNo;
+        s.GiPctPosNo = 3;
+        s.GsPctWrtDate = kToday;
+        s.GsPctWrtTime = QString::fromLatin1(wrtTime);
+        s.GcPctHab = Currency::fromWhole(1000);
+        return s;
+    };
+    EXPECT_EQ(CountPanChitNoCst(slip(1, "101500")), 1);  // renumbered on main: found all the same
+    EXPECT_EQ(CountPanChitNoCst(slip(2, "101600")), 0);  // has a customer
+    EXPECT_EQ(CountPanChitNoCst(slip(3, "101700")), 0);  // another counter's
+    EXPECT_EQ(CountPanChitNoCst(slip(4, "")), 0);        // no identity
+    TwoDatabases::goOffline();                           // the POS database's unsent slips: none
+    EXPECT_EQ(CountPanChitNoCst(slip(1, "101500")), 0);
 }
 
 KORVANE_INSTANTIATE_ENGINES(KzbCard);
