@@ -131,11 +131,11 @@ bool TenderDialog::sendToMailbox(bool (*writer)(), bool pad)
     return false;
 }
 
-bool TenderDialog::waitForMailbox()
+TenderDialog::BusyEnd TenderDialog::waitForMailbox()
 {
     const std::optional<VanJob> busy = BusyVanMailbox(job_);
     if (!busy)
-        return true;
+        return BusyEnd::Free;
     bool answered = false;
     {
         platform::ui::ReentryGuard wait(busyWait_);
@@ -151,18 +151,38 @@ bool TenderDialog::waitForMailbox()
         const bool idle = AskYesNo(this, VanBusyQuestion()) == 1;
         RegainFocus(*this);
         if (!idle)
-            return false;
+            return BusyEnd::Stop;
         // The answer may have come while the cashier was asked: a late answer, never written over.
         answered = BusyVanJobAnswered(*busy);
     }
-    tellLate(EndBusyVanJob(*busy, answered));
-    return true;
+    if (!answered) {
+        tellLate(EndBusyVanJob(*busy, false));
+        return BusyEnd::Free;
+    }
+    if (*busy == job_) {
+        if (const std::optional<Currency> sent = LateVanApprovalOfSale(job_)) {
+            bool take = false;
+            {
+                platform::ui::ReentryGuard deciding(deciding_);
+                take = AskYesNo(this, LateVanApprovalQuestion(job_)) == 1;
+                RegainFocus(*this);
+            }
+            const QString cancel = DecideLateVanApproval(job_, take);
+            if (!take || !cancel.isEmpty()) {
+                platform::ui::messageBox(cancel, windowTitle(), platform::ui::MessageKind::Warning, this);
+                return BusyEnd::Stop;
+            }
+            sentAmount_ = *sent;
+            return BusyEnd::Taken;
+        }
+    }
+    const bool approval = LateVanApproval(*busy);
+    tellLate(EndBusyVanJob(*busy, true));
+    return approval ? BusyEnd::Stop : BusyEnd::Free;
 }
 
 bool TenderDialog::recordJob(VanRoute route)
 {
-    if (route == VanRoute::Mailbox && !waitForMailbox())
-        return false;
     const QString unknown = ReportUnknownVanJobs(route);
     if (!unknown.isEmpty()) {
         platform::ui::messageBox(unknown, windowTitle(), platform::ui::MessageKind::Warning, this);
@@ -185,8 +205,20 @@ bool TenderDialog::routeJob(bool (*writer)(), const std::function<int()>& niceWi
 {
     const VanRoute route = VanJobRoute();
     if (route == VanRoute::Mailbox) {
-        if (!pad && !recordJob(route))
-            return false;
+        if (!pad) {
+            const BusyEnd busy = waitForMailbox();
+            if (busy == BusyEnd::Stop)
+                return false;
+            if (busy == BusyEnd::Taken) {
+                // The left job's approval is this job's answer: it waits for the next tick.
+                SetFocusBtn->park();
+                waiting_ = true;
+                showPanel();
+                return true;
+            }
+            if (!recordJob(route))
+                return false;
+        }
         const bool sent = sendToMailbox(writer, pad);
         if (!sent && !pad)
             VanJobNotSent();

@@ -138,13 +138,18 @@ protected:
     void reject() override;
 
 private:
-    // The record of the job about to be sent on route, after the checks above; false (the
-    // cashier told) when nothing may be sent.
+    // The record of the job about to be sent on route, after the check of unknown outcomes;
+    // false (the cashier told) when nothing may be sent.
     bool recordJob(VanRoute route);
     // A job left earlier still waits in the mailbox: its answer is waited for (giVanBusyWaitMs),
     // then taken as a late answer; without it the cashier says whether the terminal is idle (an
-    // answer that came meanwhile is still taken as late). False when he says it is not.
-    bool waitForMailbox();
+    // answer that came meanwhile is still taken as late). Free: the request may go. Stop: the
+    // cashier said the terminal is not idle, or the answer was an approval, after which no
+    // request goes that the cashier did not ask for again (the customer may be charged twice).
+    // Taken: that approval was for this sale and the cashier takes it for the slot; it is read as
+    // the dialog's answer and nothing is sent.
+    enum class BusyEnd { Free, Stop, Taken };
+    BusyEnd waitForMailbox();
     // True when the dialog may close: no job runs in it, and nothing waits in the mailbox or the
     // cashier chose to leave it.
     bool mayLeave();
