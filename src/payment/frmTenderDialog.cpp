@@ -160,25 +160,36 @@ TenderDialog::BusyEnd TenderDialog::waitForMailbox()
         return BusyEnd::Free;
     }
     if (*busy == job_) {
-        if (const std::optional<Currency> sent = LateVanApprovalOfSale(job_)) {
-            bool take = false;
-            {
-                platform::ui::ReentryGuard deciding(deciding_);
-                take = AskYesNo(this, LateVanApprovalQuestion(job_)) == 1;
-                RegainFocus(*this);
-            }
-            const QString cancel = DecideLateVanApproval(job_, take);
-            if (!take || !cancel.isEmpty()) {
-                platform::ui::messageBox(cancel, windowTitle(), platform::ui::MessageKind::Warning, this);
-                return BusyEnd::Stop;
-            }
-            sentAmount_ = *sent;
-            return BusyEnd::Taken;
-        }
+        if (const std::optional<bool> taken = offerLateApproval())
+            return *taken ? BusyEnd::Taken : BusyEnd::Stop;
     }
     const bool approval = LateVanApproval(*busy);
     tellLate(EndBusyVanJob(*busy, true));
     return approval ? BusyEnd::Stop : BusyEnd::Free;
+}
+
+std::optional<bool> TenderDialog::offerLateApproval()
+{
+    const std::optional<Currency> sent = LateVanApprovalOfSale(job_);
+    if (!sent)
+        return std::nullopt;
+    bool take = false;
+    {
+        platform::ui::ReentryGuard deciding(deciding_);
+        take = AskYesNo(this, LateVanApprovalQuestion(job_)) == 1;
+        RegainFocus(*this);
+    }
+    const QString cancel = DecideLateVanApproval(job_, take);
+    if (!cancel.isEmpty()) {
+        platform::ui::messageBox(cancel, windowTitle(), platform::ui::MessageKind::Warning, this);
+        return false;
+    }
+    // The left job's approval is this job's answer, read at the next tick.
+    SetFocusBtn->park();
+    waiting_ = true;
+    sentAmount_ = *sent;
+    showPanel();
+    return true;
 }
 
 bool TenderDialog::recordJob(VanRoute route)
@@ -209,13 +220,8 @@ bool TenderDialog::routeJob(bool (*writer)(), const std::function<int()>& niceWi
             const BusyEnd busy = waitForMailbox();
             if (busy == BusyEnd::Stop)
                 return false;
-            if (busy == BusyEnd::Taken) {
-                // The left job's approval is this job's answer: it waits for the next tick.
-                SetFocusBtn->park();
-                waiting_ = true;
-                showPanel();
+            if (busy == BusyEnd::Taken)
                 return true;
-            }
             if (!recordJob(route))
                 return false;
         }
@@ -275,7 +281,9 @@ int TenderDialog::pollMailbox()
     if (busyWait_ || deciding_ || jobRunning())
         return 0;
     if (!waiting_) {
-        tellLate(TakeLateVanAnswer(job_));
+        // A late approval of a job left for this sale is offered for the slot, as at a send.
+        if (!offerLateApproval())
+            tellLate(TakeLateVanAnswer(job_));
         return 0;
     }
     const int flag = ReadVanJobFlag(job_);

@@ -103,8 +103,9 @@ protected:
                   const std::function<void(int)>& answer, bool pad = false);
     // One tick of the mailbox for the dialog's own job: 1 or 2 when its answer arrived (read
     // into the block, the panel gone), 0 when nothing is to be done. An answer while no job of
-    // the dialog waits is a late answer: told to the cashier and journalled (TakeLateVanAnswer),
-    // never taken. An approval of another amount than the one sent is shown to the cashier, who
+    // the dialog waits is a late answer: an approval of a job left for this sale is offered for
+    // the slot (offerLateApproval), any other is told to the cashier and journalled
+    // (TakeLateVanAnswer), never taken. An approval of another amount than the one sent is shown to the cashier, who
     // takes it (1) or has it cancelled at the terminal (-1: the job is over, nothing taken).
     // Nothing is read while a job runs in the dialog (jobRunning()): the next tick after it does.
     int pollMailbox();
@@ -150,6 +151,11 @@ private:
     // the dialog's answer and nothing is sent.
     enum class BusyEnd { Free, Stop, Taken };
     BusyEnd waitForMailbox();
+    // A late approval of a job of this kind left for the sale being paid (LateVanApprovalOfSale),
+    // offered to the cashier: taken (true), the left job is the dialog's job again, waiting, and
+    // its answer is read at the next tick; not taken (false), he is told to cancel it at the
+    // terminal. None when there is no such approval.
+    std::optional<bool> offerLateApproval();
     // True when the dialog may close: no job runs in it, and nothing waits in the mailbox or the
     // cashier chose to leave it.
     bool mayLeave();

@@ -905,12 +905,12 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
             bool closed = false;
             script.onNextDialog([&](QDialog& d) {
                 auto& card = static_cast<TCardFrm&>(d);
-                if (sendAtOnce) {
-                    // Waits for the left job's answer, which the cashier does not take for this
-                    // slot: nothing is sent until he asks again.
-                    script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibExitBtn->click(); });
+                // The left job's answer, whether it comes while the window is idle or while the
+                // request waits for it, is offered for this slot; the cashier does not take it,
+                // and nothing is sent until he asks again.
+                script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibExitBtn->click(); });
+                if (sendAtOnce)
                     card.KibEnterBtn->click();
-                }
                 platform::ui::waitUntil([&] { return !script.messages().empty(); }, testsupport::kEventWaitMs);
                 card.KibEnterBtn->click();
                 closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
@@ -935,17 +935,25 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
 }
 
 // The cashier left a slow card window and enters the card again for the same sale; the left job
-// is approved while the new request waits for it. The customer is never charged twice: the
-// cashier is asked whether the late approval is the slot's. Taken, it is (journalled with the
-// decision) and nothing is sent again; not taken, nothing is sent either, he is told to cancel it
-// at the terminal, and only his next "승인" would send a request.
+// is approved while the new request waits for it, or while the new window is idle. The customer
+// is never charged twice: the cashier is asked whether the late approval is the slot's. Taken, it is (journalled with
+// the decision) and nothing is sent again; not taken, nothing is sent either, he is told to cancel it at the terminal,
+// and only his next "승인" would send a request.
 TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedRequest)
 {
     if (IsSkipped())
         return;
     giTicStarted = 1;
-    for (const bool take : {true, false}) {
-        const std::string at = take ? "taken" : "not taken";
+    const struct {
+        const char* what;
+        bool send;  // the cashier sends at once; else the answer comes while the window is idle
+        bool take;
+    } cases[] = {{"sent at once, taken", true, true},
+                 {"sent at once, not taken", true, false},
+                 {"while the window is idle, taken", false, true}};
+    for (const auto& c : cases) {
+        const bool take = c.take;
+        const std::string at = c.what;
         IcProgram ic({QStringLiteral("late"), QStringLiteral("1500")});
         ASSERT_TRUE(ic.ready());
         WriteVanJobFlag(VanJob::Card, -1);
@@ -966,7 +974,8 @@ TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedReq
                 auto& yesNo = static_cast<TYesNoFrm&>(q);
                 (take ? yesNo.KibEnterBtn : yesNo.KibExitBtn)->click();
             });
-            card.KibEnterBtn->click();  // sent at once: waits for the left job's answer
+            if (c.send)
+                card.KibEnterBtn->click();  // waits for the left job's answer
             if (take) {
                 closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
                 return;
