@@ -936,9 +936,9 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
 
 // The cashier left a slow card window and enters the card again for the same sale; the left job
 // is approved while the new request waits for it, or while the new window is idle. The customer
-// is never charged twice: the cashier is asked whether the late approval is the slot's. Taken, it is (journalled with
-// the decision) and nothing is sent again; not taken, nothing is sent either, he is told to cancel it at the terminal,
-// and only his next "승인" would send a request.
+// is never charged twice: the cashier is asked whether the late approval is the slot's. Taken,
+// it is (journalled with the decision) and nothing is sent again; not taken, nothing is sent
+// either, he is told to cancel it at the terminal, and only his next "승인" would send a request.
 TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedRequest)
 {
     if (IsSkipped())
