@@ -172,14 +172,14 @@ bool refuseWhenFull()
     return true;
 }
 
-// The entries that change the sale: a line, a quantity or the customer.
+// The entries that change the sale: a line, a quantity, the signs of every line ("++", "--",
+// "+-") or the customer.
 bool changesSale(EntryKind kind)
 {
     switch (kind) {
     case EntryKind::Error:
     case EntryKind::EmptyEnter:
     case EntryKind::KeyList:
-    case EntryKind::QtyChangeMode:
     case EntryKind::CoinOut:
     case EntryKind::ScaleCheckError:
         return false;

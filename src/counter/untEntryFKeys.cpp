@@ -376,7 +376,11 @@ void CreditSale()
         {
             SdiHourglass hourglass;
             callHook(gSdiScreenHooks.markEditCell, 0);
-            ScreenToPanChit();
+            if (!ScreenToPanChit()) {
+                showError(NoSaleIdentityText);
+                FocusSaleGrid();
+                return;
+            }
             ClearPanMoneyCs();
             // The slip copy the intent keys the sale by (the payment dialog makes one for its sale).
             PanChitCsBuf3 = PanChitCsBuf;

@@ -333,8 +333,9 @@ void StartPayment()
             allowed = code == PanmeLimitCode;
         }
         if (allowed) {
-            ScreenToPanChit();
-            if (KeepSaleIdentityIfUnchanged())
+            if (!ScreenToPanChit())
+                callHook(gSaleHooks.showError, NoSaleIdentityText);
+            else if (KeepSaleIdentityIfUnchanged())
                 PaySale();
         }
     }
@@ -412,7 +413,11 @@ void PayReturnSlip()
     if (!busy)
         return;
     KeepReturnedSale(PanChitCsBuf);
-    CopySlipDate();
+    if (!CopySlipDate()) {
+        callHook(gSaleHooks.showError, NoSaleIdentityText);
+        FocusSaleGrid();
+        return;
+    }
     keepIdentityOfRetry(-1);
     NegateSale();
     giCashMode = -1;
@@ -445,7 +450,11 @@ void PayCreditDeposit()
     ReentryGuard busy(giPayBusy);
     if (!busy)
         return;
-    CopySlipDate();
+    if (!CopySlipDate()) {
+        callHook(gSaleHooks.showError, NoSaleIdentityText);
+        FocusSaleGrid();
+        return;
+    }
     keepIdentityOfRetry(-2);
     PanChitCsBuf.GcPctOisang = Currency();
     giCashMode = -2;
@@ -574,8 +583,11 @@ bool KeepSaleIdentityIfUnchanged()
         << QStringLiteral("the sale written at %1 %2 changed after its write began").arg(id.date, id.time);
     if (!SaleMayChange())
         return false;
-    ScreenToPanChit();  // under the new identity when the attempt was void
-    return true;
+    // Under the new identity when the attempt was void.
+    if (ScreenToPanChit())
+        return true;
+    callHook(gSaleHooks.showError, NoSaleIdentityText);
+    return false;
 }
 
 void DropSaleIdentity()

@@ -131,11 +131,11 @@ bool TenderDialog::sendToMailbox(bool (*writer)(), bool pad)
     return false;
 }
 
-bool TenderDialog::waitForMailbox()
+TenderDialog::BusyEnd TenderDialog::waitForMailbox()
 {
     const std::optional<VanJob> busy = BusyVanMailbox(job_);
     if (!busy)
-        return true;
+        return BusyEnd::Free;
     bool answered = false;
     {
         platform::ui::ReentryGuard wait(busyWait_);
@@ -151,18 +151,49 @@ bool TenderDialog::waitForMailbox()
         const bool idle = AskYesNo(this, VanBusyQuestion()) == 1;
         RegainFocus(*this);
         if (!idle)
-            return false;
+            return BusyEnd::Stop;
         // The answer may have come while the cashier was asked: a late answer, never written over.
         answered = BusyVanJobAnswered(*busy);
     }
-    tellLate(EndBusyVanJob(*busy, answered));
+    if (!answered) {
+        tellLate(EndBusyVanJob(*busy, false));
+        return BusyEnd::Free;
+    }
+    if (*busy == job_) {
+        if (const std::optional<bool> taken = offerLateApproval())
+            return *taken ? BusyEnd::Taken : BusyEnd::Stop;
+    }
+    const bool approval = LateVanApproval(*busy);
+    tellLate(EndBusyVanJob(*busy, true));
+    return approval ? BusyEnd::Stop : BusyEnd::Free;
+}
+
+std::optional<bool> TenderDialog::offerLateApproval()
+{
+    const std::optional<Currency> sent = LateVanApprovalOfSale(job_);
+    if (!sent)
+        return std::nullopt;
+    bool take = false;
+    {
+        platform::ui::ReentryGuard deciding(deciding_);
+        take = AskYesNo(this, LateVanApprovalQuestion(job_)) == 1;
+        RegainFocus(*this);
+    }
+    const QString cancel = DecideLateVanApproval(job_, take);
+    if (!cancel.isEmpty()) {
+        platform::ui::messageBox(cancel, windowTitle(), platform::ui::MessageKind::Warning, this);
+        return false;
+    }
+    // The left job's approval is this job's answer, read at the next tick.
+    SetFocusBtn->park();
+    waiting_ = true;
+    sentAmount_ = *sent;
+    showPanel();
     return true;
 }
 
 bool TenderDialog::recordJob(VanRoute route)
 {
-    if (route == VanRoute::Mailbox && !waitForMailbox())
-        return false;
     const QString unknown = ReportUnknownVanJobs(route);
     if (!unknown.isEmpty()) {
         platform::ui::messageBox(unknown, windowTitle(), platform::ui::MessageKind::Warning, this);
@@ -185,8 +216,15 @@ bool TenderDialog::routeJob(bool (*writer)(), const std::function<int()>& niceWi
 {
     const VanRoute route = VanJobRoute();
     if (route == VanRoute::Mailbox) {
-        if (!pad && !recordJob(route))
-            return false;
+        if (!pad) {
+            const BusyEnd busy = waitForMailbox();
+            if (busy == BusyEnd::Stop)
+                return false;
+            if (busy == BusyEnd::Taken)
+                return true;
+            if (!recordJob(route))
+                return false;
+        }
         const bool sent = sendToMailbox(writer, pad);
         if (!sent && !pad)
             VanJobNotSent();
@@ -243,7 +281,9 @@ int TenderDialog::pollMailbox()
     if (busyWait_ || deciding_ || jobRunning())
         return 0;
     if (!waiting_) {
-        tellLate(TakeLateVanAnswer(job_));
+        // A late approval of a job left for this sale is offered for the slot, as at a send.
+        if (!offerLateApproval())
+            tellLate(TakeLateVanAnswer(job_));
         return 0;
     }
     const int flag = ReadVanJobFlag(job_);

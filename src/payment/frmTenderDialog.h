@@ -103,8 +103,9 @@ protected:
                   const std::function<void(int)>& answer, bool pad = false);
     // One tick of the mailbox for the dialog's own job: 1 or 2 when its answer arrived (read
     // into the block, the panel gone), 0 when nothing is to be done. An answer while no job of
-    // the dialog waits is a late answer: told to the cashier and journalled (TakeLateVanAnswer),
-    // never taken. An approval of another amount than the one sent is shown to the cashier, who
+    // the dialog waits is a late answer: an approval of a job left for this sale is offered for
+    // the slot (offerLateApproval), any other is told to the cashier and journalled
+    // (TakeLateVanAnswer), never taken. An approval of another amount than the one sent is shown to the cashier, who
     // takes it (1) or has it cancelled at the terminal (-1: the job is over, nothing taken).
     // Nothing is read while a job runs in the dialog (jobRunning()): the next tick after it does.
     int pollMailbox();
@@ -138,13 +139,23 @@ protected:
     void reject() override;
 
 private:
-    // The record of the job about to be sent on route, after the checks above; false (the
-    // cashier told) when nothing may be sent.
+    // The record of the job about to be sent on route, after the check of unknown outcomes;
+    // false (the cashier told) when nothing may be sent.
     bool recordJob(VanRoute route);
     // A job left earlier still waits in the mailbox: its answer is waited for (giVanBusyWaitMs),
     // then taken as a late answer; without it the cashier says whether the terminal is idle (an
-    // answer that came meanwhile is still taken as late). False when he says it is not.
-    bool waitForMailbox();
+    // answer that came meanwhile is still taken as late). Free: the request may go. Stop: the
+    // cashier said the terminal is not idle, or the answer was an approval, after which no
+    // request goes that the cashier did not ask for again (the customer may be charged twice).
+    // Taken: that approval was for this sale and the cashier takes it for the slot; it is read as
+    // the dialog's answer and nothing is sent.
+    enum class BusyEnd { Free, Stop, Taken };
+    BusyEnd waitForMailbox();
+    // A late approval of a job of this kind left for the sale being paid (LateVanApprovalOfSale),
+    // offered to the cashier: taken (true), the left job is the dialog's job again, waiting, and
+    // its answer is read at the next tick; not taken (false), he is told to cancel it at the
+    // terminal. None when there is no such approval.
+    std::optional<bool> offerLateApproval();
     // True when the dialog may close: no job runs in it, and nothing waits in the mailbox or the
     // cashier chose to leave it.
     bool mayLeave();

@@ -144,6 +144,27 @@ void SetVanJobAmount(VanJob job, Currency amount)
     }
 }
 
+namespace {
+
+// The late approval in the mailbox, journalled ("늦은승인") with the cashier's decision, if any.
+VanMailboxAnswer journalLateApproval(VanJob job, const QString& decision)
+{
+    const VanMailboxAnswer a = PeekVanAnswer(job);
+    JournalVanEvent(
+        QStringLiteral("늦은승인"),
+        VanJobName(job) + QStringLiteral(" 승인번호:") + a.cmitNo + QStringLiteral(" 승인일자:") + a.cmitDate +
+            QStringLiteral(" 금액:") + (a.hasAmount ? a.amount.toString() : QStringLiteral("?")) +
+            (job == VanJob::Card ? QStringLiteral(" 카드:") : QStringLiteral(" 번호:")) + a.number + decision);
+    return a;
+}
+
+QString lateAmountText(const VanMailboxAnswer& a)
+{
+    return a.hasAmount ? CurToMoneyStr(0, a.amount) : QStringLiteral("?");
+}
+
+}  // namespace
+
 QString TakeLateVanAnswer(VanJob job)
 {
     const int flag = ReadVanJobFlag(job);
@@ -153,15 +174,47 @@ QString TakeLateVanAnswer(VanJob job)
     ForgetAbandonedVanJob(job);
     if (flag != 1 || (job != VanJob::Card && job != VanJob::Money))
         return {};
-    const VanMailboxAnswer a = PeekVanAnswer(job);
-    JournalVanEvent(QStringLiteral("늦은승인"),
-                    VanJobName(job) + QStringLiteral(" 승인번호:") + a.cmitNo + QStringLiteral(" 승인일자:") +
-                        a.cmitDate + QStringLiteral(" 금액:") +
-                        (a.hasAmount ? a.amount.toString() : QStringLiteral("?")) +
-                        (job == VanJob::Card ? QStringLiteral(" 카드:") : QStringLiteral(" 번호:")) + a.number);
+    const VanMailboxAnswer a = journalLateApproval(job, {});
     return QStringLiteral(
                "* 이전 %1 승인요청이 창을 닫은 뒤 승인되었습니다 !\n승인번호 %2, 금액 %3\n단말기와 매출을 확인하세요.")
-        .arg(VanJobName(job), a.cmitNo, a.hasAmount ? CurToMoneyStr(0, a.amount) : QStringLiteral("?"));
+        .arg(VanJobName(job), a.cmitNo, lateAmountText(a));
+}
+
+bool LateVanApproval(VanJob busy)
+{
+    return (busy == VanJob::Card || busy == VanJob::Money) && ReadVanJobFlag(busy) == 1;
+}
+
+std::optional<Currency> LateVanApprovalOfSale(VanJob job)
+{
+    if (!LateVanApproval(job))
+        return std::nullopt;
+    const std::optional<VanJobRecord> left = AbandonedVanJob();
+    const TPanChitCs& s = PanChitCsBuf;
+    if (!left || left->job != job || left->wrtDate != s.GsPctWrtDate || left->wrtTime != s.GsPctWrtTime)
+        return std::nullopt;
+    return left->amount;
+}
+
+QString LateVanApprovalQuestion(VanJob job)
+{
+    const VanMailboxAnswer a = PeekVanAnswer(job);
+    return QStringLiteral("* 이전 %1 승인요청이 창을 닫은 뒤 승인되었습니다 (승인번호 %2, 금액 %3원). 이 승인으로 "
+                          "받을까요 ?")
+        .arg(VanJobName(job), a.cmitNo, lateAmountText(a));
+}
+
+QString DecideLateVanApproval(VanJob job, bool take)
+{
+    const bool taken = take && ResumeAbandonedVanJob(job);
+    const VanMailboxAnswer a =
+        journalLateApproval(job, taken ? QStringLiteral(" 결정:이 판매로 받음") : QStringLiteral(" 결정:받지 않음"));
+    if (taken)
+        return {};
+    WriteVanJobFlag(job, -1);
+    ForgetAbandonedVanJob(job);
+    return QStringLiteral("* 승인번호 %1 (%2원)은 받지 않았습니다 : 단말기에서 취소하세요 !")
+        .arg(a.cmitNo, lateAmountText(a));
 }
 
 bool VanAnswerMatches(VanJob job, Currency sent)

@@ -84,6 +84,18 @@ void SetVanJobAmount(VanJob job, Currency amount);
 // without touching the block, and the returned text tells the cashier to check the terminal and
 // the sale; otherwise the text is empty (a flag still 0 is left pending).
 QString TakeLateVanAnswer(VanJob job);
+// The busy job's answer is an approval of a card or cash receipt (a customer may be charged).
+bool LateVanApproval(VanJob busy);
+// The mailbox holds a late approval of a job of that kind left (this run) for the sale being paid
+// (PanChitCsBuf): the amount that job sent. The cashier may take it for the slot being paid
+// instead of sending the request again, which would charge the customer a second time.
+std::optional<Currency> LateVanApprovalOfSale(VanJob job);
+// The question put to the cashier for it.
+QString LateVanApprovalQuestion(VanJob job);
+// The cashier's decision on it, journalled ("늦은승인" with the decision): taken, the left job is
+// the dialog's job again and its answer is then read as the job's (empty text); not taken, it is
+// over as a late answer is, and the returned text tells the cashier to cancel it at the terminal.
+QString DecideLateVanApproval(VanJob job, bool take);
 // The approval in the mailbox carries the amount the job sent `sent`, or none. Always true for
 // a refusal, the cheque and the pad.
 bool VanAnswerMatches(VanJob job, Currency sent);

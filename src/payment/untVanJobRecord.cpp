@@ -181,6 +181,18 @@ void ForgetAbandonedVanJob(VanJob job)
         removeRecord(no, "removing the record of an abandoned payment job");
 }
 
+bool ResumeAbandonedVanJob(VanJob job)
+{
+    Run& r = run();
+    for (auto& [no, live] : r.jobs)
+        if (live.state == State::Abandoned && live.job == job) {
+            live.state = State::Sent;
+            r.current = no;
+            return true;
+        }
+    return false;
+}
+
 std::vector<int> ApprovedVanJobs()
 {
     std::vector<int> nos;

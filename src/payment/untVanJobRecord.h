@@ -61,6 +61,10 @@ std::optional<VanJobRecord> AbandonedVanJob();
 // The abandoned mailbox job of that kind is over (its late answer taken, or the cashier said the
 // terminal is idle): its record goes.
 void ForgetAbandonedVanJob(VanJob job);
+// The abandoned mailbox job of that kind is the dialog's job again (its late approval taken for
+// the slot being paid): it becomes the current job, its record kept until its answer is taken.
+// False when there is none.
+bool ResumeAbandonedVanJob(VanJob job);
 
 // The approved jobs of this run waiting for their park.
 std::vector<int> ApprovedVanJobs();

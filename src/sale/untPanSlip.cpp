@@ -169,22 +169,28 @@ void SetSlipDate()
     gsSlipTime = gsWorkTime;
 }
 
-void CopySlipDate()
+bool CopySlipDate()
 {
     SetSlipDate();
-    const SaleIdentity id = TakeSaleIdentity(gsSlipDate, gsSlipTime);
-    PanChitCsBuf.GsPctWrtDate = id.date;
-    PanChitCsBuf.GsPctWrtTime = id.time;
+    const std::optional<SaleIdentity> id = TakeSaleIdentity(gsSlipDate, gsSlipTime);
+    if (!id)
+        return false;
+    PanChitCsBuf.GsPctWrtDate = id->date;
+    PanChitCsBuf.GsPctWrtTime = id->time;
+    PanChitCsBuf.GcPctPsnKey = gcLogPsnKey;
+    return true;
 }
 
-void ScreenToPanChit()
+bool ScreenToPanChit()
 {
     SetSlipDate();
     // The sale keeps the identity of its first payment attempt: its slip date, time and number.
     if (gsSaleWrtTime.isEmpty()) {
-        const SaleIdentity id = TakeSaleIdentity(gsSlipDate, gsSlipTime);
-        gsSaleWrtDate = id.date;
-        gsSaleWrtTime = id.time;
+        const std::optional<SaleIdentity> id = TakeSaleIdentity(gsSlipDate, gsSlipTime);
+        if (!id)
+            return false;
+        gsSaleWrtDate = id->date;
+        gsSaleWrtTime = id->time;
     }
     giSlipYear = StrToLng(StrMid(gsSaleWrtDate, 1, 4));
     giSlipMon = StrToLng(StrMid(gsSaleWrtDate, 5, 2));
@@ -214,6 +220,7 @@ void ScreenToPanChit()
     });
     h.GcPctGum = SupplyOfTotal(h.GcPctTax);
     h.GcPctBuga = h.GcPctTax - h.GcPctGum;
+    return true;
 }
 
 void NegateSale()

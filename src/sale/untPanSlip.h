@@ -30,13 +30,15 @@ inline QString gsSlipTime;
 
 void SetSlipDate();
 // SetSlipDate, then PanChitCsBuf's write date and time := a new sale identity from the slip date
-// and time (TakeSaleIdentity).
-void CopySlipDate();
+// and time (TakeSaleIdentity), its cashier the one logged on. False, PanChitCsBuf as it was, when
+// no identity is free.
+bool CopySlipDate();
 // PanChitCsBuf and PanGodsCsBuf (cleared first) from the screen, with the chit number from the
 // time of day, the tax buckets, the points base, the line discounts and the supply and VAT. The
 // slip's date, write time and number come from the sale's identity (gsSaleWrtDate,
-// gsSaleWrtTime), taken now when the sale has none yet; the slip date state follows it.
-void ScreenToPanChit();
+// gsSaleWrtTime), taken now when the sale has none yet; the slip date state follows it. False,
+// nothing built, when no identity is free (TakeSaleIdentity).
+bool ScreenToPanChit();
 // A stored line as a screen line (the 21 line fields; the discount mark is the grid's to show).
 TSaleLine SlipLineToScreen(const TPanGodsCs& g);
 // Turns the slip in PanChitCsBuf and its lines into a return (amounts negated, prices kept).

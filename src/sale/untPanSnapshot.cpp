@@ -195,6 +195,18 @@ std::optional<int> IntentNoOf(const SaleIdentity& identity)
     return best;
 }
 
+std::optional<Currency> IntentCashier(const SaleIdentity& identity)
+{
+    const std::optional<int> no = IntentNoOf(identity);
+    if (!no)
+        return std::nullopt;
+    const QVariant v =
+        goPosConn.scalar(QStringLiteral("SELECT PctPsnKey FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 "
+                                        "AND PctDay = 0 AND PctChtNo = ?"),
+                         {*no});
+    return v.isValid() ? std::optional<Currency>(db::fieldMoney(v)) : std::nullopt;
+}
+
 bool IntentHoldsPayment(int no)
 {
     const IntentRow row = readIntent(no);

@@ -100,6 +100,9 @@ std::optional<bool> IntentPeriodCharge(const SaleIdentity& identity, Currency cu
 // The number of the intent of the sale with that identity whose write went furthest (the pending
 // row before a parked one of the same marker); none when it has none.
 std::optional<int> IntentNoOf(const SaleIdentity& identity);
+// The cashier of that intent (IntentNoOf): the one logged on when the sale's payment began, whom
+// every retry, resume and settle of it books. None when the sale has no intent.
+std::optional<Currency> IntentCashier(const SaleIdentity& identity);
 // The intent `no` holds an approval (a card slot) or an issued cash receipt.
 bool IntentHoldsPayment(int no);
 // The attempt of the intent `no` never reached the main database (void): an intent that holds an

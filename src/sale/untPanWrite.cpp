@@ -693,10 +693,10 @@ void refuseChangedAttempt()
 
 }  // namespace
 
-SaleIdentity TakeSaleIdentity(const QString& date, const QString& time)
+std::optional<SaleIdentity> TakeSaleIdentity(const QString& date, const QString& time)
 {
     if (!goPosConn.isOpen())
-        return {date, time};
+        return SaleIdentity{date, time};
     QTime t = QTime::fromString(time, QStringLiteral("HHmmss"));
     if (!t.isValid())
         t = QTime(0, 0);
@@ -708,12 +708,14 @@ SaleIdentity TakeSaleIdentity(const QString& date, const QString& time)
                    {date, hhmmss})) > 0;
     };
     QString hhmmss = t.toString(QStringLiteral("HHmmss"));
-    // A day holds 86,400 seconds; past the last one the time stays (the total still tells sales apart).
-    while (taken(hhmmss) && t < QTime(23, 59, 59)) {
+    while (taken(hhmmss)) {
+        // A day holds 86,400 seconds: none is left after the last one.
+        if (t == QTime(23, 59, 59))
+            return std::nullopt;
         t = t.addSecs(1);
         hhmmss = t.toString(QStringLiteral("HHmmss"));
     }
-    return {date, hhmmss};
+    return SaleIdentity{date, hhmmss};
 }
 
 int SaleNumberOnMain(const SaleIdentity& identity)
@@ -802,6 +804,9 @@ int WritePanSaleOf(SaleWriteSource source)
     if (journalHoldsSale())
         return 1;
     refuseChangedAttempt();
+    // The attempt's cashier, kept by its intent: a retry, resume or settle under another cashier
+    // logged on is still booked to the one who took the payment.
+    PanChitCsBuf.GcPctPsnKey = IntentCashier(IdentityOf(PanChitCsBuf)).value_or(gcLogPsnKey);
     const int before = commitIntent(source == SaleWriteSource::Payment);
     // An earlier attempt may have reached the main database: online the sale is looked up there
     // by its identity. Offline it is written to the queue like any other sale; the send looks
@@ -836,7 +841,6 @@ int WritePanSaleOf(SaleWriteSource source)
         }
     }
     h.GiPctPosNo = giSetPosNo;
-    h.GcPctPsnKey = gcLogPsnKey;
     h.GiPctSss3 = 0;
     if (giCashMode == -2) {
         // Looked up before the journal's row takes the payment's identity.

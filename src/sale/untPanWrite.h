@@ -35,6 +35,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The online flag when the current write began.
 inline int giWriteOnLine = 0;
@@ -75,7 +76,11 @@ int WritePanSaleOf(SaleWriteSource source);
 
 // A new sale's identity from the slip clock (date YYYYMMDD, time HHMMSS): that time, or the
 // first second after it that no sale of this counter (in the journal or in an intent) has.
-SaleIdentity TakeSaleIdentity(const QString& date, const QString& time);
+// None when every second up to the day's last is taken: an identity is never given twice (the
+// second sale would be taken for the first); the sale is refused with NoSaleIdentityText and
+// paid a moment later, when the clock has moved on.
+std::optional<SaleIdentity> TakeSaleIdentity(const QString& date, const QString& time);
+inline const QString NoSaleIdentityText = QStringLiteral("* 같은 시각의 판매가 있습니다 : 잠시 후 다시 계산하세요 !");
 // A cash receipt issued (or the earlier one withdrawn: a negative amount) for the stored slip in
 // PanChitCsBuf, with the approved receipt in PanMoneyCsBuf. 1 written, 0 as WritePanSale.
 // Exactly once like the sale: the completed receipt is first committed as an intent of its own

@@ -163,6 +163,8 @@ protected:
             {"a shortcut number typed", [] { ProcessBarcodeEntry(QStringLiteral("1005")); }},
             {"a customer card scanned", [] { ProcessBarcodeEntry(QStringLiteral("27000031")); }},
             {"a quantity typed on the entry line", onLine(3, [] { ProcessBarcodeEntry(QStringLiteral("-2")); })},
+            {"\"+-\" every line's sign turned", [] { ProcessBarcodeEntry(QStringLiteral("+-")); }},
+            {"\"--\" every line made negative", [] { ProcessBarcodeEntry(QStringLiteral("--")); }},
             {"a shortcut key", [] { RunShortcutKey(5); }},
             {"goods picked in a look-up", [] { AddGoodsByKey(Currency(101)); }},
             {"a quantity in the quantity field", onLine(1, [] { ApplyLineQty(0, QStringLiteral("3")); })},

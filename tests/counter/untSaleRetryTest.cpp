@@ -211,6 +211,113 @@ TEST_P(SaleRetry, AWrittenSaleLeavesTheScreenWhenAStepAfterTheWriteFails)
     EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
 }
 
+// Two sales never share an identity. With every second up to the day's last one taken, a sale
+// paid in that second, of the same total as the one written there or of another, is refused:
+// no dialog, nothing written, the sale still on the screen without an identity. Paid a moment
+// later (the work date is kept past midnight) it is written once, under an identity of its own.
+TEST_P(SaleRetry, ASaleInTheDaysLastTakenSecondIsRefusedAndPaidOnceLater)
+{
+    for (const char* time : {"235958", "235958"}) {  // the second one moves on to 23:59:59
+        told.clear();
+        payOnce();
+        payFromScreen(QString::fromLatin1(time));
+        ASSERT_EQ(told, std::vector<Told>{Told::Paid});
+    }
+    ASSERT_EQ(mainSales(QStringLiteral("235959")), 1);
+    const struct {
+        const char* what;
+        int lines;
+        const char* later;
+    } cases[] = {{"the same total", 2, "000000"}, {"another total", 3, "000100"}};
+    int written = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        sale->errors.clear();
+        const int shown = cashShown;
+        payOnce();
+        payFromScreen(QStringLiteral("235959"), c.lines);
+        EXPECT_EQ(sale->errors, std::vector<QString>{NoSaleIdentityText});
+        EXPECT_EQ(cashShown, shown);
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(CountSaleLines(), c.lines);
+        EXPECT_TRUE(gsSaleWrtTime.isEmpty());
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), written);
+        EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")), written);
+        EXPECT_EQ(mainSales(QStringLiteral("235959")), 1);
+        EXPECT_EQ(intents(), 0);
+
+        payFromScreen(QString::fromLatin1(c.later));
+        ++written;
+        EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(mainSales(QString::fromLatin1(c.later)), 1);
+        EXPECT_EQ(journalSales(QString::fromLatin1(c.later)), 1);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), written);
+        EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")), written);
+    }
+}
+
+// A sale is booked to the cashier who took its payment: an attempt ended by a failure and
+// finished after a restart under another cashier (its payment resumed, or its parked attempt
+// settled) holds the first cashier on both databases, whichever wrote the main side.
+TEST_P(SaleRetry, AnAttemptFinishedUnderAnotherCashierKeepsItsOwn)
+{
+    payOnce();
+    payFromScreen(QStringLiteral("090000"));
+    const QList<int> commits = writeCommits();
+    const auto resume = [this](const SaleIdentity&) {
+        payOnce();
+        giCashResume = 1;
+        ResumeOpenSale();
+    };
+    const struct {
+        const char* what;
+        const char* time;
+        int step;
+        db::fault::Action fault;
+        std::function<void(const SaleIdentity&)> then;
+    } cases[] = {
+        {"on main, resumed", "100000", commits.value(1), db::fault::Action::UnknownOutcome, resume},
+        {"on main, settled", "110000", commits.value(1), db::fault::Action::UnknownOutcome,
+         [](const SaleIdentity& id) {
+             {
+                 db::Transaction pos(goPosConn);
+                 ParkSaleIntent(id);  // left parked by the run that ended
+                 pos.commit();
+             }
+             SettleOpenSales();
+         }},
+        {"failed before the main commit, resumed", "120000", commits.value(0) + 1, db::fault::Action::Fail, resume},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString time = QString::fromLatin1(c.time);
+        told.clear();
+        payOnce();
+        db::fault::arm(QStringLiteral("sale-write"), c.step, c.fault);
+        payFromScreen(time);  // by cashier 7
+        db::fault::disarm();
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        // The run ends; cashier 8 logs on to the next one.
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        gcLogPsnKey = Currency(8);
+        c.then({kToday, time});
+        EXPECT_EQ(mainSales(time), 1);
+        EXPECT_EQ(journalSales(time), 1);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ? AND PctPsnKey = 7"), {time}), 1);
+        EXPECT_EQ(posRows(QStringLiteral("PanChitCs"),
+                          QStringLiteral("PctWrtTime = ? AND PctYear <> 0 AND PctPsnKey = 7"), {time}),
+                  1);
+        EXPECT_EQ(intents(), 0);
+    }
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctPsnKey <> 7")), 0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanList"), QStringLiteral("PclPsnKey <> 7")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0 AND PctPsnKey <> 7")), 0);
+}
+
 // A card approved after a failed write (the slip parked again) keeps the write's mark, so that
 // the next write still looks the sale up; another sale never takes over an intent.
 TEST_P(SaleRetry, AnApprovalAfterAFailedWriteKeepsTheLookUp)

@@ -905,11 +905,14 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
             bool closed = false;
             script.onNextDialog([&](QDialog& d) {
                 auto& card = static_cast<TCardFrm&>(d);
+                // The left job's answer, whether it comes while the window is idle or while the
+                // request waits for it, is offered for this slot; the cashier does not take it,
+                // and nothing is sent until he asks again.
+                script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibExitBtn->click(); });
                 if (sendAtOnce)
-                    card.KibEnterBtn->click();  // waits for the left job's answer, then sends
-                platform::ui::waitUntil([&] { return !script.messages().empty(); }, testsupport::kEventWaitMs);
-                if (!sendAtOnce)
                     card.KibEnterBtn->click();
+                platform::ui::waitUntil([&] { return !script.messages().empty(); }, testsupport::kEventWaitMs);
+                card.KibEnterBtn->click();
                 closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
             });
             EXPECT_TRUE(CashCardExecute(0)) << at;
@@ -929,6 +932,81 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
     const QString detail = vanLogDetail(QStringLiteral("늦은승인"));
     for (const char* part : {"승인번호:IC10000", "금액:10000", "카드:94101234****5678"})
         EXPECT_TRUE(detail.contains(QString::fromUtf8(part))) << detail.toStdString();
+}
+
+// The cashier left a slow card window and enters the card again for the same sale; the left job
+// is approved while the new request waits for it, or while the new window is idle. The customer
+// is never charged twice: the cashier is asked whether the late approval is the slot's. Taken,
+// it is (journalled with the decision) and nothing is sent again; not taken, nothing is sent
+// either, he is told to cancel it at the terminal, and only his next "승인" would send a request.
+TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedRequest)
+{
+    if (IsSkipped())
+        return;
+    giTicStarted = 1;
+    const struct {
+        const char* what;
+        bool send;  // the cashier sends at once; else the answer comes while the window is idle
+        bool take;
+    } cases[] = {{"sent at once, taken", true, true},
+                 {"sent at once, not taken", true, false},
+                 {"while the window is idle, taken", false, true}};
+    for (const auto& c : cases) {
+        const bool take = c.take;
+        const std::string at = c.what;
+        IcProgram ic({QStringLiteral("late"), QStringLiteral("1500")});
+        ASSERT_TRUE(ic.ready());
+        WriteVanJobFlag(VanJob::Card, -1);
+        const int lateBefore = vanLogRows(QStringLiteral("늦은승인"));
+        abandonMailboxJob();
+        ASSERT_TRUE(platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("job 10000")); },
+                                            testsupport::kEventWaitMs));
+
+        cardSlot(10000);  // the same sale, the same amount
+        ModalScript script;
+        QString asked;
+        bool closed = false;
+        QStringList sentMeanwhile;
+        script.onNextDialog([&](QDialog& d) {
+            auto& card = static_cast<TCardFrm&>(d);
+            script.onNextDialog([&](QDialog& q) {
+                asked = gsYesNoText;
+                auto& yesNo = static_cast<TYesNoFrm&>(q);
+                (take ? yesNo.KibEnterBtn : yesNo.KibExitBtn)->click();
+            });
+            if (c.send)
+                card.KibEnterBtn->click();  // waits for the left job's answer
+            if (take) {
+                closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
+                return;
+            }
+            platform::ui::waitUntil([] { return false; }, 600);  // a request would be answered by now
+            sentMeanwhile = ic.lines().filter(QStringLiteral("job "));
+            press(Qt::Key_Escape);  // nothing waits: left without a question
+            closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
+        });
+        EXPECT_EQ(CashCardExecute(0), take) << at;
+        EXPECT_TRUE(closed) << at;
+        EXPECT_EQ(asked, LateVanApprovalQuestion(VanJob::Card)) << at;
+        EXPECT_EQ(ic.lines().filter(QStringLiteral("job ")), QStringList{QStringLiteral("job 10000")}) << at;
+        EXPECT_EQ(records(), 0) << at;
+        EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1) << at;
+        EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), lateBefore + 1) << at;
+        const QString detail = vanLogDetails(QStringLiteral("늦은승인")).join(u'\n');
+        EXPECT_TRUE(detail.contains(take ? QStringLiteral("결정:이 판매로 받음") : QStringLiteral("결정:받지 않음")))
+            << at << detail.toStdString();
+        if (take) {
+            EXPECT_EQ(giCardOk, 1) << at;
+            EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("IC10000")) << at;
+            EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("IC10000")) << at;
+            EXPECT_TRUE(script.messages().empty()) << at;
+        } else {
+            EXPECT_EQ(sentMeanwhile, QStringList{QStringLiteral("job 10000")}) << at;
+            EXPECT_EQ(giCardOk, 0) << at;
+            ASSERT_EQ(script.messages().size(), 1u) << at;
+            EXPECT_TRUE(script.messages().front().text.contains(QStringLiteral("단말기에서 취소"))) << at;
+        }
+    }
 }
 
 // The IC program may answer before the handler that wrote the request has finished (a loaded
@@ -1014,15 +1092,21 @@ TEST_P(TenderJobs, AnAnswerComingWhileTheCashierIsAskedIsTakenAsALateApproval)
     ModalScript script;
     script.onNextDialog([&](QDialog& d) {
         auto& card = static_cast<TCardFrm&>(d);
-        script.onNextDialog([](QDialog& q) {
+        script.onNextDialog([&script](QDialog& q) {
             EXPECT_EQ(gsYesNoText, VanBusyQuestion());
             EXPECT_TRUE(platform::SaveSettingValues(KibPanme, KibPosSet,
                                                     {{QStringLiteral("giSetVanCardCmitNo"), QStringLiteral("IC10000")},
                                                      {QStringLiteral("giSetVanCardMsg1"), QStringLiteral("0000")},
                                                      {QStringLiteral("giVanCardDanFlg"), QStringLiteral("1")}}));
+            // The approval is of this sale: the cashier does not take it for the slot.
+            script.onNextDialog([](QDialog& y) {
+                EXPECT_EQ(gsYesNoText, LateVanApprovalQuestion(VanJob::Card));
+                static_cast<TYesNoFrm&>(y).KibExitBtn->click();
+            });
             static_cast<TYesNoFrm&>(q).KibEnterBtn->click();
         });
         card.KibEnterBtn->click();
+        card.KibEnterBtn->click();  // the cashier asks again: his own request is written
         // Its own job now waits; left.
         script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
         d.close();
