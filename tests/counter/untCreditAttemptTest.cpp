@@ -357,4 +357,70 @@ TEST_P(CreditAttempt, APaymentWaitingForMainOfflineCanBeLeftAndIsWrittenOnceOnli
     }
 }
 
+// A credit sale (Ins) whose main commit's answer was lost: the cashier is told it may be booked,
+// not "cancelled"; offline, Ins again books it (journalled and queued under its identity) and the
+// send takes it to main once: the partner is charged once, whether or not the first one landed.
+TEST_P(CreditAttempt, ACreditSaleOfUnknownOutcomeIsBookedOnceOffline)
+{
+    for (const bool landed : {true, false}) {
+        SCOPED_TRACE(landed ? "landed" : "lost");
+        const QString time = landed ? QStringLiteral("100000") : QStringLiteral("110000");
+        sale->errors.clear();
+        loseSaleAnswer(landed);
+        creditFromScreen(time);
+        db::setFaultHook({});
+        ASSERT_EQ(CountSaleLines(), 2);
+        EXPECT_EQ(sale->errors, std::vector<QString>{CreditWriteUnknownText});
+        ASSERT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), landed ? 1 : 0);
+
+        TwoDatabases::goOffline();
+        sale->errors.clear();
+        creditFromScreen(time);
+        EXPECT_TRUE(sale->errors.empty());
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), time), 1);
+
+        backOnline();
+        PanDataSend();
+        EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
+        EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), time), 1);
+        EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);  // nothing left queued
+        EXPECT_EQ(intents(), 0);
+    }
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 2);
+}
+
+// A credit sale of unknown outcome offline, then the payment window (Enter): no cash receipt is
+// issued for it (it may be on main as credit); the cash payment is refused, and Ins books the
+// credit sale, sent once, with no receipt anywhere.
+TEST_P(CreditAttempt, NoCashReceiptIsIssuedForACreditSaleOfUnknownOutcome)
+{
+    loseSaleAnswer(true);
+    creditFromScreen(QStringLiteral("100000"));
+    db::setFaultHook({});
+    ASSERT_EQ(CountSaleLines(), 2);
+    TwoDatabases::goOffline();
+    cashDialog = [this] {
+        openCash();
+        EXPECT_FALSE(issueReceipt());
+        told.push_back(pressWrite());
+    };
+    StartPayment();
+    EXPECT_EQ(told, std::vector<Told>{Told::Failed});
+    EXPECT_EQ(receiptsAsked, 0);
+    EXPECT_EQ(messages, QStringList{SaleBeingConfirmedText});
+    ASSERT_EQ(CountSaleLines(), 2);
+
+    creditFromScreen(QStringLiteral("100500"));
+    EXPECT_EQ(CountSaleLines(), 0);
+    backOnline();
+    PanDataSend();
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), QStringLiteral("100000")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
+    EXPECT_EQ(intents(), 0);
+}
+
 KORVANE_INSTANTIATE_ENGINES(CreditAttempt);
