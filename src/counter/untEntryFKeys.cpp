@@ -22,6 +22,7 @@
 #include "sale/untEventLog.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanSlip.h"
+#include "sale/untPanSnapshot.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
@@ -29,6 +30,7 @@
 #include "sale/untSaleTotals.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -357,6 +359,60 @@ void HoldOrRecallSale()
     FocusSaleGrid();
 }
 
+namespace {
+
+// The screen's sale as a credit sale to its partner, in the slip buffers.
+// False when the sale can take no identity (every second of the day taken): nothing is made.
+bool creditSlipFromScreen()
+{
+    if (!ScreenToPanChit())
+        return false;
+    ClearPanMoneyCs();
+    // The slip copy the intent keys the sale by (the payment dialog makes one for its sale).
+    PanChitCsBuf3 = PanChitCsBuf;
+    TPanChitCs& h = PanChitCsBuf;
+    h.GcPctTrsYMisu = gcTmsCarry;
+    h.GcPctTrsCMisu = gcTmsNow;
+    h.GcPctOisang = h.GcPctHab;
+    h.GcPctTrsNMisu = h.GcPctTrsCMisu + h.GcPctOisang;
+    return true;
+}
+
+// The sale on the screen is, unchanged, the credit sale of an earlier attempt that may be on the
+// main database: booking it again is the same sale under its identity (the writer looks it up
+// online and queues it offline, as for a sale paid again in the payment window).
+bool creditAttemptUnchanged() noexcept
+{
+    if (gsSaleWrtTime.isEmpty())
+        return false;
+    const SaleIdentity id{gsSaleWrtDate, gsSaleWrtTime};
+    try {
+        if (SaleIntentCommit(id) < kSaleOutcomeUnknown)
+            return false;
+        const std::optional<SaleContent> held = IntentSaleContent(id);
+        return creditSlipFromScreen() && held && held->text() == BufferSaleContent().text();
+    } catch (...) {
+        platform::logCaughtError("comparing the credit sale with its earlier attempt");
+        return false;
+    }
+}
+
+// A credit sale not written: its main commit's outcome may be unknown (the sale may be on the main
+// database, and Ins again writes it once), or nothing of it was written.
+QString creditFailureText() noexcept
+{
+    try {
+        if (!gsSaleWrtTime.isEmpty() && SaleIntentCommit({gsSaleWrtDate, gsSaleWrtTime}) >= kSaleOutcomeUnknown)
+            return CreditWriteUnknownText;
+    } catch (...) {
+        platform::logCaughtError("reading the outcome of a credit sale's write");
+        return CreditWriteUnknownText;
+    }
+    return CreditWriteFailedText;
+}
+
+}  // namespace
+
 void CreditSale()
 {
     if (!saleHasLines()) {
@@ -369,26 +425,18 @@ void CreditSale()
         showError(CreditForbiddenText);
     } else if (TrsCodeBuf.GcTcdKey.isZero()) {
         showError(CreditNeedsPartnerText);
-    } else if (!SaleMayChange()) {
+    } else if (!creditAttemptUnchanged() && !SaleMayChange()) {
         // An earlier attempt may be on the main database as it was paid: not booked on credit.
     } else if (askYesNo(CreditQuestion) == 1) {
         int written = 0;
         {
             SdiHourglass hourglass;
             callHook(gSdiScreenHooks.markEditCell, 0);
-            if (!ScreenToPanChit()) {
+            if (!creditSlipFromScreen()) {
                 showError(NoSaleIdentityText);
                 FocusSaleGrid();
                 return;
             }
-            ClearPanMoneyCs();
-            // The slip copy the intent keys the sale by (the payment dialog makes one for its sale).
-            PanChitCsBuf3 = PanChitCsBuf;
-            TPanChitCs& h = PanChitCsBuf;
-            h.GcPctTrsYMisu = gcTmsCarry;
-            h.GcPctTrsCMisu = gcTmsNow;
-            h.GcPctOisang = h.GcPctHab;
-            h.GcPctTrsNMisu = h.GcPctTrsCMisu + h.GcPctOisang;
             giCashMode = 0;
             try {
                 written = gPaymentHooks.writePanSale ? gPaymentHooks.writePanSale() : WritePanSale();
@@ -426,7 +474,7 @@ void CreditSale()
                 showError(SaleFinishFailedText);
             }
         } else {
-            showError(CreditWriteFailedText);
+            showError(creditFailureText());
         }
     }
     FocusSaleGrid();

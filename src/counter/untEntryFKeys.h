@@ -20,6 +20,9 @@ inline const QString CreditForbiddenText = QStringLiteral("* 외상판매 금지
 inline const QString CreditNeedsPartnerText = QStringLiteral("* 외상판매시 거래처 선택 필수 !");
 inline const QString CreditDepositForbiddenText = QStringLiteral("* 외상판매[입금] 금지설정 중 !");
 inline const QString CreditWriteFailedText = QStringLiteral("* 네트워크 오류발생으로 작업취소 !");
+// A credit sale whose write may have reached the main database (its outcome unknown): it stays on
+// the screen, and Ins again books it once.
+inline const QString CreditWriteUnknownText = QStringLiteral("* 외상판매 기록 확인 중입니다 : 다시 [외상] 하세요 !");
 inline const QString CreditQuestion = QStringLiteral("* 외상전표를 저장할까요 ?");
 inline const QString DeliveryQuestion = QStringLiteral("* 배달전표로 출력할까요 ?");
 

@@ -203,19 +203,15 @@ bool settleParked(int no, const std::function<void()>& written = {}) noexcept
         KeyResumedSlip();
         const TPanChitCs& h = PanChitCsBuf;
         const SaleIdentity id = IdentityOf(h);
-        // A payment onto a credit slip updates a slip the main database holds in any case: its
-        // write looks it up by number and total.
-        if (giCashMode != -2 || commit < kSaleOutcomeUnknown) {
-            const AttemptOutcome outcome =
-                commit < kSaleOutcomeUnknown ? AttemptOutcome::Absent : LookUpAttemptOnMain(id);
-            if (outcome == AttemptOutcome::Unknown)
-                return false;
-            if (outcome == AttemptOutcome::Absent) {
-                db::Transaction pos(goPosConn);
-                VoidIntent(no);
-                pos.commit();
-                return true;
-            }
+        const AttemptOutcome outcome =
+            commit < kSaleOutcomeUnknown ? AttemptOutcome::Absent : LookUpPaymentOnMain(h, giCashMode);
+        if (outcome == AttemptOutcome::Unknown)
+            return false;
+        if (outcome == AttemptOutcome::Absent) {
+            db::Transaction pos(goPosConn);
+            VoidIntent(no);
+            pos.commit();
+            return true;
         }
         int result = 0;
         for (int attempt = 0; attempt < 10 && result != 1; ++attempt)
@@ -570,8 +566,7 @@ bool KeepSaleIdentityIfUnchanged()
     try {
         if (SaleIntentCommit(id) < kSaleWriteBegun)
             return true;
-        const std::optional<int> no = IntentNoOf(id);
-        const std::optional<SaleContent> held = no ? IntentSaleContent(*no) : std::nullopt;
+        const std::optional<SaleContent> held = IntentSaleContent(id);
         if (held && held->goodsText() == BufferSaleContent().goodsText())
             return true;
     } catch (...) {

@@ -470,16 +470,26 @@ void CashOpen()
 
 // ---------------------------------------------------------------- tender jobs
 
+namespace {
+
+// An earlier attempt of this payment may be on the main database as it was paid: no other tender
+// is approved and no cash receipt issued until the main database answers (told).
+bool refusedWhileUnsettled()
+{
+    if (!SaleAttemptUnsettled(PanChitCsBuf, gCash.mode))
+        return false;
+    if (gfnShowMessage)
+        gfnShowMessage(SaleBeingConfirmedText);
+    return true;
+}
+
+}  // namespace
+
 bool CashCardExecute(int slot)
 {
     CashContext& c = gCash;
-    // An earlier attempt of this sale may be on the main database as it was paid: no other
-    // tender is approved until the main database answers.
-    if (c.mode != -2 && SaleAttemptUnsettled(IdentityOf(PanChitCsBuf))) {
-        if (gfnShowMessage)
-            gfnShowMessage(SaleBeingConfirmedText);
+    if (refusedWhileUnsettled())
         return false;
-    }
     giSetVanCardHab = Currency();
     ClearVanCardBlock();
     const Currency amount = slot == 0 ? c.gcCashCardHab1 : c.gcCashCardHab2;
@@ -533,6 +543,8 @@ bool CashCardExecute(int slot)
 
 bool CashMoneyExecute()
 {
+    if (refusedWhileUnsettled())
+        return false;
     CashContext& c = gCash;
     const TPanChitCs& s = PanChitCsBuf;
     giSetVanMoneyHab = Currency();
@@ -730,6 +742,17 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
     CashContext& c = gCash;
     if (!PaymentSplit(c).tendered())
         return CashWriteResult::NotTendered;
+    if (c.mode == -2 && CreditPaymentWaitsForMain()) {
+        // Nothing can be written until the main database answers: the cashier may leave, the
+        // attempt (with whatever it holds approved) waits for the settle.
+        qWarning().noquote() << QStringLiteral("the payment onto credit slip %1-%2 waits for the main database")
+                                    .arg(PanChitCsBuf.GsPctDate)
+                                    .arg(PanChitCsBuf.GoPctChtNo);
+        c.giCashNoClose = 0;
+        if (gfnShowMessage)
+            gfnShowMessage(UnconfirmedCreditPaymentText);
+        return CashWriteResult::Stopped;
+    }
     const bool wantsReceipt = c.giCashMnyOk == 0 && moneyChecked && !c.gcCashMoney.isZero();
     if (c.mode == -1) {
         for (int slot = 0; slot < 2; ++slot) {

@@ -141,6 +141,12 @@ SaleContent BufferSaleContent()
 
 std::optional<SaleContent> IntentSaleContent(int no) { return JournalSaleContent(0, 0, 0, no); }
 
+std::optional<SaleContent> IntentSaleContent(const SaleIdentity& identity)
+{
+    const std::optional<int> no = IntentNoOf(identity);
+    return no ? IntentSaleContent(*no) : std::nullopt;
+}
+
 std::optional<SaleContent> JournalSaleContent(int year, int mon, int day, int chtNo)
 {
     const QVariantList key{year, mon, day, chtNo};

@@ -93,6 +93,9 @@ SaleContent BufferSaleContent();
 std::optional<SaleContent> JournalSaleContent(int year, int mon, int day, int chtNo);
 // The content the intent `no` holds; none when there is no such intent.
 std::optional<SaleContent> IntentSaleContent(int no);
+// The content the intent of the sale with that identity holds (the one whose write went furthest,
+// see IntentNoOf); none when it has none.
+std::optional<SaleContent> IntentSaleContent(const SaleIdentity& identity);
 // What the customer's count of the period answered for the sale with that identity and customer,
 // as its intent keeps it (a bonus of the period in its slip: granted); none when no intent of
 // it whose write began holds that customer.

@@ -430,9 +430,9 @@ ReceiptIntent commitReceiptIntent()
     return {intent, before >= kSaleWriteBegun};
 }
 
-// The receipt in PanMoneyCsBuf already on the main database: same slip, counter, amount, card
-// and approval.
-bool receiptOnMain()
+// The receipt in PanMoneyCsBuf already on the main database: same slip (the number main holds it
+// under), counter, amount, card and approval.
+bool receiptOnMain(int slipNoOnMain)
 {
     const TPanMoneyCs& m = PanMoneyCsBuf;
     const QVariant v = goMainConn.scalar(
@@ -440,7 +440,7 @@ bool receiptOnMain()
                        "PmoChtNo = ? AND PmoPosNo = ? AND PmoHab = ? AND PmoCardNo = ? AND PmoCmitNo = ? AND "
                        "PmoCmitDate = ?")
             .arg(monthSuffix(m.GiPmoYear, m.GiPmoMon)),
-        {m.GiPmoYear, m.GiPmoMon, m.GiPmoDay, m.GoPmoChtNo, m.GiPmoPosNo, db::toDb(m.GcPmoMoney),
+        {m.GiPmoYear, m.GiPmoMon, m.GiPmoDay, slipNoOnMain, m.GiPmoPosNo, db::toDb(m.GcPmoMoney),
          StrLeftH(m.GsPmoCardNo, 40), StrLeftH(m.GsPmoCmitNo, 10), StrLeftH(m.GsPmoCmitDate, 10)});
     return db::fieldInt(v) > 0;
 }
@@ -675,13 +675,10 @@ bool journalHoldsSale()
 // written: the sale is written only as it was (its intent keeps that attempt), never changed.
 void refuseChangedAttempt()
 {
-    if (giCashMode == -2)
-        return;
     const SaleIdentity id = IdentityOf(PanChitCsBuf);
     if (id.empty() || SaleIntentCommit(id) < kSaleOutcomeUnknown)
         return;
-    const std::optional<int> no = IntentNoOf(id);
-    const std::optional<SaleContent> held = no ? IntentSaleContent(*no) : std::nullopt;
+    const std::optional<SaleContent> held = IntentSaleContent(id);
     const QString mine = BufferSaleContent().text();
     if (!held || held->text() == mine)
         return;
@@ -731,21 +728,25 @@ int SaleNumberOnMain(const SaleIdentity& identity)
     return v.isValid() ? db::fieldInt(v) : 0;
 }
 
+int CreditPaymentNumberOnMain(const TPanChitCs& h)
+{
+    // A payment onto a credit slip updates that slip, which holds its own lines. The payment
+    // rewrote the slip's identity there: its write date tells it from another sale of the
+    // slip's day (the journal's number may not be the main one's).
+    const QVariant v = goMainConn.scalar(
+        QStringLiteral("SELECT PctChtNo FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                       "PctPosNo = ? AND PctWrtTime = ? AND PctHab = ? AND PctWrtDate = ?")
+            .arg(monthSuffix(h.GiPctYear, h.GiPctMon)),
+        {h.GiPctYear, h.GiPctMon, h.GiPctDay, giSetPosNo, h.GsPctWrtTime, db::toDb(h.GcPctHab), h.GsPctWrtDate});
+    return v.isValid() ? db::fieldInt(v) : 0;
+}
+
 int FindSaleOnMain()
 {
     const TPanChitCs& h = PanChitCsBuf;
     const QString suffix = monthSuffix(h.GiPctYear, h.GiPctMon);
-    if (giCashMode == -2) {
-        // A payment onto a credit slip updates that slip, which holds its own lines. The payment
-        // rewrote the slip's identity there: its write date tells it from another sale of the
-        // slip's day (the journal's number may not be the main one's).
-        const QVariant v = goMainConn.scalar(
-            QStringLiteral("SELECT PctChtNo FROM PanChit%1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
-                           "PctPosNo = ? AND PctWrtTime = ? AND PctHab = ? AND PctWrtDate = ?")
-                .arg(suffix),
-            {h.GiPctYear, h.GiPctMon, h.GiPctDay, giSetPosNo, h.GsPctWrtTime, db::toDb(h.GcPctHab), h.GsPctWrtDate});
-        return v.isValid() ? db::fieldInt(v) : 0;
-    }
+    if (giCashMode == -2)
+        return CreditPaymentNumberOnMain(h);
     const int chtNo = SaleNumberOnMain(IdentityOf(h));
     if (chtNo == 0)
         return 0;
@@ -762,26 +763,54 @@ int FindSaleOnMain()
     throw db::DbError(SaleOnMainDiffersText);
 }
 
-AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept
+namespace {
+
+// What the main database answers for an attempt whose number there numberOnMain() looks up.
+template <class F>
+AttemptOutcome attemptOutcomeOnMain(F&& numberOnMain) noexcept
 {
     if (giDbOnLine != 1)
         return AttemptOutcome::Unknown;
     try {
-        return SaleNumberOnMain(identity) != 0 ? AttemptOutcome::OnMain : AttemptOutcome::Absent;
+        return numberOnMain() != 0 ? AttemptOutcome::OnMain : AttemptOutcome::Absent;
     } catch (...) {
         platform::logCaughtError("looking an attempted sale up on the main database");
         return AttemptOutcome::Unknown;
     }
 }
 
-bool SaleAttemptUnsettled(const SaleIdentity& identity) noexcept
+}  // namespace
+
+AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept
 {
+    return attemptOutcomeOnMain([&identity] { return SaleNumberOnMain(identity); });
+}
+
+AttemptOutcome LookUpPaymentOnMain(const TPanChitCs& h, int mode) noexcept
+{
+    if (mode != -2)
+        return LookUpAttemptOnMain(IdentityOf(h));
+    return attemptOutcomeOnMain([&h] { return CreditPaymentNumberOnMain(h); });
+}
+
+bool CreditPaymentWaitsForMain()
+{
+    // A payment made online rewrote a slip that the main database holds: offline nothing can tell
+    // whether it did, and the queue holds no copy of that slip. It waits for the settle.
+    const SaleIdentity identity = IdentityOf(PanChitCsBuf);
+    return giCashMode == -2 && giDbOnLine != 1 && !identity.empty() &&
+           SaleIntentCommit(identity) >= kSaleOutcomeUnknown;
+}
+
+bool SaleAttemptUnsettled(const TPanChitCs& h, int mode) noexcept
+{
+    const SaleIdentity identity = IdentityOf(h);
     if (identity.empty())
         return false;
     try {
         if (SaleIntentCommit(identity) < kSaleOutcomeUnknown)
             return false;
-        if (LookUpAttemptOnMain(identity) != AttemptOutcome::Absent)
+        if (LookUpPaymentOnMain(h, mode) != AttemptOutcome::Absent)
             return true;
         // Not on the main database: the attempt's commit never landed.
         goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctCommit = ? + PctCommit % ? WHERE PctYear = 0 AND "
@@ -804,6 +833,8 @@ int WritePanSaleOf(SaleWriteSource source)
     if (journalHoldsSale())
         return 1;
     refuseChangedAttempt();
+    if (CreditPaymentWaitsForMain())
+        throw db::DbError(UnconfirmedCreditPaymentText);
     // The attempt's cashier, kept by its intent: a retry, resume or settle under another cashier
     // logged on is still booked to the one who took the payment.
     PanChitCsBuf.GcPctPsnKey = IntentCashier(IdentityOf(PanChitCsBuf)).value_or(gcLogPsnKey);
@@ -852,6 +883,10 @@ int WritePanSaleOf(SaleWriteSource source)
             if (cashReceipt == 1)
                 writePanMoneyMain(mainNo);
             updatePanChitMain(cashReceipt, mainNo);
+        } else if (cashReceipt == 1 && !receiptOnMain(onMain)) {
+            // As for a sale: the earlier attempt reached the main database without this receipt.
+            writePanMoneyMain(onMain);
+            markPanChitMoneyBill(m.GcPmoMoney > Currency(0) ? 1 : 0, onMain);
         }
     } else {
         if (onMain != 0)
@@ -867,7 +902,7 @@ int WritePanSaleOf(SaleWriteSource source)
             m.GoPmoChtNo = h.GoPctChtNo;
             if (onMain == 0) {
                 writePanMoneyMain(mainNo);
-            } else if (!receiptOnMain()) {
+            } else if (!receiptOnMain(mainNo)) {
                 // The earlier attempt reached the main database without this receipt (it was
                 // issued at the retry): the receipt and its mark on the slip go there now.
                 writePanMoneyMain(mainNo);
@@ -919,7 +954,7 @@ int WriteCashReceiptForSlip()
         intent = commitReceiptIntent();
     }
     BothTransactions both;
-    const bool onMain = intent.lookUp && receiptOnMain();
+    const bool onMain = intent.lookUp && receiptOnMain(m.GoPmoChtNo);
     int flag = 0;
     if (receipt) {
         InsertPanMoneyCs();

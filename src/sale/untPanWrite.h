@@ -56,6 +56,10 @@ inline SaleWriteHooks gSaleWriteHooks;
 // written offline.
 inline const QString UnconfirmedReceiptText =
     QStringLiteral("* 현금영수증 기록 확인불가 : 온라인 연결 후 처리됩니다 !");
+// Shown when a payment onto a credit slip whose earlier attempt (made online) may be on the main
+// database is to be written offline: the slip is the main database's, and only it can tell.
+inline const QString UnconfirmedCreditPaymentText =
+    QStringLiteral("* 외상입금 기록 확인불가 : 온라인 연결 후 처리됩니다 !");
 
 // Told when a sale whose earlier attempt may be on the main database (its outcome unknown) is to
 // be changed, held, stored as a delivery slip or booked on credit: it stays as it was written
@@ -110,7 +114,7 @@ void FillPanListCardWr();
 void FillPanGodsWr();
 
 // The sale in PanChitCsBuf on the main connection by its identity (date, this counter, write
-// time; with giCashMode -2 also its number and total): its chit number there, or 0. A sale or
+// time; with giCashMode -2 as CreditPaymentNumberOnMain): its chit number there, or 0. A sale or
 // return held there under that identity with another content (see SaleContent) is a fault that
 // nothing papers over: logged, and SaleOnMainDiffersText thrown.
 int FindSaleOnMain();
@@ -118,10 +122,20 @@ int FindSaleOnMain();
 // The number under which the main database holds a sale or return of this counter with that
 // identity (its slip date is the write date), or 0. Database errors are thrown.
 int SaleNumberOnMain(const SaleIdentity& identity);
-// The sale with that identity may be on the main database (an intent whose main commit's
-// outcome is unknown). Online it is asked at once: a sale not there takes its mark back to "not
-// on main" and is no longer unsettled. True also when the question fails (logged).
-bool SaleAttemptUnsettled(const SaleIdentity& identity) noexcept;
+// The number under which the main connection holds the credit slip h with a payment onto it
+// written there: the slip of its day and this counter under the payment's write date and time
+// and the slip's total (the payment rewrites the slip's identity, and the slip's day is not the
+// payment's), or 0. Database errors are thrown.
+int CreditPaymentNumberOnMain(const TPanChitCs& h);
+// The payment onto a credit slip in PanChitCsBuf (giCashMode -2) was attempted online, its
+// outcome is unknown, and the main database cannot be asked (offline): it cannot be written
+// until the main database answers (the writer refuses it with UnconfirmedCreditPaymentText).
+bool CreditPaymentWaitsForMain();
+// The payment of the slip h in that mode (giCashMode: -2 a payment onto a credit slip, else a
+// sale or return by its identity) may be on the main database (an intent whose main commit's
+// outcome is unknown). Online it is asked at once: a payment not there takes its mark back to
+// "not on main" and is no longer unsettled. True also when the question fails (logged).
+bool SaleAttemptUnsettled(const TPanChitCs& h, int mode) noexcept;
 
 // What is known of an earlier attempt at a sale after a failure: it never reached the main
 // database (void), it is there, or the main database cannot be asked now.
@@ -129,6 +143,8 @@ enum class AttemptOutcome { Absent, OnMain, Unknown };
 // The attempt with that identity looked up on the main database while online; Unknown offline
 // or when the look-up fails (logged).
 AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept;
+// The same for the payment of the slip h in that mode (as SaleAttemptUnsettled).
+AttemptOutcome LookUpPaymentOnMain(const TPanChitCs& h, int mode) noexcept;
 
 // The sale left unfinished by an earlier run: the intent of the current scope (the pending row
 // outside any), when there is one, loaded into PanChitCsBuf and PanGodsCsBuf (and its approved

@@ -1,0 +1,426 @@
+// Credit sales (Ins) and payments onto a credit slip whose main commit's answer was lost: the
+// attempt may be on the main database (landed) or not (lost on its way there). Whatever the
+// cashier does next (another tender, a cash receipt, closing the window, Ins again, offline or
+// online) and whichever settle comes, the sale or payment is on both databases once or on
+// neither, and the partner's credit is booked and cleared once. The payment runs go through the
+// counter's own entry points with the payment dialog scripted over the payment's own logic.
+
+#include "counter/SdiRunFixture.h"
+#include "counter/untEntryFKeys.h"
+#include "counter/untPayRun.h"
+#include "counter/untSdiMain.h"
+#include "foundation/untDbConnect.h"
+#include "journal/untDataRecSend.h"
+#include "journal/untDbPanme.h"
+#include "payment/untCash.h"
+#include "payment/untVanAdapter.h"
+#include "payment/untVanCommons.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "records/untCdeType_Partner.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleLines.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+
+using namespace salewrite;
+using namespace sdirun;
+
+namespace {
+
+// What the payment dialog told the cashier after "기록".
+enum class Told { Paid, Failed, Stopped };
+
+// The day the credit slips are paid: the day after they were sold.
+const QString kPayDay = QStringLiteral("20261213");
+
+class CreditAttempt : public SdiRunTest {
+protected:
+    void SetUp() override
+    {
+        SdiRunTest::SetUp();
+        if (IsSkipped())
+            return;
+        gfnShowMessage = [this](const QString& text) { messages << text; };
+        gPaymentHooks.showCardFrm = [this] {
+            ++cardsAsked;
+            giSetVanCardNo = QStringLiteral("5409901234561234");
+            giSetVanCardCmitNo = QStringLiteral("30012345");
+            giCardOk = 1;
+        };
+        gPaymentHooks.showMoneyFrm = [this] {
+            ++receiptsAsked;
+            giSetVanMoneyNo = QStringLiteral("01012345678");
+            giSetVanMoneyCmitNo = QStringLiteral("M123");
+            giMoneyOk = 1;
+        };
+    }
+    void TearDown() override
+    {
+        db::setFaultHook({});
+        gfnShowMessage = {};
+        gSdiStartHooks = {};
+        SdiRunTest::TearDown();
+    }
+
+    // The next main commit after a statement on the main database that starts with `after`
+    // answers with an unknown outcome: landed there, or lost on its way.
+    static void loseMainAnswer(bool landed, const QString& after)
+    {
+        db::setFaultHook(
+            [landed, after, seen = false](const db::Connection& c, db::FaultStep step, const QString& sql) mutable {
+                if (c.databaseName() == goPosConn.databaseName())
+                    return;
+                if (step == db::FaultStep::Statement && sql.startsWith(after))
+                    seen = true;
+                if (seen && step == (landed ? db::FaultStep::Committed : db::FaultStep::Commit)) {
+                    seen = false;
+                    throw db::DbError(QStringLiteral("injected: the main commit's answer is lost"), {},
+                                      db::DbError::Kind::UnknownOutcome);
+                }
+            });
+    }
+    static void loseDepositAnswer(bool landed) { loseMainAnswer(landed, QStringLiteral("UPDATE PanChit ")); }
+    static void loseSaleAnswer(bool landed) { loseMainAnswer(landed, QStringLiteral("INSERT INTO PanChit")); }
+
+    // The dialog as opened, the cash part received in full.
+    static void openCash()
+    {
+        CashOpen();
+        PaymentSplit(gCash).leaveReceived(gCash.gcCashInMoney);
+    }
+    static Told pressWrite()
+    {
+        try {
+            return CashWriteExecute(false, true) == CashWriteResult::Written ? Told::Paid : Told::Stopped;
+        } catch (const std::exception&) {
+            return Told::Failed;
+        }
+    }
+    // The whole total asked of card slot 1 in the open dialog.
+    static bool approveCard()
+    {
+        gCash.gcCashCard1 = gCash.gcCashHab;
+        gCash.gcCashRGum = Currency();
+        PaymentSplit(gCash).calc();
+        gCash.gcCashCardHab1 = gCash.gcCashHab;
+        return CashCardExecute(0);
+    }
+    // F11: a cash receipt for the cash part of the open dialog.
+    static bool issueReceipt()
+    {
+        gCash.gcCashMnyHab = gCash.gcCashHab;
+        return CashMoneyExecute();
+    }
+
+    // A two-line sale of the day before kPayDay, at `time`, booked on credit to partner 41.
+    static TPanChitCs creditSlip(const QString& time = QStringLiteral("090000"))
+    {
+        buildSale(time, 2);
+        PanChitCsBuf.GcPctTrsKey = Currency(41);
+        PanChitCsBuf.GcPctOisang = PanChitCsBuf.GcPctHab;
+        EXPECT_EQ(WritePanSale(), 1);
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        return PanChitCsBuf;
+    }
+    // The credit slip paid on kPayDay at `time` (Ins on an empty sale, the slip chosen), the
+    // dialog scripted by `dialog`.
+    void payDeposit(const TPanChitCs& slip, const QString& time, std::function<void()> dialog)
+    {
+        gsWorkDate = kPayDay;
+        giWorkDay = 13;
+        gsWorkTime = time;
+        ASSERT_EQ(ReadPanSlip(slip.GsPctDate, slip.GoPctChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+        gsPanHelpChit = slip.GsPctDate;
+        giPanHelpChtNo = slip.GoPctChtNo;
+        cashDialog = std::move(dialog);
+        PayCreditDeposit();
+    }
+    // A two-line sale on the screen for partner 41, booked on credit (Ins) at `time`.
+    void creditFromScreen(const QString& time)
+    {
+        setWorkClock(time);
+        if (CountSaleLines() == 0)
+            putSale(2);
+        TrsCodeBuf.GcTcdKey = Currency(41);
+        TrsCodeBuf.GoTcdNo = 41;
+        yesNoAnswer = 1;
+        CreditSale();
+    }
+    void backOnline()
+    {
+        goMainConn.open(dbs_->mainText());
+        giDbOnLine = 1;
+    }
+
+    // The slip's header on the main database and in the journal (by its day and number: one
+    // counter, no send, so both hold it under the same number): credit, card, write time.
+    struct Header {
+        Currency credit, card;
+        QString wrtTime;
+        bool operator==(const Header&) const = default;
+        friend void PrintTo(const Header& h, std::ostream* os)
+        {
+            *os << "credit " << h.credit.toString().toStdString() << ", card " << h.card.toString().toStdString()
+                << ", written at " << h.wrtTime.toStdString();
+        }
+    };
+    static Header headerOf(db::Connection& c, const QString& table, const TPanChitCs& slip)
+    {
+        const db::Recordset rs =
+            c.query(QStringLiteral("SELECT PctOisang, PctCard, PctWrtTime FROM %1 WHERE PctYear = ? AND PctMon = ? AND "
+                                   "PctDay = ? AND PctChtNo = ?")
+                        .arg(table),
+                    {slip.GiPctYear, slip.GiPctMon, slip.GiPctDay, slip.GoPctChtNo});
+        EXPECT_EQ(rs.rows().size(), 1u) << table.toStdString();
+        if (rs.Eof())
+            return {};
+        const QVariantList& r = rs.rows().front();
+        return {db::fieldMoney(r.value(0)), db::fieldMoney(r.value(1)), db::fieldText(r.value(2))};
+    }
+    static Header onMain(const TPanChitCs& slip) { return headerOf(goMainConn, QStringLiteral("PanChit"), slip); }
+    static Header inJournal(const TPanChitCs& slip) { return headerOf(goPosConn, QStringLiteral("PanChitCs"), slip); }
+    static int intents() { return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")); }
+    static int creditSales(db::Connection& c, const QString& table, const QString& time)
+    {
+        return countRows(c, table, QStringLiteral("PctWrtTime = ? AND PctOisang <> 0 AND PctYear <> 0"), {time});
+    }
+
+    std::vector<Told> told;
+    QStringList messages;
+    int cardsAsked = 0, receiptsAsked = 0;
+};
+
+}  // namespace
+
+// A payment onto a credit slip whose main commit landed with its answer lost: in the same window
+// no card is approved and no cash receipt issued while it may be on main (looked up by the slip's
+// day, not the payment's); "기록" then finishes it as main holds it.
+TEST_P(CreditAttempt, APaymentThatMayBeOnMainTakesNoOtherTender)
+{
+    const TPanChitCs slip = creditSlip();
+    payDeposit(slip, QStringLiteral("100000"), [this] {
+        openCash();
+        loseDepositAnswer(true);
+        told.push_back(pressWrite());
+        db::setFaultHook({});
+        EXPECT_FALSE(approveCard());
+        EXPECT_FALSE(issueReceipt());
+        gCash.gcCashCard1 = Currency();
+        gCash.gcCashCardHab1 = Currency();
+        PaymentSplit(gCash).leaveReceived(gCash.gcCashHab);
+        told.push_back(pressWrite());
+    });
+    EXPECT_EQ(told, (std::vector<Told>{Told::Failed, Told::Paid}));
+    EXPECT_EQ(cardsAsked, 0);
+    EXPECT_EQ(receiptsAsked, 0);
+    EXPECT_EQ(messages, (QStringList{SaleBeingConfirmedText, SaleBeingConfirmedText}));
+    const Header paid{Currency(), Currency(), QStringLiteral("100000")};
+    EXPECT_EQ(onMain(slip), paid);
+    EXPECT_EQ(inJournal(slip), paid);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs")), 0);
+    EXPECT_EQ(intents(), 0);
+}
+
+// The payment found on main without the cash receipt its retry holds: the receipt and its mark
+// on the slip go to main too, not only to the journal.
+TEST_P(CreditAttempt, APaymentFoundOnMainWritesItsReceiptThere)
+{
+    const TPanChitCs slip = creditSlip();
+    gsWorkDate = kPayDay;
+    giWorkDay = 13;
+    gsWorkTime = QStringLiteral("100000");
+    ASSERT_EQ(ReadPanSlip(slip.GsPctDate, slip.GoPctChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+    CopySlipDate();
+    giCashMode = -2;
+    PanChitCsBuf.GcPctOisang = Currency();
+    payCash();
+    loseDepositAnswer(true);
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    db::setFaultHook({});
+    payCash(PanChitCsBuf.GcPctHab);
+    ASSERT_EQ(WritePanSale(), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = '123456789'")), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = '123456789' AND PmoYear <> 0")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctSss5 = 1")), 1);
+    EXPECT_EQ(onMain(slip), inJournal(slip));
+    EXPECT_EQ(intents(), 0);
+}
+
+// A payment onto a credit slip whose main commit's answer was lost, the window then closed: the
+// settle (the next customer's, or the timer's) looks it up on main and books it only when it is
+// there; one that never got there is void, and the partner still owes the slip.
+TEST_P(CreditAttempt, AClosedPaymentIsBookedByTheSettleOnlyWhenMainHoldsIt)
+{
+    const struct {
+        const char* what;
+        const char* time;  // of the credit sale, its payment an hour later
+        bool landed;
+        bool nextSale;
+    } cases[] = {
+        {"lost, the next sale's settle", "090000", false, true},
+        {"lost, the timer's settle", "091000", false, false},
+        {"landed, the next sale's settle", "092000", true, true},
+        {"landed, the timer's settle", "093000", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        const QString time = QString::fromLatin1(c.time);
+        const QString paidAt = QStringLiteral("10") + time.mid(2);
+        const TPanChitCs slip = creditSlip(time);
+        payDeposit(slip, paidAt, [this, &c] {
+            openCash();
+            loseDepositAnswer(c.landed);
+            told.push_back(pressWrite());
+            db::setFaultHook({});
+        });
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        ASSERT_EQ(intents(), 1);
+        if (c.nextSale) {
+            setWorkClock(QStringLiteral("11") + time.mid(2));
+            putSale(3);
+            cashDialog = [this] {
+                openCash();
+                told.push_back(pressWrite());
+            };
+            StartPayment();
+            ASSERT_EQ(told.back(), Told::Paid);
+            SettleOpenSales();
+        } else {
+            SettleLeftPendingSale();
+        }
+        const Header expected =
+            c.landed ? Header{Currency(), Currency(), paidAt} : Header{slip.GcPctHab, Currency(), time};
+        EXPECT_EQ(onMain(slip), expected);
+        EXPECT_EQ(inJournal(slip), expected);
+        EXPECT_EQ(intents(), 0);
+    }
+}
+
+// A payment onto a credit slip paid by card, its main commit's answer lost, then the main database
+// gone: offline nothing can be written (the slip is main's), so the cashier is told so and may
+// leave the window, at the payment and at the resume at the next start. Once main is back the
+// resumed payment is written once, with its approval, whether or not the first attempt landed.
+TEST_P(CreditAttempt, APaymentWaitingForMainOfflineCanBeLeftAndIsWrittenOnceOnline)
+{
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    for (const bool landed : {true, false}) {
+        SCOPED_TRACE(landed ? "landed" : "lost");
+        told.clear();
+        messages.clear();
+        cardsAsked = 0;
+        const QString time = landed ? QStringLiteral("090000") : QStringLiteral("091000");
+        const QString paidAt = QStringLiteral("10") + time.mid(2);
+        const TPanChitCs slip = creditSlip(time);
+        std::vector<int> noClose;
+        payDeposit(slip, paidAt, [&] {
+            openCash();
+            ASSERT_TRUE(approveCard());
+            loseDepositAnswer(landed);
+            told.push_back(pressWrite());
+            db::setFaultHook({});
+            TwoDatabases::goOffline();
+            told.push_back(pressWrite());
+            noClose.push_back(giCashNoClose);
+        });
+        // The next start, still offline: the payment is resumed and can be left.
+        cashDialog = [&] {
+            openCash();
+            told.push_back(pressWrite());
+            noClose.push_back(giCashNoClose);
+        };
+        EXPECT_TRUE(ResumeSaleAtStart());
+        EXPECT_EQ(told, (std::vector<Told>{Told::Failed, Told::Stopped, Told::Stopped}));
+        EXPECT_EQ(noClose, (std::vector<int>{0, 0}));
+        EXPECT_EQ(messages, (QStringList{UnconfirmedCreditPaymentText, UnconfirmedCreditPaymentText}));
+
+        backOnline();
+        told.clear();
+        EXPECT_TRUE(ResumeSaleAtStart());
+        EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+        EXPECT_EQ(cardsAsked, 1);  // its approval is written, never asked again
+        const Header paid{Currency(), slip.GcPctHab, paidAt};
+        EXPECT_EQ(onMain(slip), paid);
+        EXPECT_EQ(inJournal(slip), paid);
+        EXPECT_EQ(intents(), 0);
+    }
+}
+
+// A credit sale (Ins) whose main commit's answer was lost: the cashier is told it may be booked,
+// not "cancelled"; offline, Ins again books it (journalled and queued under its identity) and the
+// send takes it to main once: the partner is charged once, whether or not the first one landed.
+TEST_P(CreditAttempt, ACreditSaleOfUnknownOutcomeIsBookedOnceOffline)
+{
+    for (const bool landed : {true, false}) {
+        SCOPED_TRACE(landed ? "landed" : "lost");
+        const QString time = landed ? QStringLiteral("100000") : QStringLiteral("110000");
+        sale->errors.clear();
+        loseSaleAnswer(landed);
+        creditFromScreen(time);
+        db::setFaultHook({});
+        ASSERT_EQ(CountSaleLines(), 2);
+        EXPECT_EQ(sale->errors, std::vector<QString>{CreditWriteUnknownText});
+        ASSERT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), landed ? 1 : 0);
+
+        TwoDatabases::goOffline();
+        sale->errors.clear();
+        creditFromScreen(time);
+        EXPECT_TRUE(sale->errors.empty());
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), time), 1);
+
+        backOnline();
+        PanDataSend();
+        EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
+        EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), time), 1);
+        EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);  // nothing left queued
+        EXPECT_EQ(intents(), 0);
+    }
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 2);
+}
+
+// A credit sale of unknown outcome offline, then the payment window (Enter): no cash receipt is
+// issued for it (it may be on main as credit); the cash payment is refused, and Ins books the
+// credit sale, sent once, with no receipt anywhere.
+TEST_P(CreditAttempt, NoCashReceiptIsIssuedForACreditSaleOfUnknownOutcome)
+{
+    loseSaleAnswer(true);
+    creditFromScreen(QStringLiteral("100000"));
+    db::setFaultHook({});
+    ASSERT_EQ(CountSaleLines(), 2);
+    TwoDatabases::goOffline();
+    cashDialog = [this] {
+        openCash();
+        EXPECT_FALSE(issueReceipt());
+        told.push_back(pressWrite());
+    };
+    StartPayment();
+    EXPECT_EQ(told, std::vector<Told>{Told::Failed});
+    EXPECT_EQ(receiptsAsked, 0);
+    EXPECT_EQ(messages, QStringList{SaleBeingConfirmedText});
+    ASSERT_EQ(CountSaleLines(), 2);
+
+    creditFromScreen(QStringLiteral("100500"));
+    EXPECT_EQ(CountSaleLines(), 0);
+    backOnline();
+    PanDataSend();
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), QStringLiteral("100000")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
+    EXPECT_EQ(intents(), 0);
+}
+
+KORVANE_INSTANTIATE_ENGINES(CreditAttempt);
