@@ -5,13 +5,16 @@
 #include "counter/untCustomerSel.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
+#include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
+#include "payment/untMoneyTender.h"
 #include "payment/untVanCommons.h"
 #include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
+#include "platform/db/Connection.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "records/untChtType.h"
@@ -25,6 +28,7 @@
 #include "sale/untSaleTotals.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -162,6 +166,12 @@ void CashReceiptForSlip()
         return;
     }
     const TPanChitCs s = PanChitCsBuf;
+    if (CashReceiptWaitsForSlip(s.GsPctDate, s.GoPctChtNo)) {
+        // Approved before and not yet written: written now, never issued a second time.
+        SdiHourglass hourglass;
+        FinishResumedCashReceipt();
+        return;
+    }
     giSetVanMoneyDanID.clear();
     giSetVanMoneyNo.clear();
     giSetVanMoneyHab = s.GcPctMoney;
@@ -211,7 +221,6 @@ void CashReceiptForSlip()
         ReportUntakenVanApprovals(VanJob::Money);
         throw;
     }
-    SettleApprovedVanJobs();
 }
 
 void FinishSlipCashReceipt(const QString& date8, int chtNo, Currency amount)
@@ -220,21 +229,17 @@ void FinishSlipCashReceipt(const QString& date8, int chtNo, Currency amount)
     ClearPanChitCs();
     ReadPanChitCs(d.year, d.mon, d.day, chtNo);
     ClearPanMoneyCs();
-    TPanMoneyCs& m = PanMoneyCsBuf;
-    m.GsPmoDanNo = giSetVanMoneyDanID;
-    m.GsPmoCardNo = giSetVanMoneyNo;
-    m.GcPmoMoney = amount;
-    m.GcPmoTax = giSetVanMoneyGum + giSetVanMoneyBuga;
-    m.GcPmoGum = giSetVanMoneyGum;
-    m.GcPmoBuga = giSetVanMoneyBuga;
-    m.GcPmoNTax = gcVanMoneyNTax;
-    m.GcPmoZTax = gcVanMoneyZTax;
-    m.GiPmoSaupChk = giSetVanMoneySaupChk;
-    m.GsPmoCmitNo = giSetVanMoneyCmitNo;
-    m.GsPmoCmitDate = giSetVanMoneyCmitDate;
-    m.GsPmoCardMsg1 = giSetVanMoneyMsg1;
-    m.GsPmoCardMsg2 = giSetVanMoneyMsg2;
-    m.GsPmoCardMsg3 = giSetVanMoneyMsg3;
+    MoneyTenderToReceipt(PanMoneyCsBuf, amount);
+    // The receipt's intent takes the approval's job record in one commit: the approval is always
+    // in one of them, and the next start writes the receipt whatever happens to the write now.
+    const std::vector<int> approved = ApprovedVanJobs();
+    {
+        db::Transaction pos(goPosConn);
+        KeepCashReceiptForSlip();
+        DeleteVanJobRecords(approved);
+        pos.commit();
+    }
+    ForgetVanJobs(approved);
     RecordSlipCashReceipt(d.date8, chtNo, amount);
 }
 

@@ -26,10 +26,12 @@ void LoadPrtSlip(const QString& date, int chtNo);
 // The cash receipt for the slip in PanChitCsBuf (read by ReadPanSlip), keyed gsPanHelpChit /
 // giPanHelpChtNo: an issue of its cash part, or the withdrawal of its receipt; the cash-receipt
 // dialog (gPaymentHooks.showMoneyFrm) opens when the amount is not 0. Offline the slip must still
-// wait in the POS database.
+// wait in the POS database. A receipt of the slip approved earlier and still waiting to be
+// written is written instead (the waiting receipts in turn), and no dialog opens.
 void CashReceiptForSlip();
 // The approved receipt of the dialog (the cash-receipt globals) recorded for that slip, journalled
-// and printed.
+// and printed. Its intent is committed first, with the removal of the approval's job record;
+// only a failure of that commit is thrown (the job record then stays: the approval is not lost).
 void FinishSlipCashReceipt(const QString& date8, int chtNo, Currency amount);
 // The receipt in PanMoneyCsBuf written for the slip in PanChitCsBuf (retried while the online
 // mode changes under the writer, a bounded number of times), journalled 108 and printed. False

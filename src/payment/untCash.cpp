@@ -8,6 +8,7 @@
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCoinOut.h"
+#include "payment/untMoneyTender.h"
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
 #include "payment/untVanJobRecord.h"
@@ -531,7 +532,7 @@ bool CashCardExecute(int slot)
     f.gubun = IntToStr2(giSetVanCardHalbu, 0);
     f.gamyNo = StrLeftH(giSetVanCardGamyNo, 15);
     f.cmitNo = StrLeftH(giSetVanCardCmitNo, 15);
-    f.cmitDate = StrLeftH(giSetVanCardCmitDate, 8);
+    f.cmitDate = VanApprovalDate(giSetVanCardCmitDate);
     f.msg1 = StrLeftH(giSetVanCardMsg1, 20);
     f.msg2 = StrLeftH(giSetVanCardMsg2, 20);
     f.msg3 = StrLeftH(giSetVanCardMsg3, 20);
@@ -590,20 +591,7 @@ bool CashMoneyExecute()
     c.moneyChkEnabled = false;
     TPanMoneyCs& m = PanMoneyCsBuf;
     m.GcPmoHab = s.GcPctHab;
-    m.GsPmoDanNo = StrLeftH(giSetVanMoneyDanID, 15);
-    m.GsPmoCardNo = StrLeftH(giSetVanMoneyNo, 40);
-    m.GcPmoMoney = c.gcCashMnyHab;
-    m.GcPmoTax = giSetVanMoneyGum + giSetVanMoneyBuga;
-    m.GcPmoGum = giSetVanMoneyGum;
-    m.GcPmoBuga = giSetVanMoneyBuga;
-    m.GcPmoNTax = gcVanMoneyNTax;
-    m.GcPmoZTax = gcVanMoneyZTax;
-    m.GiPmoSaupChk = giSetVanMoneySaupChk;
-    m.GsPmoCmitNo = StrLeftH(giSetVanMoneyCmitNo, 10);
-    m.GsPmoCmitDate = StrLeftH(giSetVanMoneyCmitDate, 10);
-    m.GsPmoCardMsg1 = StrLeftH(giSetVanMoneyMsg1, 20);
-    m.GsPmoCardMsg2 = StrLeftH(giSetVanMoneyMsg2, 20);
-    m.GsPmoCardMsg3 = StrLeftH(giSetVanMoneyMsg3, 20);
+    MoneyTenderToReceipt(m, c.gcCashMnyHab);
     c.status[2] = {giSetVanMoneySaupChk == 0 ? QStringLiteral("개인") : QStringLiteral("사업자"), QString(),
                    m.GsPmoCmitDate, m.GsPmoCmitNo, CashStatusColumn::Shade::Black};
     // An issued receipt is recorded with the sale: the dialog can no longer be left without it.

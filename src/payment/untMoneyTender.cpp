@@ -54,6 +54,26 @@ void MoneyTenderAccept(bool viaWindow)
     }
 }
 
+QString VanApprovalDate(const QString& answer) { return StrLeftH(answer.trimmed(), 8); }
+
+void MoneyTenderToReceipt(TPanMoneyCs& m, Currency amount)
+{
+    m.GsPmoDanNo = StrLeftH(giSetVanMoneyDanID, 15);
+    m.GsPmoCardNo = StrLeftH(giSetVanMoneyNo, 40);
+    m.GcPmoMoney = amount;
+    m.GcPmoTax = giSetVanMoneyGum + giSetVanMoneyBuga;
+    m.GcPmoGum = giSetVanMoneyGum;
+    m.GcPmoBuga = giSetVanMoneyBuga;
+    m.GcPmoNTax = gcVanMoneyNTax;
+    m.GcPmoZTax = gcVanMoneyZTax;
+    m.GiPmoSaupChk = giSetVanMoneySaupChk;
+    m.GsPmoCmitNo = StrLeftH(giSetVanMoneyCmitNo, 10);
+    m.GsPmoCmitDate = VanApprovalDate(giSetVanMoneyCmitDate);
+    m.GsPmoCardMsg1 = StrLeftH(giSetVanMoneyMsg1, 20);
+    m.GsPmoCardMsg2 = StrLeftH(giSetVanMoneyMsg2, 20);
+    m.GsPmoCardMsg3 = StrLeftH(giSetVanMoneyMsg3, 20);
+}
+
 MoneyKeyInMissing MoneyKeyInWrite(const MoneyKeyIn& e)
 {
     if (e.no.isEmpty())

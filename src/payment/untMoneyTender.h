@@ -3,6 +3,9 @@
 // customer's stored number. The window (frmMoney, frmVanMoneyEdt) is a thin face over these
 // steps.
 
+#include "journal/untDbPanme.h"
+#include "platform/Currency.h"
+
 #include <QString>
 
 // What the cash-receipt dialog shows after MoneyTenderOpen.
@@ -28,6 +31,13 @@ int NextCancelReason(int reason);
 // number of more than 9 characters becomes the customer's stored number; a failure to store it
 // is logged and the receipt stands.
 void MoneyTenderAccept(bool viaWindow);
+// The date of an approval as the agent answers it (date and time "YYYYMMDDhhmmss", or a date of
+// 8 or 6 digits): the date alone, as the slip's receipt keeps it.
+QString VanApprovalDate(const QString& answer);
+// The approved receipt of the cash-receipt block put in m for that amount, each text cut to the
+// journal's column and the approval date to its date: the amount and its tax parts, the kind,
+// the terminal, the number it was issued to, the approval and the messages.
+void MoneyTenderToReceipt(TPanMoneyCs& m, Currency amount);
 
 // ---- Hand entry ----
 struct MoneyKeyIn {

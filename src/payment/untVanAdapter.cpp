@@ -39,20 +39,22 @@ QString VanCheckTerminalText() { return QStringLiteral("단말기 확인후 재�
 
 QString VanOutcomeUnknownTitle() { return QStringLiteral("승인결과불명"); }
 
-void JournalVanEvent(const QString& title, const QString& detail)
+bool JournalVanEvent(const QString& title, const QString& detail)
 {
     try {
         WritePosLog(kVanLogCode, title, detail);
+        return true;
     } catch (const std::exception&) {
         platform::logCaughtError("journalling a VAN event");
+        return false;
     }
 }
 
-void JournalVanOutcomeUnknown(const QString& detail)
+bool JournalVanOutcomeUnknown(const QString& detail)
 {
     if (gfnJournalVanOutcomeUnknown) {
         gfnJournalVanOutcomeUnknown(detail);
-        return;
+        return true;
     }
-    JournalVanEvent(VanOutcomeUnknownTitle(), detail);
+    return JournalVanEvent(VanOutcomeUnknownTitle(), detail);
 }

@@ -59,10 +59,10 @@ QString VanCheckTerminalText();   // "단말기 확인후 재시도"
 //   "늦은승인"      an approval that came after its dialog was left
 inline constexpr int kVanLogCode = 120;
 QString VanOutcomeUnknownTitle();  // "승인결과불명"
-// One event row; a failing journal is logged and never stops the payment.
-void JournalVanEvent(const QString& title, const QString& detail);
+// One event row; a failing journal is logged and never stops the payment. True when written.
+bool JournalVanEvent(const QString& title, const QString& detail);
 // Journals a job whose outcome is unknown (JournalVanEvent, VanOutcomeUnknownTitle), the detail
-// naming the network and the job.
-void JournalVanOutcomeUnknown(const QString& detail);
+// naming the network and the job. True when written.
+bool JournalVanOutcomeUnknown(const QString& detail);
 // Replaces the event log row while set (tests observe the journal through it).
 inline std::function<void(const QString& detail)> gfnJournalVanOutcomeUnknown;

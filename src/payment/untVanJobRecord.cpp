@@ -247,15 +247,19 @@ QString UnknownVanJobsText(const std::vector<VanJobRecord>& jobs)
 namespace {
 
 // Journals the records that `pick` chooses as unknown outcomes (the detail with `why`), removes
-// them and returns the cashier's text; a failure is logged as `what` and gives an empty text.
+// each whose event row was written and returns the cashier's text; a failure is logged as `what`
+// and gives an empty text. A record whose row failed stays, left to this run as an earlier run's
+// (told and journalled again at the next report of its route, or at the next start).
 template <class Pick>
 QString reportAndRemove(Pick&& pick, const QString& why, const char* what) noexcept
 {
     try {
         const std::vector<VanJobRecord> jobs = pick();
         for (const VanJobRecord& j : jobs) {
-            JournalVanOutcomeUnknown(detailOf(j) + u' ' + why);
-            removeRecord(j.no, what);
+            if (JournalVanOutcomeUnknown(detailOf(j) + u' ' + why))
+                removeRecord(j.no, what);
+            else
+                run().jobs.erase(j.no);
         }
         return UnknownVanJobsText(jobs);
     } catch (...) {

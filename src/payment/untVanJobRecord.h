@@ -5,9 +5,10 @@
 // time), its slip, the tender slot, the amount, the kind of job, the route and the time.
 //
 // A record goes away when the outcome is kept or known to be nothing: an approval of a card or a
-// cash receipt in the same commit that parks it with the sale (untCash), a refusal or a cheque's
-// verdict at once. So a record found open means nobody knows whether the terminal charged the
-// customer: the process ended (killed, hung, the power gone) while the terminal worked or before
+// cash receipt in the same commit that parks it with the sale (untCash) or keeps a stored slip's
+// receipt as its intent (untSlipRestore), a refusal or a cheque's verdict at once; a record
+// journalled as an unknown outcome once its event row is written. So a record found open means nobody knows whether the
+// terminal charged the customer: the process ended (killed, hung, the power gone) while the terminal worked or before
 // the park committed. Such a record is journalled as an unknown outcome and the cashier is told
 // to check the terminal's last transaction before paying again; this is done at start and before
 // the next request on the same route, and the record is then removed (told once).
@@ -79,7 +80,8 @@ void SettleApprovedVanJobs() noexcept;
 // The records whose outcome nobody knows: left by an earlier run, or of this run and never
 // answered. With a route: only that route's.
 std::vector<VanJobRecord> UnknownVanJobs(std::optional<VanRoute> route = {});
-// Journals each (event log, "승인결과불명"), removes them and returns what the cashier is told
+// Journals each (event log, "승인결과불명"), removes those whose event row was written (one whose
+// row failed stays, to be journalled at the next report) and returns what the cashier is told
 // (empty when there were none). A database failure is logged and gives an empty text.
 QString ReportUnknownVanJobs(std::optional<VanRoute> route = {}) noexcept;
 // The cashier's text for these jobs.

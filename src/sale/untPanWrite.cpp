@@ -386,6 +386,30 @@ int receiptIntentNo()
     return waiting.empty() ? 1 : waiting.back() + 1;
 }
 
+// The marker of a receipt's intent kept as soon as the receipt is approved, before any attempt to
+// write it: the first attempt then needs no look-up.
+constexpr int kReceiptKept = 0;
+
+// Inserts the receipt in PanMoneyCsBuf for the slip in PanChitCsBuf as intent `no` with that marker
+// and online mark; returns the row.
+TPanMoneyCs insertReceiptIntent(int no, int marker, int onLine)
+{
+    TPanMoneyCs i = PanMoneyCsBuf;
+    i.GsPmoMoneyBillDate = PanChitCsBuf.GsPctDate;
+    i.GoPmoMoneyBillNo = PanChitCsBuf.GoPctChtNo;
+    i.GiPmoYear = 0;
+    i.GiPmoMon = 0;
+    i.GiPmoDay = 0;
+    i.GsPmoDate = QStringLiteral("00000000");
+    i.GoPmoNo = no;
+    i.GsPmoChtDate.clear();
+    i.GoPmoChtNo = 0;
+    i.GiPmoCommit = marker;
+    i.GiPmoOnLineChk = onLine;
+    db::insertRecord(goPosConn, QStringLiteral("PanMoneyCs"), i);
+    return i;
+}
+
 // The receipt's intent: the completed receipt under the zero key, the slip's date and number
 // kept in its bill fields (its slip fields stay empty, so no reader of the slip's receipts sees
 // it), in one POS commit. lookUp: an earlier attempt that may have reached the main database
@@ -405,19 +429,7 @@ ReceiptIntent commitReceiptIntent()
         db::fieldInt(goPosConn.scalar(QStringLiteral("SELECT PmoOnLineChk FROM PanMoneyCs WHERE %1").arg(intent.key),
                                       intent.values)) == 1;
     deleteIntent(intent);
-    TPanMoneyCs i = PanMoneyCsBuf;
-    i.GsPmoMoneyBillDate = PanChitCsBuf.GsPctDate;
-    i.GoPmoMoneyBillNo = PanChitCsBuf.GoPctChtNo;
-    i.GiPmoYear = 0;
-    i.GiPmoMon = 0;
-    i.GiPmoDay = 0;
-    i.GsPmoDate = QStringLiteral("00000000");
-    i.GoPmoNo = no;
-    i.GsPmoChtDate.clear();
-    i.GoPmoChtNo = 0;
-    i.GiPmoCommit = nextMarker(before);
-    i.GiPmoOnLineChk = giDbOnLine == 1 || earlierOnline ? 1 : 0;
-    db::insertRecord(goPosConn, QStringLiteral("PanMoneyCs"), i);
+    const TPanMoneyCs i = insertReceiptIntent(no, nextMarker(before), giDbOnLine == 1 || earlierOnline ? 1 : 0);
     pos.commit();
     // Offline the look-up cannot reach the main database, and a receipt has no identity the
     // send could check: a receipt the main database may hold waits until it answers.
@@ -430,8 +442,8 @@ ReceiptIntent commitReceiptIntent()
     return {intent, before >= kSaleWriteBegun};
 }
 
-// The receipt in PanMoneyCsBuf already on the main database: same slip (the number main holds it
-// under), counter, amount, card and approval.
+// The receipt in PanMoneyCsBuf already on the main database: same slip (by the number the main
+// database holds it under, which the send may have changed), counter, amount, card and approval.
 bool receiptOnMain(int slipNoOnMain)
 {
     const TPanMoneyCs& m = PanMoneyCsBuf;
@@ -944,17 +956,18 @@ int WriteCashReceiptForSlip()
     TPanMoneyCs& m = PanMoneyCsBuf;
     m.GiPmoOnLineChk = giDbOnLine;
     const bool receipt = !m.GcPmoMoney.isZero();
-    // The slip as the main connection holds it (the send may have renumbered it there): none, and
-    // nothing is written.
-    const int mainNo = RequireMainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
+    // The receipt's intent goes first: nothing can reach the main database before it is kept.
     ReceiptIntent intent;
     if (receipt) {
         completeMoneyRow();
         SplitMoneyBillTax();
         intent = commitReceiptIntent();
     }
+    // The slip as the main connection holds it (the send may have renumbered it there): none, and
+    // nothing is written (the intent waits).
+    const int mainNo = RequireMainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
     BothTransactions both;
-    const bool onMain = intent.lookUp && receiptOnMain(m.GoPmoChtNo);
+    const bool onMain = intent.lookUp && receiptOnMain(mainNo);
     int flag = 0;
     if (receipt) {
         InsertPanMoneyCs();
@@ -985,6 +998,26 @@ int WriteCashReceiptForSlip()
     else
         both.commit();
     return 1;
+}
+
+void KeepCashReceiptForSlip()
+{
+    db::fault::Phase phase(QStringLiteral("cash-receipt-keep"));
+    completeMoneyRow();
+    SplitMoneyBillTax();
+    db::Transaction pos(goPosConn);
+    const int no = receiptIntentNo();
+    if (markerOf(receiptIntent(no)) < 0)
+        insertReceiptIntent(no, kReceiptKept, 0);
+    pos.commit();
+}
+
+bool CashReceiptWaitsForSlip(const QString& date8, int chtNo)
+{
+    return db::fieldInt(goPosConn.scalar(
+               QStringLiteral("SELECT COUNT(*) FROM PanMoneyCs WHERE PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0 AND "
+                              "PmoNo > 0 AND PmoMoneyBillDate = ? AND PmoMoneyBillNo = ?"),
+               {date8, chtNo})) > 0;
 }
 
 int ResumeCashReceiptForSlip()

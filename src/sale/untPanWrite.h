@@ -88,10 +88,17 @@ inline const QString NoSaleIdentityText = QStringLiteral("* 같은 시각의 판
 // A cash receipt issued (or the earlier one withdrawn: a negative amount) for the stored slip in
 // PanChitCsBuf, with the approved receipt in PanMoneyCsBuf. 1 written, 0 as WritePanSale.
 // Exactly once like the sale: the completed receipt is first committed as an intent of its own
-// on the POS database (a zero-key PanMoneyCs row, number 1); a write that finds one looks the
-// receipt up on the main database (slip, counter, amount, card and approval) and writes only
+// on the POS database (a zero-key PanMoneyCs row, number 1), before anything reaches the main
+// database; a write that finds one an attempt began looks the receipt up on the main database
+// (slip under the number main holds it by, counter, amount, card and approval) and writes only
 // the missing side. An intent left by an attempt made online is finished only online.
 int WriteCashReceiptForSlip();
+// The approved receipt in PanMoneyCsBuf for the stored slip in PanChitCsBuf kept as its intent
+// (not yet attempted) inside the caller's POS transaction, or in a commit of its own: from then
+// on the next start writes it, whatever happens to the write. Throws db::DbError.
+void KeepCashReceiptForSlip();
+// An approved receipt for that slip waits in an intent (not yet on both databases).
+bool CashReceiptWaitsForSlip(const QString& date8, int chtNo);
 // The cash receipt an earlier run left unfinished: its intent loaded into PanMoneyCsBuf and its
 // slip from the journal into PanChitCsBuf. 1 when loaded; the caller then writes it with
 // WriteCashReceiptForSlip (as the sales screen does at its start).

@@ -9,8 +9,13 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
+#include "payment/VanPeer.h"
 #include "payment/untCash.h"
+#include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
+#include "payment/untVanJobRecord.h"
+#include "payment/untVanKis.h"
+#include "platform/db/FaultPoint.h"
 #include "records/untCdeType_Customer.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanSlip.h"
@@ -27,18 +32,56 @@ namespace {
 
 class SlipRestore : public SdiRunTest {
 protected:
+    void SetUp() override
+    {
+        SdiRunTest::SetUp();
+        ResetVanJobRun();
+    }
     void TearDown() override
     {
         TextToPanChit = nullptr;
+        db::fault::disarm();
+        ResetVanJobRun();
         SdiRunTest::TearDown();
     }
     // A cash sale written to both databases; its date and number.
-    std::pair<QString, int> writeSale(int lines)
+    std::pair<QString, int> writeSale(int lines, const QString& time = QStringLiteral("101010"))
     {
-        buildSale(QStringLiteral("101010"), lines);
+        buildSale(time, lines);
         payCash();
         EXPECT_EQ(WritePanSale(), 1);
         return {PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo};
+    }
+    // F7 on that stored slip, as the search panel reads it first.
+    static void pressF7(const QString& date, int chtNo)
+    {
+        gsPanHelpChit = date;
+        giPanHelpChtNo = chtNo;
+        ASSERT_EQ(ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+        CashReceiptForSlip();
+    }
+    // The cash-receipt dialog as it runs a job: its record committed before the request, then the
+    // answer of `job` (1 approved) taken.
+    static void runMoneyJob(const std::function<int()>& job)
+    {
+        giSetVanMoneyExecute = giSetVanMoneyHab > Currency() ? 0 : 1;
+        RecordVanJob(VanJob::Money, VanRoute::ApprovalWindow);
+        const int result = job();
+        VanJobAnswered(result);
+        giMoneyOk = result == 1 ? 1 : 0;
+    }
+    // Approved receipts of that slip waiting in the journal to be written.
+    static int waiting(const QString& date, int chtNo)
+    {
+        return posRows(QStringLiteral("PanMoneyCs"),
+                       QStringLiteral("PmoYear = 0 AND PmoNo > 0 AND PmoMoneyBillDate = ? AND PmoMoneyBillNo = ?"),
+                       {date, chtNo});
+    }
+    // Rows of the receipt with that approval: on the main database, and in the journal.
+    static std::pair<int, int> receiptRows(const QString& cmitNo)
+    {
+        return {mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = ?"), {cmitNo}),
+                posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = ? AND PmoYear <> 0"), {cmitNo})};
     }
     static std::vector<qint64> screenKeys()
     {
@@ -204,6 +247,96 @@ TEST_P(SlipRestore, NoCashPartNoDialogAndOfflineOnlyAnUnsentSlip)
     CashReceiptForSlip();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(sale->errors, (std::vector<QString>{QStringLiteral("* 판매전표 미전송분 없음 [오프라인] !")}));
+}
+
+// An approved receipt is kept before anything can reach the main database, with its job record
+// removed in the same commit: a write that fails at any statement or commit (or whose commit's
+// answer is lost) leaves it waiting, the cashier is told so, and the next start or a second F7
+// writes it once on both databases; a second F7 never issues it again.
+TEST_P(SlipRestore, AnApprovedReceiptIsWrittenOnceWhereverItsWriteFails)
+{
+    int shown = 0;
+    QString approval;
+    gPaymentHooks.showMoneyFrm = [&] {
+        ++shown;
+        runMoneyJob([&] {
+            giSetVanMoneyNo = QStringLiteral("01012345678");
+            giSetVanMoneyCmitNo = approval;
+            giSetVanMoneyCmitDate = kToday;
+            return 1;
+        });
+    };
+    const QString phase = QStringLiteral("cash-receipt-write");
+    approval = QStringLiteral("R0");
+    const auto [date0, chtNo0] = writeSale(1, QStringLiteral("090000"));
+    pressF7(date0, chtNo0);
+    ASSERT_EQ(receiptRows(approval), std::make_pair(1, 1));
+    const int steps = db::fault::stepsOf(phase);
+    ASSERT_GT(steps, 5);
+
+    int n = 0;
+    for (const db::fault::Action action : {db::fault::Action::Fail, db::fault::Action::UnknownOutcome})
+        for (int step = 1; step <= steps; ++step)
+            for (const bool secondF7 : {false, true}) {
+                ++n;
+                approval = QStringLiteral("R%1").arg(n);
+                SCOPED_TRACE(::testing::Message() << (action == db::fault::Action::Fail ? "fail" : "unknown") << " at "
+                                                  << step << ", then " << (secondF7 ? "F7 again" : "the next start"));
+                const auto [date, chtNo] = writeSale(
+                    1, QStringLiteral("10%1%2").arg(n / 60, 2, 10, QChar(u'0')).arg(n % 60, 2, 10, QChar(u'0')));
+                shown = 0;
+                sale->errors.clear();
+                db::fault::arm(phase, step, action);
+                pressF7(date, chtNo);
+                db::fault::disarm();
+                EXPECT_EQ(shown, 1);
+                EXPECT_EQ(posRows(QStringLiteral("VanJobCs")), 0);
+                if (receiptRows(approval) == std::make_pair(1, 1)) {
+                    EXPECT_TRUE(sale->errors.empty());
+                } else {
+                    EXPECT_EQ(sale->errors, std::vector<QString>{ReceiptWriteFailedText});
+                    EXPECT_EQ(waiting(date, chtNo), 1);
+                    if (secondF7)
+                        pressF7(date, chtNo);
+                    else
+                        FinishResumedCashReceipt();
+                }
+                EXPECT_EQ(shown, 1);
+                EXPECT_EQ(receiptRows(approval), std::make_pair(1, 1));
+                EXPECT_EQ(waiting(date, chtNo), 0);
+                EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctChtNo = ? AND PctSss5 = 1"), {chtNo}),
+                          1);
+                EXPECT_EQ(posRows(QStringLiteral("PanChitCs"),
+                                  QStringLiteral("PctChtNo = ? AND PctYear <> 0 AND PctMoneyBillNo <> 0"), {chtNo}),
+                          1);
+                if (HasFailure())
+                    return;
+            }
+    EXPECT_EQ(mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = ?"), {kVanLogCode}), 0);
+}
+
+// The simulated KIS agent answers the approval's date with its time (14 characters): the
+// receipt keeps the date, on both databases, and its withdrawal sends it back as the agent
+// wants it.
+TEST_P(SlipRestore, AReceiptOfTheKisAgentKeepsItsApprovalDate)
+{
+    vantest::VanPeer agent({QStringLiteral("kis"), QStringLiteral("approve")});
+    ASSERT_NE(agent.port(), 0);
+    giKisAgentPort = agent.port();
+    gPaymentHooks.showMoneyFrm = [] { runMoneyJob([] { return KisVanAdapter().cashReceipt({}); }); };
+    const auto [date, chtNo] = writeSale(1);
+    pressF7(date, chtNo);
+    EXPECT_TRUE(sale->errors.empty());
+    const QString at = QStringLiteral("PmoCmitNo = '30012345' AND PmoCmitDate = '20261212'");
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), at), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), at + QStringLiteral(" AND PmoYear <> 0")), 1);
+    EXPECT_EQ(posRows(QStringLiteral("VanJobCs")), 0);
+
+    pressF7(date, chtNo);  // withdrawn
+    EXPECT_EQ(agent.request(1).value(QStringLiteral("inTranCode")).toString(), QStringLiteral("CR"));
+    EXPECT_EQ(agent.request(1).value(QStringLiteral("inOrgAuthDate")).toString(), QStringLiteral("261212"));
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), at), 2);
+    EXPECT_EQ(logTexts(108).size(), 2);
 }
 
 KORVANE_INSTANTIATE_ENGINES(SlipRestore);

@@ -8,6 +8,7 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
 #include "records/untChtType.h"
 #include "sale/untMainPanRead.h"
@@ -129,6 +130,19 @@ protected:
         ReadPanGodsCs(2026, 12, 12, localNo_);
     }
 
+    // Online, this counter's sale read from its journal with a cash receipt approved for its whole
+    // amount under that approval number, to be written for it.
+    void laterReceipt(const QString& cmitNo)
+    {
+        atThisCounter(true);
+        readOwnSlip();
+        ClearPanMoneyCs();
+        PanMoneyCsBuf.GcPmoMoney = hab_;
+        PanMoneyCsBuf.GcPmoTax = hab_;
+        PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("01012345678");
+        PanMoneyCsBuf.GsPmoCmitNo = cmitNo;
+    }
+
     // The slip in PanChitCsBuf returned at hhmmss under the number given.
     static void returnSlip(const QString& hhmmss, int number)
     {
@@ -198,13 +212,7 @@ TEST_P(RenumberedSale, CreditingAReceiptReachesThatSaleOnly)
 
 TEST_P(RenumberedSale, ALaterCashReceiptOnlinePointsAtTheSaleOnMain)
 {
-    atThisCounter(true);
-    readOwnSlip();
-    ClearPanMoneyCs();
-    PanMoneyCsBuf.GcPmoMoney = hab_;
-    PanMoneyCsBuf.GcPmoTax = hab_;
-    PanMoneyCsBuf.GsPmoCardNo = QStringLiteral("01012345678");
-    PanMoneyCsBuf.GsPmoCmitNo = QStringLiteral("777");
+    laterReceipt(QStringLiteral("777"));
     ASSERT_EQ(WriteCashReceiptForSlip(), 1);
 
     EXPECT_EQ(mainInt(QStringLiteral("SELECT PmoChtNo FROM PanMoney WHERE PmoCmitNo = '777'")), mainNo_);
@@ -214,6 +222,30 @@ TEST_P(RenumberedSale, ALaterCashReceiptOnlinePointsAtTheSaleOnMain)
     EXPECT_GT(
         posInt(QStringLiteral("SELECT PctMoneyBillNo FROM PanChitCs WHERE PctChtNo = ? AND PctYear <> 0"), {localNo_}),
         0);
+    expectOtherUntouched();
+}
+
+// A later receipt whose main commit landed while its answer was lost is found on the main
+// database under the sale's number there by the retry, and is not written a second time.
+TEST_P(RenumberedSale, ALaterCashReceiptWhoseAnswerWasLostIsOnMainOnce)
+{
+    laterReceipt(QStringLiteral("777"));
+    const QString phase = QStringLiteral("cash-receipt-write");
+    // The main database's commit is the next step after the rows are written.
+    gSaleWriteHooks.beforeCommit = [&] {
+        db::fault::arm(phase, db::fault::stepsOf(phase) + 1, db::fault::Action::UnknownOutcome);
+    };
+    EXPECT_THROW(WriteCashReceiptForSlip(), db::DbError);
+    gSaleWriteHooks.beforeCommit = nullptr;
+    db::fault::disarm();
+    ASSERT_EQ(mainInt(QStringLiteral("SELECT COUNT(*) FROM PanMoney WHERE PmoCmitNo = '777'")), 1);
+
+    ASSERT_EQ(ResumeCashReceiptForSlip(), 1);  // the next start
+    ASSERT_EQ(WriteCashReceiptForSlip(), 1);
+    EXPECT_EQ(mainInt(QStringLiteral("SELECT COUNT(*) FROM PanMoney WHERE PmoCmitNo = '777'")), 1);
+    EXPECT_EQ(mainInt(QStringLiteral("SELECT PmoChtNo FROM PanMoney WHERE PmoCmitNo = '777'")), mainNo_);
+    EXPECT_EQ(posInt(QStringLiteral("SELECT COUNT(*) FROM PanMoneyCs WHERE PmoCmitNo = '777' AND PmoYear <> 0")), 1);
+    EXPECT_EQ(posInt(QStringLiteral("SELECT COUNT(*) FROM PanMoneyCs WHERE PmoYear = 0")), 0);
     expectOtherUntouched();
 }
 

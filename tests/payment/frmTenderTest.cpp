@@ -878,6 +878,30 @@ TEST_P(TenderJobs, AnOpenRecordIsToldAndJournalledBeforeAnythingIsAskedAgain)
     EXPECT_EQ(records(), 0);
 }
 
+// A record is removed only once its event row is written: while the event log refuses the row,
+// an open record and an approval no slip took both stay (nothing settles them silently), and
+// the next report journals and removes them.
+TEST_P(TenderJobs, ARecordStaysUntilItsEventRowIsWritten)
+{
+    if (IsSkipped())
+        return;
+    cardSlot(12000);
+    giSetVanCardHab = Currency(12000);
+    RecordVanJob(VanJob::Card, VanRoute::ApprovalWindow);
+    ResetVanJobRun();  // left open by an earlier run
+    RecordVanJob(VanJob::Card, VanRoute::ApprovalWindow);
+    VanJobAnswered(1);  // approved in this run, then no slip took it
+    goMainConn.execute(QStringLiteral("ALTER TABLE PosLogs RENAME TO PosLogsAway"));
+    EXPECT_FALSE(ReportUnknownVanJobs().isEmpty());  // told all the same
+    EXPECT_FALSE(ReportUntakenVanApprovals(VanJob::Card).isEmpty());
+    SettleApprovedVanJobs();
+    EXPECT_EQ(records(), 2);
+    goMainConn.execute(QStringLiteral("ALTER TABLE PosLogsAway RENAME TO PosLogs"));
+    EXPECT_FALSE(ReportUnknownVanJobs().isEmpty());
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(vanLogRows(VanOutcomeUnknownTitle()), 2);
+}
+
 // A job left while the IC program works keeps the mailbox busy: the next job's request is written
 // only after that job's answer, which is told and journalled as a late approval; the next job then
 // takes its own answer, never the late one, whether the program echoes the amount or writes none,

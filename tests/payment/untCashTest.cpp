@@ -438,6 +438,7 @@ TEST_F(CashCompletion, ACashReceiptMustBeGivenBeforeTheWrite)
         EXPECT_EQ(giSetVanMoneyGum, won(11218));
         giSetVanMoneyNo = QStringLiteral("01012345678");
         giSetVanMoneyCmitNo = QStringLiteral("123456789012");
+        giSetVanMoneyCmitDate = QStringLiteral("20261212103045");  // date and time, as the KIS agent answers
         giSetVanMoneySaupChk = 1;
         giMoneyOk = 1;
     };
@@ -447,6 +448,7 @@ TEST_F(CashCompletion, ACashReceiptMustBeGivenBeforeTheWrite)
     EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, won(12340));
     EXPECT_EQ(PanMoneyCsBuf.GcPmoTax, won(12340));
     EXPECT_EQ(PanMoneyCsBuf.GsPmoCmitNo, QStringLiteral("1234567890"));
+    EXPECT_EQ(PanMoneyCsBuf.GsPmoCmitDate, QStringLiteral("20261212"));
     EXPECT_EQ(gCash.status[2].name, QStringLiteral("사업자"));
 }
 
