@@ -4,10 +4,56 @@
 #include "platform/db/Record.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <variant>
 
 namespace {
 
-const QString kTwoCards = QStringLiteral("*카드2건승인*");
+// Every column of the row but the skipped ones, values in column order; texts without the
+// blanks a fixed-width column pads them with.
+template <class R>
+QString contentRowText(const R& r, std::initializer_list<QStringView> skipped)
+{
+    QString text;
+    for (const auto& f : R::fields()) {
+        const QString name = f.column.qname();
+        if (std::find(skipped.begin(), skipped.end(), name) != skipped.end())
+            continue;
+        text += name + u'=';
+        if (const auto* i = std::get_if<int R::*>(&f.member))
+            text += QString::number(r.**i);
+        else if (const auto* c = std::get_if<Currency R::*>(&f.member))
+            text += (r.**c).toString();
+        else
+            text += (r.*std::get<QString R::*>(f.member)).trimmed();
+        text += u';';
+    }
+    return text;
+}
+
+// The rows of one kind, in an order that does not depend on the order they were read in.
+template <class R>
+QStringList contentRowTexts(const std::vector<R>& rows, std::initializer_list<QStringView> skipped)
+{
+    QStringList texts;
+    for (const R& r : rows)
+        texts << contentRowText(r, skipped);
+    texts.sort();
+    return texts;
+}
+
+// The rows of the table whose columns match the condition, every column of the record.
+template <class R>
+std::vector<R> readContentRows(db::Connection& conn, const QString& table, const QString& where,
+                               const QVariantList& values)
+{
+    std::vector<R> out;
+    const std::vector<db::ColumnSpec> columns = db::columnsOf<R>();
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(db::selectList(columns), table, where);
+    for (db::Recordset rs = conn.query(sql, values); !rs.Eof(); rs.MoveNext())
+        db::fillRecord(out.emplace_back(), rs);
+    return out;
+}
 
 }  // namespace
 
@@ -24,60 +70,56 @@ QString SaleContent::goodsText() const
     return t;
 }
 
-QString SaleContent::text() const
-{
-    return goodsText() + QStringLiteral("#") + card.toString() + u'|' + credit.toString() + u'|' + approvals.join(u',');
-}
+QString SaleContent::text() const { return rows.join(u'|'); }
 
-SaleContent SaleContentOfHead(const QVariantList& head)
+SaleContent SaleContentOfRows(const SaleRows& rows)
 {
     SaleContent c;
-    c.total = db::fieldMoney(head.value(0));
-    c.card = db::fieldMoney(head.value(1));
-    c.credit = db::fieldMoney(head.value(2));
-    c.customer = db::fieldMoney(head.value(3));
-    c.partner = db::fieldMoney(head.value(4));
-    if (c.partner == kWalkInPartnerKey)
-        c.partner = Currency();
+    const TPanChit& h = rows.head;
+    c.total = h.GcPctHab;
+    c.customer = h.GcPctCstKey;
+    c.partner = h.GcPctTrsKey == kWalkInPartnerKey ? Currency() : h.GcPctTrsKey;
+    for (const TPanGods& g : rows.lines)
+        c.lines.push_back({g.GcPcgGdsKey, g.GcPcgSu, g.GcPcgGum});
+    // The chit number moves when another counter holds it; the sent flag and the send's mark
+    // differ between the queue and the main database.
+    c.rows << QStringLiteral("H:") + contentRowText(h, {u"PctChtNo", u"PctJunsong", u"PctSss4"});
+    c.rows << QStringLiteral("L:") + (rows.list ? contentRowText(*rows.list, {u"PclChtNo"}) : QString());
+    for (const QString& t : contentRowTexts(rows.cards, {u"PcdChtNo"}))
+        c.rows << QStringLiteral("C:") + t;
+    for (const QString& t : contentRowTexts(rows.lines, {u"PcgChtNo", u"PcgJunsong", u"PcgSss4"}))
+        c.rows << QStringLiteral("G:") + t;
+    for (const QString& t :
+         contentRowTexts(rows.receipts, {u"PmoNo", u"PmoChtNo", u"PmoJunsong", u"PmoSss3", u"PmoSss4"}))
+        c.rows << QStringLiteral("M:") + t;
     return c;
-}
-
-void AddSaleContentLines(SaleContent& content, const db::Recordset& lines)
-{
-    for (const QVariantList& r : lines.rows())
-        content.lines.push_back({db::fieldMoney(r.value(0)), db::fieldMoney(r.value(1)), db::fieldMoney(r.value(2))});
 }
 
 std::optional<SaleContent> ShopSaleContent(db::Connection& conn, const QString& suffix, int year, int mon, int day,
                                            int chtNo)
 {
     const QVariantList key{year, mon, day, chtNo};
-    const db::Recordset head = conn.query(
-        QStringLiteral("SELECT PctHab, PctCard, PctOisang, PctCstKey, PctTrsKey, PctCardNo, PctCmitNo FROM PanChit%1 "
-                       "WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?")
-            .arg(suffix),
-        key);
-    if (head.Eof())
+    const std::vector<TPanChit> head =
+        readContentRows<TPanChit>(conn, QStringLiteral("PanChit") + suffix,
+                                  QStringLiteral("PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"), key);
+    if (head.empty())
         return std::nullopt;
-    const QVariantList& h = head.rows().front();
-    SaleContent c = SaleContentOfHead(h);
-    if (db::fieldText(h.value(5)).trimmed() == kTwoCards) {
-        const db::Recordset cards = conn.query(
-            QStringLiteral("SELECT PcdCmitNo FROM PanCard%1 WHERE PcdYear = ? AND PcdMon = ? AND PcdDay = ? AND "
-                           "PcdChtNo = ? ORDER BY PcdSeqNo")
-                .arg(suffix),
-            key);
-        for (const QVariantList& r : cards.rows())
-            if (const QString approval = db::fieldText(r.value(0)).trimmed(); !approval.isEmpty())
-                c.approvals << approval;
-    } else if (const QString cmit = db::fieldText(h.value(6)).trimmed(); !cmit.isEmpty()) {
-        c.approvals << cmit;
-    }
-    const db::Recordset lines =
-        conn.query(QStringLiteral("SELECT PcgGdsKey, PcgSu, PcgGum FROM PanGods%1 WHERE PcgYear = ? AND PcgMon = ? AND "
-                                  "PcgDay = ? AND PcgChtNo = ?")
-                       .arg(suffix),
-                   key);
-    AddSaleContentLines(c, lines);
-    return c;
+    SaleRows rows;
+    rows.head = head.front();
+    const QVariantList slip = key + QVariantList{rows.head.GiPctPosNo};
+    const std::vector<TPanList> list = readContentRows<TPanList>(
+        conn, QStringLiteral("PanList") + suffix,
+        QStringLiteral("PclYear = ? AND PclMon = ? AND PclDay = ? AND PclChtNo = ? AND PclPosNo = ?"), slip);
+    if (!list.empty())
+        rows.list = list.front();
+    rows.cards = readContentRows<TPanCard>(
+        conn, QStringLiteral("PanCard") + suffix,
+        QStringLiteral("PcdYear = ? AND PcdMon = ? AND PcdDay = ? AND PcdChtNo = ? AND PcdPosNo = ?"), slip);
+    rows.lines =
+        readContentRows<TPanGods>(conn, QStringLiteral("PanGods") + suffix,
+                                  QStringLiteral("PcgYear = ? AND PcgMon = ? AND PcgDay = ? AND PcgChtNo = ?"), key);
+    rows.receipts = readContentRows<TPanMoney>(
+        conn, QStringLiteral("PanMoney") + suffix,
+        QStringLiteral("PmoYear = ? AND PmoMon = ? AND PmoDay = ? AND PmoChtNo = ? AND PmoPosNo = ?"), slip);
+    return SaleContentOfRows(rows);
 }

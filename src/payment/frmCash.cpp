@@ -249,20 +249,9 @@ void TCashFrm::FormShow()
         f->setEnabled(true);  // shown enabled; entering passes the focus on
         f->setReadOnly(true);
     }
-    const bool tenders = c.tendersEnabled;
-    KibRecvTxt->setEnabled(tenders);
-    KibCardTxt->setEnabled(tenders && c.cardsEnabled && c.giCashCard1Ok == 0);
-    KibCard2Txt->setEnabled(tenders && c.cardsEnabled && c.giCashCard2Ok == 0);
-    KibCSobiTxt->setEnabled(tenders && MarloMart4 != 1);
-    KibJaSangTxt->setEnabled(tenders && MarloMart6 != 1);
-    KibTaSangTxt->setEnabled(tenders && MarloMart7 != 1);
-    KibPointTxt->setEnabled(tenders && c.pointEnabled);
-    KibCoinBtn->setEnabled(tenders && c.coinEnabled);
-    for (QLineEdit* f : {KibRecvTxt, KibCardTxt, KibCard2Txt, KibCSobiTxt, KibJaSangTxt, KibTaSangTxt, KibPointTxt})
-        platform::ui::setFieldColor(f, platform::ui::EntryChain::idleColor());
+    CashDispTenders();
 
     KibMoneyChk->setChecked(c.moneyChkChecked);
-    KibMoneyChk->setEnabled(c.moneyChkEnabled);
     SetTextColor(KibMoneyChk, c.moneyChkChecked ? "red" : nullptr);
     KibPrintNotChk->setChecked(c.printNotChecked);
     KibPrintNotChk->setEnabled(c.printNotEnabled);
@@ -279,6 +268,24 @@ void TCashFrm::FormShow()
     CashDispTitles();
     CashDispMoney();
     Timer1->start();
+}
+
+void TCashFrm::CashDispTenders()
+{
+    const CashContext& c = gCash;
+    // A frozen payment is shown as it was stored: no tender, card slot, receipt, points or coins.
+    const bool tenders = c.tendersEnabled && !c.frozen;
+    KibRecvTxt->setEnabled(tenders);
+    KibCardTxt->setEnabled(tenders && c.cardsEnabled && c.giCashCard1Ok == 0);
+    KibCard2Txt->setEnabled(tenders && c.cardsEnabled && c.giCashCard2Ok == 0);
+    KibCSobiTxt->setEnabled(tenders && MarloMart4 != 1);
+    KibJaSangTxt->setEnabled(tenders && MarloMart6 != 1);
+    KibTaSangTxt->setEnabled(tenders && MarloMart7 != 1);
+    KibPointTxt->setEnabled(tenders && c.pointEnabled);
+    KibCoinBtn->setEnabled(tenders && c.coinEnabled);
+    for (QLineEdit* f : {KibRecvTxt, KibCardTxt, KibCard2Txt, KibCSobiTxt, KibJaSangTxt, KibTaSangTxt, KibPointTxt})
+        platform::ui::setFieldColor(f, platform::ui::EntryChain::idleColor());
+    KibMoneyChk->setEnabled(c.moneyChkEnabled && c.giCashMnyOk == 0 && !c.frozen);
 }
 
 void TCashFrm::FormActivate()
@@ -386,7 +393,7 @@ bool TCashFrm::eventFilter(QObject* watched, QEvent* event)
 {
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (watched == KibWriteBtn) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn && !gCash.frozen)
             guarded(this, [this] {
                 PaymentSplit(gCash).enterWrite();
                 CashDispMoney();
@@ -534,6 +541,13 @@ void TCashFrm::toggleCheck(QCheckBox* box, const char* checkedColor)
 void TCashFrm::tenderKey(QWidget* from, int& key)
 {
     const bool isFunction = key >= vk::F1 && key <= vk::F1 + 11;
+    // A frozen payment is written as it was stored: a key that would change a tender, ask a
+    // terminal or issue a receipt is refused and the cashier told why (F4 and F12 change nothing).
+    if (gCash.frozen && ((isFunction && key != vk::F1 + 3 && key != vk::F1 + 11) || key == vk::Home)) {
+        key = 0;
+        platform::ui::messageBox(SaleBeingConfirmedText, windowTitle(), platform::ui::MessageKind::Error, this);
+        return;
+    }
     auto* field = qobject_cast<QLineEdit*>(from);
     if (isFunction && isCard(from))
         field->clear();
@@ -646,7 +660,7 @@ void TCashFrm::KibWriteBtnClick()
         {
             f->CashDispStatus();
             f->CashDispTitles();
-            f->KibMoneyChk->setEnabled(gCash.moneyChkEnabled && gCash.giCashMnyOk == 0);
+            f->KibMoneyChk->setEnabled(gCash.moneyChkEnabled && gCash.giCashMnyOk == 0 && !gCash.frozen);
             f->KibCardTxt->setEnabled(f->KibCardTxt->isEnabled() && gCash.giCashCard1Ok == 0);
             f->KibCard2Txt->setEnabled(f->KibCard2Txt->isEnabled() && gCash.giCashCard2Ok == 0);
         }
@@ -666,6 +680,7 @@ void TCashFrm::KibWriteBtnClick()
         }
     }
     if (failed) {
+        CashDispTenders();  // frozen when the attempt may be on the main database
         platform::ui::messageBox(SaleWriteFailedText, windowTitle(), platform::ui::MessageKind::Error, this);
         KibWriteBtn->setEnabled(true);
         KibWriteBtn->setFocus(Qt::OtherFocusReason);

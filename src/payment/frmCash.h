@@ -43,6 +43,9 @@ public:
     void CashDispMoney();
     void CashDispTitles();
     void CashDispStatus();
+    // The tender fields, card slots, receipt box and coin key enabled as the payment allows
+    // (none while it is frozen).
+    void CashDispTenders();
     void CashDispCstSave();
     void CashCardRun(int slot);
     void CashSupyoExecute();

@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 // ---------------------------------------------------------------- the split
@@ -290,6 +291,38 @@ void keepPending()
     }
 }
 
+// The payment's attempt is frozen: a resumed write (its slip is final), or a write of this sale
+// whose main commit's outcome is unknown (the main database may hold it). An attempt known never
+// to have reached the main database (marker "begun": failed before the main commit, or found
+// absent there by a look-up) is not. Asked of the journal alone: a failed write is not followed
+// by a wait on the main database. True also when the question fails (logged).
+bool attemptFrozen() noexcept
+{
+    if (giCashWriteBegun == 1)
+        return true;
+    if (!goPosConn.isOpen())
+        return false;
+    try {
+        const SaleIdentity id = IdentityOf(PanChitCsBuf);
+        return !id.empty() && SaleIntentCommit(id) >= kSaleOutcomeUnknown;
+    } catch (...) {
+        platform::logCaughtError("asking whether the payment's write began");
+        return true;
+    }
+}
+
+// The attempt of the sale in PanChitCsBuf as its intent stored it, into the slip buffers: its
+// tenders, points, balances, card slots and cash receipt, under the key of its slip copy (with
+// the card flags and giCashWriteBegun). False when no intent holds it.
+bool loadStoredAttempt()
+{
+    const std::optional<int> no = IntentNoOf(IdentityOf(PanChitCsBuf));
+    if (!no)
+        return false;
+    const IntentScope scope(*no);
+    return ResumePendingSale() == 1;
+}
+
 void prepareReturn()
 {
     CashContext& c = gCash;
@@ -354,8 +387,14 @@ void CashDispCstClear()
 
 void CashOpen()
 {
+    // A sale whose write began and may be on the main database is paid as that attempt: the
+    // dialog opens on it as its intent stored it (a payment from the screen comes with empty tenders).
+    bool frozen = attemptFrozen();
+    if (frozen && giCashResume != 1)
+        frozen = loadStoredAttempt();
     CashContext& c = gCash;
     c = CashContext{};
+    c.frozen = frozen;
     c.mode = giCashMode;
     c.title = QStringLiteral("계산하기");
     c.chtNo = QStringLiteral("000000");
@@ -370,7 +409,7 @@ void CashOpen()
     TPanChitCs& s = PanChitCsBuf;
     PanChitCsBuf3 = s;
     // A resumed sale's approved cash receipt, before a return reads the returned sale's.
-    const TPanMoneyCs resumedReceipt = giCashResume == 1 ? PanMoneyCsBuf : TPanMoneyCs{};
+    const TPanMoneyCs resumedReceipt = giCashResume == 1 || c.frozen ? PanMoneyCsBuf : TPanMoneyCs{};
     c.gcCashHab = s.GcPctHab;
     c.gcCashMoney = s.GcPctHab - s.GcPctCard1 - s.GcPctCard2 - s.GcPctOisang - s.GcPctCSobi;
     c.gcCashInMoney = s.GcPctMoney - s.GcPctJaSangpum - s.GcPctTaSangpum + s.GcPctCstCoinToMoney - s.GcPctCstPntToMoney;
@@ -446,8 +485,8 @@ void CashOpen()
     }
     c.pointEnabled = c.customer && c.gcCashUseAble > Currency();
     c.coinEnabled = c.customer && !PosBnsMoneyPoint.isZero();
-    // A resumed sale whose write had begun keeps the balances its slip was computed with.
-    const bool final = giCashWriteBegun == 1;
+    // A sale whose write had begun keeps the balances its slip was computed with.
+    const bool final = c.frozen;
     if (!final) {
         s.GcPctCstNGum = panme;
         s.GcPctCstNPnt = jumsu;
@@ -484,12 +523,22 @@ bool refusedWhileUnsettled()
     return true;
 }
 
+// A frozen payment asks no terminal: the cashier is told why.
+bool refusedWhileFrozen()
+{
+    if (!gCash.frozen)
+        return false;
+    if (gfnShowMessage)
+        gfnShowMessage(SaleBeingConfirmedText);
+    return true;
+}
+
 }  // namespace
 
 bool CashCardExecute(int slot)
 {
     CashContext& c = gCash;
-    if (refusedWhileUnsettled())
+    if (refusedWhileFrozen() || refusedWhileUnsettled())
         return false;
     giSetVanCardHab = Currency();
     ClearVanCardBlock();
@@ -544,9 +593,9 @@ bool CashCardExecute(int slot)
 
 bool CashMoneyExecute()
 {
-    if (refusedWhileUnsettled())
-        return false;
     CashContext& c = gCash;
+    if (refusedWhileFrozen() || refusedWhileUnsettled())
+        return false;
     const TPanChitCs& s = PanChitCsBuf;
     giSetVanMoneyHab = Currency();
     giSetVanMoneyDanID.clear();
@@ -631,9 +680,11 @@ void prepareAndWrite()
 {
     CashContext& c = gCash;
     TPanChitCs& s = PanChitCsBuf;
-    // A resumed sale whose write had begun holds its final slip: tenders, points and balances
-    // were computed before that write and are not computed a second time.
-    if (giCashWriteBegun != 1) {
+    // A frozen payment is written as its attempt was stored: tenders, points and balances were
+    // computed before that write and are not computed a second time, nor taken from the dialog.
+    if (c.frozen && loadStoredAttempt()) {
+        KeyResumedSlip();
+    } else {
         if (c.mode == -1) {
             s.GcPctRGum = c.gcCashRGum;
             s.GcPctCGum = c.gcCashCGum;
@@ -725,11 +776,29 @@ void CashPanWrite(bool printNotChecked)
     });
 }
 
+namespace {
+
+// The write of the payment. A failure leaves the dialog frozen when the main database may hold
+// the attempt (its outcome unknown): from then on it is written only as it was stored.
+CashWriteResult writePayment(bool printNotChecked)
+{
+    CashContext& c = gCash;
+    try {
+        CashPanWrite(printNotChecked);
+    } catch (...) {
+        c.frozen = attemptFrozen();
+        throw;
+    }
+    c.giCashNoClose = 0;
+    giCashMode = 1;
+    return CashWriteResult::Written;
+}
+
+}  // namespace
+
 CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
 {
     CashContext& c = gCash;
-    if (!PaymentSplit(c).tendered())
-        return CashWriteResult::NotTendered;
     if (c.mode == -2 && CreditPaymentWaitsForMain()) {
         // Nothing can be written until the main database answers: the cashier may leave, the
         // attempt (with whatever it holds approved) waits for the settle.
@@ -741,6 +810,10 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
             gfnShowMessage(UnconfirmedCreditPaymentText);
         return CashWriteResult::Stopped;
     }
+    if (c.frozen)
+        return writePayment(printNotChecked);
+    if (!PaymentSplit(c).tendered())
+        return CashWriteResult::NotTendered;
     const bool wantsReceipt = c.giCashMnyOk == 0 && moneyChecked && !c.gcCashMoney.isZero();
     if (c.mode == -1) {
         for (int slot = 0; slot < 2; ++slot) {
@@ -768,8 +841,5 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
         if (!CashMoneyExecute())
             return CashWriteResult::Stopped;
     }
-    CashPanWrite(printNotChecked);
-    c.giCashNoClose = 0;
-    giCashMode = 1;
-    return CashWriteResult::Written;
+    return writePayment(printNotChecked);
 }

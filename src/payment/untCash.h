@@ -112,7 +112,10 @@ struct CashContext {
     int giCashCard2Ok = 0;
     int giCashMnyOk = 0;  // a cash receipt was issued (or cancelled) in this dialog
 
-    int mode = 0;           // giCashMode at show
+    int mode = 0;  // giCashMode at show
+    // The sale's write began and the main database may hold it (or a resumed write): the dialog
+    // shows that attempt as it was stored and nothing of it changes; "기록" writes it as stored.
+    bool frozen = false;
     bool customer = false;  // the slip has a customer
     int cstDegree = 0;      // the customer's grade read at show
     CashCardSlot card[2];
@@ -215,11 +218,14 @@ enum class CashWriteResult {
 };
 
 // "기록": the tendered check, a return's card cancels, the check that every card amount has its
-// approval, the cash receipt (or a return's cancel of it), then CashPanWrite.
+// approval, the cash receipt (or a return's cancel of it), then CashPanWrite. A frozen payment
+// goes straight to the write of its stored attempt. A write that fails freezes the dialog when
+// the main database may hold the attempt.
 // moneyChecked / printNotChecked: the states of the two check boxes. A database error of the
 // write leaves the slip and the dialog's state as they were before it and reaches the caller.
 CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked);
-// The completion proper: the slip, the points, the write (repeated while the writer answers 0),
+// The completion proper: the slip (a frozen payment's is its stored attempt, nothing of the
+// dialog), the points, the write (repeated while the writer answers 0),
 // the pending row removed, then the drawer, the coins and the receipts. Once the sale is
 // written nothing that follows can undo it or make it be written again.
 void CashPanWrite(bool printNotChecked);

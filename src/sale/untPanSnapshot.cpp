@@ -3,6 +3,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "journal/untDbPanme.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
@@ -13,6 +14,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -120,26 +123,106 @@ int markerPart(int commit) { return commit < 0 ? 0 : commit - commit % kSaleWrit
 
 }  // namespace
 
-SaleContent BufferSaleContent()
+namespace {
+
+// The buffers a content is built in, given back afterwards: the slip, its lines and receipt, the
+// write buffers and what a resume sets.
+struct KeptSaleBuffers {
+    TPanChitCs chit = PanChitCsBuf, chit3 = PanChitCsBuf3;
+    std::remove_cvref_t<decltype(PanGodsCsBuf)> lines = PanGodsCsBuf;
+    TPanMoneyCs receipt = PanMoneyCsBuf;
+    TPanChit chitWr = PanChitWrBuf;
+    TPanList listWr = PanListWrBuf;
+    std::remove_cvref_t<decltype(PanCardWrBuf)> cardsWr = PanCardWrBuf;
+    std::remove_cvref_t<decltype(PanGodsWrBuf)> linesWr = PanGodsWrBuf;
+    TPanMoney receiptWr = PanMoneyWrBuf;
+    int chitCount = PanChitCsCount, linesCount = PanGodsCsCount, receiptCount = PanMoneyCsCount;
+    int mode = giCashMode, card1 = giCashCard1Done, card2 = giCashCard2Done, begun = giCashWriteBegun;
+    QString heldDate = gsWdpDate;
+    int heldNo = giWdpChtNo, heldPos = giWdpPosNo;
+    KeptSaleBuffers() = default;
+    KeptSaleBuffers(const KeptSaleBuffers&) = delete;
+    KeptSaleBuffers& operator=(const KeptSaleBuffers&) = delete;
+    ~KeptSaleBuffers()
+    {
+        PanChitCsBuf = chit;
+        PanChitCsBuf3 = chit3;
+        PanGodsCsBuf = lines;
+        PanMoneyCsBuf = receipt;
+        PanChitWrBuf = chitWr;
+        PanListWrBuf = listWr;
+        PanCardWrBuf = cardsWr;
+        PanGodsWrBuf = linesWr;
+        PanMoneyWrBuf = receiptWr;
+        PanChitCsCount = chitCount;
+        PanGodsCsCount = linesCount;
+        PanMoneyCsCount = receiptCount;
+        giCashMode = mode;
+        giCashCard1Done = card1;
+        giCashCard2Done = card2;
+        giCashWriteBegun = begun;
+        gsWdpDate = heldDate;
+        giWdpChtNo = heldNo;
+        giWdpPosNo = heldPos;
+    }
+};
+
+// The rows the sale writer builds for the main database from the slip in PanChitCsBuf and its
+// lines (cashReceipt: the header's receipt mark) and from each of the receipts; the buffers are
+// the caller's to give back.
+SaleContent contentOfSlip(int cashReceipt, const std::vector<TPanMoneyCs>& receipts)
 {
-    const TPanChitCs& h = PanChitCsBuf;
-    SaleContent c;
-    c.total = h.GcPctHab;
-    c.card = h.GcPctCard;
-    c.credit = h.GcPctOisang;
-    c.customer = h.GcPctCstKey;
-    c.partner = h.GcPctTrsKey == kWalkInPartnerKey ? Currency() : h.GcPctTrsKey;
-    if (!h.GcPctCard1.isZero() && !h.GsPctCmitNo1.trimmed().isEmpty())
-        c.approvals << h.GsPctCmitNo1.trimmed();
-    if (!h.GcPctCard2.isZero() && !h.GsPctCmitNo2.trimmed().isEmpty())
-        c.approvals << h.GsPctCmitNo2.trimmed();
-    for (const TPanGodsCs& g : PanGodsCsBuf)
+    ClearPanChitWr();
+    ClearPanListWr();
+    ClearPanCardWr();
+    ClearPanGodsWr();
+    FillPanChitWr(cashReceipt);
+    FillPanListCardWr();
+    FillPanGodsWr();
+    SaleRows rows;
+    rows.head = PanChitWrBuf;
+    rows.list = PanListWrBuf;
+    for (const TPanCard& c : PanCardWrBuf)
+        if (c.GiPcdSeqNo != 0)
+            rows.cards.push_back(c);
+    for (const TPanGods& g : PanGodsWrBuf)
         if (!g.GcPcgGdsKey.isZero())
-            c.lines.push_back({g.GcPcgGdsKey, g.GcPcgSu, g.GcPcgHab});
-    return c;
+            rows.lines.push_back(g);
+    for (const TPanMoneyCs& r : receipts) {
+        PanMoneyCsBuf = r;
+        FillSaleReceiptWr(PanChitWrBuf.GoPctChtNo);
+        rows.receipts.push_back(PanMoneyWrBuf);
+    }
+    return SaleContentOfRows(rows);
 }
 
-std::optional<SaleContent> IntentSaleContent(int no) { return JournalSaleContent(0, 0, 0, no); }
+// The attempt's own receipt, when it has one.
+std::vector<TPanMoneyCs> attemptReceipts()
+{
+    if (PanMoneyCsBuf.GcPmoMoney.isZero())
+        return {};
+    return {PanMoneyCsBuf};
+}
+
+}  // namespace
+
+SaleContent BufferSaleContent()
+{
+    const KeptSaleBuffers kept;
+    const std::vector<TPanMoneyCs> receipts = attemptReceipts();
+    return contentOfSlip(receipts.empty() ? 0 : 1, receipts);
+}
+
+std::optional<SaleContent> IntentSaleContent(int no)
+{
+    const KeptSaleBuffers kept;
+    const IntentScope scope(no);
+    if (ResumePendingSale() != 1)
+        return std::nullopt;
+    KeyResumedSlip();  // keyed as the payment keys it
+    const std::vector<TPanMoneyCs> receipts = attemptReceipts();
+    return contentOfSlip(receipts.empty() ? 0 : 1, receipts);
+}
 
 std::optional<SaleContent> IntentSaleContent(const SaleIdentity& identity)
 {
@@ -149,26 +232,23 @@ std::optional<SaleContent> IntentSaleContent(const SaleIdentity& identity)
 
 std::optional<SaleContent> JournalSaleContent(int year, int mon, int day, int chtNo)
 {
-    const QVariantList key{year, mon, day, chtNo};
-    const db::Recordset head = goPosConn.query(
-        QStringLiteral("SELECT PctHab, PctCard, PctOisang, PctCstKey, PctTrsKey, PctCard1, PctCmitNo1, PctCard2, "
-                       "PctCmitNo2 FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
-        key);
-    if (head.Eof())
+    const KeptSaleBuffers kept;
+    ClearPanChitCs();
+    ReadPanChitCs(year, mon, day, chtNo);
+    if (PanChitCsCount != 1)
         return std::nullopt;
-    const QVariantList& h = head.rows().front();
-    SaleContent c = SaleContentOfHead(h);
-    for (int slot = 0; slot < 2; ++slot) {
-        const QString approval = db::fieldText(h.value(6 + 2 * slot)).trimmed();
-        if (!db::fieldMoney(h.value(5 + 2 * slot)).isZero() && !approval.isEmpty())
-            c.approvals << approval;
-    }
-    const db::Recordset lines = goPosConn.query(
-        QStringLiteral("SELECT PcgGdsKey, PcgSu, PcgHab FROM PanGodsCs WHERE PcgGdsKey <> 0 AND PcgYear = ? AND "
-                       "PcgMon = ? AND PcgDay = ? AND PcgChtNo = ?"),
-        key);
-    AddSaleContentLines(c, lines);
-    return c;
+    ClearPanGodsCs();
+    ReadPanGodsCs(year, mon, day, chtNo);
+    const TPanChitCs& h = PanChitCsBuf;
+    std::vector<TPanMoneyCs> receipts;
+    for (db::Recordset rs = goPosConn.query(
+             QStringLiteral("SELECT %1 FROM PanMoneyCs WHERE PmoYear <> 0 AND PmoChtDate = ? AND PmoChtNo = ?")
+                 .arg(db::selectList(db::columnsOf<TPanMoneyCs>())),
+             {h.GsPctDate, chtNo});
+         !rs.Eof(); rs.MoveNext())
+        db::fillRecord(receipts.emplace_back(), rs);
+    // The receipt mark as the writer and a later receipt leave it on the main database.
+    return contentOfSlip(h.GoPctMoneyBillNo != 0 || h.GiPctSss8 != 0 ? 1 : 0, receipts);
 }
 
 std::optional<bool> IntentPeriodCharge(const SaleIdentity& identity, Currency customer)

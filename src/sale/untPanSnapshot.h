@@ -86,12 +86,14 @@ int SaleIntentCommit(const SaleIdentity& identity);
 // when there is none.
 SaleIdentity IntentIdentityOfCopy(int mode, const QString& copyDate, int copyNo);
 
-// The content of the sale in PanChitCsBuf and PanGodsCsBuf (see SaleContent).
+// The content of the sale in PanChitCsBuf, PanGodsCsBuf and PanMoneyCsBuf (see SaleContent): the
+// rows the sale writer builds from them for the main database.
 SaleContent BufferSaleContent();
-// The content of the journal's slip with that key (an intent: the zero date and its number);
-// none when there is no such slip.
+// The content of the journal's slip with that key (with every receipt of it); none when there is
+// no such slip.
 std::optional<SaleContent> JournalSaleContent(int year, int mon, int day, int chtNo);
-// The content the intent `no` holds; none when there is no such intent.
+// The content the intent `no` holds, keyed as the payment keys it; none when there is no such
+// intent.
 std::optional<SaleContent> IntentSaleContent(int no);
 // The content the intent of the sale with that identity holds (the one whose write went furthest,
 // see IntentNoOf); none when it has none.

@@ -109,10 +109,9 @@ void completeMoneyRow()
     m.GsPmoWrtTime = h.GsPctWrtTime;
 }
 
-// The shop's cash-receipt row of PanMoneyCsBuf (numbered by the insert), pointing at its slip
-// under the number the main connection holds it by (the journal's may differ: the send
-// renumbers a sale where another counter took its number).
-void writePanMoneyMain(int slipNoOnMain)
+}  // namespace
+
+void FillPanMoneyWr(int slipNoOnMain)
 {
     const TPanMoneyCs& m = PanMoneyCsBuf;
     ClearPanMoneyWr();
@@ -138,6 +137,16 @@ void writePanMoneyMain(int slipNoOnMain)
         w.GiPmoJunsong = sentFlag();
     }
     w.GoPmoNo = 0;
+}
+
+namespace {
+
+// The shop's cash-receipt row of PanMoneyCsBuf (numbered by the insert), pointing at its slip
+// under the number the main connection holds it by (the journal's may differ: the send
+// renumbers a sale where another counter took its number).
+void writePanMoneyMain(int slipNoOnMain)
+{
+    FillPanMoneyWr(slipNoOnMain);
     InsertPanMoney(0);
 }
 
@@ -480,6 +489,13 @@ void SplitMoneyBillTax()
     m.GcPmoGum = SupplyOfTotal(m.GcPmoTax);
     m.GcPmoBuga = m.GcPmoTax - m.GcPmoGum;
     flip();
+}
+
+void FillSaleReceiptWr(int slipNoOnMain)
+{
+    completeMoneyRow();
+    SplitMoneyBillTax();
+    FillPanMoneyWr(slipNoOnMain);
 }
 
 void FillPanChitWr(int cashReceipt)

@@ -119,6 +119,12 @@ void FillPanChitWr(int cashReceipt);
 void FillPanListCardWr();
 // The lines with a goods key into PanGodsWrBuf, numbered 1..n.
 void FillPanGodsWr();
+// The shop's row of the cash receipt in PanMoneyCsBuf into PanMoneyWrBuf, pointing at its slip
+// under that number (an empty row for no receipt).
+void FillPanMoneyWr(int slipNoOnMain);
+// The same for the receipt of the sale in PanChitCsBuf, first completed from the slip and split
+// over its tax parts as the writer does.
+void FillSaleReceiptWr(int slipNoOnMain);
 
 // The sale in PanChitCsBuf on the main connection by its identity (date, this counter, write
 // time; with giCashMode -2 as CreditPaymentNumberOnMain): its chit number there, or 0. A sale or

@@ -643,6 +643,179 @@ TEST_P(SaleRetry, ATenderChangedAfterAnUnknownWriteIsRefused)
     EXPECT_EQ(intents(), 0);
 }
 
+// The writer compares every column a sale puts on the main database, not a part of it: after a
+// write whose outcome is unknown, a sale paid otherwise in any tender, kept change, receipt,
+// cashier or line price is refused under the same identity, and the sale as it was is written.
+TEST_P(SaleRetry, EveryColumnOfAnUnconfirmedSaleIsComparedBeforeItIsWrittenAgain)
+{
+    const struct {
+        const char* what;
+        std::function<void(TPanChitCs&)> change;
+    } cases[] = {
+        {"own voucher", [](TPanChitCs& h) { h.GcPctJaSangpum = Currency(1000); }},
+        {"other voucher", [](TPanChitCs& h) { h.GcPctTaSangpum = Currency(1000); }},
+        {"points", [](TPanChitCs& h) { h.GcPctCstPntToMoney = Currency(1000); }},
+        {"internal use", [](TPanChitCs& h) { h.GcPctCSobi = Currency(1000); }},
+        {"change kept", [](TPanChitCs& h) { h.GcPctCstCoinToMoney = Currency(3); }},
+        {"received and change",
+         [](TPanChitCs& h) {
+             h.GcPctRGum += Currency(5000);
+             h.GcPctCGum = Currency(5000);
+         }},
+        {"cashier", [](TPanChitCs& h) { h.GcPctPsnKey = Currency(8); }},
+        {"line price",
+         [](TPanChitCs&) {
+             for (TPanGodsCs& g : PanGodsCsBuf)
+                 if (!g.GcPcgGdsKey.isZero()) {
+                     g.GcPcgDanga += Currency(1);
+                     break;
+                 }
+         }},
+        {"cash receipt", [](TPanChitCs&) { payCash(Currency(2003)); }},
+    };
+    int minute = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString time = QStringLiteral("10%1").arg(++minute, 2, 10, QChar(u'0')) + QStringLiteral("00");
+        unknownWriteAt(time);
+        const TPanChitCs cash = PanChitCsBuf;
+        const auto lines = PanGodsCsBuf;
+        c.change(PanChitCsBuf);
+        try {
+            WritePanSale();
+            ADD_FAILURE() << "a changed sale was written";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), SaleBeingConfirmedText);
+        }
+        PanChitCsBuf = cash;
+        PanGodsCsBuf = lines;
+        ClearPanMoneyCs();
+        ASSERT_EQ(WritePanSale(), 1);
+        EXPECT_EQ(mainSales(time), 1);
+        EXPECT_EQ(journalSales(time), 1);
+        EXPECT_EQ(intents(), 0);
+    }
+    const QString mainWhere = QStringLiteral("PclJaSangPum <> 0 OR PclTaSangPum <> 0 OR PclGum05 <> 0");
+    EXPECT_EQ(mainRows(QStringLiteral("PanList"), mainWhere), 0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctCSobi <> 0 OR PctCGum <> 0 OR PctPsnKey <> 7")),
+              0);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"),
+                      QStringLiteral("PctYear <> 0 AND (PctJaSangpum <> 0 OR PctTaSangpum <> 0 OR PctCstPntToMoney "
+                                     "<> 0 OR PctCSobi <> 0 OR PctCGum <> 0 OR PctPsnKey <> 7)")),
+              0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs")), 0);
+}
+
+// A cash sale whose main commit landed with its answer lost: in the same window the customer then
+// pays part with a voucher, points or internal use and the cashier presses "기록" again. The dialog
+// is frozen on the attempt and "기록" writes it as it was stored, online or offline (then sent):
+// the main database and the journal hold the all-cash sale, nothing of the changed split.
+TEST_P(SaleRetry, ATenderChangedInTheWindowAfterALostAnswerIsNotWritten)
+{
+    payOnce();
+    payFromScreen(QStringLiteral("090000"));
+    const int mainCommit = writeCommits().value(1);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool offline;
+    } cases[] = {
+        {"own voucher", [] { PaymentSplit(gCash).leaveVoucher(true, Currency(1000)); }, false},
+        {"points",
+         [] {
+             gCash.gcCashPntToMoney = Currency(1000);
+             PaymentSplit(gCash).calc();
+         },
+         false},
+        {"internal use", [] { PaymentSplit(gCash).leaveCSobi(Currency(1000)); }, false},
+        {"other voucher, offline", [] { PaymentSplit(gCash).leaveVoucher(false, Currency(1000)); }, true},
+    };
+    int minute = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString time = QStringLiteral("10%1").arg(++minute, 2, 10, QChar(u'0')) + QStringLiteral("00");
+        told.clear();
+        cashDialog = [&] {
+            openCash();
+            db::fault::arm(QStringLiteral("sale-write"), mainCommit, db::fault::Action::UnknownOutcome);
+            told.push_back(pressWrite());
+            db::fault::disarm();
+            EXPECT_TRUE(gCash.frozen);
+            if (c.offline)
+                TwoDatabases::goOffline();
+            c.change();
+            told.push_back(pressWrite());
+        };
+        payFromScreen(time);
+        EXPECT_EQ(told, (std::vector<Told>{Told::Failed, Told::Paid}));
+        if (c.offline) {
+            backOnline(*dbs_);
+            PanDataSend();
+            EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
+        }
+        EXPECT_EQ(mainSales(time), 1);
+        EXPECT_EQ(journalSales(time), 1);
+        EXPECT_EQ(intents(), 0);
+        EXPECT_EQ(CountSaleLines(), 0);
+    }
+    EXPECT_EQ(
+        mainRows(QStringLiteral("PanList"), QStringLiteral("PclJaSangPum <> 0 OR PclTaSangPum <> 0 OR PclGum05 <> 0")),
+        0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctCSobi <> 0 OR PctMoney <> PctHab")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"),
+                      QStringLiteral("PctYear <> 0 AND (PctJaSangpum <> 0 OR PctTaSangpum <> 0 OR "
+                                     "PctCstPntToMoney <> 0 OR PctCSobi <> 0 OR PctMoney <> PctHab)")),
+              0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
+              posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
+}
+
+// The process killed at the first statement of a sale's write leaves its intent marked "outcome
+// unknown". The payment resumed at the next start is that attempt, read-only: a card is never
+// asked for, and the sale is written as it was stored, the same on both databases.
+TEST_P(SaleRetry, AResumedBegunPaymentIsWrittenAsStored)
+{
+    int asked = 0;
+    gPaymentHooks.showCardFrm = [&asked] {
+        ++asked;
+        giSetVanCardCmitNo = QStringLiteral("30012345");
+        giCardOk = 1;
+    };
+    QString shownText;
+    gfnShowMessage = [&shownText](const QString& text) { shownText = text; };
+    buildSale(QStringLiteral("100000"), 2);
+    payCash();
+    {
+        // What the write commits before its first statement; the process ends there.
+        db::Transaction pos(goPosConn);
+        StorePendingSale(kSaleOutcomeUnknown, true);
+        pos.commit();
+    }
+    GdsLineClear(0);
+    ClearPanChitCs();
+    giCashResume = 1;
+    cashDialog = [&] {
+        openCash();
+        EXPECT_TRUE(gCash.frozen);
+        gCash.gcCashCardHab1 = gCash.gcCashHab;  // the card key, as the resumed window took it
+        EXPECT_FALSE(CashCardExecute(0));
+        EXPECT_EQ(shownText, SaleBeingConfirmedText);
+        told.push_back(pressWrite());
+    };
+    ResumeOpenSale();
+    gfnShowMessage = {};
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctCard <> 0 OR PctMoney <> PctHab")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"),
+                      QStringLiteral("PctYear <> 0 AND (PctCard <> 0 OR PctCard1 <> 0 OR PctMoney <> PctHab)")),
+              0);
+    EXPECT_EQ(intents(), 0);
+}
+
 // A card approval parked with a sale that was not finished (its resume at start failed) is never
 // erased by the next customer's sale: it waits, and the cashier is told at the next start.
 TEST_P(SaleRetry, AParkedApprovalOutlivesTheNextSale)

@@ -7,6 +7,7 @@
 #include "counter/SaleWriteFixture.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untDbCreate.h"
+#include "journal/untDbPanme.h"
 #include "payment/PaymentTestState.h"
 #include "payment/frmPrintOnOff.h"
 #include "payment/untCash.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 using platform::ui::ModalScript;
@@ -815,6 +817,110 @@ TEST_P(CashSaleWritten, AFailedWriteIsWrittenOnceByTheSecondPress)
         EXPECT_EQ(PendingSaleCommit(), -1) << what;
     }
     EXPECT_EQ(salewrite::countRows(goMainConn, QStringLiteral("PanChit")), 1 + 5);
+}
+
+// The main commit of "기록" lands and its answer is lost: the dialog stays open on that attempt,
+// read-only. Every tender field, card slot, the cash receipt, points, coins and the cheque key are
+// refused with the reason, and the second "기록" writes the sale as it was stored.
+TEST_P(CashSaleWritten, AfterALostAnswerThePaymentIsReadOnlyAndWrittenAsStored)
+{
+    if (IsSkipped())
+        return;
+    saleOnTheScreen(QStringLiteral("090000"));
+    {
+        ModalScript clean;
+        clean.keysForNextDialog({Qt::Key_Return, Qt::Key_Return});
+        ShowCashFrm();
+        ASSERT_EQ(giCashMode, 1);
+    }
+    const int mainCommit = db::fault::stepsOf(QStringLiteral("sale-write")) - 1;
+    saleOnTheScreen(QStringLiteral("100000"));
+    const QList<Qt::Key> keys = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F5,  Qt::Key_F6,
+                                 Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F11, Qt::Key_Home};
+    ModalScript script;
+    QStringList enabled;
+    script.onNextDialog([&](QDialog&) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
+        db::fault::arm(QStringLiteral("sale-write"), mainCommit, db::fault::Action::UnknownOutcome);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록": the answer is lost
+        db::fault::disarm();
+        for (QWidget* w : std::initializer_list<QWidget*>{form_->KibRecvTxt, form_->KibCardTxt, form_->KibCard2Txt,
+                                                          form_->KibCSobiTxt, form_->KibJaSangTxt, form_->KibTaSangTxt,
+                                                          form_->KibPointTxt, form_->KibCoinBtn, form_->KibMoneyChk})
+            if (w->isEnabled())
+                enabled << w->objectName();
+        for (const Qt::Key key : keys)
+            QTest::keyClick(form_->KibWriteBtn, key);
+        form_->KibJaSangTxt->setFocus();
+        QTest::keyClicks(form_->KibJaSangTxt, QStringLiteral("1000"));
+        form_->KibWriteBtn->setFocus();
+        QTest::keyClick(form_->KibWriteBtn, Qt::Key_Return);  // "기록" again
+    });
+    ShowCashFrm();
+    EXPECT_EQ(enabled, QStringList{});
+    QStringList told{SaleWriteFailedText};
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        told << SaleBeingConfirmedText;
+    EXPECT_EQ(script.messageTexts(), told);
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(written(QStringLiteral("100000")), (std::array<int, 3>{1, 1, 2}));
+    using salewrite::countRows;
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanList"), QStringLiteral("PclJaSangPum <> 0")), 0);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctJaSangpum <> 0")), 0);
+    EXPECT_EQ(PendingSaleCommit(), -1);
+}
+
+// The process ended at the first statement of the write, its intent marked "outcome unknown".
+// The payment resumed at the next start is that attempt, read-only: the card key is refused and
+// no card is asked for, and "기록" writes the sale as it was stored, the same on both databases.
+TEST_P(CashSaleWritten, AResumedBegunPaymentRefusesTheCardKeyAndIsWrittenAsStored)
+{
+    if (IsSkipped())
+        return;
+    saleOnTheScreen(QStringLiteral("110000"));
+    PanChitCsBuf.GcPctMoney = PanChitCsBuf.GcPctHab;
+    PanChitCsBuf.GcPctRGum = PanChitCsBuf.GcPctHab;
+    {
+        db::Transaction pos(goPosConn);
+        StorePendingSale(kSaleOutcomeUnknown, true);
+        pos.commit();
+    }
+    ResetSaleState();  // the next start
+    ClearPanChitCs();
+    ASSERT_EQ(ResumePendingSale(), 1);
+    int asked = 0;
+    gPaymentHooks.showCardFrm = [&asked] {
+        ++asked;
+        giSetVanCardCmitNo = QStringLiteral("30012345");
+        giCardOk = 1;
+    };
+    giCashResume = 1;
+    ModalScript script;
+    bool cardEnabled = true;
+    script.onNextDialog([&](QDialog&) {
+        cardEnabled = form_->KibCardTxt->isEnabled();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClicks(form_->KibCardTxt, QStringLiteral("12340"));
+        QTest::keyClick(form_->KibCardTxt, Qt::Key_Return);
+        if (form_->isVisible()) {
+            form_->KibWriteBtn->setFocus();
+            QTest::keyClick(form_->KibWriteBtn, Qt::Key_Return);  // "기록"
+        }
+    });
+    ShowCashFrm();
+    giCashResume = 0;
+    EXPECT_FALSE(cardEnabled);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(script.messageTexts(), QStringList{SaleBeingConfirmedText});
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(written(QStringLiteral("110000")), (std::array<int, 3>{1, 1, 2}));
+    using salewrite::countRows;
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanChit"), QStringLiteral("PctCard <> 0 OR PctMoney <> PctHab")),
+              0);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChitCs"),
+                        QStringLiteral("PctYear <> 0 AND (PctCard1 <> 0 OR PctCard <> 0 OR PctMoney <> PctHab)")),
+              0);
+    EXPECT_EQ(PendingSaleCommit(), -1);
 }
 
 KORVANE_INSTANTIATE_ENGINES(CashSaleWritten);
