@@ -232,9 +232,10 @@ TEST_P(CreditAttempt, APaymentThatMayBeOnMainTakesNoOtherTender)
     EXPECT_EQ(intents(), 0);
 }
 
-// The payment found on main without the cash receipt its retry holds: the receipt and its mark
-// on the slip go to main too, not only to the journal.
-TEST_P(CreditAttempt, APaymentFoundOnMainWritesItsReceiptThere)
+// The payment found on main is finished as it was paid: a retry holding a cash receipt the
+// attempt did not hold is another content and is refused (never a receipt on one database
+// only); the payment as stored is then written once.
+TEST_P(CreditAttempt, APaymentFoundOnMainIsFinishedAsItWasPaid)
 {
     const TPanChitCs slip = creditSlip();
     gsWorkDate = kPayDay;
@@ -248,11 +249,15 @@ TEST_P(CreditAttempt, APaymentFoundOnMainWritesItsReceiptThere)
     loseDepositAnswer(true);
     EXPECT_THROW(WritePanSale(), db::DbError);
     db::setFaultHook({});
+    const TPanChitCs asPaid = PanChitCsBuf;
     payCash(PanChitCsBuf.GcPctHab);
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = '123456789'")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = '123456789' AND PmoYear <> 0")), 0);
+    PanChitCsBuf = asPaid;
+    ClearPanMoneyCs();
     ASSERT_EQ(WritePanSale(), 1);
-    EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = '123456789'")), 1);
-    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = '123456789' AND PmoYear <> 0")), 1);
-    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctSss5 = 1")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctSss5 = 1")), 0);
     EXPECT_EQ(onMain(slip), inJournal(slip));
     EXPECT_EQ(intents(), 0);
 }
@@ -391,8 +396,8 @@ TEST_P(CreditAttempt, ACreditSaleOfUnknownOutcomeIsBookedOnceOffline)
 }
 
 // A credit sale of unknown outcome offline, then the payment window (Enter): no cash receipt is
-// issued for it (it may be on main as credit); the cash payment is refused, and Ins books the
-// credit sale, sent once, with no receipt anywhere.
+// issued for it (it may be on main as credit); the window, read-only on the attempt, books the
+// credit sale as it was stored, sent once, with no receipt anywhere.
 TEST_P(CreditAttempt, NoCashReceiptIsIssuedForACreditSaleOfUnknownOutcome)
 {
     loseSaleAnswer(true);
@@ -406,12 +411,9 @@ TEST_P(CreditAttempt, NoCashReceiptIsIssuedForACreditSaleOfUnknownOutcome)
         told.push_back(pressWrite());
     };
     StartPayment();
-    EXPECT_EQ(told, std::vector<Told>{Told::Failed});
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
     EXPECT_EQ(receiptsAsked, 0);
     EXPECT_EQ(messages, QStringList{SaleBeingConfirmedText});
-    ASSERT_EQ(CountSaleLines(), 2);
-
-    creditFromScreen(QStringLiteral("100500"));
     EXPECT_EQ(CountSaleLines(), 0);
     backOnline();
     PanDataSend();
