@@ -152,11 +152,12 @@ TDepositFrm::TDepositFrm(QWidget* parent)
     entry->addWidget(KibExitBtn);
     body()->addLayout(entry);
 
-    chain_->add(
-        KibTextTxt,
-        platform::ui::EntryOptions().digits(QStringLiteral("-")).zeros([] { return giSetKey == 2; }).leave([this] {
-            KibTextTxtExit();
-        }));
+    chain_->add(KibTextTxt,
+                platform::ui::EntryOptions()
+                    .digits(QStringLiteral("-"))
+                    .zeros([] { return giSetKey == 2; })
+                    .refuse([this] { return AmountRefusalText(ReadDepositAmount(KibTextTxt->text()).refusal); })
+                    .leave([this] { KibTextTxtExit(); }));
     chain_->setConfirm(KibEnterBtn);
     chain_->setEscape([this] { close(); });
     escCloses(KibEnterBtn, this);
@@ -226,7 +227,10 @@ void TDepositFrm::LoadDepositList()
 
 void TDepositFrm::KibTextTxtExit()
 {
-    amount_ = StrToCur(KibTextTxt->text());
+    const TypedAmount typed = ReadDepositAmount(KibTextTxt->text());
+    if (!typed.ok())
+        return;  // refused where it was typed; never recorded
+    amount_ = typed.value;
     KibTextTxt->setText(CurToMoneyStr(1, amount_));
 }
 
@@ -246,6 +250,10 @@ void TDepositFrm::KibEnterBtnClick()
     platform::ui::ReentryGuard g(enterRunning_);
     if (!g)
         return;
+    if (const TypedAmount typed = ReadDepositAmount(KibTextTxt->text()); !typed.ok()) {
+        platform::ui::refuseEntry(KibTextTxt, AmountRefusalText(typed.refusal));
+        return;
+    }
     platform::ui::DisabledWhile off(KibEnterBtn);
     KibTextTxtExit();
     if (amount_.isZero()) {

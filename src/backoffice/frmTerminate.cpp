@@ -218,9 +218,12 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
     initRow->addWidget(KibInitTxt, 1);
     initRow->addWidget(KibInitEnterBtn);
     initRow->addWidget(KibInitExitBtn);
-    initChain_->add(KibInitTxt, platform::ui::EntryOptions().digits().zeros([] { return giSetKey == 2; }).leave([this] {
-        KibInitTxtExit();
-    }));
+    initChain_->add(KibInitTxt,
+                    platform::ui::EntryOptions()
+                        .digits()
+                        .zeros([] { return giSetKey == 2; })
+                        .refuse([this] { return AmountRefusalText(ReadInitGumAmount(KibInitTxt->text()).refusal); })
+                        .leave([this] { KibInitTxtExit(); }));
     initChain_->setConfirm(KibInitEnterBtn);
     initChain_->setEscape([this] { KibInitPnl->hide(); });
     onEscape(KibInitEnterBtn, [this] { KibInitPnl->hide(); });
@@ -486,7 +489,10 @@ void TTerminateFrm::KibInitGumBtnClick()
 
 void TTerminateFrm::KibInitTxtExit()
 {
-    initAmount_ = StrToCur(KibInitTxt->text());
+    const TypedAmount typed = ReadInitGumAmount(KibInitTxt->text());
+    if (!typed.ok())
+        return;  // refused where it was typed; never recorded
+    initAmount_ = typed.value;
     KibInitTxt->setText(CurToMoneyStr(1, initAmount_));
 }
 
@@ -495,6 +501,10 @@ void TTerminateFrm::KibInitEnterBtnClick()
     platform::ui::ReentryGuard g(initRunning_);
     if (!g)
         return;
+    if (const TypedAmount typed = ReadInitGumAmount(KibInitTxt->text()); !typed.ok()) {
+        platform::ui::refuseEntry(KibInitTxt, AmountRefusalText(typed.refusal));
+        return;
+    }
     platform::ui::DisabledWhile off(KibInitEnterBtn);
     KibInitTxtExit();
     if (EnterInitGum(initAmount_))

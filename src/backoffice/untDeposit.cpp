@@ -9,6 +9,8 @@
 #include "platform/db/WriteBoth.h"
 #include "sale/untEventLog.h"
 
+#include <stdexcept>
+
 QString PassWordSafe(const QString& typed)
 {
     QString out = typed;
@@ -39,8 +41,12 @@ std::vector<DepositRow> ReadDepositList()
     return rows;
 }
 
+TypedAmount ReadDepositAmount(const QString& text) { return ReadTypedAmount(text, kCashEntryMax, true); }
+
 void SaveDeposit(Currency amount)
 {
+    if (CurAbs(amount) > Currency::fromWhole(kCashEntryMax))
+        throw std::invalid_argument(AmountRefusalText(AmountRefusal::TooLarge).toStdString());
     db::WriteBoth(
         goMainConn, goPosConn, [] { return giDbOnLine; },
         [&] {

@@ -3,6 +3,7 @@
 // kept in the POS database (TemDepsCs) until the cashier's next closing marks them, and the
 // optional deposit password of the shop-wide settings.
 
+#include "foundation/untTypedAmount.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -29,8 +30,13 @@ struct DepositRow {
 // The logged-on cashier's open deposits of every date, in date and number order.
 std::vector<DepositRow> ReadDepositList();
 
+// The amount typed for a deposit, read strictly: negative ones too, at most kCashEntryMax either
+// way (the field shows the largest with its commas).
+TypedAmount ReadDepositAmount(const QString& text);
+
 // Stores a deposit of the amount (any non-zero amount, negative ones too) for the logged-on
 // cashier at the work date and time, and journals it (905 "중간입금"), both or neither: a
 // deposit that cannot be stored (a database error, no work date) throws and nothing is
-// journalled. Leaves the stored row in TemDepsCsBuf.
+// journalled; so does an amount beyond kCashEntryMax (the cashier's message). Leaves the stored
+// row in TemDepsCsBuf.
 void SaveDeposit(Currency amount);

@@ -751,9 +751,11 @@ void ReprintClosing(const QString& date8, int chtNo)
                 QStringLiteral("전표번호:") + date8 + QStringLiteral("-") + QString::number(chtNo));
 }
 
+TypedAmount ReadInitGumAmount(const QString& text) { return ReadTypedAmount(text, kCashEntryMax, false); }
+
 bool EnterInitGum(Currency amount)
 {
-    if (amount <= Currency())
+    if (amount <= Currency() || amount > Currency::fromWhole(kCashEntryMax))
         return false;
     WriteInitGum(amount);
     // A closing under way is shown as it will be stored; the amount is the next closing's.

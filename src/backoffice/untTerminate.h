@@ -10,6 +10,7 @@
 // code and name → count, sum), grouped and ordered as the card summary has always been: by
 // code, then by name (cut to 50 characters, trailing blanks ignored) in code-point order.
 
+#include "foundation/untTypedAmount.h"
 #include "journal/untDbPanme.h"
 #include "platform/Currency.h"
 
@@ -192,9 +193,13 @@ std::vector<TemDataRow> ReadTemDataList(int year, int mon, int day);
 // Reprints a stored closing (read back from the journal) and journals it (903 "정산출력").
 void ReprintClosing(const QString& date8, int chtNo);
 
+// The initial cash as typed, read strictly: digits only, at most kCashEntryMax (the field shows
+// the largest with its commas).
+TypedAmount ReadInitGumAmount(const QString& text);
 // A typed initial cash above 0 becomes the cashier's initial cash: stored, put into the
 // preview with the expected cash (not into a closing under way, which is stored as counted),
-// journalled (906 "초기잔액"). 0 or less changes nothing and answers false.
+// journalled (906 "초기잔액"). 0 or less, or more than kCashEntryMax, changes nothing and
+// answers false.
 bool EnterInitGum(Currency amount);
 
 // The report's nine print options (machine settings PosSalePrn1 .. PosSalePrn9, 1 = ticked).

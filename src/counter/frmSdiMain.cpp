@@ -974,6 +974,15 @@ void TSdiMainFrm::FieldKeyDown(int n, int& Key)
     if (!busy || f10)
         return;
     const QString text = field(n)->text();
+    if (Key == vk::Return || Key == vk::Down) {
+        // A quantity, price or amount out of its bounds (a code scanned into the field) is
+        // refused where it was typed: the field keeps it selected, the line stays as it was.
+        if (const QString refusal = LineFieldRefusal(n, text); !refusal.isEmpty()) {
+            Key = 0;
+            platform::ui::refuseEntry(field(n), refusal);
+            return;
+        }
+    }
     const auto apply = [n, &text](int down) {
         if (n == 2)
             ApplyLineQty(down, text);

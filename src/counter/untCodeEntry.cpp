@@ -8,6 +8,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untStrings.h"
+#include "foundation/untTypedAmount.h"
 #include "foundation/untValues.h"
 #include "payment/untCoinOut.h"
 #include "platform/db/Connection.h"
@@ -652,24 +653,32 @@ void RunShortcutKey(int number)
 
 // ---------------------------------------------------------------- entry fields
 
+namespace {
+// A field's text read strictly within its bound (field 2 quantity, 3 and 4 money).
+TypedAmount typedLineValue(int field, const QString& text)
+{
+    if (field == 2)
+        return ReadTypedAmount(text, LineQtyMax, true);
+    return ReadTypedAmount(text, LineMoneyTypedMax, false);
+}
+}  // namespace
+
 std::optional<Currency> FieldValue(int field, const QString& text)
 {
-    if (field == 2) {
-        if (text.size() > QtyFieldMaxLength)
-            return std::nullopt;
-        const bool negative = text.startsWith(u'-');
-        const auto v = digitsValue(QStringView(text).mid(negative ? 1 : 0));
-        if (!v)
-            return std::nullopt;
-        return Currency::fromWhole(negative ? -*v : *v);
-    }
-    if (field == 3 || field == 4) {
-        if (text.size() > MoneyFieldMaxLength)
-            return std::nullopt;
-        const auto v = digitsValue(text);
-        return v ? std::optional<Currency>(Currency::fromWhole(*v)) : std::nullopt;
-    }
-    return std::nullopt;
+    if (field < 2 || field > 4 || text.isEmpty() ||
+        !allDigits(QStringView(text).mid(field == 2 && text.startsWith(u'-') ? 1 : 0)))
+        return std::nullopt;
+    if (text.size() > (field == 2 ? QtyFieldMaxLength : MoneyFieldMaxLength))
+        return std::nullopt;
+    const TypedAmount typed = typedLineValue(field, text);
+    return typed.ok() ? std::optional<Currency>(typed.value) : std::nullopt;
+}
+
+QString LineFieldRefusal(int field, const QString& text)
+{
+    if (field < 2 || field > 4 || text.isEmpty())
+        return {};
+    return AmountRefusalText(typedLineValue(field, text).refusal, field == 2);
 }
 
 std::optional<Currency> CheckedLineAmount(Currency a, Currency b)

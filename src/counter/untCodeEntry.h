@@ -102,10 +102,18 @@ void RunShortcutKey(int number);
 inline constexpr int QtyFieldMaxLength = 6;                 // with the sign
 inline constexpr int MoneyFieldMaxLength = 10;              // digits
 inline constexpr qint64 LineAmountMax = 999'999'999'999LL;  // won: the widest money product
+// The most a cashier types into a line: a quantity the grid's and the receipt's quantity columns
+// show whole (-9,999), a unit price or amount the grid shows whole (seven digits); a code scanned
+// into a field is never taken as a quantity or a price.
+inline constexpr qint64 LineQtyMax = 9'999;
+inline constexpr qint64 LineMoneyTypedMax = 9'999'999;
 
 // The value of a field's text: field 2 quantity (digits with an optional leading "-"), 3 unit
-// price, 4 amount (digits only); nothing for an empty, malformed or too long text.
+// price, 4 amount (digits only), within the bounds above; nothing for an empty, malformed, too
+// long or too large text.
 std::optional<Currency> FieldValue(int field, const QString& text);
+// Why a field's text is refused (the cashier's message), empty when it is taken or empty.
+QString LineFieldRefusal(int field, const QString& text);
 // a x b cut to whole won; nothing when the product leaves the money range.
 std::optional<Currency> CheckedLineAmount(Currency a, Currency b);
 // A field's text and its caret.

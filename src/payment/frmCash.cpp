@@ -18,6 +18,7 @@
 #include "platform/ui/Modal.h"
 #include "sale/untPanme.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -393,7 +394,12 @@ bool TCashFrm::eventFilter(QObject* watched, QEvent* event)
 {
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (watched == KibWriteBtn) {
-        if (event->type() == QEvent::FocusIn && !gCash.frozen)
+        // The window coming back to the front (after a message box) is no new entering: a message
+        // of the entering is never told again and again. A frozen payment computes nothing.
+        const auto reason =
+            event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
+        if (event->type() == QEvent::FocusIn && !gCash.frozen && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
             guarded(this, [this] {
                 PaymentSplit(gCash).enterWrite();
                 CashDispMoney();
@@ -408,8 +414,11 @@ bool TCashFrm::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            guarded(this, [this, field] { fieldLeft(field); });
+        bool refused = false;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !refusing_)
+            guarded(this, [this, field, &refused] { refused = !fieldLeft(field); });
+        if (refused)
+            return true;  // the field has the focus again: its text stays selected
         break;
     }
     case QEvent::KeyPress:
@@ -425,6 +434,8 @@ bool TCashFrm::typedKey(QLineEdit* field, QKeyEvent* event)
     const QString text = event->text();
     if (text.size() != 1 || !text.at(0).isPrint())
         return false;  // editing and function keys pass
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;  // commands: a paste is read when the field is left
     const QChar ch = text.at(0);
     if (ch.isDigit() || ch == u'-')
         return false;
@@ -455,13 +466,52 @@ void TCashFrm::fieldEntered(QLineEdit* field)
     field->selectAll();
 }
 
-void TCashFrm::fieldLeft(QLineEdit* field)
+QLineEdit* TCashFrm::tenderField(CashField field) const
 {
-    platform::ui::setFieldColor(field, platform::ui::EntryChain::idleColor());
-    if (!field->isEnabled() || field == KibHabTxt || field == KibInMoneyTxt)
-        return;
-    const Currency value = StrToCur(field->text());
+    switch (field) {
+    case CashField::Received:
+        return KibRecvTxt;
+    case CashField::Card1:
+        return KibCardTxt;
+    case CashField::Card2:
+        return KibCard2Txt;
+    case CashField::CSobi:
+        return KibCSobiTxt;
+    case CashField::JaSang:
+        return KibJaSangTxt;
+    case CashField::TaSang:
+        return KibTaSangTxt;
+    case CashField::Point:
+        return KibPointTxt;
+    }
+    return KibRecvTxt;
+}
+
+CashField TCashFrm::tenderOf(const QLineEdit* field) const
+{
+    for (const CashField f :
+         {CashField::Card1, CashField::Card2, CashField::CSobi, CashField::JaSang, CashField::TaSang, CashField::Point})
+        if (tenderField(f) == field)
+            return f;
+    return CashField::Received;
+}
+
+bool TCashFrm::fieldLeft(QLineEdit* field)
+{
+    if (!field->isEnabled() || field == KibHabTxt || field == KibInMoneyTxt) {
+        platform::ui::setFieldColor(field, platform::ui::EntryChain::idleColor());
+        return true;
+    }
     PaymentSplit split(gCash);
+    QString refusal;
+    const auto typed = split.typed(tenderOf(field), field->text(), refusal);
+    if (!typed) {
+        const ReentryGuard refusing(refusing_);
+        platform::ui::refuseEntry(field, refusal);
+        return false;
+    }
+    platform::ui::setFieldColor(field, platform::ui::EntryChain::idleColor());
+    const Currency value = *typed;
     if (field == KibRecvTxt) {
         split.leaveReceived(value);
         CashDispMoney();
@@ -470,7 +520,7 @@ void TCashFrm::fieldLeft(QLineEdit* field)
         const int slot = field == KibCardTxt ? 0 : 1;
         ReentryGuard g(cardExitGuard_[slot]);
         if (!g)
-            return;
+            return true;
         split.leaveCard(slot, value);
         CashDispMoney();
         CashCardRun(slot);
@@ -488,6 +538,7 @@ void TCashFrm::fieldLeft(QLineEdit* field)
             focusIfEnabled(KibRecvTxt);
         }
     }
+    return true;
 }
 
 // A card slot's amount after leaving its field: an unapproved nonzero amount runs the card job.
@@ -617,6 +668,8 @@ void TCashFrm::tenderKey(QWidget* from, int& key)
             return;  // the buttons click
         break;
     case vk::Escape:
+        if (QString refusal; field && !isCard(from) && !split.typed(tenderOf(field), field->text(), refusal))
+            CashDispMoney();  // Esc gives up a text the field refuses: it shows its amount again
         if (from == KibWriteBtn || from == KibExitBtn) {
             close();
         } else if (from == KibRecvTxt) {
@@ -641,6 +694,12 @@ void TCashFrm::KibWriteBtnClick()
 {
     if (tenderJobRunning())
         return;
+    // A click while a field holds a text it refused (and was told): that amount is typed again.
+    if (auto* f = qobject_cast<QLineEdit*>(QApplication::focusWidget()); f && f->window() == this && f->isEnabled()) {
+        QString refusal;
+        if (f != KibHabTxt && f != KibInMoneyTxt && !PaymentSplit(gCash).typed(tenderOf(f), f->text(), refusal))
+            return;
+    }
     ReentryGuard click(writeClickGuard_);
     if (!click)
         return;
@@ -693,6 +752,16 @@ void TCashFrm::KibWriteBtnClick()
     case CashWriteResult::Stopped:
         KibExitBtn->setFocus(Qt::OtherFocusReason);
         break;
+    case CashWriteResult::OutOfBounds: {
+        QString refusal;
+        if (const auto f = PaymentSplit(gCash).outOfBounds(refusal); f && tenderField(*f)->isEnabled()) {
+            platform::ui::refuseEntry(tenderField(*f), refusal);
+        } else {
+            platform::ui::messageBox(refusal, windowTitle(), platform::ui::MessageKind::Error, this);
+            KibExitBtn->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    }
     case CashWriteResult::CardNotApproved:
         platform::ui::messageBox(CardNotApprovedText, windowTitle(), platform::ui::MessageKind::Warning, this);
         KibExitBtn->setFocus(Qt::OtherFocusReason);

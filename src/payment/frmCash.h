@@ -5,6 +5,8 @@
 // when the sale was written. The rules live in payment/untCash.h; this window shows them and
 // takes the cashier's keys. After a card approval only "기록" leaves the dialog.
 
+#include "payment/untCash.h"
+
 #include <QDialog>
 
 #include <array>
@@ -62,7 +64,11 @@ protected:
 
 private:
     void fieldEntered(QLineEdit* field);
-    void fieldLeft(QLineEdit* field);
+    // false when the field's text was refused (the field keeps the focus).
+    bool fieldLeft(QLineEdit* field);
+    QLineEdit* tenderField(CashField field) const;
+    // The tender the field holds; Received for a field that is none.
+    CashField tenderOf(const QLineEdit* field) const;
     void tenderKey(QWidget* from, int& key);
     bool typedKey(QLineEdit* field, QKeyEvent* event);
     void focusIfEnabled(QWidget* w);
@@ -77,6 +83,9 @@ private:
     bool ownsWaitHook_ = false;  // the coin dispenser's wait
     bool writeGuard_ = false, writeClickGuard_ = false, cardExitGuard_[2] = {false, false}, cardJobGuard_ = false,
          supyoGuard_ = false;
+    // While a field's text is refused and it takes the focus back: the control the focus was
+    // going to never had it, and its leaving is none.
+    bool refusing_ = false;
 };
 
 inline TCashFrm* CashFrm = nullptr;

@@ -5,6 +5,7 @@
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
+#include "foundation/untTypedAmount.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCoinOut.h"
@@ -26,6 +27,7 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -181,6 +183,75 @@ void PaymentSplit::enterWrite()
 bool PaymentSplit::tendered() const
 {
     return c_.gcCashHab > Currency() ? c_.gcCashCGum >= Currency() : c_.gcCashCGum.isZero();
+}
+
+Currency PaymentSplit::fieldValue(CashField field) const
+{
+    switch (field) {
+    case CashField::Received:
+        return c_.gcCashRGum;
+    case CashField::Card1:
+        return c_.gcCashCard1;
+    case CashField::Card2:
+        return c_.gcCashCard2;
+    case CashField::CSobi:
+        return c_.gcCashCSobi;
+    case CashField::JaSang:
+        return c_.gcCashJaSang;
+    case CashField::TaSang:
+        return c_.gcCashTaSang;
+    case CashField::Point:
+        return c_.gcCashPntToMoney;
+    }
+    return {};
+}
+
+std::optional<Currency> PaymentSplit::checked(CashField field, const QString& text, bool owed, QString& refusal) const
+{
+    const bool received = field == CashField::Received;
+    const bool voucher = field == CashField::JaSang || field == CashField::TaSang;
+    const std::int64_t max = received  ? std::max(kCashEntryMax, CurAbs(c_.gcCashInMoney).wholePart())
+                             : voucher ? kCashEntryMax
+                                       : kMoneyTextMax;
+    // The received amount keeps its sign (negative only where the cash to take is: a return, or
+    // vouchers beyond the total); the other fields take the total's whatever is typed.
+    const bool negative = !received || c_.gcCashHab < Currency() || c_.gcCashInMoney < Currency();
+    const TypedAmount t = ReadTypedAmount(text, max, negative);
+    if (!t.ok()) {
+        refusal = AmountRefusalText(t.refusal);
+        return std::nullopt;
+    }
+    if (owed && (field == CashField::Card1 || field == CashField::Card2 || field == CashField::CSobi)) {
+        // Tried on a copy: the cash to take must not go past 0.
+        CashContext trial = c_;
+        PaymentSplit split(trial);
+        Currency& f = field == CashField::Card1   ? trial.gcCashCard1
+                      : field == CashField::Card2 ? trial.gcCashCard2
+                                                  : trial.gcCashCSobi;
+        f = withTotalSign(trial.gcCashHab, t.value);
+        split.calc();
+        if (!t.value.isZero() && split.pastZero()) {
+            const Currency left = fieldValue(field) + c_.gcCashInMoney;
+            refusal = QStringLiteral("* 결제할 금액(") + CurToMoneyStr(0, CurAbs(left)) +
+                      QStringLiteral(")보다 큽니다 : 금액을 확인하고 다시 입력하세요 !");
+            return std::nullopt;
+        }
+    }
+    return t.value;
+}
+
+std::optional<Currency> PaymentSplit::typed(CashField field, const QString& text, QString& refusal) const
+{
+    return checked(field, text, true, refusal);
+}
+
+std::optional<CashField> PaymentSplit::outOfBounds(QString& refusal) const
+{
+    for (const CashField f : {CashField::Received, CashField::Card1, CashField::Card2, CashField::CSobi,
+                              CashField::JaSang, CashField::TaSang, CashField::Point})
+        if (!checked(f, CurToMoneyStr(0, fieldValue(f)), false, refusal))
+            return f;
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- opening
@@ -812,6 +883,10 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
     }
     if (c.frozen)
         return writePayment(printNotChecked);
+    if (QString refusal; PaymentSplit(c).outOfBounds(refusal)) {
+        qWarning().noquote() << QStringLiteral("a working amount of the payment is out of its bounds: not written");
+        return CashWriteResult::OutOfBounds;
+    }
     if (!PaymentSplit(c).tendered())
         return CashWriteResult::NotTendered;
     const bool wantsReceipt = c.giCashMnyOk == 0 && moneyChecked && !c.gcCashMoney.isZero();

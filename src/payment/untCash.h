@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // ---------------------------------------------------------------- seams
 
@@ -148,6 +149,9 @@ inline int& giCashNoClose = gCash.giCashNoClose;
 
 // ---------------------------------------------------------------- the split
 
+// The tender fields the cashier types into.
+enum class CashField { Received, Card1, Card2, CSobi, JaSang, TaSang, Point };
+
 // The rules of the tender fields over a context. Settings are read from their globals
 // (PosBnsMoneyPoint, PosBnsMoneyPointSel, PosBnsMoneyLow).
 class PaymentSplit {
@@ -184,12 +188,25 @@ public:
     void enterWrite();
     // Enough was tendered for "기록".
     bool tendered() const;
+    // A text typed into a tender field, read strictly (ReadTypedAmount) and checked against what
+    // the field takes: the received amount at most kCashEntryMax (or the cash to take, when that
+    // is more) and negative only while the cash to take is; a voucher at most kCashEntryMax; a card
+    // slot, the internal use and the points within the money texts, a card slot and the internal
+    // use never more than is still to pay. The value as typed (the sign rule follows when it is
+    // applied), or nothing with the cashier's message in refusal.
+    std::optional<Currency> typed(CashField field, const QString& text, QString& refusal) const;
+    // "기록" checks the working amounts again: the first that its field would refuse (but for what
+    // is still to pay, which an approved card and vouchers beyond it may leave behind), with the
+    // message; nothing when all are in bounds.
+    std::optional<CashField> outOfBounds(QString& refusal) const;
 
 private:
     Currency& slot(int s) { return s == 0 ? c_.gcCashCard1 : c_.gcCashCard2; }
     bool approved(int s) const { return (s == 0 ? c_.giCashCard1Ok : c_.giCashCard2Ok) == 1; }
     // The cash to take went past 0 on the other side of the total.
     bool pastZero() const;
+    Currency fieldValue(CashField field) const;
+    std::optional<Currency> checked(CashField field, const QString& text, bool owed, QString& refusal) const;
     void resetIfPastZero(Currency& field);
     CashContext& c_;
 };
@@ -214,13 +231,14 @@ enum class CashWriteResult {
     NotTendered,      // too little was tendered: the focus goes back to the received amount
     Stopped,          // a cash-receipt job or a return's cancel was not given: nothing written
     CardNotApproved,  // a card slot holds an amount without its approval: nothing issued or written
+    OutOfBounds,      // a working amount is beyond what its field takes (PaymentSplit::outOfBounds)
     Written,          // the sale is written; giCashMode is 1
 };
 
-// "기록": the tendered check, a return's card cancels, the check that every card amount has its
-// approval, the cash receipt (or a return's cancel of it), then CashPanWrite. A frozen payment
-// goes straight to the write of its stored attempt. A write that fails freezes the dialog when
-// the main database may hold the attempt.
+// "기록": the amounts' bounds, the tendered check, a return's card cancels, the check that every
+// card amount has its approval, the cash receipt (or a return's cancel of it), then CashPanWrite.
+// A frozen payment goes straight to the write of its stored attempt. A write that fails freezes
+// the dialog when the main database may hold the attempt.
 // moneyChecked / printNotChecked: the states of the two check boxes. A database error of the
 // write leaves the slip and the dialog's state as they were before it and reaches the caller.
 CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked);

@@ -12,16 +12,6 @@
 
 namespace {
 
-// A figure of the tax line: its money text, without commas when that is too wide, and whole
-// even when that is still too wide (a cut figure would print a wrong amount).
-QString taxFigure(Currency v, int width)
-{
-    QString text = PrnMoney(v);
-    if (StrLenH(text) > width)
-        text = CurToStrZ(0, 0, v);
-    return StrLenH(text) >= width ? text : StrPadLeftH(text, width);
-}
-
 // 20 columns left-aligned + 22 columns right-aligned, CR LF.
 QString headerLine(const QString& left, const QString& right)
 {
@@ -46,6 +36,14 @@ QString PrnSlipEnd() { return gsPrnCrLf.repeated(5) + QChar(0x1B) + u'i'; }
 QString PrnLabelLine(const QString& label, const QString& value) { return label + StrPadLeftH(value, 28) + gsPrnCrLf; }
 
 QString PrnMoney(Currency v) { return CurToMoneyStr(0, v); }
+
+QString PrnMoneyFit(Currency v, int width)
+{
+    QString text = PrnMoney(v);
+    if (StrLenH(text) > width)
+        text = CurToStrZ(0, 0, v);
+    return StrLenH(text) >= width ? text : StrPadLeftH(text, width);
+}
 
 QString PrnLine(const QString& text) { return text + gsPrnCrLf; }
 
@@ -112,9 +110,10 @@ QString PrnGoodsLine(int lineNo, int taxKind, int zeroRated, int pointExcluded, 
 
 QString PrnTaxSummary(Currency qty, Currency total, Currency supply, Currency tax, Currency taxFree, Currency zeroRated)
 {
-    return QStringLiteral("[공급가") + taxFigure(supply + zeroRated, 9) + QStringLiteral("세액") + taxFigure(tax, 9) +
-           QStringLiteral("면세") + taxFigure(taxFree, 8) + u']' + gsPrnCrLf + gsPrnWideOn + QStringLiteral("총액:") +
-           gsPrnWideOff + StrPadLeftH(PrnMoney(qty), 6) + gsPrnWideOn + StrPadLeftH(PrnMoney(total), 13) + gsPrnWideOff;
+    return QStringLiteral("[공급가") + PrnMoneyFit(supply + zeroRated, 9) + QStringLiteral("세액") +
+           PrnMoneyFit(tax, 9) + QStringLiteral("면세") + PrnMoneyFit(taxFree, 8) + u']' + gsPrnCrLf + gsPrnWideOn +
+           QStringLiteral("총액:") + gsPrnWideOff + StrPadLeftH(PrnMoney(qty), 6) + gsPrnWideOn +
+           StrPadLeftH(PrnMoney(total), 13) + gsPrnWideOff;
 }
 
 QString VanNameText()

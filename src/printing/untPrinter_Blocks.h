@@ -9,7 +9,8 @@
 // report): the printer goes on to the next line by itself because the line is full.
 // Money and quantities print as money texts (CurToMoneyStr: thousands commas, fraction dropped).
 // A value wider than a right-aligned field loses its left part, one wider than a left-aligned
-// field its right part; only the three figures of the tax line print whole.
+// field its right part; the three figures of the tax line and the amounts of the closing report
+// print whole (PrnMoneyFit).
 //
 // Identification numbers (printed as barcodes, scanned back by the sales screen):
 //   sale slip: YYMMDD + last 6 digits of the slip number + SlipCheckNo of the total (14 digits);
@@ -46,6 +47,10 @@ QString PrnLabelLine(const QString& label, const QString& value);
 QString PrnMoney(Currency v);                                  // CurToMoneyStr of the amount
 QString PrnLine(const QString& text);                          // the text + CR LF
 QString PrnLabelMoney(const QString& label, Currency amount);  // PrnLabelLine of PrnMoney
+// An amount right-aligned in width columns: its money text, without the thousands separators
+// when that is too wide, and whole even when that is still too wide (a cut figure would print a
+// wrong amount).
+QString PrnMoneyFit(Currency v, int width);
 
 // ---- Blocks ----
 // The shop's print name in double width, centred in 21 columns (cut to 21); an empty print

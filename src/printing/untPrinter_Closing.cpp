@@ -16,7 +16,7 @@
 namespace {
 
 // A line of the double-width summary: 9 + 12 columns.
-QString wideLine(const QString& l, Currency v) { return l + StrPadLeftH(PrnMoney(v), 12) + gsPrnCrLf; }
+QString wideLine(const QString& l, Currency v) { return l + PrnMoneyFit(v, 12) + gsPrnCrLf; }
 
 struct Denomination {
     const char16_t* setting;
@@ -45,18 +45,18 @@ QString countTable()
         const Denomination& d = kDenominations[i];
         const Currency count = StrToCur(setting(QString::fromUtf16(d.setting)));
         amounts[i] = CurMul(1, count, Currency::fromWhole(d.won));
-        rows += QString::fromUtf16(d.label) + StrPadLeftH(PrnMoney(count), 13) + StrPadLeftH(PrnMoney(amounts[i]), 19) +
-                gsPrnCrLf + PrnSepLine();
+        rows += QString::fromUtf16(d.label) + PrnMoneyFit(count, 13) + PrnMoneyFit(amounts[i], 19) + gsPrnCrLf +
+                PrnSepLine();
     }
     const Currency notes = amounts[0] + amounts[1] + amounts[2];
     const Currency smallNotes = amounts[3] + amounts[4];
     const Currency coins = amounts[5] + amounts[6] + amounts[7] + amounts[8];
     return PrnSepLine2() + PrnLine(QStringLiteral("권     종       수   량           합    계")) + PrnSepLine2() +
-           rows + gsPrnWideOn + QStringLiteral("소  계:") + StrPadLeftH(PrnMoney(notes + smallNotes + coins), 14) +
-           gsPrnCrLf + gsPrnWideOff + PrnSepLine() + QStringLiteral("1만원권이상            ") +
-           StrPadLeftH(PrnMoney(notes), 19) + gsPrnCrLf + PrnSepLine() + QStringLiteral("5천+1천원권            ") +
-           StrPadLeftH(PrnMoney(smallNotes), 19) + gsPrnCrLf + PrnSepLine() +
-           QStringLiteral("10~500 동전            ") + StrPadLeftH(PrnMoney(coins), 19) + gsPrnCrLf + PrnSepLine();
+           rows + gsPrnWideOn + QStringLiteral("소  계:") + PrnMoneyFit(notes + smallNotes + coins, 14) + gsPrnCrLf +
+           gsPrnWideOff + PrnSepLine() + QStringLiteral("1만원권이상            ") + PrnMoneyFit(notes, 19) +
+           gsPrnCrLf + PrnSepLine() + QStringLiteral("5천+1천원권            ") + PrnMoneyFit(smallNotes, 19) +
+           gsPrnCrLf + PrnSepLine() + QStringLiteral("10~500 동전            ") + PrnMoneyFit(coins, 19) + gsPrnCrLf +
+           PrnSepLine();
 }
 
 QString deposits(const TTemDataCs& t)
@@ -75,7 +75,7 @@ QString deposits(const TTemDataCs& t)
         return {};
     QString text;
     const auto depositLine = [](const QString& l, const QString& date, const QString& time, Currency v) {
-        return l + Date8To10(date) + u' ' + Time6To8(time) + StrPadLeftH(PrnMoney(v), 13) + gsPrnCrLf;
+        return l + Date8To10(date) + u' ' + Time6To8(time) + PrnMoneyFit(v, 13) + gsPrnCrLf;
     };
     for (std::size_t k = 0; k < slots.size(); ++k)
         if (!slots[k].first.isZero())
@@ -115,7 +115,7 @@ QString PrnCloseReportText(int mode)
     if (returns)
         list(QStringLiteral("[ 상품반품내역 ]"), r.GsTemText3);
 
-    t += gsPrnWideOn + QStringLiteral("총판매 : ") + StrPadLeftH(PrnMoney(r.GcTemHab), 12) + gsPrnCrLf + gsPrnWideOff;
+    t += gsPrnWideOn + QStringLiteral("총판매 : ") + PrnMoneyFit(r.GcTemHab, 12) + gsPrnCrLf + gsPrnWideOff;
     t += PrnLabelMoney(QStringLiteral("(반품 금액) : "), r.GcTemMnsHab) + PrnSepLine();
     t += PrnLabelMoney(QStringLiteral("현 금 판 매 : "), r.GcTemMoney) +
          PrnLabelMoney(QStringLiteral("신 용 판 매 : "), r.GcTemCard) +

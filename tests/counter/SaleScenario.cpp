@@ -1130,6 +1130,7 @@ private:
             return Press::NotTendered;
         case CashWriteResult::Stopped:
         case CashWriteResult::CardNotApproved:
+        case CashWriteResult::OutOfBounds:
             note(QStringLiteral("기록: stopped"));
             return Press::Stopped;
         case CashWriteResult::Written:

@@ -129,11 +129,14 @@ TEST(EntryFields, ValuesHaveLengthLimits)
     const Case cases[] = {
         {2, "12", 12},
         {2, "-12", -12},
-        {2, "-99999", -99999},
+        {2, "-9999", -9999},
+        {2, "-10000", std::nullopt},  // beyond the quantity column
+        {2, "880951", std::nullopt},  // a scanned code cut to the field
         {2, "1234567", std::nullopt},
         {2, "1-2", std::nullopt},
         {2, "", std::nullopt},
-        {3, "9999999999", 9999999999LL},
+        {3, "9999999", 9999999},
+        {3, "10000000", std::nullopt},  // beyond the price column
         {3, "99999999999", std::nullopt},
         {3, "-5", std::nullopt},
         {4, "5000", 5000},

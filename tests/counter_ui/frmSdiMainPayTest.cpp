@@ -3,6 +3,9 @@
 // a sale, and every function key and its button reaching its action. Over a main database of
 // each engine and a SQLite POS database.
 
+#include "backoffice/frmDeposit.h"
+#include "backoffice/frmTerminate.h"
+#include "backoffice/untTerminate.h"
 #include "backoffice/untWatHelp.h"
 #include "counter/SaleWriteFixture.h"
 #include "counter/frmDisplayCst.h"
@@ -38,6 +41,7 @@
 #include "support/EventWait.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
@@ -50,6 +54,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using platform::ui::ModalScript;
@@ -583,4 +588,134 @@ TEST_P(PayingScreen, AFrozenSaleRefusesEveryChangingKeyUntilItIsFinishedAsWritte
     EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 1);
     EXPECT_EQ(countRows(goMainConn, u"PanGods"_s), 2);
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+// Amounts typed or scanned into the amount fields of the counter's windows beyond what the field
+// takes (a barcode scanned into the wrong field, a paste, a slip of the hand): each is refused
+// where it was typed with the cashier's message, the field keeps the focus with the text
+// selected, Esc still leads out of the window, and nothing is written or changed.
+TEST_P(PayingScreen, AmountsBeyondTheirFieldsAreRefusedWhereTyped)
+{
+    const QString tooLarge = u"* 금액이 너무 큽니다 : 금액을 확인하고 다시 입력하세요 !"_s;
+    const QString malformed = u"* 금액이 올바르지 않습니다 : 금액을 확인하고 다시 입력하세요 !"_s;
+    const QString negative = u"* 마이너스 금액은 입력할 수 없습니다 : 금액을 확인하고 다시 입력하세요 !"_s;
+    const QString qtyTooLarge = u"* 수량이 너무 큽니다 : 수량을 확인하고 다시 입력하세요 !"_s;
+    const QString overTotal = u"* 결제할 금액(950)보다 큽니다 : 금액을 확인하고 다시 입력하세요 !"_s;
+    enum class Window { Payment, SaleLine, Deposit, InitialCash };
+    struct Case {
+        Window window;
+        const char* field;
+        QList<Qt::Key> before;  // the keys that reach the field
+        QString text;
+        bool pasted;
+        QString message;
+    };
+    const Case cases[] = {
+        {Window::Deposit, "KibTextTxt", {}, u"8809512001"_s, false, tooLarge},  // was cut to 880,951,200
+        {Window::Deposit, "KibTextTxt", {}, u"1234567890"_s, false, tooLarge},  // was cut to 123,456,789
+        {Window::InitialCash, "KibInitTxt", {}, u"1234567890"_s, false, tooLarge},
+        {Window::InitialCash, "KibInitTxt", {}, u"-5000"_s, true, negative},
+        {Window::Payment, "KibRecvTxt", {}, u"8809512001077"_s, false, tooLarge},  // a scanned barcode
+        {Window::Payment, "KibRecvTxt", {}, u"880951200107712"_s, false, tooLarge},
+        {Window::Payment, "KibRecvTxt", {}, u"9999999999999999999"_s, false, tooLarge},  // was 0: exact cash
+        {Window::Payment, "KibRecvTxt", {}, u"8,809,512,001,077"_s, true, tooLarge},
+        {Window::Payment, "KibRecvTxt", {}, u"12-34"_s, false, malformed},  // was 1,234
+        {Window::Payment, "KibRecvTxt", {}, u"-5000"_s, false, negative},   // the write silently did nothing
+        {Window::Payment, "KibJaSangTxt", {Qt::Key_F6}, u"880951200107712"_s, false, tooLarge},
+        {Window::Payment, "KibTaSangTxt", {Qt::Key_F7}, u"8809512001077"_s, false, tooLarge},
+        {Window::Payment, "KibCardTxt", {Qt::Key_F2}, u"5000"_s, false, overTotal},  // was set back to 0
+        {Window::Payment, "KibCSobiTxt", {Qt::Key_F5}, u"5000"_s, false, overTotal},
+        {Window::SaleLine, "KibSuTxt", {Qt::Key_Up, Qt::Key_Return}, u"8809512001077"_s, false, qtyTooLarge},
+        {Window::SaleLine, "KibDangaTxt", {Qt::Key_Up, Qt::Key_F6}, u"8809512001077"_s, false, tooLarge},
+    };
+    insertGoods(11, u"8801234567893"_s, 950);
+    gSdiLaunchers.showDeposit = [this] { ShowDepositFrm(screen.get()); };
+    gSdiLaunchers.showTerminate = [this] { ShowTerminateFrm(screen.get()); };
+    ModalScript& modal = *script;
+    const auto logRows = [](db::Connection& c) { return countRows(c, u"PosLogs"_s, u"PlgSel IN (905, 906)"_s); };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text.toStdString());
+        const auto shown = static_cast<qsizetype>(modal.messages().size());
+        QStringList told;      // the messages when the entry was refused
+        QString focusedField;  // and where the focus was
+        bool selected = false;
+        bool leftByEsc = false;
+        const auto enter = [&](QWidget* field) {
+            for (const Qt::Key k : c.before)
+                QTest::keyClick(QApplication::focusWidget(), k);
+            if (c.pasted) {
+                QGuiApplication::clipboard()->setText(c.text);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(QApplication::focusWidget(), c.text);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            told = modal.messageTexts().mid(shown);
+            auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            focusedField = edit ? edit->objectName() : QString();
+            // The text as typed (as much of it as the field holds), all of it selected.
+            selected = edit && edit == field && !edit->text().isEmpty() && c.text.startsWith(edit->text()) &&
+                       edit->selectedText() == edit->text();
+        };
+        const auto escapeFrom = [&](QDialog& d) {
+            for (int i = 0; i < 4 && d.isVisible(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            leftByEsc = !d.isVisible();
+        };
+        const int closedBefore = modal.dialogsClosedByScript();
+        if (c.window == Window::Deposit) {
+            modal.onNextDialog([&](QDialog& d) {
+                enter(d.findChild<QLineEdit*>(QString::fromLatin1(c.field)));
+                escapeFrom(d);
+            });
+            key(Qt::Key_Delete);
+        } else if (c.window == Window::InitialCash) {
+            modal.onNextDialog([&](QDialog& d) {
+                auto& form = dynamic_cast<TTerminateFrm&>(d);
+                form.KibInitGumBtn->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(form.KibInitGumBtn, Qt::Key_Return);  // the initial cash panel
+                enter(form.KibInitTxt);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the panel closes
+                leftByEsc = !form.KibInitPnl->isVisible();
+                form.KibExitBtn->click();
+            });
+            screen->mnuTerminateMenuItem->trigger();
+        } else {
+            if (CountSaleLines() == 0)
+                scan(u"8801234567893"_s);
+            ASSERT_EQ(CountSaleLines(), 1);
+            if (c.window == Window::Payment) {
+                modal.onNextDialog([&](QDialog& d) {
+                    enter(d.findChild<QLineEdit*>(QString::fromLatin1(c.field)));
+                    escapeFrom(d);
+                });
+                type(u" "_s);
+            } else {
+                ASSERT_NE(focused(), nullptr);  // the screen is in front again
+                enter(screen->findChild<QLineEdit*>(QString::fromLatin1(c.field)));
+                key(Qt::Key_Escape);
+                leftByEsc = focused() == screen->KibBarcodeTxt;
+            }
+        }
+        EXPECT_EQ(told.value(0), c.message);
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(focusedField, QString::fromLatin1(c.field));
+        EXPECT_TRUE(selected);
+        EXPECT_TRUE(leftByEsc);
+        EXPECT_EQ(modal.dialogsClosedByScript(), closedBefore);
+        // Nothing written: no sale, deposit or initial cash, no journal row of them.
+        EXPECT_EQ(countRows(goMainConn, u"PanChit"_s), 0);
+        EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 0);
+        EXPECT_EQ(countRows(goPosConn, u"TemDepsCs"_s), 0);
+        EXPECT_EQ(logRows(goMainConn) + logRows(goPosConn), 0);
+        EXPECT_EQ(ReadInitGum(), Currency());
+        EXPECT_NE(giCashMode, 1);
+        if (CountSaleLines() == 1) {
+            EXPECT_EQ(gSaleLines[1].gcLineSu, Currency(1));
+            EXPECT_EQ(gSaleLines[1].gcLineDanga, Currency(950));
+            EXPECT_EQ(screen->KibTotHabLbl->text(), u"950"_s);
+        }
+    }
+    EXPECT_FALSE(log9().contains(u"계산완결"_s));
 }

@@ -394,6 +394,49 @@ TEST_F(CashCompletion, AFailedWriteLeavesEverythingForASecondPress)
     EXPECT_EQ(giCashMode, 1);
 }
 
+// What each tender field takes of a typed text, and "기록" checking the working amounts again: an
+// amount put past its bound by any way (here set directly) is never written.
+TEST_F(CashCompletion, TenderFieldsTakeOnlyAmountsInTheirBounds)
+{
+    struct Case {
+        int total;
+        CashField field;
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {950, CashField::Received, "99,999,999", true},
+        {950, CashField::Received, "100000000", false},
+        {150000000, CashField::Received, "150000000", true},  // a total beyond the cash bound is paid
+        {950, CashField::Received, "-5000", false},
+        {-950, CashField::Received, "-950", true},
+        {950, CashField::Received, "12-34", false},
+        {950, CashField::JaSang, "50000", true},  // vouchers beyond the total give change
+        {950, CashField::TaSang, "8809512001077", false},
+        {950, CashField::Card1, "950", true},
+        {950, CashField::Card2, "-950", true},  // the sign rule turns it
+        {950, CashField::Card1, "951", false},
+        {950, CashField::CSobi, "5000", false},
+        {950, CashField::Point, "9999999999999", false},
+    };
+    for (const Case& c : cases) {
+        openSlip(won(c.total));
+        QString refusal;
+        const auto v = PaymentSplit(gCash).typed(c.field, QString::fromLatin1(c.text), refusal);
+        EXPECT_EQ(v.has_value(), c.taken) << c.text;
+        EXPECT_EQ(refusal.isEmpty(), c.taken) << c.text;
+    }
+    openSlip(won(950));
+    gCash.gcCashJaSang = Currency::fromWhole(880951200107712LL);
+    PaymentSplit(gCash).calc();
+    QString refusal;
+    EXPECT_EQ(PaymentSplit(gCash).outOfBounds(refusal), CashField::JaSang);
+    EXPECT_EQ(refusal, u"* 금액이 너무 큽니다 : 금액을 확인하고 다시 입력하세요 !");
+    EXPECT_EQ(CashWriteExecute(false, false), CashWriteResult::OutOfBounds);
+    EXPECT_EQ(seen_.writes, 0);
+    EXPECT_EQ(giCashMode, 0);
+}
+
 TEST_F(CashCompletion, TooLittleTenderedWritesNothing)
 {
     openSlip(won(12340));

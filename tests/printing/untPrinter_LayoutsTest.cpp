@@ -690,6 +690,27 @@ TEST_P(Layouts, ClosingReportReadsCashierAndOptionsAtPrintTime)
     EXPECT_NE(printed(captured()).find("계산원:(000033)박마감"), std::string::npos);
 }
 
+// An amount wider than its column of the closing report prints without its thousands separators,
+// never cut at the left into another amount.
+TEST_P(Layouts, ClosingReportPrintsWideAmountsWhole)
+{
+    ClearTemDataCs();
+    TTemDataCs& t = TemDataCsBuf;
+    t.GcTemPsnKey = Currency(5);
+    t.GcTemHab = layoutWon(1004403112);            // 총판매: 12 columns
+    t.GcTemMnyNowGum = layoutWon(1004403112);      // 실잔액: 12 columns
+    t.GcTemMnyDps1Gum = layoutWon(21004403112LL);  // 중간입금1: 13 columns
+    t.GsTemMnyDps1WrtDate = kToday;
+    t.GsTemMnyDps1WrtTime = QStringLiteral("150000");
+    PrintCloseReport(kToday, 0, 0);
+    const std::string out = printed(captured());
+    EXPECT_EQ(out.find(",004,403,112"), std::string::npos) << out;  // no cut figure
+    EXPECT_NE(out.find("«총판매 :   1004403112»"), std::string::npos);
+    EXPECT_NE(out.find("«실잔액 :   1004403112»"), std::string::npos);
+    EXPECT_NE(out.find("중간입금1 2026-12-12 15:00:00  21004403112"), std::string::npos);
+    EXPECT_NE(out.find("«기  초 :            0»"), std::string::npos);  // those that fit as before
+}
+
 KORVANE_INSTANTIATE_ENGINES(Layouts);
 
 }  // namespace

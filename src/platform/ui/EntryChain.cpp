@@ -2,6 +2,7 @@
 
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -19,6 +20,15 @@ void setFieldColor(QWidget* field, const QColor& color)
 }
 
 QColor fieldColor(const QWidget* field) { return field->palette().color(QPalette::Base); }
+
+void refuseEntry(QLineEdit* field, const QString& message)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    messageBox(message, field->window()->windowTitle(), MessageKind::Error, field->window());
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
 
 EntryChain::EntryChain(QObject* parent) : QObject(parent) {}
 
@@ -98,8 +108,20 @@ bool EntryChain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         // Another window (a message box, a dialog) in front is no leaving of the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        // Nor is the leaving of a field the focus never entered (it was on its way there when
+        // another field refused its text and took the focus back).
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !field.entered)
             return false;
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (field.options.refusal && edit && widget->isVisible()) {
+            QString message;
+            const std::function<QString()> check = field.options.refusal;
+            guarded(widget->window(), [&] { message = check(); });
+            if (!message.isEmpty()) {
+                refuseEntry(edit, message);
+                return true;  // the field has the focus again: its text stays selected
+            }
+        }
         field.entered = false;
         setFieldColor(widget, idleColor());
         if (field.options.onLeave) {
@@ -137,6 +159,8 @@ bool EntryChain::handleKey(Field& field, QEvent* event)
     const QString text = keyEvent->text();
     if (text.isEmpty() || text.at(0).category() == QChar::Other_Control)
         return false;  // Backspace, arrows, Delete, Home ... work as usual
+    if (keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;  // commands (a paste is checked when the field is left)
     const QChar c = text.at(0);
     const EntryOptions& options = field.options;
     if (options.zeroShortcuts && (c == u'=' || c == u'.') && options.zeroShortcuts()) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 namespace platform::ui {
@@ -26,6 +27,10 @@ struct EntryOptions {
     bool selectAllOnEnter = false;
     // Runs when the focus moves from this field to another control of its window.
     std::function<void()> onLeave;
+    // Asked first when the focus moves from this field to another control of its shown window:
+    // a message refuses what the field holds (refuseEntry: the field keeps the focus with its
+    // text selected, the message is told) and onLeave does not run.
+    std::function<QString()> refusal;
 
     // Built in a row: EntryOptions().digits(QStringLiteral("-")).leave([this] { ... })
     EntryOptions& digits(const QString& also = {})
@@ -47,6 +52,11 @@ struct EntryOptions {
     EntryOptions& leave(std::function<void()> normaliser)
     {
         onLeave = std::move(normaliser);
+        return *this;
+    }
+    EntryOptions& refuse(std::function<QString()> check)
+    {
+        refusal = std::move(check);
         return *this;
     }
 };
@@ -93,6 +103,11 @@ private:
     std::function<void()> onEscape_;
     bool wrapUp_ = false;
 };
+
+// Refuses what a field holds: the field keeps (or takes back) the focus with its whole text
+// selected, and the message is told in an error box over its window. The cashier types the
+// amount again, or leaves the entry as the window's Esc does.
+void refuseEntry(QLineEdit* field, const QString& message);
 
 // Sets a control's background (the field colour of the entry windows).
 void setFieldColor(QWidget* field, const QColor& color);
