@@ -97,6 +97,8 @@ struct Queue {
     QStringList identity;     // columns that tell the row from another under the same key
     QStringList ownIdentity;  // columns that find the row on main under any number (empty: none)
     std::function<bool(const R&)> hasOwnIdentity;  // the rows ownIdentity tells apart (empty: every row)
+    // In place of ownIdentity: the number of the row on main found by its own identity, or none.
+    std::function<std::optional<int>(const R&)> findOnMain;
     int sentFlag = 0;                  // the flag of the copy on the main database
     QStringList cleared;               // further POS-only columns that the copy carries as 0
     R* rd = nullptr;                   // read buffer
@@ -186,6 +188,8 @@ bool onMain(const Queue<R>& q, const R& row, int landed)
 template <class R>
 std::optional<int> heldOnMain(const Queue<R>& q, const R& row)
 {
+    if (q.findOnMain)
+        return q.findOnMain(row);
     if (q.ownIdentity.isEmpty() || (q.hasOwnIdentity && !q.hasOwnIdentity(row)))
         return std::nullopt;
     QVariantList values;
@@ -698,6 +702,42 @@ Queue<R> plainQueue(const char* table, const char* p, const char* flag, const ch
     return q;
 }
 
+// A closing's journal row (8, and 7 for each held slip it closed) on the main database, found by
+// the closing (counter, cashier, write date and time in PlgSss2 and PlgSss3) and, for a row 7, the
+// held slip's own date and number: whatever work date each attempt journalled it under, in the
+// month of the closing or of the row. A row written before the rows carried the closing is found
+// by its day, slip, event and detail. Other rows have no identity of their own (none).
+std::optional<int> closingRowOnMain(const TPosLogs& r)
+{
+    if (r.GiPlgSel != 7 && r.GiPlgSel != 8)
+        return std::nullopt;
+    QStringList columns{QStringLiteral("PlgPosNo"), QStringLiteral("PlgPsnKey"), QStringLiteral("PlgSel")};
+    std::vector<std::pair<int, int>> months{{r.GiPlgYear, r.GiPlgMon}};
+    if (r.GiPlgSss2 != 0) {
+        columns += {QStringLiteral("PlgSss2"), QStringLiteral("PlgSss3")};
+        if (r.GiPlgSel == 7)
+            columns += {QStringLiteral("PlgSetDate"), QStringLiteral("PlgChtNo")};
+        const std::pair<int, int> closed{r.GiPlgSss2 / 10000, r.GiPlgSss2 / 100 % 100};
+        if (closed != months.front() && closed.second >= 1 && closed.second <= 12)
+            months.insert(months.begin(), closed);
+    } else {
+        columns += {QStringLiteral("PlgYear"),    QStringLiteral("PlgMon"),   QStringLiteral("PlgDay"),
+                    QStringLiteral("PlgSetDate"), QStringLiteral("PlgChtNo"), QStringLiteral("PlgText1")};
+    }
+    QVariantList values;
+    for (const QString& c : columns)
+        values.push_back(valueOf(r, c));
+    for (const auto& [year, mon] : months) {
+        const QString table = QStringLiteral("PosLogs") + MainTableSuffix(QStringLiteral("PosLogs"), year, mon);
+        if (months.size() > 1 && !goMainConn.tableExists(table))
+            continue;
+        const QVariant v = goMainConn.scalar(QStringLiteral("SELECT PlgSeq FROM ") + table + whereOf(columns), values);
+        if (v.isValid())
+            return db::fieldInt(v);
+    }
+    return std::nullopt;
+}
+
 const QStringList kDayNo{QStringLiteral("Year"), QStringLiteral("Mon"), QStringLiteral("Day"), QStringLiteral("No")};
 const QStringList kDayChtNo{QStringLiteral("Year"), QStringLiteral("Mon"), QStringLiteral("Day"),
                             QStringLiteral("ChtNo")};
@@ -742,11 +782,9 @@ void PanDataSend()
         PosLogsRdBuf, PosLogsWrBuf, [] { InsertPosLogs(0); });
     // The rows of a closing (8, and 7 for each held slip it closed) happen once per closing or
     // held slip: a closing finished offline after an attempt whose main commit was never seen
-    // journals them again, and the main database may hold them already from that attempt.
-    logs.ownIdentity = {QStringLiteral("PlgYear"),  QStringLiteral("PlgMon"),   QStringLiteral("PlgDay"),
-                        QStringLiteral("PlgChtNo"), QStringLiteral("PlgPosNo"), QStringLiteral("PlgPsnKey"),
-                        QStringLiteral("PlgSel"),   QStringLiteral("PlgText1")};
-    logs.hasOwnIdentity = [](const TPosLogs& r) { return r.GiPlgSel == 7 || r.GiPlgSel == 8; };
+    // journals them again (maybe on another work day), and the main database may hold them
+    // already from that attempt.
+    logs.findOnMain = closingRowOnMain;
     sendTable(logs);
 
     // A closing has an identity of its own (counter, cashier, write date and time, unique on its
