@@ -491,6 +491,7 @@ void storeIntent(const TTemDataCs& record, int before, int holds)
                               "taking back the mark of a closing that never reached the main database");
     };
     CashierOfTheJournal cashier(record.GcTemPsnKey);
+    const PosLogOfClosing journalOf(record.GsTemWrtDate, record.GsTemWrtTime);
     bool worked = false;  // the work ran to its end: what fails now is a commit
     try {
         db::WriteBoth(

@@ -339,6 +339,48 @@ void slipAction(int mode)
     }
 }
 
+// A sale slip by its 14-digit number: the one of that date and number whose total gives the
+// printed check number, in the journal (not for points) and, for a return or points, on the main
+// database. "" when it was read and passes the mode's filter, else what the cashier is told.
+QString readSaleByCheck(int mode, const SeekEntry& e, const QString& date)
+{
+    const auto& reader = gSeekPanelActions.readPanSlipChecked;
+    if (!reader)
+        return seekmsg::SaleNotFound;
+    const bool online = giDbOnLine == 1;
+    const CheckedPanSlip r = reader(date, e.chtNo, e.check, mode != 8, (mode == 5 || mode == 8) && online);
+    switch (r.result) {
+    case CheckedSlip::Found:
+        return {};
+    case CheckedSlip::Several:
+        return seekmsg::SaleSeveral;
+    case CheckedSlip::Excluded:
+        return mode == 5 && PanChitCsBuf.GcPctHab >= Currency() ? ReturnedAlreadyText : seekmsg::SaleNotFound;
+    case CheckedSlip::None:
+        break;
+    }
+    // Offline the receipt of another counter's sale cannot be checked for a return made elsewhere.
+    return mode == 5 && !online ? ReturnNeedsMainText : seekmsg::SaleNotFound;
+}
+
+// A sale slip by its typed number: the journal's, and for a return online the snapshot's; "" when
+// read, else what the cashier is told.
+QString readSaleByNumber(int mode, const QString& date, int no)
+{
+    const SeekPanelActions& a = gSeekPanelActions;
+    bool ok = false;
+    if (mode == 8)
+        ok = a.readPanSlip && a.readPanSlip(date, no, PanSlipSnapshot) == 1;
+    else
+        ok = readSale(date, no, mode == 5) >= 0;
+    if (ok)
+        return {};
+    if (mode == 5 && a.returnNotFound)
+        if (QString why = a.returnNotFound(date, no); !why.isEmpty())
+            return why;
+    return seekmsg::SaleNotFound;
+}
+
 SeekOutcome slipMode(int mode, const SeekEntry& e)
 {
     if (mode == 8 && giDbOnLine != 1)
@@ -347,16 +389,11 @@ SeekOutcome slipMode(int mode, const SeekEntry& e)
         return badNumber();
     const QString date = e.slipDate8();
     setPanHelp(seltOf(mode), date, e.chtNo);
-    const SeekPanelActions& a = gSeekPanelActions;
-    bool ok = false;
-    if (mode == 8)
-        ok = a.readPanSlip && a.readPanSlip(date, e.chtNo, PanSlipSnapshot) == 1;
-    else
-        ok = readSale(date, e.chtNo, mode == 5) >= 0;
-    if (!ok)
-        // Offline, the slip of another counter cannot be checked for a return made elsewhere.
-        return notFound(mode == 5 && giDbOnLine != 1 ? ReturnNeedsMainText : seekmsg::SaleNotFound);
+    const QString missing = e.id.size() == 14 ? readSaleByCheck(mode, e, date) : readSaleByNumber(mode, date, e.chtNo);
+    if (!missing.isEmpty())
+        return notFound(missing);
     if (mode == 5) {
+        const SeekPanelActions& a = gSeekPanelActions;
         if (const QString refusal = a.returnRefusal ? a.returnRefusal() : QString(); !refusal.isEmpty())
             return notFound(refusal);
     }
@@ -652,6 +689,9 @@ SeekPanelActions::SeekPanelActions()
         }
         return std::vector<int>{};
     })
+    , readPanSlipChecked([](const QString& date, int no, int check, bool journal, bool snapshot) {
+        return ReadPanSlipChecked(date, no, check, journal, snapshot, PanChitFilter());
+    })
     , printReceipt(PrintReceipt)
     , printDlvSlip(PrintDlvSlip)
     , printCashReceipt(PrintCashReceipt)
@@ -659,6 +699,7 @@ SeekPanelActions::SeekPanelActions()
     , printWatSlip(PrintWatSlip)
     , printCstDlvSlip(PrintCstDlvSlip)
     , returnRefusal([] { return ReturnRefusal(PanChitCsBuf); })
+    , returnNotFound(ReturnNotFoundText)
     , writeLog([](int code, const QString& title, const QString& detail, const QString& date, int no) {
         WritePosLog(code, title, detail, date, no);
     })
@@ -685,10 +726,14 @@ SeekEntry ParseSeekEntry(const QString& entry)
     e.date6 = StrRight(gsWorkDate, 6);
     if (e.text.size() == 13 || e.text.size() == 14) {
         e.id = e.text;
-        // A sale's 14-digit number: date and number; the check digits are not verified.
+        // A sale's 14-digit number: date, number and the check number of the sale's total.
         if (e.text.size() == 14) {
             e.date6 = e.text.left(6);
             e.chtNo = chtNoInRange(e.text.mid(6, 6));
+            bool digits = false;
+            e.check = e.text.mid(12, 2).toInt(&digits);
+            if (!digits)
+                e.check = -1;
             return e;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "platform/Currency.h"
 #include "sale/untLookupFilter.h"
+#include "sale/untMainPanRead.h"
 #include "sale/untPanme.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ struct SeekEntry {
     QString date6;   // YYMMDD of the slip ("" when the entry names none)
     int chtNo = 0;   // slip number, 1..999,999 (0: none)
     QString id;      // a printed identification number of 13 or 14 characters, else ""
+    int check = -1;  // a sale's 14-digit number: its last two digits, the check number of its total
     // The 8-digit slip date (the century from CenturyOfYy); "" without date6.
     QString slipDate8() const;
 };
@@ -57,6 +59,7 @@ QString LastSlipText();
 namespace seekmsg {
 inline const QString BadNumber = QStringLiteral("? 전표번호 오류");
 inline const QString SaleNotFound = QStringLiteral("? 판매전표 검색오류");
+inline const QString SaleSeveral = QStringLiteral("? 판매전표 검색오류 - 같은 번호의 전표가 여러 장입니다");
 inline const QString HeldNotFound = QStringLiteral("? 대기전표 검색오류");
 inline const QString DeliveryNotFound = QStringLiteral("? 배달전표 검색오류");
 inline const QString ScreenNotFound = QStringLiteral("? 화면전표 검색오류");
@@ -105,6 +108,10 @@ struct SeekPanelActions {
     std::function<int(const QString& date, int no)> readBdlSlip;
     std::function<int(const QString& date, int no)> readPrtSlip;
     std::function<std::vector<int>(SeekSlipKind kind, const QString& date, int printedNo)> slipsPrintedAs;
+    // A sale slip by its 14-digit number (ReadPanSlipChecked with the panel's filter): from the
+    // journal, the main database's snapshots, or both.
+    std::function<CheckedPanSlip(const QString& date, int no, int check, bool journal, bool snapshot)>
+        readPanSlipChecked;
     // The prints (date, number, mode) and the blank delivery form of the current customer.
     std::function<void(const QString&, int, int)> printReceipt;
     std::function<void(const QString&, int, int)> printDlvSlip;
@@ -114,6 +121,9 @@ struct SeekPanelActions {
     std::function<void()> printCstDlvSlip;
     // Whether the sale slip in PanChitCsBuf may be returned: "" when it may, else the message.
     std::function<QString()> returnRefusal;
+    // Why a sale slip typed by its number was not found for a return (ReturnNotFoundText): "" when
+    // there is nothing more to say than that.
+    std::function<QString(const QString& date, int no)> returnNotFound;
     // The event log (code, title, detail, slip date, number).
     std::function<void(int, const QString&, const QString&, const QString&, int)> writeLog;
 

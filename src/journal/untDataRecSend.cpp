@@ -10,6 +10,7 @@
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "journal/untReturnJournal.h"
 #include "journal/untSaleContent.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
@@ -87,15 +88,17 @@ QString whereOf(const QStringList& columns)
 template <class R>
 struct Queue {
     QString table;
-    QString flag;                      // the sent flag: 0 queued, kInFlight in flight
-    QString marker;                    // the spare column that holds the main database's number in flight
-    QString number;                    // the column the main database numbers afresh
-    QString queued;                    // the rest of the filter beside the flag
-    QString order;                     // the order of sending
-    QStringList key;                   // the row's key (delete on the POS database, look-up on the main one)
-    QStringList identity;              // columns that tell the row from another under the same key
-    QStringList ownIdentity;           // columns that find the row on main under any number (empty: none)
+    QString flag;             // the sent flag: 0 queued, kInFlight in flight
+    QString marker;           // the spare column that holds the main database's number in flight
+    QString number;           // the column the main database numbers afresh
+    QString queued;           // the rest of the filter beside the flag
+    QString order;            // the order of sending
+    QStringList key;          // the row's key (delete on the POS database, look-up on the main one)
+    QStringList identity;     // columns that tell the row from another under the same key
+    QStringList ownIdentity;  // columns that find the row on main under any number (empty: none)
     std::function<bool(const R&)> hasOwnIdentity;  // the rows ownIdentity tells apart (empty: every row)
+    // In place of ownIdentity: the number of the row on main found by its own identity, or none.
+    std::function<std::optional<int>(const R&)> findOnMain;
     int sentFlag = 0;                  // the flag of the copy on the main database
     QStringList cleared;               // further POS-only columns that the copy carries as 0
     R* rd = nullptr;                   // read buffer
@@ -185,6 +188,8 @@ bool onMain(const Queue<R>& q, const R& row, int landed)
 template <class R>
 std::optional<int> heldOnMain(const Queue<R>& q, const R& row)
 {
+    if (q.findOnMain)
+        return q.findOnMain(row);
     if (q.ownIdentity.isEmpty() || (q.hasOwnIdentity && !q.hasOwnIdentity(row)))
         return std::nullopt;
     QVariantList values;
@@ -426,30 +431,137 @@ void loadSale()
     ReadPanCard(1, h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
 }
 
-// The rows of the shop's journal of returns that a queued return wrote go with it. A sale the
-// main database holds as returned already (another counter returned it online meanwhile) keeps
-// that row: the return itself stands, as every return written offline does.
+// ---------------------------------------------------------------- the journal of returns
+
+// Whether the main database has the journal of returns (looked at once per send). Without it the
+// returns go and their rows of the journal stay on the POS database for a later send.
+bool returnJournalOnMain = false;
+
+const QString kPanBackColumns = QStringLiteral(
+    "PbkPosNo, PbkWrtDate, PbkWrtTime, PbkDate, PbkChtNo, PbkRtnPosNo, PbkRtnWrtDate, PbkRtnWrtTime, PbkRtnDate");
+
+// What the send found that the cashier must be told.
+QStringList noticesTold;
+
+QString returnKey(const QVariant& posNo, const QVariant& date, const QVariant& time)
+{
+    return db::fieldText(posNo).trimmed() + u' ' + db::fieldText(date).trimmed() + u' ' + db::fieldText(time).trimmed();
+}
+
+// A row of the POS database's journal of returns (kPanBackColumns) whose sale the main database
+// holds as returned by another return: the sale was refunded twice. The second refund happened
+// and is sent; the event log on the main database keeps both returns (in the caller's main
+// transaction). Returns what the cashier is told at the end of the exchange.
+QString journalDoubleReturn(const QVariantList& ours, const QVariantList& theirs)
+{
+    const QVariant hab = goPosConn.scalar(
+        QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = ? AND "
+                       "PctYear <> 0"),
+        {ours.value(5), ours.value(6), ours.value(7)});
+    const Currency amount = hab.isValid() ? -db::fieldMoney(hab) : Currency();
+    const QString saleDate = db::fieldText(ours.value(3)).trimmed();
+    const int saleNo = db::fieldInt(ours.value(4));
+    const auto who = [](const QVariantList& r, int at) {
+        return db::fieldText(r.value(at)).trimmed() + QStringLiteral("번 ") + db::fieldText(r.value(at + 1)).trimmed() +
+               u' ' + db::fieldText(r.value(at + 2)).trimmed();
+    };
+    TPosLogs& r = PosLogsWrBuf;
+    ClearPosLogsWr();
+    r.GiPlgYear = giWorkYear;
+    r.GiPlgMon = giWorkMon;
+    r.GiPlgDay = giWorkDay;
+    r.GsPlgDate = YmdToStr8(giWorkYear, giWorkMon, giWorkDay);
+    r.GoPlgChtNo = saleNo;
+    r.GsPlgTime = gsWorkTime;
+    r.GiPlgPosNo = giSetPosNo;
+    r.GiPlgSel = kDoubleReturnLogCode;
+    r.GsPlgText2 = QStringLiteral("이중반품");
+    r.GsPlgText1 = QStringLiteral("판매:") + who(ours, 0) + QStringLiteral(",반품1:") + who(theirs, 5) +
+                   QStringLiteral(",반품2:") + who(ours, 5) + QStringLiteral(",금액:") + amount.toString();
+    r.GsPlgSetDate = saleDate;
+    r.GiPlgSss1 = 1;
+    InsertPosLogs(0);
+    return QStringLiteral("* 다른 계산대에서 반품된 판매를 다시 반품했습니다 (전표 %1 %2, 반품금액 %3원) : 관리자에게 "
+                          "확인하세요 !")
+        .arg(Date8To10(saleDate))
+        .arg(saleNo)
+        .arg(CurToMoneyStr(0, amount).trimmed());
+}
+
+// The main database's row of the journal of returns for the sale of `row` (kPanBackColumns), if any.
+std::optional<QVariantList> returnLinkOnMain(const QVariantList& row)
+{
+    const db::Recordset held =
+        goMainConn.query(QStringLiteral("SELECT ") + kPanBackColumns +
+                             QStringLiteral(" FROM PanBack WHERE PbkPosNo = ? AND PbkWrtDate = ? AND PbkWrtTime = ?"),
+                         {row.value(0), row.value(1), row.value(2)});
+    if (held.rows().empty())
+        return std::nullopt;
+    return held.rows().front();
+}
+
+void insertReturnLink(const QVariantList& row)
+{
+    goMainConn.execute(QStringLiteral("INSERT INTO PanBack (") + kPanBackColumns +
+                           QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       row);
+}
+
+// The rows of the shop's journal of returns that a queued return wrote go with it, in its main
+// transaction. A sale the main database holds as returned already keeps that row (the return
+// itself stands, as every return written offline does): the row stays on the POS database, and
+// sendLeftReturnLinks tells the double refund once the return is sent. Without the table on the
+// main database the rows stay queued.
 void sendReturnLinks(const TPanChit& ret)
 {
-    static const QString columns = QStringLiteral(
-        "PbkPosNo, PbkWrtDate, PbkWrtTime, PbkDate, PbkChtNo, PbkRtnPosNo, PbkRtnWrtDate, PbkRtnWrtTime, PbkRtnDate");
-    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT ") + columns +
+    if (!returnJournalOnMain)
+        return;
+    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT ") + kPanBackColumns +
                                                  QStringLiteral(" FROM PanBack WHERE PbkRtnPosNo = ? AND "
                                                                 "PbkRtnWrtDate = ? AND PbkRtnWrtTime = ?"),
                                              {ret.GiPctPosNo, ret.GsPctWrtDate, ret.GsPctWrtTime});
-    for (const QVariantList& row : rs.rows()) {
-        if (db::fieldInt(goMainConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PanBack WHERE PbkPosNo = ? AND "
-                                                          "PbkWrtDate = ? AND PbkWrtTime = ?"),
-                                           {row.value(0), row.value(1), row.value(2)})) > 0) {
-            qWarning().noquote() << QStringLiteral("the sale %1 %2 %3 was returned on another counter too")
-                                        .arg(db::fieldText(row.value(0)), db::fieldText(row.value(1)),
-                                             db::fieldText(row.value(2)));
-            continue;
+    for (const QVariantList& row : rs.rows())
+        if (!returnLinkOnMain(row))
+            insertReturnLink(row);
+}
+
+// The rows of this counter's returns whose return has left the queue (sent; or written online
+// and queued by no send): each goes to the main database unless it holds it, and leaves the POS
+// database. A row whose sale the main database holds as returned by another return is a sale
+// refunded twice: journalled there and told. One main and one POS transaction; nothing without
+// the table on the main database.
+void sendLeftReturnLinks()
+{
+    if (!returnJournalOnMain)
+        return;
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT ") + kPanBackColumns +
+            QStringLiteral(" FROM PanBack B WHERE PbkRtnPosNo = ? AND NOT EXISTS (SELECT 1 FROM PanChit C WHERE "
+                           "C.PctPosNo = B.PbkRtnPosNo AND C.PctWrtDate = B.PbkRtnWrtDate AND C.PctWrtTime = "
+                           "B.PbkRtnWrtTime AND C.PctDay > 0)"),
+        {giSetPosNo});
+    if (rs.rows().empty())
+        return;
+    QStringList told;
+    {
+        db::Transaction mainTx(goMainConn);
+        for (const QVariantList& row : rs.rows()) {
+            const std::optional<QVariantList> held = returnLinkOnMain(row);
+            if (!held)
+                insertReturnLink(row);
+            else if (returnKey(held->value(5), held->value(6), held->value(7)) !=
+                     returnKey(row.value(5), row.value(6), row.value(7)))
+                told.push_back(journalDoubleReturn(row, *held));
         }
-        goMainConn.execute(QStringLiteral("INSERT INTO PanBack (") + columns +
-                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           row);
+        mainTx.commit();
     }
+    db::Transaction posTx(goPosConn);
+    for (const QVariantList& row : rs.rows())
+        goPosConn.execute(QStringLiteral("DELETE FROM PanBack WHERE PbkPosNo = ? AND PbkWrtDate = ? AND PbkWrtTime = ? "
+                                         "AND PbkRtnPosNo = ?"),
+                          {row.value(0), row.value(1), row.value(2), row.value(5)});
+    posTx.commit();
+    noticesTold += told;
 }
 
 void insertSale()
@@ -497,10 +609,6 @@ void dropSale(const TPanChit& row, int landed)
                           "PanList WHERE PclYear = ? AND PclMon = ? AND PclDay = ? AND PclChtNo = ?",
                           "PanCard WHERE PcdYear = ? AND PcdMon = ? AND PcdDay = ? AND PcdChtNo = ?"})
         goPosConn.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t), key);
-    if (row.GcPctHab < Currency())
-        goPosConn.execute(QStringLiteral("DELETE FROM PanBack WHERE PbkRtnPosNo = ? AND PbkRtnWrtDate = ? AND "
-                                         "PbkRtnWrtTime = ?"),
-                          {row.GiPctPosNo, row.GsPctWrtDate, row.GsPctWrtTime});
     // The sale's queued cash receipts follow its number on the main database; PmoSss3 marks a
     // receipt that already did (another sale may take the old number of this one meanwhile).
     goPosConn.execute(QStringLiteral("UPDATE PanMoney SET PmoChtNo = ?, PmoSss3 = 1 WHERE PmoYear = ? AND PmoMon = ? "
@@ -594,6 +702,42 @@ Queue<R> plainQueue(const char* table, const char* p, const char* flag, const ch
     return q;
 }
 
+// A closing's journal row (8, and 7 for each held slip it closed) on the main database, found by
+// the closing (counter, cashier, write date and time in PlgSss2 and PlgSss3) and, for a row 7, the
+// held slip's own date and number: whatever work date each attempt journalled it under, in the
+// month of the closing or of the row. A row written before the rows carried the closing is found
+// by its day, slip, event and detail. Other rows have no identity of their own (none).
+std::optional<int> closingRowOnMain(const TPosLogs& r)
+{
+    if (r.GiPlgSel != 7 && r.GiPlgSel != 8)
+        return std::nullopt;
+    QStringList columns{QStringLiteral("PlgPosNo"), QStringLiteral("PlgPsnKey"), QStringLiteral("PlgSel")};
+    std::vector<std::pair<int, int>> months{{r.GiPlgYear, r.GiPlgMon}};
+    if (r.GiPlgSss2 != 0) {
+        columns += {QStringLiteral("PlgSss2"), QStringLiteral("PlgSss3")};
+        if (r.GiPlgSel == 7)
+            columns += {QStringLiteral("PlgSetDate"), QStringLiteral("PlgChtNo")};
+        const std::pair<int, int> closed{r.GiPlgSss2 / 10000, r.GiPlgSss2 / 100 % 100};
+        if (closed != months.front() && closed.second >= 1 && closed.second <= 12)
+            months.insert(months.begin(), closed);
+    } else {
+        columns += {QStringLiteral("PlgYear"),    QStringLiteral("PlgMon"),   QStringLiteral("PlgDay"),
+                    QStringLiteral("PlgSetDate"), QStringLiteral("PlgChtNo"), QStringLiteral("PlgText1")};
+    }
+    QVariantList values;
+    for (const QString& c : columns)
+        values.push_back(valueOf(r, c));
+    for (const auto& [year, mon] : months) {
+        const QString table = QStringLiteral("PosLogs") + MainTableSuffix(QStringLiteral("PosLogs"), year, mon);
+        if (months.size() > 1 && !goMainConn.tableExists(table))
+            continue;
+        const QVariant v = goMainConn.scalar(QStringLiteral("SELECT PlgSeq FROM ") + table + whereOf(columns), values);
+        if (v.isValid())
+            return db::fieldInt(v);
+    }
+    return std::nullopt;
+}
+
 const QStringList kDayNo{QStringLiteral("Year"), QStringLiteral("Mon"), QStringLiteral("Day"), QStringLiteral("No")};
 const QStringList kDayChtNo{QStringLiteral("Year"), QStringLiteral("Mon"), QStringLiteral("Day"),
                             QStringLiteral("ChtNo")};
@@ -606,11 +750,13 @@ void PanDataSend()
 {
     if (giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn))
         return;
-    // A main database made before the journal of returns gets it first (not a step of the send).
-    CreateTableIfMissing(goMainConn, QStringLiteral("PanBack"));
+    // A main database made before the journal of returns gets it first where the login may make
+    // it (not a step of the send); without it everything else is sent all the same.
+    returnJournalOnMain = MakeReturnJournalOnMain();
     db::fault::Phase phase(QStringLiteral("send"));
     pendingDrop = nullptr;
     sendTable(saleQueue());
+    sendLeftReturnLinks();
     repointLaterReceipts();
 
     Queue<TPanMoney> money = plainQueue<TPanMoney>(
@@ -636,11 +782,9 @@ void PanDataSend()
         PosLogsRdBuf, PosLogsWrBuf, [] { InsertPosLogs(0); });
     // The rows of a closing (8, and 7 for each held slip it closed) happen once per closing or
     // held slip: a closing finished offline after an attempt whose main commit was never seen
-    // journals them again, and the main database may hold them already from that attempt.
-    logs.ownIdentity = {QStringLiteral("PlgYear"),  QStringLiteral("PlgMon"),   QStringLiteral("PlgDay"),
-                        QStringLiteral("PlgChtNo"), QStringLiteral("PlgPosNo"), QStringLiteral("PlgPsnKey"),
-                        QStringLiteral("PlgSel"),   QStringLiteral("PlgText1")};
-    logs.hasOwnIdentity = [](const TPosLogs& r) { return r.GiPlgSel == 7 || r.GiPlgSel == 8; };
+    // journals them again (maybe on another work day), and the main database may hold them
+    // already from that attempt.
+    logs.findOnMain = closingRowOnMain;
     sendTable(logs);
 
     // A closing has an identity of its own (counter, cashier, write date and time, unique on its
@@ -651,6 +795,14 @@ void PanDataSend()
     closings.ownIdentity = {QStringLiteral("TemPosNo"), QStringLiteral("TemPsnKey"), QStringLiteral("TemWrtDate"),
                             QStringLiteral("TemWrtTime")};
     sendTable(closings);
+}
+
+QStringList TakeSendNotices()
+{
+    QStringList told = noticesTold;
+    told.removeDuplicates();
+    noticesTold.clear();
+    return told;
 }
 
 // ---------------------------------------------------------------- receiving master tables
@@ -761,7 +913,16 @@ DataRecSendSteps DefaultDataRecSendSteps()
 {
     DataRecSendSteps s;
     s.checkTables = [] { return CheckDbTables().message(); };
-    s.send = PanDataSend;
+    s.send = [] {
+        PanDataSend();
+        // What the main database knows of this counter's sales returned elsewhere, for the checks
+        // made offline until the next contact (a failure keeps the copy as it was).
+        try {
+            CopyReturnsOfOwnSales();
+        } catch (const std::exception&) {
+            platform::logCaughtError("copying the returns of this counter's sales from the main database");
+        }
+    };
     s.receive = CodeDataRecv;
     s.hangulTables = [] {
         KscTableLoad();
@@ -815,8 +976,9 @@ QString RunDataRecSend(const DataRecSendSteps& steps)
         });
         if (tablesOk && giDbOnLine == 1) {
             status(u"자료 전송 작업 !");
-            if (attempt("sending the queued slips", DataSendFailedText, steps.send) && giSetCcNot == 0 &&
-                steps.today() != ReadCodeDate())
+            const bool sent = attempt("sending the queued slips", DataSendFailedText, steps.send);
+            messages += TakeSendNotices();
+            if (sent && giSetCcNot == 0 && steps.today() != ReadCodeDate())
                 receive();
         }
         // The keypad needs them whatever became of the database steps.

@@ -26,6 +26,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -62,6 +63,13 @@ inline SendBatchLimits gSendBatch;
 // row and those after it stay queued.
 void PanDataSend();
 
+// The event-log code of a sale refunded twice that the send found (the row names the sale and
+// both returns).
+inline constexpr int kDoubleReturnLogCode = 109;
+// What the last sends found that the cashier must be told (a sale refunded twice: a return made
+// offline of a sale another counter had returned), each once; the data exchange run shows them.
+QStringList TakeSendNotices();
+
 // Replaces the POS database's copies of the master tables by the main database's rows: 16
 // tables whole, TrsMast of the current month (from its month table when the shop splits its
 // sales tables), CstCode with its six running totals 0. Each table is copied by column name in
@@ -84,8 +92,9 @@ struct DataRecSendSteps {
     std::function<void()> hangulTables;
     std::function<QString()> today;  // YYYYMMDD
 };
-// The program's steps: CheckDbTables, PanDataSend, CodeDataRecv, KscTableLoad + JamoTableLoad,
-// TodayStr8; no status.
+// The program's steps: CheckDbTables, PanDataSend (then the counter's copy of the returns of its
+// sales made elsewhere renewed: CopyReturnsOfOwnSales, a failure logged), CodeDataRecv,
+// KscTableLoad + JamoTableLoad, TodayStr8; no status.
 DataRecSendSteps DefaultDataRecSendSteps();
 
 // The registry value of the last completed receive (YYYYMMDD).

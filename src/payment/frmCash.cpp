@@ -17,6 +17,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -726,6 +727,7 @@ void TCashFrm::KibWriteBtnClick()
     };
     CashWriteResult result = CashWriteResult::Stopped;
     bool failed = false;
+    QString failedText = SaleWriteFailedText;
     {
         const Refresh refresh{this};
         platform::ui::BusyCursor busy;
@@ -736,11 +738,14 @@ void TCashFrm::KibWriteBtnClick()
             // The sale stays in the dialog as it was: the cashier presses "기록" again.
             platform::logCaughtError("writing the sale");
             failed = true;
+            // A return whose sale was returned meanwhile is told as that, not as a failure to retry.
+            if (platform::cashierErrorText() == ReturnTakenText)
+                failedText = ReturnTakenText;
         }
     }
     if (failed) {
         CashDispTenders();  // frozen when the attempt may be on the main database
-        platform::ui::messageBox(SaleWriteFailedText, windowTitle(), platform::ui::MessageKind::Error, this);
+        platform::ui::messageBox(failedText, windowTitle(), platform::ui::MessageKind::Error, this);
         KibWriteBtn->setEnabled(true);
         KibWriteBtn->setFocus(Qt::OtherFocusReason);
         return;

@@ -3,6 +3,7 @@
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
@@ -14,6 +15,10 @@
 namespace {
 
 int holdDepth = 0;
+
+// The identity of the closing whose rows are being written (PosLogOfClosing); 0 outside one.
+int closingWrtDate = 0;
+int closingWrtTime = 0;
 
 // A waiting row and the failed tries of its write.
 struct HeldRow {
@@ -42,6 +47,18 @@ void insertRow(const TPosLogs& row)
 }
 
 }  // namespace
+
+PosLogOfClosing::PosLogOfClosing(const QString& wrtDate, const QString& wrtTime)
+{
+    closingWrtDate = StrToInt0(wrtDate.trimmed());
+    closingWrtTime = StrToInt0(wrtTime.trimmed());
+}
+
+PosLogOfClosing::~PosLogOfClosing()
+{
+    closingWrtDate = 0;
+    closingWrtTime = 0;
+}
 
 PosLogHold::PosLogHold() { ++holdDepth; }
 
@@ -89,6 +106,10 @@ void WritePosLog(int code, const QString& title, const QString& detail, const QS
     r.GsPlgText2 = title;
     r.GsPlgText3 = snapshot;
     r.GsPlgSetDate = slipDate;
+    if (code == 7 || code == 8) {
+        r.GiPlgSss2 = closingWrtDate;
+        r.GiPlgSss3 = closingWrtTime;
+    }
     if (outsideTransaction()) {
         if (holdDepth > 0 && isLineCode(code)) {
             heldRows().push_back({r});

@@ -24,6 +24,18 @@ inline const QString LineSeparator = QStringLiteral(" ‡ (");
 void WritePosLog(int code, const QString& title, const QString& detail, const QString& slipDate = {}, int chtNo = 0,
                  int number = 0, const QString& snapshot = {});
 
+// While one lives, the journal rows of a closing (7 for each held slip it closed, 8 for the
+// closing) carry the closing's identity beside the cashier and counter of the row: its write date
+// (PlgSss2, YYYYMMDD) and time (PlgSss3, HHMMSS). Every attempt of one closing writes them alike,
+// whatever the work date, so that the send knows them again on the main database.
+class PosLogOfClosing {
+public:
+    PosLogOfClosing(const QString& wrtDate, const QString& wrtTime);
+    ~PosLogOfClosing();
+    PosLogOfClosing(const PosLogOfClosing&) = delete;
+    PosLogOfClosing& operator=(const PosLogOfClosing&) = delete;
+};
+
 // The rows of the sale lines after the screen shows them. While a PosLogHold lives, a row of a
 // line (codes 1 to 3) written outside a transaction on the main connection is not sent at once:
 // it waits, with the work date, time, counter and cashier of its moment, until

@@ -3,6 +3,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "platform/CaughtError.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanme.h"
 
@@ -18,6 +19,16 @@ SlipDate splitDate(const QString& date)
 {
     const QString d = FullDate8(date);
     return {StrToLng(StrMid(d, 1, 4)), StrToLng(StrMid(d, 5, 2)), StrToLng(StrMid(d, 7, 2))};
+}
+
+// The slip in the buffers is whole: its lines with a goods key add up to its total.
+bool linesAddUp()
+{
+    Currency sum;
+    for (const TPanGodsCs& line : PanGodsCsBuf)
+        if (!line.GcPcgGdsKey.isZero())
+            sum += line.GcPcgHab;
+    return sum == PanChitCsBuf.GcPctHab;
 }
 
 }  // namespace
@@ -78,11 +89,79 @@ int ReadPanSlip(const QString& date, int chtNo, int source, PanChitCsFilter filt
         if (PanChitCsCount != 1)
             return 0;
     }
-    Currency sum;
-    for (const TPanGodsCs& line : PanGodsCsBuf)
-        if (!line.GcPcgGdsKey.isZero())
-            sum += line.GcPcgHab;
-    return sum == PanChitCsBuf.GcPctHab ? 1 : 0;
+    return linesAddUp() ? 1 : 0;
+}
+
+namespace {
+
+// One sale of a printed number: where it was read and what tells it from another.
+struct SlipCandidate {
+    int source = PanSlipJournal;
+    QString text;  // the snapshot's
+    int posNo = 0;
+    QString wrtDate;
+    QString wrtTime;
+    Currency hab;
+    bool sameSale(const TPanChitCs& h) const
+    {
+        return posNo == h.GiPctPosNo && wrtDate == h.GsPctWrtDate.trimmed() && wrtTime == h.GsPctWrtTime.trimmed() &&
+               hab == h.GcPctHab;
+    }
+};
+
+SlipCandidate candidateOf(int source, const QString& text)
+{
+    const TPanChitCs& h = PanChitCsBuf;
+    return {source, text, h.GiPctPosNo, h.GsPctWrtDate.trimmed(), h.GsPctWrtTime.trimmed(), h.GcPctHab};
+}
+
+}  // namespace
+
+CheckedPanSlip ReadPanSlipChecked(const QString& date, int chtNo, int check, bool journal, bool snapshot,
+                                  PanChitCsFilter filter)
+{
+    std::vector<SlipCandidate> matches;
+    const auto take = [&matches, check](int source, const QString& text) {
+        if (SlipCheckNo(PanChitCsBuf.GcPctHab) != check)
+            return;
+        for (const SlipCandidate& m : matches)
+            if (m.sameSale(PanChitCsBuf))
+                return;
+        matches.push_back(candidateOf(source, text));
+    };
+    if (journal && ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::All) == 1)
+        take(PanSlipJournal, {});
+    if (snapshot) {
+        const SlipDate d = splitDate(date);
+        std::vector<QString> texts;
+        try {
+            texts = PanSlipSnapshotTexts(d.year, d.mon, d.day, chtNo);
+        } catch (const std::exception&) {
+            platform::logCaughtError("reading the sale snapshots of a printed number");
+        }
+        for (const QString& text : texts)
+            if (SnapshotToPanSlip(text) && linesAddUp())
+                take(PanSlipSnapshot, text);
+    }
+    CheckedPanSlip out;
+    if (matches.size() != 1) {
+        out.result = matches.empty() ? CheckedSlip::None : CheckedSlip::Several;
+        return out;
+    }
+    const SlipCandidate& m = matches.front();
+    out.source = m.source;
+    bool passes = false;
+    if (m.source == PanSlipJournal) {
+        passes = ReadPanSlip(date, chtNo, PanSlipJournal, filter) == 1;
+        if (!passes)
+            ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::All);
+    } else {
+        SnapshotToPanSlip(m.text);
+        passes = SnapshotSlipPasses(filter);
+        PanChitCsCount = 1;
+    }
+    out.result = passes ? CheckedSlip::Found : CheckedSlip::Excluded;
+    return out;
 }
 
 namespace {

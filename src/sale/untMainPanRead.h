@@ -48,6 +48,27 @@ enum PanSlipSource { PanSlipJournal = 0, PanSlipSnapshot = 1 };
 // search passes PanChitFilter() (an earlier search's filter never narrows a reprint).
 int ReadPanSlip(const QString& date, int chtNo, int source, PanChitCsFilter filter);
 
+// A sale slip named by its receipt's identification number: its date and number and the check
+// number of its total (SlipCheckNo). The candidates are every sale of that date and number the
+// sources hold: this counter's journal (`journal`) and the snapshots of the main database
+// (`snapshot`: each counter's sale of that number; a sale renumbered on main by the send keeps
+// its printed number there), one per sale (a sale in the journal and on main is one candidate).
+// The one whose check number matches is loaded into PanChitCsBuf and its lines; `source` says
+// from where.
+enum class CheckedSlip {
+    Found,     // loaded, and it passes the filter
+    None,      // no candidate has that check number
+    Several,   // more than one has it: the number cannot tell them apart
+    Excluded,  // loaded, but the filter excludes it
+};
+struct CheckedPanSlip {
+    CheckedSlip result = CheckedSlip::None;
+    int source = PanSlipJournal;
+};
+// A main database that does not answer counts as one without snapshots (logged).
+CheckedPanSlip ReadPanSlipChecked(const QString& date, int chtNo, int check, bool journal, bool snapshot,
+                                  PanChitCsFilter filter);
+
 // The snapshot reader behind source PanSlipSnapshot: fills PanChitCsBuf, its lines and
 // PanChitCsCount / PanGodsCsCount as the journal readers do. Empty (the normal case): the event
 // log's snapshot on the main connection (LoadPanSlipSnapshot, sale/untPanSnapshot.h); tests

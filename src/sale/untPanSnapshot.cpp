@@ -586,29 +586,55 @@ bool returnedInJournal(const TPanChitCs& h)
 
 }  // namespace
 
+std::vector<QString> PanSlipSnapshotTexts(int year, int mon, int day, int chtNo)
+{
+    const db::Recordset rs = goMainConn.query(
+        QStringLiteral("SELECT PlgText3 FROM PosLogs%1 WHERE PlgYear = ? AND PlgMon = ? AND PlgDay = ? AND "
+                       "PlgChtNo = ? AND PlgSel = 9 AND PlgNo = 0 ORDER BY PlgTime, PlgSeq")
+            .arg(MonthTableSuffix(0, year, mon)),
+        {year, mon, day, chtNo});
+    std::vector<QString> texts;
+    for (const QVariantList& row : rs.rows())
+        if (QString text = db::fieldText(row.value(0)).trimmed(); !text.isEmpty())
+            texts.push_back(std::move(text));
+    return texts;
+}
+
+bool SnapshotToPanSlip(const QString& text)
+{
+    ClearPanChitCs();
+    ClearPanGodsCs();
+    PanChitCsCount = 0;
+    PanGodsCsCount = 0;
+    if (!SnapshotToPanChit(text))
+        return false;
+    int count = 0;
+    for (const TPanGodsCs& g : PanGodsCsBuf)
+        count += g.GcPcgGdsKey.isZero() ? 0 : 1;
+    PanGodsCsCount = count;
+    return true;
+}
+
+bool SnapshotSlipPasses(PanChitCsFilter filter)
+{
+    return filter == PanChitCsFilter::All ||
+           (PanChitCsBuf.GcPctHab >= Currency(0) && PanChitCsBuf.GiPctSss6 == 0 && !returnedInJournal(PanChitCsBuf));
+}
+
 void LoadPanSlipSnapshot(int year, int mon, int day, int chtNo, PanChitCsFilter filter)
 {
     PanChitCsCount = 0;
     QString text;
     try {
-        const db::Recordset rs = goMainConn.query(
-            QStringLiteral("SELECT PlgText3 FROM PosLogs%1 WHERE PlgYear = ? AND PlgMon = ? AND PlgDay = ? AND "
-                           "PlgChtNo = ? AND PlgSel = 9 AND PlgNo = 0 ORDER BY PlgTime, PlgSeq")
-                .arg(MonthTableSuffix(0, year, mon)),
-            {year, mon, day, chtNo});
-        for (const QVariantList& row : rs.rows())
-            text = db::fieldText(row.value(0)).trimmed();
+        const std::vector<QString> texts = PanSlipSnapshotTexts(year, mon, day, chtNo);
+        if (!texts.empty())
+            text = texts.back();
     } catch (const std::exception&) {
         platform::logCaughtError("reading a sale snapshot from the event log");
         return;
     }
-    if (text.isEmpty() || !SnapshotToPanChit(text))
+    if (text.isEmpty() || !SnapshotToPanSlip(text))
         return;
-    int count = 0;
-    for (const TPanGodsCs& g : PanGodsCsBuf)
-        count += g.GcPcgGdsKey.isZero() ? 0 : 1;
-    PanGodsCsCount = count;
-    if (filter == PanChitCsFilter::All ||
-        (PanChitCsBuf.GcPctHab >= Currency(0) && PanChitCsBuf.GiPctSss6 == 0 && !returnedInJournal(PanChitCsBuf)))
+    if (SnapshotSlipPasses(filter))
         PanChitCsCount = 1;
 }

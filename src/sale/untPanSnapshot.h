@@ -137,3 +137,13 @@ QString PanChitToText();
 void LoadPanSlipSnapshot(int year, int mon, int day, int chtNo, PanChitCsFilter filter);
 // The snapshot text into the buffers as LoadPanSlipSnapshot does; false when it holds no line.
 bool SnapshotToPanChit(const QString& text);
+// Every snapshot of the completed sales with that date and number on the main connection, in the
+// order written: one per sale, and a number of each counter (a sale renumbered on main keeps its
+// printed number here). Database errors reach the caller.
+std::vector<QString> PanSlipSnapshotTexts(int year, int mon, int day, int chtNo);
+// The snapshot text into the cleared buffers with PanGodsCsCount (PanChitCsCount stays 0); false
+// when it holds no line.
+bool SnapshotToPanSlip(const QString& text);
+// Whether the slip loaded from a snapshot passes the filter (All: always; any other: a total >= 0
+// not yet returned, as far as this counter's journal knows).
+bool SnapshotSlipPasses(PanChitCsFilter filter);

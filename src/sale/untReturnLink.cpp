@@ -4,9 +4,10 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
-#include "journal/untDbCreate.h"
+#include "journal/untReturnJournal.h"
 #include "platform/CaughtError.h"
 #include "platform/db/Recordset.h"
+#include "sale/untMainPanRead.h"
 
 #include <QDebug>
 
@@ -25,12 +26,12 @@ ReturnedSale kept;
 
 bool onMain() { return giDbOnLine == 1 && !goMainConn.isAliasOf(goPosConn); }
 
-bool heldOnMain(const TPanChitCs& sale)
+// The main connection's journal of returns names the sale (counter, write date and time).
+bool heldOnMain(int posNo, const QString& wrtDate, const QString& wrtTime)
 {
-    EnsureReturnJournal();
     return db::fieldInt(goMainConn.scalar(
                QStringLiteral("SELECT COUNT(*) FROM PanBack WHERE PbkPosNo = ? AND PbkWrtDate = ? AND PbkWrtTime = ?"),
-               {sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime})) > 0;
+               {posNo, wrtDate, wrtTime})) > 0;
 }
 
 // This counter's own sale of that key in its journal (a return settled from its intent, whose
@@ -54,16 +55,45 @@ ReturnedSale fromJournal(const TPanChitCs& returned)
 
 QString ReturnRefusal(const TPanChitCs& sale)
 {
-    if (!onMain())
-        return sale.GiPctPosNo == giSetPosNo ? QString() : ReturnNeedsMainText;
-    if (sale.GsPctWrtTime.trimmed().isEmpty())
+    const bool identity = !sale.GsPctWrtTime.trimmed().isEmpty();
+    if (!onMain()) {
+        if (sale.GiPctPosNo != giSetPosNo)
+            return ReturnNeedsMainText;
+        // Returned on another counter before the last contact with the main database.
+        return identity && ReturnedInPosJournal(sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime)
+                   ? ReturnedAlreadyText
+                   : QString();
+    }
+    if (!identity)
         return {};  // a slip without an identity (older data): the slip filter alone decides
+    bool held = false;
     try {
-        return heldOnMain(sale) ? ReturnedAlreadyText : QString();
+        held = heldOnMain(sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime);
     } catch (const std::exception&) {
         platform::logCaughtError("looking for a return of a sale on the main database");
-        return ReturnNeedsMainText;
+        return ReturnJournalUnreadableText;
     }
+    // What the main database knows of this counter's sales returned elsewhere is kept for the
+    // checks made offline.
+    try {
+        CopyReturnsOfOwnSales();
+    } catch (const std::exception&) {
+        platform::logCaughtError("copying the returns of this counter's sales from the main database");
+    }
+    return held ? ReturnedAlreadyText : QString();
+}
+
+QString ReturnNotFoundText(const QString& date, int chtNo)
+{
+    // This counter's own slip of that number: returned already, or no sale (a return slip).
+    if (ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::All) == 1 || PanChitCsCount == 1)
+        return PanChitCsBuf.GcPctHab >= Currency() && PanChitCsBuf.GiPctSss6 != 0 ? ReturnedAlreadyText : QString();
+    if (!onMain())
+        return ReturnNeedsMainText;
+    // Another counter's sale that the filter kept out: returned (here or as the journal knows).
+    if (ReadPanSlip(date, chtNo, PanSlipSnapshot, PanChitCsFilter::All) == 1 && PanChitCsBuf.GcPctHab >= Currency())
+        return ReturnedAlreadyText;
+    return {};
 }
 
 void KeepReturnedSale(const TPanChitCs& sale)
@@ -83,11 +113,19 @@ void WriteReturnLink(const TPanChitCs& ret, const TPanChitCs& returned)
                                     .arg(returned.GoPctChtNo);
         return;
     }
-    goMainConn.execute(QStringLiteral("INSERT INTO PanBack (PbkPosNo, PbkWrtDate, PbkWrtTime, PbkDate, PbkChtNo, "
-                                      "PbkRtnPosNo, PbkRtnWrtDate, PbkRtnWrtTime, PbkRtnDate) VALUES "
-                                      "(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {r.posNo, r.wrtDate, r.wrtTime, r.date, r.chtNo, ret.GiPctPosNo, ret.GsPctWrtDate,
-                        ret.GsPctWrtTime, ret.GsPctDate});
+    // Returned since the check (another counter's return won the race): told as what it is.
+    if (heldOnMain(r.posNo, r.wrtDate, r.wrtTime))
+        throw db::DbError(ReturnTakenText);
+    try {
+        goMainConn.execute(QStringLiteral("INSERT INTO PanBack (PbkPosNo, PbkWrtDate, PbkWrtTime, PbkDate, PbkChtNo, "
+                                          "PbkRtnPosNo, PbkRtnWrtDate, PbkRtnWrtTime, PbkRtnDate) VALUES "
+                                          "(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {r.posNo, r.wrtDate, r.wrtTime, r.date, r.chtNo, ret.GiPctPosNo, ret.GsPctWrtDate,
+                            ret.GsPctWrtTime, ret.GsPctDate});
+    } catch (const db::DbError& e) {
+        if (!e.isUniqueViolation())
+            throw;
+        platform::logCaughtError("writing the row of a return to the journal of returns");
+        throw db::DbError(ReturnTakenText);
+    }
 }
-
-void EnsureReturnJournal() { CreateTableIfMissing(goMainConn, QStringLiteral("PanBack")); }

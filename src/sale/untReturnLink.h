@@ -7,7 +7,8 @@
 //
 // Before a return is taken, the sale is looked up there: online on the main database (any
 // counter's return); offline only this counter's own sales can be returned, checked against its
-// own journal as before (the slip filter), and another counter's sale is refused.
+// own journal as before (the slip filter) and against the copy of the main database's returns of
+// its sales made elsewhere (journal/untReturnJournal.h), and another counter's sale is refused.
 
 #include "journal/untDbPanme.h"
 
@@ -17,11 +18,22 @@
 inline const QString ReturnedAlreadyText = QStringLiteral("? 판매전표 검색오류 - 이미 반품된 전표");
 inline const QString ReturnNeedsMainText =
     QStringLiteral("? 판매전표 검색오류 - 다른계산대 전표는 메인DB 연결 후 반품 가능");
+// The payment of a return refused because the sale was returned meanwhile (another counter's
+// return written between the check and this write): the write fails with a db::DbError of this
+// text, and the payment window tells it.
+inline const QString ReturnTakenText = QStringLiteral("* 이미 반품된 전표입니다 : 반품을 취소하세요 !");
 
 // Whether the sale (as read: journal or the main database's snapshot) may be returned: "" when
 // it may, else the message. Online a failing look-up refuses too (the check needs the main
-// database).
+// database: ReturnJournalUnreadableText), and every check renews the counter's copy of the returns
+// of its sales made elsewhere (a failure there is logged).
 QString ReturnRefusal(const TPanChitCs& sale);
+
+// Why the sale slip with that date and number was not found for a return (the reader with the
+// return's filter found none): ReturnedAlreadyText for a sale returned already (this counter's,
+// or online another counter's as its snapshot shows it), ReturnNeedsMainText offline when the
+// journal has no slip of that number at all, else "". Uses the slip buffers.
+QString ReturnNotFoundText(const QString& date, int chtNo);
 
 // Keeps the identity of the sale about to be returned (the payment of a return gives the header
 // the return's own identity before the write).
@@ -30,9 +42,6 @@ void KeepReturnedSale(const TPanChitCs& sale);
 // Inside the return's write, on goMainConn (the main database online, the POS database's queue
 // offline): the row of the journal of returns for the return `ret` of the slip `returned` (the
 // slip's date and number as PanChitCsBuf3 keeps them). The returned sale's identity is the one
-// kept by KeepReturnedSale for that slip, else this counter's journal's. A row the main database
-// already holds for the sale fails the write.
+// kept by KeepReturnedSale for that slip, else this counter's journal's. A row the connection
+// already holds for the sale (or its key refusing the row) fails the write with ReturnTakenText.
 void WriteReturnLink(const TPanChitCs& ret, const TPanChitCs& returned);
-
-// Creates the journal of returns on the main connection when the main database predates it.
-void EnsureReturnJournal();

@@ -358,6 +358,70 @@ TEST_P(ClosingStore, InterruptedStoreEndsInOneClosing)
     }
 }
 
+// A closing finished offline the next work day; it took two held slips of one number from two
+// days. Every attempt journals the closing's rows under its own work date, and the send knows
+// them by the closing (and, for a held slip, by its own date and number): the main database holds
+// one row 8 and one row 7 per held slip.
+class ClosingNextDay : public ClosingStore {
+protected:
+    // `landed`: the first attempt, online the day before, committed on main but not on the counter.
+    void closeNextMorning(bool landed)
+    {
+        day();
+        // A held slip of cashier 7 from the day before, under the number of one of today's.
+        add(QStringLiteral("WatChitCs"), {{QStringLiteral("WctYear"), 2026},
+                                          {QStringLiteral("WctMon"), 12},
+                                          {QStringLiteral("WctDay"), 11},
+                                          {QStringLiteral("WctDate"), QStringLiteral("20261211")},
+                                          {QStringLiteral("WctChtNo"), 1},
+                                          {QStringLiteral("WctPsnKey"), 7},
+                                          {QStringLiteral("WctSss9"), 0}});
+        for (int seq = 1; seq <= 2; ++seq)  // the goods of today's number 1
+            add(QStringLiteral("WatGodsCs"), {{QStringLiteral("WcgYear"), 2026},
+                                              {QStringLiteral("WcgMon"), 12},
+                                              {QStringLiteral("WcgDay"), 11},
+                                              {QStringLiteral("WcgDate"), QStringLiteral("20261211")},
+                                              {QStringLiteral("WcgChtNo"), 1},
+                                              {QStringLiteral("WcgSeqNo"), seq},
+                                              {QStringLiteral("WcgGdsKey"), 500 + seq},
+                                              {QStringLiteral("WcgSu"), seq},
+                                              {QStringLiteral("WcgDanga"), 1500},
+                                              {QStringLiteral("WcgHab"), 1500 * seq}});
+        goOnline();
+        if (landed) {
+            CalcTemData();
+            closingtest::armAtCommit(closingtest::CommitOf::PosAfterMain, db::fault::Action::Fail);
+            EXPECT_ANY_THROW(CommitClosing());
+            db::setFaultHook({});
+            db::fault::disarm();
+            ASSERT_EQ(count(goMainConn, QStringLiteral("TemData")), 1);
+            ASSERT_EQ(count(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 7")), 3);
+        } else {
+            goOffline();
+        }
+        // The next morning, offline.
+        gsWorkDate = QStringLiteral("20261213");
+        gsWorkTime = QStringLiteral("090000");
+        giWorkDay = 13;
+        goOffline();
+        CalcTemData();
+        EXPECT_EQ(CommitClosing(), ClosingResult::Stored);
+        goBackOnline();
+        PanDataSend();
+        EXPECT_EQ(count(goPosConn, QStringLiteral("PosLogs")), 0);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("TemData")), 1);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 8")), 1);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 7 AND PlgChtNo = 1")), 2);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 7")), 3);
+    }
+};
+
+TEST_P(ClosingNextDay, MainCommitLandedTheDayBefore) { closeNextMorning(true); }
+
+TEST_P(ClosingNextDay, OfflineFromTheStart) { closeNextMorning(false); }
+
+KORVANE_INSTANTIATE_ENGINES(ClosingNextDay);
+
 // Another cashier's closing left unfinished is finished first when the next cashier closes: its
 // journal rows carry its own cashier, and the next cashier's closing follows in the same press.
 TEST_P(ClosingStore, UnfinishedClosingOfAnotherCashierFinishedFirst)

@@ -2,7 +2,10 @@
 // POS database. Counter 2 sells; counter 3 returns the sale by its receipt's identification
 // number (F12, the search panel's return mode); counter 2 then tries the same, and is refused
 // without the payment dialog opening. Offline, a counter returns its own sales only, and a
-// return it made offline refuses the sale elsewhere once it is sent.
+// return it made offline refuses the sale elsewhere once it is sent. A receipt names its sale by
+// the check number of its total, also when two counters printed one number; a counter knows
+// offline what the shop knew of its sales at its last contact, and a sale refunded twice all the
+// same is told when the second refund reaches the shop.
 
 #include "backoffice/untTerminate.h"
 #include "counter/SdiRunFixture.h"
@@ -16,8 +19,13 @@
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
+#include "platform/CaughtError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Record.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanme.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +36,7 @@ namespace {
 
 const QString kReturnedAlready = QStringLiteral("? 판매전표 검색오류 - 이미 반품된 전표");
 const QString kNeedsMain = QStringLiteral("? 판매전표 검색오류 - 다른계산대 전표는 메인DB 연결 후 반품 가능");
+const QString kNotFound = QStringLiteral("? 판매전표 검색오류");
 
 class ReturnOnce : public SdiRunTest {
 protected:
@@ -52,12 +61,14 @@ protected:
                 written.push_back(CashWriteExecute(false, true) == CashWriteResult::Written);
             } catch (const std::exception&) {
                 written.push_back(false);
+                failures.push_back(platform::cashierErrorText());
             }
         };
     }
     void TearDown() override
     {
         gSeekPanelActions = SeekPanelActions{};
+        db::setFaultHook({});
         SdiRunTest::TearDown();
         third_.reset();
     }
@@ -83,7 +94,17 @@ protected:
         putSale(lines);
         StartPayment();
         EXPECT_EQ(written.back(), true);
-        return QStringLiteral("261212%1%2").arg(giLastChtNo, 6, 10, QChar(u'0')).arg(0, 2, 10, QChar(u'0'));
+        return receiptId();
+    }
+    // The 14-digit identification number the receipt of the counter's last sale printed: date,
+    // number and the check number of its total.
+    static QString receiptId()
+    {
+        const Currency total = db::fieldMoney(goPosConn.scalar(
+            QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctChtNo = ? AND PctYear <> 0"), {giLastChtNo}));
+        return QStringLiteral("261212%1%2")
+            .arg(giLastChtNo, 6, 10, QChar(u'0'))
+            .arg(SlipCheckNo(total), 2, 10, QChar(u'0'));
     }
     // F12 and the number on the search panel: what the panel shows ("" when the slip was taken).
     QString returnBy(const QString& id)
@@ -93,11 +114,22 @@ protected:
         EXPECT_EQ(cashShown, shown + (out.message.isEmpty() ? 1 : 0));
         return out.message;
     }
+    // The data exchange of the counter's start (the send, and what comes with it).
+    static QString startExchange()
+    {
+        giCodeRecvOnly = 0;
+        DataRecSendSteps steps = DefaultDataRecSendSteps();
+        steps.checkTables = [] { return QString(); };
+        steps.receive = [] {};
+        steps.hangulTables = [] {};
+        return RunDataRecSend(steps);
+    }
     static int mainReturns() { return mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0")); }
 
     QString posOf2_;
     std::unique_ptr<testsupport::TempDatabase> third_;
     std::vector<bool> written;
+    std::vector<QString> failures;  // what the payment window tells of a failed write
 };
 
 }  // namespace
@@ -121,9 +153,9 @@ TEST_P(ReturnOnce, ASaleReturnedOnAnotherCounterIsRefusedOnItsOwn)
     EXPECT_EQ(TemDataCsBuf2.GiTemMnsCnt, 0);
     EXPECT_EQ(TemDataCsBuf2.GcTemMnsHab, Currency());
 
-    // Returned on counter 3 again: its own journal refuses it, as before.
+    // Returned on counter 3 again: told as on counter 2.
     counter(3, QStringLiteral("103000"));
-    EXPECT_EQ(returnBy(id), QStringLiteral("? 판매전표 검색오류"));
+    EXPECT_EQ(returnBy(id), kReturnedAlready);
 
     // A return already under way on counter 2 when counter 3 wrote its own (the check passed
     // before): the main database refuses the second row of the sale and the write fails whole.
@@ -131,6 +163,7 @@ TEST_P(ReturnOnce, ASaleReturnedOnAnotherCounterIsRefusedOnItsOwn)
     ASSERT_EQ(ReadPanSlip(kToday, StrToLng(id.mid(6, 6)), PanSlipJournal, PanChitCsFilter::Returnable), 1);
     PayReturnSlip();
     EXPECT_EQ(written.back(), false);
+    EXPECT_EQ(failures.back(), QStringLiteral("* 이미 반품된 전표입니다 : 반품을 취소하세요 !"));
     EXPECT_EQ(mainReturns(), 1);
     EXPECT_EQ(mainRows(QStringLiteral("PanBack")), 1);
     EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), 0);
@@ -151,7 +184,10 @@ TEST_P(ReturnOnce, OfflineACounterReturnsItsOwnSalesOnlyAndItsReturnsReachTheSho
     ASSERT_EQ(returnBy(second), QString());
     EXPECT_EQ(written.back(), true);
     EXPECT_EQ(posRows(QStringLiteral("PanBack")), 1);
-    EXPECT_EQ(returnBy(second), kNeedsMain);  // its own journal: returned (not found for a return)
+    EXPECT_EQ(returnBy(second), kReturnedAlready);  // its own journal knows it
+    // Offline, "another counter's slip" only for a number the journal has no slip of.
+    EXPECT_EQ(returnBy(QStringLiteral("100520")), kReturnedAlready);
+    EXPECT_EQ(returnBy(QStringLiteral("100021")), kNeedsMain);
 
     // Back online: the send takes the return with its row; counter 3 is refused the sale.
     counter(2, QStringLiteral("103000"));
@@ -165,6 +201,164 @@ TEST_P(ReturnOnce, OfflineACounterReturnsItsOwnSalesOnlyAndItsReturnsReachTheSho
     ASSERT_EQ(returnBy(first), QString());
     EXPECT_EQ(mainReturns(), 2);
     EXPECT_EQ(mainRows(QStringLiteral("PanBack")), 2);
+}
+
+// Counter 3 sells offline as 100030 while counter 4 (here 2) sells 100030 online; the send gives
+// counter 3's sale another number on the main database. Its receipt names it by the check number
+// of its total wherever it is brought: returned at counter 2 it refunds counter 3's sale, never
+// counter 2's own 100030, whose customer returns his own receipt afterwards.
+TEST_P(ReturnOnce, AReceiptNamesItsSaleWhenTwoCountersPrintedItsNumber)
+{
+    counter(3, QStringLiteral("100000"), false);
+    putSale(2);  // 2,003 won
+    StartPayment();
+    ASSERT_EQ(written.back(), true);
+    const QString sold3 = receiptId();
+    counter(2, QStringLiteral("100005"));
+    // Counter 2's busy minute: its journal holds the minute's first ten numbers already.
+    for (int no = 100020; no < 100030; ++no)
+        testsupport::addRow(goPosConn, QStringLiteral("PanChitCs"),
+                            {{QStringLiteral("PctYear"), 2026},
+                             {QStringLiteral("PctMon"), 12},
+                             {QStringLiteral("PctDay"), 12},
+                             {QStringLiteral("PctDate"), kToday},
+                             {QStringLiteral("PctChtNo"), no},
+                             {QStringLiteral("PctPosNo"), 2}});
+    putSale(3);  // 3,006 won
+    StartPayment();
+    ASSERT_EQ(written.back(), true);
+    const QString sold2 = receiptId();
+    ASSERT_EQ(sold3.left(12), sold2.left(12));
+    ASSERT_NE(sold3, sold2);
+    counter(3, QStringLiteral("100100"));
+    PanDataSend();
+    ASSERT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctPosNo = 3 AND PctChtNo <> 100030")), 1);
+
+    // Points for counter 3's receipt at counter 2: counter 3's sale, not the later one.
+    counter(2, QStringLiteral("100200"));
+    EXPECT_EQ(RunSeekPanel(8, sold3, SeekSlipKind::None).message, QString());
+    EXPECT_EQ(PanChitCsBuf.GiPctPosNo, 3);
+    EXPECT_EQ(PanChitCsBuf.GcPctHab, Currency(2003));
+    // A later cash receipt reads the journal only: counter 2's 100030 is not that receipt's sale.
+    EXPECT_EQ(RunSeekPanel(6, sold3, SeekSlipKind::None).message, kNotFound);
+
+    ASSERT_EQ(returnBy(sold3), QString());
+    EXPECT_EQ(written.back(), true);
+    EXPECT_EQ(mainRows(QStringLiteral("PanBack"), QStringLiteral("PbkPosNo = 3")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab = -2003")), 1);
+    EXPECT_EQ(returnBy(sold3), kReturnedAlready);
+    // Counter 2's own customer returns his own sale.
+    ASSERT_EQ(returnBy(sold2), QString());
+    EXPECT_EQ(mainRows(QStringLiteral("PanBack"), QStringLiteral("PbkPosNo = 2")), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab = -3006")), 1);
+    // A number whose check names none of them.
+    EXPECT_EQ(returnBy(sold3.left(12) + QStringLiteral("99")), kNotFound);
+
+    // Counter 3, offline after its next contact: its sale was returned elsewhere; the receipt of
+    // counter 2's 100030 names no sale of its journal.
+    counter(3, QStringLiteral("100300"));
+    startExchange();
+    counter(3, QStringLiteral("100400"), false);
+    EXPECT_EQ(returnBy(sold3), kReturnedAlready);
+    EXPECT_EQ(returnBy(sold2), kNeedsMain);
+}
+
+// Counter 3 returns two of counter 2's sales online: the first before counter 2's last contact
+// with the main database, the second after it. Offline, counter 2 refuses the first; the second
+// it cannot know of, and refunds it again: the send takes that refund to the shop (it happened),
+// journals it with both returns, and the cashier is told at the end of the exchange.
+TEST_P(ReturnOnce, OfflineACounterKnowsTheReturnsOfItsLastContactAndADoubleRefundIsTold)
+{
+    const QString first = sellOn2(QStringLiteral("100000"), 2);
+    const QString second = sellOn2(QStringLiteral("100500"), 3);
+    counter(3, QStringLiteral("101000"));
+    ASSERT_EQ(returnBy(first), QString());
+    counter(2, QStringLiteral("101500"));
+    startExchange();
+    EXPECT_EQ(posRows(QStringLiteral("PanBack")), 1);
+    counter(3, QStringLiteral("102000"));
+    ASSERT_EQ(returnBy(second), QString());
+
+    counter(2, QStringLiteral("102500"), false);
+    EXPECT_EQ(returnBy(first), kReturnedAlready);
+    ASSERT_EQ(returnBy(second), QString());
+    EXPECT_EQ(written.back(), true);
+
+    counter(2, QStringLiteral("103000"));
+    const QString told = startExchange();
+    EXPECT_EQ(told, QStringLiteral(
+                        "* 다른 계산대에서 반품된 판매를 다시 반품했습니다 (전표 2026-12-12 %1, 반품금액 3,006원) : "
+                        "관리자에게 확인하세요 !")
+                        .arg(second.mid(6, 6).toInt()))
+        << told.toStdString();
+    EXPECT_EQ(mainReturns(), 3);
+    EXPECT_EQ(mainRows(QStringLiteral("PanBack")), 2);
+    EXPECT_EQ(posRows(QStringLiteral("PanBack"), QStringLiteral("PbkRtnPosNo = 2")), 0);
+    ASSERT_EQ(mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 109")), 1);
+    const QString detail =
+        db::fieldText(goMainConn.scalar(QStringLiteral("SELECT PlgText1 FROM PosLogs WHERE PlgSel = 109"))).trimmed();
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("판매:2번 20261212 100500,반품1:3번 20261212 102000,반품2:2번 "
+                                                 "20261212 102500")))
+        << detail.toStdString();
+    // Told once.
+    EXPECT_EQ(startExchange(), QString());
+}
+
+// A main database made before the journal of returns, reached by a login that may not create
+// tables: the send takes everything else (the return itself too) and keeps the return's row of
+// the journal; a return online is refused as what it is. Once the table is made with the schema
+// (the shop tool), the next send takes the row.
+TEST_P(ReturnOnce, AMainDatabaseWithoutTheJournalOfReturnsStopsNoSend)
+{
+    const QString first = sellOn2(QStringLiteral("100000"), 2);
+    const QString second = sellOn2(QStringLiteral("100500"), 3);
+    counter(2, QStringLiteral("101000"), false);
+    ASSERT_EQ(returnBy(second), QString());
+
+    const QString mainText = dbs_->mainText();
+    db::Connection owner;
+    owner.open(mainText);
+    owner.execute(QStringLiteral("DROP TABLE PanBack"));
+    QString counterLogin = mainText;
+    const QString role = QStringLiteral("counter_%1").arg(QCoreApplication::applicationPid());
+    if (GetParam() == db::Engine::PostgreSQL) {
+        owner.execute(QStringLiteral("DROP ROLE IF EXISTS ") + role);
+        owner.execute(QStringLiteral("CREATE ROLE ") + role + QStringLiteral(" LOGIN"));
+        owner.execute(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+        owner.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO ") + role);
+        db::ConnectionText t = db::ConnectionText::parse(mainText);
+        t.uid = role;
+        counterLogin = t.toString();
+    } else {
+        // The embedded engine has no rights: its creation of the table is refused instead.
+        db::setFaultHook([](const db::Connection&, db::FaultStep, const QString& sql) {
+            if (sql.startsWith(QStringLiteral("CREATE TABLE PanBack"), Qt::CaseInsensitive))
+                throw db::DbError(QStringLiteral("permission denied for schema public"));
+        });
+    }
+    counter(2, QStringLiteral("102000"));
+    goMainConn.open(counterLogin);
+    EXPECT_NO_THROW(PanDataSend());
+    EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
+    EXPECT_EQ(mainReturns(), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanBack")), 1);
+    EXPECT_EQ(returnBy(first), QStringLiteral("* 메인DB 반품 기록을 확인할 수 없습니다 !"));
+
+    // The shop tool makes the table with the schema; the next send takes the row.
+    db::setFaultHook({});
+    (void)CreateMainDatabase(owner);
+    if (GetParam() == db::Engine::PostgreSQL)
+        owner.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON PanBack TO ") + role);
+    PanDataSend();
+    EXPECT_EQ(posRows(QStringLiteral("PanBack")), 0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanBack")), 1);
+    EXPECT_EQ(returnBy(first), QString());
+    EXPECT_EQ(returnBy(second), kReturnedAlready);
+    goMainConn.open(mainText);
+    if (GetParam() == db::Engine::PostgreSQL) {
+        owner.execute(QStringLiteral("DROP OWNED BY ") + role);
+        owner.execute(QStringLiteral("DROP ROLE ") + role);
+    }
 }
 
 KORVANE_INSTANTIATE_ENGINES(ReturnOnce);

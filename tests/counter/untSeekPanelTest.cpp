@@ -20,6 +20,7 @@
 #include "records/untCdeType_Customer.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 #include "sale/untSaleHooks.h"
 #include "support/TestSupport.h"
 
@@ -61,7 +62,7 @@ TEST(untSeekPanel, ReadsTheEntry)
         {u"1234567"_s, u"1234567"_s, 1234567, kPanelDay, 0, {}},        // out of 1..999,999
         {u"250105-0"_s, u"250105-0"_s, 2501050, u"20250105"_s, 0, {}},  // no slip 0
         {u"991231-5"_s, u"991231-5"_s, 9912315, u"19991231"_s, 5, {}},  // a later year is of the last century
-        // A sale's 14-digit number: date and number; its check digits are not looked at.
+        // A sale's 14-digit number: date and number; its check digits name the sale (below).
         {u"26031012345699"_s, u"26031012345699"_s, 31012345699, u"20260310"_s, 123456, u"26031012345699"_s},
         // A 13-digit number keeps today until its kind is read.
         {u"2603100301233"_s, u"2603100301233"_s, 603100301233, kPanelDay, 0, u"2603100301233"_s},
@@ -71,6 +72,8 @@ TEST(untSeekPanel, ReadsTheEntry)
         {u"-5678"_s, u"-5678"_s, -5678, {}, 5678, {}},
         {u" 'a\"1 "_s, u"`a`1"_s, 1, kPanelDay, 1, {}},
     };
+    EXPECT_EQ(ParseSeekEntry(u"26031012345699"_s).check, 99);
+    EXPECT_EQ(ParseSeekEntry(u"123"_s).check, -1);
     for (const Case& c : cases) {
         const SeekEntry e = ParseSeekEntry(c.entry);
         SCOPED_TRACE(c.entry.toStdString());
@@ -238,6 +241,21 @@ protected:
         a.loadPrtSlip = record2(u"loadPrt"_s);
         a.payReturnSlip = record0(u"payReturn"_s);
         a.returnRefusal = [] { return QString(); };  // a return elsewhere: tests of its own (untReturnOnceTest)
+        a.returnNotFound = [](const QString&, int) { return QString(); };
+        // A slip "pan<source> <date> <number> check<nn>" is read by its 14-digit number.
+        a.readPanSlipChecked = [this](const QString& d, int no, int check, bool journal, bool snapshot) {
+            calls << u"readChecked %1 %2 %3 %4 %5"_s.arg(d).arg(no).arg(check).arg(int(journal)).arg(int(snapshot));
+            CheckedPanSlip r;
+            int found = 0;
+            for (const int src : {0, 1})
+                if ((src == 0 ? journal : snapshot) &&
+                    slips.contains(u"pan%1 %2 %3 check%4"_s.arg(src).arg(d).arg(no).arg(check))) {
+                    ++found;
+                    r.source = src;
+                }
+            r.result = found == 0 ? CheckedSlip::None : found == 1 ? CheckedSlip::Found : CheckedSlip::Several;
+            return r;
+        };
         a.cashReceiptForSlip = record0(u"cashReceipt"_s);
         a.payCreditDeposit = record0(u"creditDeposit"_s);
         a.showCstPaddFrm = record0(u"points"_s);
@@ -463,8 +481,53 @@ TEST_F(SeekPanelRun, SlipActionDecisions)
          u"26031000012355"_s,
          None,
          true,
-         {u"pan0 20260310 123"_s},
-         {u"readPan 20260310 123 0"_s, u"grid"_s, u"creditDeposit"_s},
+         {u"pan0 20260310 123 check55"_s},
+         {u"readChecked 20260310 123 55 1 0"_s, u"grid"_s, u"creditDeposit"_s},
+         {},
+         false},
+        {"credit deposit by 14 digits of another sale of that number",
+         7,
+         u"26031000012355"_s,
+         None,
+         true,
+         {u"pan0 20260310 123 check18"_s},
+         {u"readChecked 20260310 123 55 1 0"_s},
+         seekmsg::SaleNotFound,
+         false},
+        {"return by 14 digits: another counter's sale on the main database",
+         5,
+         u"26031000012355"_s,
+         None,
+         true,
+         {u"pan0 20260310 123 check18"_s, u"pan1 20260310 123 check55"_s},
+         {u"readChecked 20260310 123 55 1 1"_s, u"grid"_s, u"payReturn"_s},
+         {},
+         false},
+        {"return by 14 digits naming two sales",
+         5,
+         u"26031000012355"_s,
+         None,
+         true,
+         {u"pan0 20260310 123 check55"_s, u"pan1 20260310 123 check55"_s},
+         {u"readChecked 20260310 123 55 1 1"_s},
+         seekmsg::SaleSeveral,
+         false},
+        {"return by 14 digits offline: not this counter's sale",
+         5,
+         u"26031000012355"_s,
+         None,
+         false,
+         {u"pan0 20260310 123 check18"_s, u"pan1 20260310 123 check55"_s},
+         {u"readChecked 20260310 123 55 1 0"_s},
+         ReturnNeedsMainText,
+         false},
+        {"points by 14 digits read the main database only",
+         8,
+         u"26031000012355"_s,
+         None,
+         true,
+         {u"pan0 20260310 123 check55"_s, u"pan1 20260310 123 check55"_s},
+         {u"readChecked 20260310 123 55 0 1"_s, u"grid"_s, u"points"_s, u"selectCustomer 77"_s},
          {},
          false},
         {"points read the snapshot only",
