@@ -21,6 +21,7 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -210,6 +211,9 @@ int main(int argc, char** argv)
     windows.createAll();
     if (gbAppEndRequested || !LogOnFrm)
         return 0;
+    // Each window shown takes the keys and gives them back when it goes, with or without a
+    // window manager.
+    platform::ui::keepKeysWithTopWindow();
     LogOnFrm->show();
     if (gbAppEndRequested)
         return 0;
