@@ -174,6 +174,30 @@ TEST_F(BareDisplayRoad, TheWholeDayByTheDisplaysOwnKeysWithoutAWindowManager)
     x.key(u"Return"_s);
     ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
 
+    // A second copy started on the same counter shows "이미 실행 중" and ends once Enter closed it;
+    // the running copy's screen has the keys again.
+    {
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : {std::pair{u"KORVANE_SETTINGS"_s, shop->settingsFile()},
+                                          {u"KORVANE_DATA_DIR"_s, shop->dir()},
+                                          {u"KORVANE_RUNTIME_DIR"_s, shop->dir() + u"/run"_s},
+                                          {u"KORVANE_TIME_SERVICE"_s, u"http://127.0.0.1:9/"_s},
+                                          {u"QT_QPA_PLATFORM"_s, u"xcb"_s},
+                                          {u"DISPLAY"_s, x.name()}})
+            env.insert(name, value);
+        env.remove(u"KORVANE_DRIVE"_s);
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(KORVANE_PROGRAM), {});
+        ASSERT_TRUE(second.waitForStarted(10000));
+        QDeadlineTimer shown(testsupport::kEventWaitMs);
+        while (!x.xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Korvane$"_s}) && !shown.hasExpired())
+            second.waitForFinished(100);
+        x.key(u"Return"_s);
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+
     // 2. A scan on the serial scanner; then the work menu by Alt+J and the file menu by Alt alone,
     // the keys never having gone through another window of the program.
     ASSERT_TRUE(cashier::scan(*p, *shop, codes.mid(0, 1))) << bareScreen(*p);

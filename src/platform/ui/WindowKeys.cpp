@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace platform::ui {
 namespace {
@@ -51,7 +57,46 @@ private:
     bool pending_ = false;
 };
 
+xcb_connection_t* xConnection()
+{
+    const auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The window that has the X input focus (none, the pointer root or the root when none has it).
+xcb_window_t xFocus(xcb_connection_t* c)
+{
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return reply != nullptr ? reply->focus : xcb_window_t{XCB_NONE};
+}
+
+bool nobodysFocus(xcb_connection_t* c, xcb_window_t w)
+{
+    return w == XCB_NONE || w == XCB_INPUT_FOCUS_POINTER_ROOT ||
+           w == xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+xcb_window_t keysOwnerAtStart = XCB_NONE;
+
 }  // namespace
+
+void rememberKeysOwner()
+{
+    if (xcb_connection_t* c = xConnection())
+        keysOwnerAtStart = xFocus(c);
+}
+
+void handKeysBack()
+{
+    xcb_connection_t* c = xConnection();
+    if (c == nullptr || nobodysFocus(c, keysOwnerAtStart) || !nobodysFocus(c, xFocus(c)))
+        return;
+    // That window may be gone by now: the error is read here and dropped.
+    std::free(xcb_request_check(
+        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, keysOwnerAtStart, XCB_CURRENT_TIME)));
+    xcb_flush(c);
+}
 
 QWidget* windowForKeys()
 {

@@ -20,4 +20,12 @@ void giveKeysToTopWindow();
 // runs. Once per program; later calls do nothing.
 void keepKeysWithTopWindow();
 
+// Another program's window may have had the keys when this one started (a second copy started
+// over the running counter, which only shows its message and ends): without a window manager
+// they stayed nowhere once this program's windows had gone. rememberKeysOwner() notes the window
+// that has the X input focus (call it before any window shows); handKeysBack() gives the focus
+// back to it when no window has it now. Both do nothing off X.
+void rememberKeysOwner();
+void handKeysBack();
+
 }  // namespace platform::ui
