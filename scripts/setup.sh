@@ -11,7 +11,7 @@ PACKAGES=(
   python3 python3-openpyxl poppler-utils
   libgtest-dev googletest libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev
-  xvfb xauth
+  xvfb xauth xdotool libxcb1-dev
   clang-format clang-tidy
 )
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -196,6 +197,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
+    platform::ui::rememberKeysOwner();
     // The time service's answer travels while the rest of the start runs; the logon window's
     // creation waits for it and sets the clock, before it loads the settings.
     StartClockRequest();
@@ -208,8 +210,14 @@ int main(int argc, char** argv)
 
     TWindows windows;
     windows.createAll();
-    if (gbAppEndRequested || !LogOnFrm)
+    if (gbAppEndRequested || !LogOnFrm) {
+        // A second copy's message has gone: the running copy's window takes the keys again.
+        platform::ui::handKeysBack();
         return 0;
+    }
+    // Each window shown takes the keys and gives them back when it goes, with or without a
+    // window manager.
+    platform::ui::keepKeysWithTopWindow();
     LogOnFrm->show();
     if (gbAppEndRequested)
         return 0;

@@ -279,6 +279,13 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
     connect(KibPrintBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibPrintBtnClick));
     connect(KibSetsBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibSetsBtnClick));
     g->installEventFilter(this);
+    // By keys: Tab from the list reaches the button bar first ("초기잔액", then "정산하기"), then the
+    // top bar; Enter presses the button with the focus, which is drawn framed and yellow.
+    QWidget* const order[] = {g,          KibInitGumBtn, KibDepositBtn,   KibCoinBtn, KibPrintBtn,
+                              KibSetsBtn, KibViewBtn,    DateTimePicker1, KibExitBtn};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    setStyleSheet(QStringLiteral("QPushButton:focus { border: 3px solid #0000C0; background-color: #FFFFC0; }"));
 }
 
 bool TTerminateFrm::eventFilter(QObject* watched, QEvent* event)

@@ -35,6 +35,7 @@
 #include "platform/ui/FitLabel.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Guards.h"
+#include "platform/ui/HeldCodes.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
@@ -50,6 +51,7 @@
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -61,12 +63,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -122,6 +126,52 @@ QLabel* makeLabel(QWidget* parent, const QString& name, int pointSize, bool bold
     f.setBold(bold);
     l->setFont(f);
     return l;
+}
+
+// Texts typed into a prompt over the screen (a keyboard-wedge scanner's codes), waiting for the
+// prompt to be answered; each is then typed into the entry line as it was typed, Enter and all.
+struct HeldEntry {
+    QString text;
+    bool entered = false;
+};
+std::deque<HeldEntry> heldEntries;
+bool enteringHeld = false;
+
+int keyOfHeldChar(QChar c)
+{
+    if (c.isDigit())
+        return Qt::Key_0 + c.digitValue();
+    if (c.unicode() >= u'a' && c.unicode() <= u'z')
+        return Qt::Key_A + (c.unicode() - u'a');
+    return c.unicode() < 0x7f ? int{c.unicode()} : int{Qt::Key_unknown};  // the ASCII marks and capitals
+}
+
+// Types the held texts into the entry line, in order, once no other window is over the screen
+// (tried again shortly while one is). A text whose Enter opens another prompt waits there; what
+// is typed into that prompt comes after the texts held before it.
+void enterHeldEntries(TSdiMainFrm& screen)
+{
+    if (enteringHeld || heldEntries.empty())
+        return;
+    if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr ||
+        giScreenBusy != 0) {
+        QTimer::singleShot(50, &screen, [s = &screen] { guarded(s, [s] { enterHeldEntries(*s); }); });
+        return;
+    }
+    enteringHeld = true;
+    const auto done = qScopeGuard([] { enteringHeld = false; });
+    while (!heldEntries.empty()) {
+        const HeldEntry held = heldEntries.front();
+        heldEntries.pop_front();
+        if (QApplication::focusWidget() != screen.KibBarcodeTxt)
+            screen.FocusGrid();
+        for (const QChar c : held.text)
+            platform::ui::pressKey(QKeyCombination(c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
+                                                   static_cast<Qt::Key>(keyOfHeldChar(c))),
+                                   screen.KibBarcodeTxt);
+        if (held.entered)
+            platform::ui::pressKey(Qt::Key_Return, screen.KibBarcodeTxt);
+    }
 }
 
 // The captions of the 18 key buttons, for the customer display.
@@ -439,6 +489,11 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
         KibBarcodeTxt->setText(code);
         ProcessBarcodeEntry(code);
     };
+    heldEntries.clear();
+    platform::ui::setCodeWindow(this, [this](const QString& text, bool entered) {
+        heldEntries.push_back({text, entered});
+        QTimer::singleShot(0, this, [this] { guarded(this, [this] { enterHeldEntries(*this); }); });
+    });
     installHooks();
 
     // The search panel over the grid: the grid taking the focus closes it.

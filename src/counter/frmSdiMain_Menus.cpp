@@ -65,6 +65,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A key from the display reaches the screen's window (not a widget) first, then the
+        // control with the focus: only the control's delivery counts.
+        const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (keyEvent && !watched->isWidgetType())
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)

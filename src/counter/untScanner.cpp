@@ -14,6 +14,9 @@ namespace {
 
 constexpr int RejectSound = 30;
 
+// True while a code is handled.
+bool handlingCode = false;
+
 bool routeCode(const QString& code)
 {
     const qsizetype n = code.size();
@@ -100,7 +103,9 @@ void ReadScannerPort()
 
 void TakeScannerBytes(const QByteArray& bytes)
 {
-    if (giScanReady == 0)
+    // While a code is handled (a prompt may be open) the next codes are kept: they are handled
+    // once it is done, never lost and never taken by the prompt.
+    if (giScanReady == 0 && !handlingCode)
         return;
     for (char c : bytes) {
         if (c == '\n')
@@ -123,8 +128,13 @@ void HandleScannerCode()
         const QString code = gsScanBuffer.left(cr);
         gsScanBuffer.remove(0, cr + 1);
         giScanReady = 0;
+        handlingCode = true;
         struct Ready {
-            ~Ready() { giScanReady = 1; }
+            ~Ready()
+            {
+                giScanReady = 1;
+                handlingCode = false;
+            }
         } ready;
         if (code.size() + 1 < 7) {
             PlayWaveSound(RejectSound);

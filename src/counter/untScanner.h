@@ -3,7 +3,7 @@
 // most 20 bytes every 10 ms, and the codes taken out of what arrived. Every code ended by CR is
 // handled in order (an LF is ignored, so CR LF scanners work too); the text kept while waiting
 // for a CR is capped, so noise without CR never grows it without end. While a code is handled
-// (a dialog may open) the bytes that arrive are dropped.
+// (a dialog may open) the bytes that arrive are kept, and their codes handled after it.
 
 #include <QByteArray>
 #include <QString>

@@ -293,7 +293,7 @@ void TLogOnFrm::KibEnterBtnClick()
 
     SetFocusBtn->park();
     KibEnterBtn->setEnabled(false);
-    enum class Outcome { LoggedOn, NoConnection, Refused } outcome = Outcome::LoggedOn;
+    enum class Outcome { LoggedOn, NoConnection, Refused, Ambiguous } outcome = Outcome::LoggedOn;
     {
         platform::ui::BusyCursor busy;
         platform::ui::processPendingMessages();
@@ -302,8 +302,8 @@ void TLogOnFrm::KibEnterBtnClick()
             outcome = Outcome::NoConnection;
         } else {
             try {
-                if (CheckLogOn(logId_, logPwd_) != 0)
-                    outcome = Outcome::Refused;
+                if (const int checked = CheckLogOn(logId_, logPwd_); checked != 0)
+                    outcome = checked == 2 ? Outcome::Ambiguous : Outcome::Refused;
             } catch (...) {
                 // The boundary shows the error; the cashier may try again.
                 goMainConn.close();
@@ -320,10 +320,12 @@ void TLogOnFrm::KibEnterBtnClick()
         KibExitBtn->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (outcome == Outcome::Refused) {
+    if (outcome == Outcome::Refused || outcome == Outcome::Ambiguous) {
         goMainConn.close();
         goPosConn.close();
-        showError(this, QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !"));
+        showError(this, outcome == Outcome::Ambiguous
+                            ? QStringLiteral("* 대소문자만 다른 사용자ID가 있습니다, 대소문자까지 정확히 입력하세요 !")
+                            : QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !"));
         restore();
         KibIDEdt->setFocus(Qt::OtherFocusReason);
         return;

@@ -1,6 +1,7 @@
 #include "foundation/frmQuestionDialog.h"
 
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/HeldCodes.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 
@@ -18,6 +19,8 @@ QuestionDialog::QuestionDialog(int& answer, QWidget* parent)
     , answer_(answer)
 {
     setModal(true);
+    // A code scanned while the question is open never answers it.
+    platform::ui::holdCodesTypedInto(*this);
     KibEnterBtn->setObjectName(QStringLiteral("KibEnterBtn"));
     KibExitBtn->setObjectName(QStringLiteral("KibExitBtn"));
     connect(KibEnterBtn, &QPushButton::clicked, this, guard(this, &QuestionDialog::KibEnterBtnClick));

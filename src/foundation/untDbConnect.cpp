@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -138,21 +140,38 @@ int DbConnect()
 int CheckLogOn(const QString& id, const QString& password)
 {
     // The ID matches without regard to the case of its letters (and to trailing blanks), as the
-    // shop's cashiers have always typed it; the password matches exactly.
+    // shop's cashiers have always typed it; the password matches exactly. Where two IDs differ only
+    // in case, the one typed exactly as stored is the cashier; typed otherwise it names neither.
     const QString sql = QStringLiteral("SELECT A.LogID, A.LogPwd, B.PcdNo, A.LogPsnKey, B.PcdName, B.PcdMbTele "
                                        "FROM LogOn A LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey "
                                        "WHERE %1 = ? AND A.LogPwd = ?")
                             .arg(db::codeKeySql(goMainConn.engine(), QStringLiteral("A.LogID")));
-    const int rows = DbReadRows(goMainRs, goMainConn, sql, {db::codeKey(id), password}, [](const db::Recordset& rs) {
-        gsLogID = FieldStr(rs.value(u"LogID"));
-        gsLogPwd = FieldStr(rs.value(u"LogPwd"));
-        giPcdNo = FieldInt(rs.value(u"PcdNo"));
-        gcLogPsnKey = FieldCur(rs.value(u"LogPsnKey"));
-        gsPcdName = FieldStr(rs.value(u"PcdName"));
-        gsPcdMbTele = FieldStr(rs.value(u"PcdMbTele"));
+    struct Row {
+        QString id, pwd, name, tele;
+        int no = 0;
+        Currency key;
+    };
+    std::vector<Row> rows;
+    DbReadRows(goMainRs, goMainConn, sql, {db::codeKey(id), password}, [&rows](const db::Recordset& rs) {
+        rows.push_back({FieldStr(rs.value(u"LogID")), FieldStr(rs.value(u"LogPwd")), FieldStr(rs.value(u"PcdName")),
+                        FieldStr(rs.value(u"PcdMbTele")), FieldInt(rs.value(u"PcdNo")),
+                        FieldCur(rs.value(u"LogPsnKey"))});
     });
-    if (rows == 0)
+    if (rows.empty())
         return 1;
+    const QString typed = StrTrim(id);
+    const auto exact = std::find_if(rows.rbegin(), rows.rend(), [&typed](const Row& r) { return r.id == typed; });
+    const bool oneId = std::all_of(rows.begin(), rows.end(), [&rows](const Row& r) { return r.id == rows.front().id; });
+    if (exact == rows.rend() && !oneId)
+        return 2;
+    // With several rows of the one ID, the last one's values stay, as they always did.
+    const Row& r = exact != rows.rend() ? *exact : rows.back();
+    gsLogID = r.id;
+    gsLogPwd = r.pwd;
+    giPcdNo = r.no;
+    gcLogPsnKey = r.key;
+    gsPcdName = r.name;
+    gsPcdMbTele = r.tele;
     giLogPosNo = giSetPosNo;
     return 0;
 }

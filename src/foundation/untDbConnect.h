@@ -83,9 +83,12 @@ int DbOpenConnection(int which, int usePos);
 // silently to offline (giDbOnLine := 2, main on the POS database); then the POS connection.
 // 0 when both are open, 1 otherwise.
 int DbConnect();
-// Looks the ID and password up in LogOn (with the staff row of PsnCode) on goMainConn; the values
-// are compared exactly as stored. 0 when found (logon globals filled; with several rows the last
-// one's values stay), 1 when not (globals unchanged). Database errors reach the caller.
+// Looks the ID and password up in LogOn (with the staff row of PsnCode) on goMainConn: the ID
+// without regard to the case of its letters and to trailing blanks, the password exactly. 0 when
+// found (logon globals filled; the row whose ID is typed exactly as stored, else, with several
+// rows of one ID, the last one's values), 1 when not, 2 when the ID names two cashiers whose IDs
+// differ only in the case of their letters and neither is typed exactly (globals unchanged both
+// times). Database errors reach the caller.
 int CheckLogOn(const QString& id, const QString& password);
 // The online probe: reads the SleDate row 1 on goMainConn within kOnlineProbeTimeoutMs. An answer
 // (even an empty one) returns 0. An error closes the main connection, sets giDbOnLine := 2 and

@@ -231,12 +231,12 @@ TEST_F(Scanner, ShortWrongLengthAndMisroutedCodesAreRejected)
     EXPECT_EQ(sounds, (QStringList{reject}));
 }
 
-TEST_F(Scanner, NoiseWithoutCrIsCappedAndBytesWhileBusyAreDropped)
+TEST_F(Scanner, NoiseWithoutCrIsCappedAndBytesWhileNotReadyAreDropped)
 {
     poll(QByteArray(1000, '7'));
     EXPECT_EQ(gsScanBuffer.size(), ScanBufferMax);
     gsScanBuffer.clear();
-    giScanReady = 0;  // a code is being handled
+    giScanReady = 0;  // the port is not ready
     poll("8801234567893\r");
     EXPECT_TRUE(gsScanBuffer.isEmpty());
     EXPECT_TRUE(entry.isEmpty());
@@ -244,6 +244,24 @@ TEST_F(Scanner, NoiseWithoutCrIsCappedAndBytesWhileBusyAreDropped)
     giReportRefocus = 1;  // a report window is closing: what came is thrown away
     poll("8801234567893\r");
     EXPECT_TRUE(entry.isEmpty());
+}
+
+// Codes that arrive while a code is handled (its prompt open, the poll running on) are kept and
+// handled after it, in order: none is lost, none reaches the prompt.
+TEST_F(Scanner, CodesArrivingWhileACodeIsHandledFollowIt)
+{
+    gScannerHooks.toEntryLine = [this](const QString& c) {
+        entry << c;
+        if (entry.size() == 1) {
+            poll("8802222222222\r88033");
+            poll("33333333\r");
+            EXPECT_EQ(entry.size(), 1);
+        }
+    };
+    poll("8801111111111\r");
+    EXPECT_EQ(entry, (QStringList{u"8801111111111"_s, u"8802222222222"_s, u"8803333333333"_s}));
+    EXPECT_TRUE(sounds.isEmpty());
+    EXPECT_EQ(giScanReady, 1);
 }
 
 TEST_F(Scanner, PortOnAPseudoTerminalFeedsTheEntryLine)

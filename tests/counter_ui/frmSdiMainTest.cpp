@@ -492,6 +492,50 @@ TEST_P(SalesScreen, MergePromptEnterMergesEscKeeps)
     EXPECT_EQ(script.dialogs(), (QStringList{u"상품 중복 합치기"_s, u"상품 중복 합치기"_s}));
 }
 
+// A keyboard-wedge scanner types into whatever has the keys: a code typed into the merge prompt or
+// into the unknown-barcode notice neither answers it nor is lost. The prompt stays open until the
+// cashier's own Enter, then the code is entered on the sales screen as if typed there.
+TEST_P(SalesScreen, ACodeTypedIntoAPromptWaitsForTheAnswerAndIsEntered)
+{
+    insertGoods(11, u"8801111111111"_s, 1000, u"가"_s);
+    insertGoods(12, u"8802222222222"_s, 2000, u"나"_s);
+    const struct {
+        const char* prompt;
+        QStringList scans;  // the last one opens the prompt
+        int linesBefore;    // lines when the prompt opens
+    } cases[] = {
+        {"merge prompt", {u"8801111111111"_s, u"8801111111111"_s}, 2},
+        {"unknown barcode", {u"8801111111111"_s, u"8809999999999"_s}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        GdsLineClear(0);
+        ModalScript script;
+        bool openAfterTheCode = false;
+        int linesInPrompt = -1;
+        script.onNextDialog([&](QDialog& prompt) {
+            QWidget* button = prompt.focusWidget();
+            ASSERT_NE(button, nullptr);
+            QTest::keyClicks(button, u"8802222222222"_s);
+            QTest::keyClick(button, Qt::Key_Return);
+            openAfterTheCode = prompt.isVisible();
+            linesInPrompt = CountSaleLines();
+            if (openAfterTheCode)
+                QTest::keyClick(button, Qt::Key_Return);  // the cashier's answer
+        });
+        for (const QString& code : c.scans)
+            scan(code);
+        EXPECT_TRUE(openAfterTheCode);
+        EXPECT_EQ(linesInPrompt, c.linesBefore);
+        EXPECT_EQ(script.dialogs().size(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CountSaleLines() == 2; }, testsupport::kEventWaitMs));
+        EXPECT_EQ(gSaleLines[1].gcLineSu, Currency::fromWhole(c.linesBefore));  // merged, or alone
+        EXPECT_EQ(gSaleLines[2].gcLineGdsKey, Currency(12));
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+        EXPECT_EQ(screen->KibBarcodeTxt->text(), QString());
+    }
+}
+
 // A quantity typed right after a repeated scan was merged into the earlier line applies to that
 // line, the goods just scanned, never to the line above the free line; a four-digit number that is
 // neither a coin payout nor a shortcut is refused with the error sound.
@@ -915,6 +959,27 @@ TEST_P(SalesScreen, MenuByKeysReachesTheClosingAndTheExit)
     ASSERT_TRUE(opened(u"파일(&F)"_s));
     choose(screen->mnuExitMenuItem);
     EXPECT_EQ(ends, 1);
+}
+
+// A key from the display reaches the screen's window before the control with the focus: Alt alone
+// and Alt with a menu's letter open their menus that way too.
+TEST_P(SalesScreen, AltFromTheDisplayOpensTheMenus)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get(), testsupport::kEventWaitMs));
+    const auto popup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    const struct {
+        Qt::KeyboardModifiers mods;
+        Qt::Key key;
+        QString menu;
+    } cases[] = {{Qt::NoModifier, Qt::Key_Alt, u"파일(&F)"_s}, {Qt::AltModifier, Qt::Key_J, u"작업(&J)"_s}};
+    for (const auto& c : cases) {
+        QTest::keyClick(screen->windowHandle(), c.key, c.mods);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup() != nullptr; }, testsupport::kEventWaitMs)) << c.key;
+        EXPECT_EQ(popup()->title(), c.menu);
+        QTest::keyClick(popup(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup() == nullptr; }, testsupport::kEventWaitMs));
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    }
 }
 
 // The menu opens by keys in every state of the screen: right after a message box was closed with

@@ -187,6 +187,41 @@ TEST_P(untDbConnectDb, LogonIdMatchesWhateverTheCaseOfItsLetters)
     EXPECT_EQ(CheckLogOn(u"mains"_s, u"pw"_s), 1);
 }
 
+// Two cashiers whose IDs differ only in case, with one password: each logs on by typing the ID
+// exactly as stored; typed any other way it names neither and is refused, the globals unchanged.
+// With one such ID the case still does not matter.
+TEST_P(untDbConnectDb, LogonIdsDifferingOnlyInCaseTakeTheExactOneOrNone)
+{
+    giDbOnLine = 1;
+    ASSERT_EQ(DbConnect(), 0);
+    addLogOn(goMainConn, u"kim"_s, u"pw"_s, 11);
+    addStaff(goMainConn, 11, 1, u"김소문"_s, {});
+    addLogOn(goMainConn, u"KIM"_s, u"pw"_s, 12);
+    addStaff(goMainConn, 12, 2, u"김대문"_s, {});
+    addLogOn(goMainConn, u"Lee"_s, u"pw"_s, 13);
+    struct Case {
+        QString typed;
+        int result;
+        QString id;  // logged on as, or empty when refused
+        qlonglong key;
+    };
+    const Case cases[] = {
+        {u"kim"_s, 0, u"kim"_s, 11}, {u"KIM"_s, 0, u"KIM"_s, 12}, {u"KIM  "_s, 0, u"KIM"_s, 12},
+        {u"Kim"_s, 2, {}, 0},        {u"kIM"_s, 2, {}, 0},        {u"lee"_s, 0, u"Lee"_s, 13},
+    };
+    for (const Case& c : cases) {
+        gsLogID = u"before"_s;
+        gcLogPsnKey = Currency();
+        EXPECT_EQ(CheckLogOn(c.typed, u"pw"_s), c.result) << qPrintable(c.typed);
+        EXPECT_EQ(gsLogID, c.id.isEmpty() ? u"before"_s : c.id) << qPrintable(c.typed);
+        EXPECT_EQ(gcLogPsnKey, Currency::fromWhole(c.key)) << qPrintable(c.typed);
+    }
+    // Another password makes the other ID no rival.
+    goMainConn.execute(u"UPDATE LogOn SET LogPwd = 'other' WHERE LogID = 'KIM'"_s);
+    EXPECT_EQ(CheckLogOn(u"Kim"_s, u"pw"_s), 0);
+    EXPECT_EQ(gsLogID, u"kim"_s);
+}
+
 TEST_P(untDbConnectDb, OnlineLogonWithMainUnreachableWorksOfflineWithoutMessage)
 {
     gsSetMainDB = unreachableText(GetParam(), scratch_.path());

@@ -40,10 +40,16 @@ QString describeControl(const QWidget* w)
     return QString::fromLatin1(w->metaObject()->className()) + u'/' + w->objectName();
 }
 
+// A test on a real X display drives the program with the display's own keys and only watches it
+// through the channel: nothing is activated, no key or click is sent.
+bool observeOnly() { return qEnvironmentVariableIntValue("KORVANE_DRIVE_OBSERVE") == 1; }
+
 // What a window manager does when a window closes: the modal window on top, else the main window
 // that is showing, becomes the active one. Offscreen nothing else does it.
 void activateAsWindowManager()
 {
+    if (observeOnly())
+        return;
     QWidget* want = QApplication::activeModalWidget();
     if (want == nullptr && QApplication::activeWindow() == nullptr)
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -143,6 +149,11 @@ QJsonObject answer(const QJsonObject& request)
 {
     const QString op = request.value(u"op").toString();
     QJsonObject out{{QStringLiteral("ok"), true}};
+    if (observeOnly() && (op == u"key" || op == u"text" || op == u"click")) {
+        out.insert(QStringLiteral("ok"), false);
+        out.insert(QStringLiteral("error"), QStringLiteral("the channel only watches"));
+        return out;
+    }
     if (op == u"key") {
         const QString name = request.value(u"key").toString();
         const QKeySequence seq = QKeySequence::fromString(name, QKeySequence::PortableText);

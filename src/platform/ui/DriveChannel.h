@@ -19,6 +19,8 @@
 // Every answer carries "ok". Keys are delivered after the answer, from the event loop, so that a
 // key that opens a modal window does not hold the channel: the test waits on "state" for what the
 // key brought.
+// With KORVANE_DRIVE_OBSERVE=1 the channel only watches (a test on a real X display sends the
+// display's own keys): "key", "text" and "click" are refused and no window is activated.
 
 #include <QString>
 

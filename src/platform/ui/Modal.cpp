@@ -1,6 +1,7 @@
 #include "platform/ui/Modal.h"
 
 #include "platform/ui/Guards.h"
+#include "platform/ui/HeldCodes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -110,6 +111,7 @@ Answer realMessageBox(const QString& text, const QString& caption, MessageKind k
     }
     QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::applicationName() : caption, text, buttons,
                     parent ? parent : QApplication::activeWindow());
+    const HeldCodes held(box, parent);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -170,6 +172,9 @@ int showModal(QDialog& dialog)
     if (dialog.isVisible())
         return QDialog::Rejected;
     const KeysGoBack keys(dialog.parentWidget());
+    std::optional<HeldCodes> held;
+    if (holdsTypedCodes(dialog))
+        held.emplace(dialog, dialog.parentWidget());
     ScriptState& s = script();
     if (!s.active)
         return dialog.exec();

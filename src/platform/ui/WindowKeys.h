@@ -1,0 +1,31 @@
+#pragma once
+// Which window has the keys. A window manager gives the keys to each window that opens and, when
+// one closes, to the window under it; a counter started straight on its X display has none, and
+// there the keys stayed with no window of the program (the screen's menus did not open by keys,
+// a prompt took none) until a click. So the program does it itself: each time one of its windows
+// is shown or hidden, the keys go to the window that should have them, as the X input focus.
+
+class QWidget;
+
+namespace platform::ui {
+
+// The window that should have the keys: the modal window on top, else the main window shown,
+// else the one other window shown that takes keys (the logon window). Never a window shown
+// without activating (the customer display), a popup or a disabled window; none when no window
+// qualifies.
+QWidget* windowForKeys();
+// Gives the keys to windowForKeys() unless it has them or a popup (an open menu) has them.
+void giveKeysToTopWindow();
+// From now on, once a window of the program has been shown or hidden, giveKeysToTopWindow()
+// runs. Once per program; later calls do nothing.
+void keepKeysWithTopWindow();
+
+// Another program's window may have had the keys when this one started (a second copy started
+// over the running counter, which only shows its message and ends): without a window manager
+// they stayed nowhere once this program's windows had gone. rememberKeysOwner() notes the window
+// that has the X input focus (call it before any window shows); handKeysBack() gives the focus
+// back to it when no window has it now. Both do nothing off X.
+void rememberKeysOwner();
+void handKeysBack();
+
+}  // namespace platform::ui

@@ -1,0 +1,278 @@
+// The counter on its own X display, with no window manager and no help from the driver: the real
+// program on a virtual display (Xvfb), worked by the display's own key events (xdotool) as a
+// keyboard would, the drive channel only watching. The logon, a scan, the work menu by Alt+J and by
+// Alt alone, the closing by keys to its report, a menu right after a message box, three codes typed
+// by a keyboard-wedge scanner 0.6 s apart across the merge prompt, and the end.
+
+#include "e2e/DemoShopTest.h"
+#include "e2e/ProgramDriver.h"
+#include "support/EventWait.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using e2e::Program;
+namespace cashier = e2e::cashier;
+
+namespace {
+
+// A virtual X display for as long as the object lives, with no window manager.
+class BareDisplay {
+public:
+    BareDisplay()
+    {
+        // Xvfb picks a free display and writes its number to the named descriptor (its output).
+        server_.start(u"Xvfb"_s,
+                      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s});
+        QDeadlineTimer deadline(20000);
+        while (name_.isEmpty() && !deadline.hasExpired() && server_.state() != QProcess::NotRunning) {
+            if (server_.canReadLine())
+                name_ = u":"_s + QString::fromLatin1(server_.readLine()).trimmed();
+            else
+                server_.waitForReadyRead(100);
+        }
+    }
+    ~BareDisplay()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
+    }
+    BareDisplay(const BareDisplay&) = delete;
+    BareDisplay& operator=(const BareDisplay&) = delete;
+
+    const QString& name() const { return name_; }
+
+    // The display's own key events: xdotool with these arguments (a key such as "alt+j", or
+    // "type" and a text); false when it failed or took more than ten seconds.
+    bool xdotool(const QStringList& arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, name_);
+        tool.setProcessEnvironment(env);
+        tool.start(u"xdotool"_s, arguments);
+        if (!tool.waitForFinished(10000)) {
+            tool.kill();
+            tool.waitForFinished(5000);
+            return false;
+        }
+        return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+    bool key(const QString& name) const { return xdotool({u"key"_s, name}); }
+    // Typed as a keyboard-wedge scanner types a code: its characters quickly, then Enter.
+    bool scan(const QString& code) const
+    {
+        return xdotool({u"type"_s, u"--delay"_s, u"15"_s, code}) && key(u"Return"_s);
+    }
+
+private:
+    QProcess server_;
+    QString name_;
+};
+
+class BareDisplayRoad : public e2e::DemoShopTest {
+protected:
+    void SetUp() override
+    {
+        for (const QString& tool : {u"Xvfb"_s, u"xdotool"_s})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/setup.sh installs it)";
+        DemoShopTestOf::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The receipt prints without asking.
+        ASSERT_TRUE(shop->setSetting(u"giSetPrintMenu"_s, u"1"_s));
+        display = std::make_unique<BareDisplay>();
+        ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
+    }
+
+    std::unique_ptr<BareDisplay> display;
+};
+
+QString bareFocus(Program& p) { return p.focus().section(u'/', 1, 1); }
+QString barePopup(Program& p) { return p.state().value(u"popup").toString(); }
+std::string bareScreen(Program& p) { return QJsonDocument(p.state()).toJson(QJsonDocument::Compact).toStdString(); }
+
+bool bareSalesKeys(Program& p)
+{
+    const QJsonObject st = p.state();
+    return st.value(u"modal").toString().isEmpty() && st.value(u"active").toString().startsWith(u"TSdiMainFrm/") &&
+           st.value(u"focus").toString().endsWith(u"/KibBarcodeTxt");
+}
+
+qint64 barePosCount(const e2e::Shop& shop, const QString& sql)
+{
+    db::Connection pos = shop.pos();
+    return e2e::count(pos, sql);
+}
+
+}  // namespace
+
+TEST_F(BareDisplayRoad, TheWholeDayByTheDisplaysOwnKeysWithoutAWindowManager)
+{
+    const BareDisplay& x = *display;
+    auto p = std::make_unique<Program>(
+        *shop, QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + x.name(), u"KORVANE_DRIVE_OBSERVE=1"_s});
+    ASSERT_TRUE(p->started()) << p->output().toStdString();
+
+    // Presses the key until the control of that name has the focus (at most `times` presses).
+    const auto tabTo = [&](const QString& key, const QString& name, int times) {
+        for (int i = 0; i < times && bareFocus(*p) != name; ++i) {
+            const QString before = p->focus();
+            x.key(key);
+            p->waitFor([&] { return p->focus() != before; }, 2000);
+        }
+        return bareFocus(*p) == name;
+    };
+    // The menu opened by that key, then Down to the command and Enter.
+    const auto menuCommand = [&](const QString& open, const QString& menu, const QString& command) {
+        x.key(open);
+        if (!p->waitFor([&] { return barePopup(*p) == menu; }, testsupport::kEventWaitMs))
+            return false;
+        for (int i = 0; i < 12 && p->state().value(u"item").toString() != command; ++i) {
+            const QString before = p->state().value(u"item").toString();
+            x.key(u"Down"_s);
+            p->waitFor([&] { return p->state().value(u"item").toString() != before; }, 2000);
+        }
+        return p->state().value(u"item").toString() == command && x.key(u"Return"_s);
+    };
+    // Space, Enter on the amount received, Enter on "기록": written and printed.
+    const auto payInCash = [&] {
+        x.key(u"space"_s);
+        if (!p->waitModal(u"TCashFrm"_s) || !p->waitFocus(u"KibRecvTxt"_s))
+            return false;
+        x.key(u"Return"_s);
+        if (!p->waitFocus(u"KibWriteBtn"_s))
+            return false;
+        x.key(u"Return"_s);
+        return p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs);
+    };
+    const auto menuOpensAndCloses = [&](const QString& open, const QString& menu) {
+        x.key(open);
+        if (!p->waitFor([&] { return barePopup(*p) == menu; }, testsupport::kEventWaitMs))
+            return false;
+        x.key(u"Escape"_s);
+        return p->waitFor([&] { return barePopup(*p).isEmpty() && bareSalesKeys(*p); }, testsupport::kEventWaitMs);
+    };
+
+    // 1. The logon window has the keys as it appears: Enter for the ID, the password and "확인".
+    ASSERT_TRUE(p->waitFocus(u"KibIDEdt"_s)) << bareScreen(*p);
+    ASSERT_TRUE(tabTo(u"Return"_s, u"KibEnterBtn"_s, 2)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
+
+    // A second copy started on the same counter shows "이미 실행 중" and ends once Enter closed it;
+    // the running copy's screen has the keys again.
+    {
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : {std::pair{u"KORVANE_SETTINGS"_s, shop->settingsFile()},
+                                          {u"KORVANE_DATA_DIR"_s, shop->dir()},
+                                          {u"KORVANE_RUNTIME_DIR"_s, shop->dir() + u"/run"_s},
+                                          {u"KORVANE_TIME_SERVICE"_s, u"http://127.0.0.1:9/"_s},
+                                          {u"QT_QPA_PLATFORM"_s, u"xcb"_s},
+                                          {u"DISPLAY"_s, x.name()}})
+            env.insert(name, value);
+        env.remove(u"KORVANE_DRIVE"_s);
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(KORVANE_PROGRAM), {});
+        ASSERT_TRUE(second.waitForStarted(10000));
+        QDeadlineTimer shown(testsupport::kEventWaitMs);
+        while (!x.xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Korvane$"_s}) && !shown.hasExpired())
+            second.waitForFinished(100);
+        x.key(u"Return"_s);
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+
+    // 2. A scan on the serial scanner; then the work menu by Alt+J and the file menu by Alt alone,
+    // the keys never having gone through another window of the program.
+    ASSERT_TRUE(cashier::scan(*p, *shop, codes.mid(0, 1))) << bareScreen(*p);
+    ASSERT_TRUE(menuOpensAndCloses(u"alt+j"_s, u"작업(&J)"_s)) << bareScreen(*p);
+    ASSERT_TRUE(menuOpensAndCloses(u"alt"_s, u"파일(&F)"_s)) << bareScreen(*p);
+
+    // 3. Paid in cash by keys.
+    ASSERT_TRUE(payInCash()) << bareScreen(*p);
+    ASSERT_EQ(barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s), 1);
+
+    // 4. The closing by keys: Alt+J, down to "마감 정산 작업"; Tab to "정산하기", Enter, Enter on the
+    // question: the closing is stored and its report printed.
+    ASSERT_TRUE(menuCommand(u"alt+j"_s, u"작업(&J)"_s, u"마감 정산 작업"_s)) << bareScreen(*p);
+    ASSERT_TRUE(p->waitModal(u"TTerminateFrm"_s)) << bareScreen(*p);
+    ASSERT_TRUE(tabTo(u"Tab"_s, u"KibDepositBtn"_s, 12)) << bareScreen(*p);
+    const qint64 printed = shop->printedBytes();
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitModal(u"TYesNoFrm"_s) && p->waitFocus(u"KibEnterBtn"_s)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return barePosCount(*shop, u"SELECT COUNT(*) FROM TemDataCs"_s) == 1; },
+                           testsupport::kEventWaitMs))
+        << bareScreen(*p);
+    ASSERT_TRUE(p->waitFor([&] { return p->modal() == u"TTerminateFrm" && shop->printedBytes() > printed; },
+                           testsupport::kEventWaitMs))
+        << bareScreen(*p);
+    x.key(u"Escape"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
+
+    // 5. A message box answered by Enter, then a menu by its letter.
+    ASSERT_TRUE(cashier::scan(*p, *shop, codes.mid(3, 1))) << bareScreen(*p);
+    const qint64 first = cashier::total(*p).toLongLong();
+    ASSERT_TRUE(menuCommand(u"alt+j"_s, u"작업(&J)"_s, u"마감 정산 작업"_s)) << bareScreen(*p);
+    ASSERT_TRUE(p->waitModal(u"QMessageBox"_s)) << bareScreen(*p);
+    EXPECT_EQ(p->state().value(u"message").toString(), u"* 계산중에는 정산작업이 불가능합니다 !"_s);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
+    ASSERT_TRUE(menuOpensAndCloses(u"alt+u"_s, u"유틸(&U)"_s)) << bareScreen(*p);
+
+    // 6. A keyboard-wedge scanner: B, B and C, 0.6 s apart. The second B opens the merge prompt;
+    // C, typed into it, neither answers it nor is lost: Enter merges the two B, then C is entered.
+    const QString b = codes.at(1);
+    const QString c = codes.at(2);
+    ASSERT_TRUE(x.scan(b));
+    ASSERT_TRUE(p->waitFor([&] { return cashier::total(*p).toLongLong() > first; })) << bareScreen(*p);
+    const qint64 priceB = cashier::total(*p).toLongLong() - first;
+    QThread::msleep(600);
+    ASSERT_TRUE(x.scan(b));
+    // The prompt is up before C comes (a code typed before it is on the screen would reach the
+    // screen, which is blocked by then).
+    QDeadlineTimer spacing(600);
+    ASSERT_TRUE(p->waitFor([&] { return p->modal() == u"TGdsRepeateFrm" && bareFocus(*p) == u"KibEnterBtn"; }))
+        << bareScreen(*p);
+    QThread::msleep(static_cast<unsigned long>(spacing.remainingTime()));
+    ASSERT_TRUE(x.scan(c));
+    EXPECT_FALSE(p->waitFor([&] { return p->modal() != u"TGdsRepeateFrm"; }, 1500))
+        << "the code's Enter answered the prompt: " << bareScreen(*p);
+    x.key(u"Return"_s);  // "확인": merged
+    ASSERT_TRUE(
+        p->waitFor([&] { return bareSalesKeys(*p) && p->read(u"KibTotSuLbl"_s) == u"4"_s; }, testsupport::kEventWaitMs))
+        << bareScreen(*p);
+    {
+        // The lines: the scan of step 5, B twice in one line, C.
+        const qint64 total = cashier::total(*p).toLongLong();
+        EXPECT_GT(total, first + 2 * priceB);
+    }
+
+    // 7. Paid, and the end by keys: Alt, Down to "끝내기", Enter.
+    ASSERT_TRUE(payInCash()) << bareScreen(*p);
+    {
+        db::Connection pos = shop->pos();
+        EXPECT_EQ(e2e::column(pos, u"SELECT CAST(SUM(PcgSu) AS INTEGER) FROM PanGodsCs WHERE PcgYear <> 0"_s),
+                  QStringList{u"5"_s});
+    }
+    ASSERT_TRUE(menuCommand(u"alt"_s, u"파일(&F)"_s, u"끝내기"_s)) << bareScreen(*p);
+    ASSERT_TRUE(p->waitEnd(30000)) << bareScreen(*p);
+    EXPECT_FALSE(p->killedBySignal());
+    EXPECT_EQ(p->exitCode(), 0);
+}
