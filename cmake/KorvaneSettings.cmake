@@ -24,7 +24,14 @@ target_compile_definitions(korvane_settings INTERFACE
 # Line tables only (-g1): a backtrace names every function and line, and the build takes a
 # third less time than with full debug information.
 target_compile_options(korvane_settings INTERFACE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
-if(KORVANE_SANITIZE)
+if(KORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KORVANE_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
+  endif()
+  # Coverage for the fuzzer on every file of the program; the targets link the fuzzer itself.
+  target_compile_options(korvane_settings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+if(KORVANE_SANITIZE OR KORVANE_FUZZ)
   target_compile_options(korvane_settings INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(korvane_settings INTERFACE -fsanitize=address,undefined)

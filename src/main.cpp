@@ -69,7 +69,8 @@ void pressIn(QWidget* window, Qt::Key key, const QString& text = {})
     platform::ui::processPendingMessages();
 }
 
-// KORVANE_SCREENSHOTS=DIR: the main windows on the shop the settings name, written to DIR; then
+// KORVANE_SCREENSHOTS=DIR (with KORVANE_SETTINGS naming a test shop's settings, see
+// platform::ui::screenShotsFolder): the main windows on the shop the settings name, written to DIR; then
 // the program ends (exit code 0 when every picture was written). Driven through the windows' own
 // buttons, keys and menu, as a cashier works them:
 //   logon.png     the logon window;
@@ -224,7 +225,7 @@ int main(int argc, char** argv)
     // A test drives the program through its own channel when it names one.
     if (!platform::ui::startDriveChannel())
         return 1;
-    const QString screenShots = qEnvironmentVariable("KORVANE_SCREENSHOTS");
+    const QString screenShots = platform::ui::screenShotsFolder();
     if (!screenShots.isEmpty())
         QTimer::singleShot(0, &app, [screenShots] {
             int failures = 2;

@@ -315,7 +315,7 @@ void TLogOnFrm::KibEnterBtnClick()
         }
     }
     if (outcome == Outcome::NoConnection) {
-        showError(this, QStringLiteral("* 로그인 오류 발생, 설정을 확인 하세요 !"));
+        showError(this, DbConnectFailedText());
         restore();
         KibExitBtn->setFocus(Qt::OtherFocusReason);
         return;

@@ -22,6 +22,17 @@ struct OpenedOn {
 };
 OpenedOn g_main;
 OpenedOn g_pos;
+// The last DbOpenConnection failed on a damaged database file.
+bool g_openDamaged = false;
+
+// SQLite's answer for a damaged file: SQLITE_CORRUPT (11, "database disk image is malformed")
+// or SQLITE_NOTADB (26, "file is not a database"), in any of their extended codes.
+bool damagedFile(const db::DbError& e)
+{
+    bool ok = false;
+    const int code = e.nativeCode().toInt(&ok) & 0xFF;
+    return ok && (code == 11 || code == 26);
+}
 
 // Both texts name the same database: same engine, same server and the same database part.
 bool sameDatabase(const QString& a, const QString& b)
@@ -110,18 +121,23 @@ void runProbe()
 
 int DbOpenConnection(int which, int usePos)
 {
+    g_openDamaged = false;
     try {
         if (which == 0)
             openInto(goMainConn, g_main, usePos != 0 ? gsSetPosDB : gsSetMainDB, goPosConn, g_pos);
         else
             openInto(goPosConn, g_pos, gsSetPosDB, goMainConn, g_main);
         return 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The caller reports the failure (the logon's message, the switch to offline).
         platform::logCaughtError(which == 0 ? "main connection" : "POS connection");
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        g_openDamaged = dbError != nullptr && damagedFile(*dbError);
         return 1;
     }
 }
+
+QString DbConnectFailedText() { return g_openDamaged ? DbFileDamagedText : DbConnectSettingsText; }
 
 int DbConnect()
 {

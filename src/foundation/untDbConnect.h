@@ -83,6 +83,13 @@ int DbOpenConnection(int which, int usePos);
 // silently to offline (giDbOnLine := 2, main on the POS database); then the POS connection.
 // 0 when both are open, 1 otherwise.
 int DbConnect();
+// What the logon tells the cashier when DbConnect failed: the counter's database file damaged
+// (SQLite: "database disk image is malformed", "file is not a database"), else to check the
+// settings.
+QString DbConnectFailedText();
+inline const QString DbFileDamagedText =
+    QStringLiteral("* 계산대 데이터베이스 파일이 손상되었습니다 : 관리자에게 문의하세요 !");
+inline const QString DbConnectSettingsText = QStringLiteral("* 로그인 오류 발생, 설정을 확인 하세요 !");
 // Looks the ID and password up in LogOn (with the staff row of PsnCode) on goMainConn: the ID
 // without regard to the case of its letters and to trailing blanks, the password exactly. 0 when
 // found (logon globals filled; the row whose ID is typed exactly as stored, else, with several

@@ -219,6 +219,18 @@ QString StrTrim(const QString& text)
     return text.mid(b, e - b);
 }
 
+QString StrPrintable(const QString& text)
+{
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    if (std::none_of(text.cbegin(), text.cend(), isControl))
+        return text;
+    QString out = text;
+    for (QChar& c : out)
+        if (isControl(c))
+            c = u' ';
+    return out;
+}
+
 QString StrUCase(const QString& text)
 {
     QString out = text;

@@ -45,7 +45,11 @@ Currency NvlCur(const QString& text);
 
 // ---- Characters, cutting and padding by characters ----
 int StrLen(const QString& text);
-QString StrTrim(const QString& text);   // codes <= 32 only, both ends
+QString StrTrim(const QString& text);  // codes <= 32 only, both ends
+// The text with every control code (0x00-0x1F and 0x7F) replaced by a blank: a text of the
+// databases or of an agent as it is shown or printed (a TAB, a line end or an ESC in a goods name
+// never reaches the receipt printer as a command). Display columns stay as they were.
+QString StrPrintable(const QString& text);
 QString StrUCase(const QString& text);  // a-z only
 QString StrLeft(const QString& text, int n);
 QString StrRight(const QString& text, int n);

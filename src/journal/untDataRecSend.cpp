@@ -815,6 +815,25 @@ const QStringList kCstTotals{QStringLiteral("CcdTCnt"), QStringLiteral("CcdTPanm
 // Money columns travel through Currency (PostgreSQL hands numeric over as text).
 bool isDecimal(db::ColumnType t) { return t == db::ColumnType::Money; }
 
+// The key of a received row for the log ("GcdKey=12"): its primary key's columns, or its first
+// column when the table has none.
+QString receivedRowKey(const TableDef* def, const QStringList& columns, const QVariantList& values)
+{
+    QStringList keyColumns;
+    if (def)
+        for (const TableKeyDef& k : def->keys)
+            if (k.primary)
+                keyColumns = k.columns;
+    if (keyColumns.isEmpty() && !columns.isEmpty())
+        keyColumns.push_back(columns.first());
+    QStringList parts;
+    for (const QString& k : keyColumns)
+        for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+            if (columns.at(i).compare(k, Qt::CaseInsensitive) == 0)
+                parts.push_back(k + u'=' + values.at(i).toString());
+    return parts.join(QStringLiteral(", "));
+}
+
 void copyRows(const QString& table, const QString& suffix, const QString& where, const QVariantList& whereValues,
               const QStringList& zeroColumns)
 {
@@ -857,16 +876,33 @@ void copyRows(const QString& table, const QString& suffix, const QString& where,
     QVariantList values;
     values.reserve(n);
     int done = 0;
+    // A row the copy cannot keep (a text too wide or holding U+0000, an amount that is none) is
+    // refused before anything runs: it is logged by its key and left out, the others arrive.
+    const auto skip = [&](const QString& why) {
+        ++giRecvSkippedRows;
+        qWarning().noquote()
+            << QStringLiteral("receive: %1 row %2 skipped: %3").arg(table, receivedRowKey(def, columns, values), why);
+    };
     const auto copyRow = [&](const db::Recordset& row) {
         values.clear();
-        for (int i = 0; i < n; ++i) {
-            const QVariant& v = row.valueRef(i);
-            if (decimal[static_cast<std::size_t>(i)] && !v.isNull())
-                values.push_back(db::toDb(db::fieldMoney(v)));
-            else
-                values.push_back(v);
+        for (int i = 0; i < n; ++i)
+            values.push_back(row.valueRef(i));
+        try {
+            for (int i = 0; i < n; ++i)
+                if (decimal[static_cast<std::size_t>(i)] && !values.at(i).isNull())
+                    values[i] = db::toDb(db::fieldMoney(values.at(i)));
+        } catch (const std::exception& e) {
+            skip(QString::fromUtf8(e.what()));
+            return true;
         }
-        goPosConn.execute(insert, values);
+        try {
+            goPosConn.execute(insert, values);
+        } catch (const db::DbError& e) {
+            if (!e.isRefusedValue())
+                throw;
+            skip(e.message());
+            return true;
+        }
         if (++done % 1000 == 0)
             progress();
         return true;
@@ -894,6 +930,7 @@ void CopyCstCodeFromMain()
 
 void CodeDataRecv()
 {
+    giRecvSkippedRows = 0;
     if (giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn))
         return;
     static const char* const kWhole[] = {"ComCode",  "KibKorea", "KibRegistry", "LogOn",   "Manage",  "GdsCode",
@@ -964,8 +1001,11 @@ QString RunDataRecSend(const DataRecSendSteps& steps)
     auto receive = [&] {
         const QString today = steps.today();
         status(u"자료 수신 작업 !");
+        giRecvSkippedRows = 0;
         if (attempt("receiving the master tables", DataRecvFailedText, steps.receive))
             SaveCodeDate(today);
+        if (giRecvSkippedRows > 0)
+            messages.push_back(DataRecvSkippedText.arg(giRecvSkippedRows));
     };
     if (giCodeRecvOnly == 0) {
         status(u"테이블 생성 중 !");

@@ -74,8 +74,12 @@ QStringList TakeSendNotices();
 // tables whole, TrsMast of the current month (from its month table when the shop splits its
 // sales tables), CstCode with its six running totals 0. Each table is copied by column name in
 // one POS transaction: a failing table keeps its previous rows, and the error (db::DbError,
-// naming the table) ends the receive.
+// naming the table) ends the receive. A row the copy cannot keep (a text wider than its column
+// or holding U+0000, an amount that is no amount) is left out, logged with its key and counted
+// in giRecvSkippedRows; the rest of its table arrives.
 void CodeDataRecv();
+// The rows the last receive left out (set to 0 when a receive starts).
+inline int giRecvSkippedRows = 0;
 // Copies one table: `suffix` is added to the table's name on the main database only, `where`
 // ("" or " WHERE ...") is the condition there with its values.
 void CopyTableFromMain(const QString& table, const QString& suffix = {}, const QString& where = {},
@@ -108,6 +112,9 @@ inline const QString DataSendFailedText =
     QStringLiteral("* 자료 전송 중 오류가 발생했습니다 : 잠시 후 프로그램을 다시 시작하세요 !");
 inline const QString DataRecvFailedText =
     QStringLiteral("* 자료 수신 중 오류가 발생했습니다 : 잠시 후 [코드 불러 오기]를 다시 하세요 !");
+// %1: the number of rows left out.
+inline const QString DataRecvSkippedText =
+    QStringLiteral("* 메인DB의 자료 %1 건은 저장할 수 없어 건너뛰었습니다 : 관리자에게 문의하세요 !");
 inline const QString HangulTablesFailedText =
     QStringLiteral("* 한글 코드 작업 중 오류가 발생했습니다 : 프로그램을 다시 시작하세요 !");
 inline const QString DataRecSendFailedText =
@@ -118,6 +125,7 @@ inline const QString DataRecSendFailedText =
 // and today's date stored; the Hangul tables always, even after a failed step. Code receive:
 // online only, the receive and today's date stored. A failing step is logged with the error's
 // own text and ends the database work of the run (gsCodeDate is stored only after a receive that
-// completed); the cashier gets the step's text above. Returns the messages to show the cashier
-// ("" when none).
+// completed); the cashier gets the step's text above, and after a receive that left rows out
+// DataRecvSkippedText with their number. Returns the messages to show the cashier ("" when
+// none).
 QString RunDataRecSend(const DataRecSendSteps& steps);

@@ -7,10 +7,14 @@
 #include "printing/untPrinter.h"
 #include "sale/untPanme.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace payment {
 
@@ -40,10 +44,15 @@ int AgentCoinDispenser::out(int amount)
     } catch (const platform::AgentError& e) {
         throw CoinDispenserError(e.what());
     }
+    // Busy, paid, or short by at most what was asked: any other answer (a fraction, a number out
+    // of that range, a text) says nothing of what left the dispenser.
     const QJsonValue result = reply.value(QStringLiteral("result"));
-    if (!result.isDouble())
-        throw CoinDispenserError("coin dispenser answered garbage");
-    return result.toInt();
+    const std::optional<int> answer = platform::agentInt(result, -1, amount);
+    if (!answer)
+        throw CoinDispenserError("coin dispenser answered garbage: result " +
+                                 QJsonDocument(QJsonArray{result}).toJson(QJsonDocument::Compact).toStdString() +
+                                 " to " + std::to_string(amount));
+    return *answer;
 }
 
 void AgentCoinDispenser::close() { link_.reset(); }

@@ -10,8 +10,9 @@
 //                                     {"result":-1}   busy, ask again
 //                                     {"result":N}    N > 0: N won could not be paid (coins short)
 // No port set, an agent that cannot be reached, a reply that does not come within
-// coinReplyTimeoutMs or does not parse: a failure of the device, handled like a port that does
-// not open.
+// coinReplyTimeoutMs or does not parse, a result that is no whole number from -1 to the amount
+// asked (0.5, 1e12, -7): a failure of the device, handled like a port that does not open (the
+// cashier is told, the log keeps the answer, nothing counts as paid).
 
 #include "platform/AgentLink.h"
 #include "platform/Currency.h"

@@ -6,12 +6,16 @@
 #include "foundation/untValues.h"
 #include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
+#include "platform/AgentLink.h"
 #include "platform/CaughtError.h"
 
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QTimer>
+
+#include <climits>
+#include <optional>
 
 namespace {
 
@@ -46,14 +50,14 @@ int FdkTcpLibrary::call(const QJsonObject& request, int timeoutMs, int lostCode,
         return kFdkNoAgent;
     try {
         const QJsonObject reply = link_.call(request, timeoutMs);
-        const QJsonValue rc = reply.value(QStringLiteral("rc"));
-        if (!rc.isDouble()) {
+        const std::optional<int> rc = platform::agentInt(reply.value(QStringLiteral("rc")), INT_MIN, INT_MAX);
+        if (!rc) {
             link_.close();
             return lostCode;
         }
         if (answer)
             *answer = reply;
-        return rc.toInt();
+        return *rc;
     } catch (const platform::AgentError&) {
         platform::logCaughtError("FDK agent call");
         return lostCode;

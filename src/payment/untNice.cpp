@@ -6,6 +6,7 @@
 #include "foundation/untValues.h"
 #include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
+#include "platform/AgentLink.h"
 #include "platform/CaughtError.h"
 #include "platform/Cp949.h"
 #include "sale/untPanme.h"
@@ -13,8 +14,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <climits>
 #include <exception>
 #include <functional>
+#include <optional>
 
 NiceFieldTooWide::NiceFieldTooWide(const QString& name)
     : std::runtime_error("number too wide for its field: " + name.toStdString()), field(name)
@@ -458,9 +461,10 @@ int NiceTcpLibrary::call(const QString& name, const QByteArray& request, QByteAr
                                              niceCallTimeoutMs);
         const QJsonValue rc = answer.value(QStringLiteral("rc"));
         const QJsonValue text = answer.value(QStringLiteral("reply"));
-        if (rc.isDouble() && text.isString()) {
+        const std::optional<int> code = platform::agentInt(rc, INT_MIN, INT_MAX);
+        if (code && text.isString()) {
             reply = QByteArray::fromBase64(text.toString().toLatin1());
-            return rc.toInt();
+            return *code;
         }
     } catch (const platform::AgentError&) {
         if (cancelled())

@@ -3,11 +3,13 @@
 #include "foundation/untStrings.h"
 #include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
+#include "platform/AgentLink.h"
 
 #include <QJsonValue>
 #include <QVariant>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -88,10 +90,12 @@ QJsonObject KisAgentClient::request(const QString& method) const
 
 void KisAgentClient::readOut(const QJsonObject& answer)
 {
-    // A missing or non-numeric result is no answer of the agent's: -1.
+    // A missing result, or one that is no small integer (a text, a fraction, past 16 bits), is no
+    // answer of the agent's: -1.
     const QJsonValue rtn = answer.value(QStringLiteral("outRtn"));
-    outRtnNumeric = rtn.isDouble();
-    outRtn = outRtnNumeric ? rtn.toInt() : -1;
+    const std::optional<int> n = platform::agentInt(rtn, -32768, 32767);
+    outRtnNumeric = n.has_value();
+    outRtn = n.value_or(-1);
     outRtnText = rtn.isUndefined() ? QStringLiteral("없음") : rtn.toVariant().toString();
     for (const auto& [name, member] : kOut)
         this->*member = answer.value(QLatin1String(name)).toString();

@@ -32,8 +32,9 @@ public:
     QString inTranCode, inTradeType, inTranAmt, inVatAmt, inSvcAmt, inInstallment, inOrgAuthDate, inOrgAuthNo,
         inCashAuthId, inBarCodeNumber, inSignYN, inSignFileName, inCheckNumber, inCheckIssueDate, inCheckType,
         inCheckAccountNo;
-    // Out properties. outRtn reads -1 when the answer carries no number there (missing, or
-    // sent as text); outRtnText is what stood there, outRtnNumeric whether it was a number.
+    // Out properties. outRtn reads -1 when the answer carries no small integer there (missing,
+    // sent as text, a fraction, past 16 bits); outRtnText is what stood there, outRtnNumeric
+    // whether it was one.
     int outRtn = 0;
     bool outRtnNumeric = true;
     QString outRtnText;

@@ -6,6 +6,8 @@
 #include <QJsonParseError>
 #include <QTcpSocket>
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -124,12 +126,30 @@ std::optional<QJsonObject> AgentLink::poll()
 
 QJsonObject AgentLink::takeLine()
 {
-    const QByteArray answer = socket_->readLine(kMaxLine + 1).trimmed();
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    std::optional<QJsonObject> answer = agentLineObject(socket_->readLine(kMaxLine + 1).trimmed());
+    if (!answer)
         throw AgentError("agent answered garbage");
+    return *std::move(answer);
+}
+
+std::optional<QJsonObject> agentLineObject(const QByteArray& line)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
     return doc.object();
+}
+
+std::optional<int> agentInt(const QJsonValue& value, int low, int high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    // NaN fails the range test as well.
+    if (!(d >= low && d <= high) || std::floor(d) != d)
+        return std::nullopt;
+    return static_cast<int>(d);
 }
 
 void AgentLink::close()

@@ -8,7 +8,9 @@
 
 #include "platform/SettingsFile.h"
 
+#include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <functional>
@@ -33,6 +35,13 @@ using AgentWait = std::function<bool(const std::function<bool()>& done, int time
 // The TCP port of the named agent, from group [Agents] of the machine settings ("COIN2=47002"):
 // 0 when none is set or the value is not a port.
 int agentPort(const QString& name);
+
+// One answer line as the link reads it: the JSON object, or nothing when the line is not one.
+std::optional<QJsonObject> agentLineObject(const QByteArray& line);
+// A whole number of an answer, read strictly: the value when it is a JSON number without a
+// fraction within [low, high]; nothing for anything else (0.5, 1e12 past the range, the text
+// "0", true, a missing field), which no agent's protocol calls a result.
+std::optional<int> agentInt(const QJsonValue& value, int low, int high);
 
 class AgentLink {
 public:

@@ -4,8 +4,6 @@
 
 #include <iconv.h>
 
-#include <cerrno>
-
 namespace platform {
 namespace {
 
@@ -21,6 +19,12 @@ void* openConverter(const char* to, const char* from)
 
 iconv_t handle(void* p) { return static_cast<iconv_t>(p); }
 
+// The Korean postal mark (U+327E), code A2 E8 of code page 949 since 2003; glibc's converter
+// knows it in neither direction.
+constexpr unsigned kPostalMarkLead = 0xA2;
+constexpr unsigned kPostalMarkTrail = 0xE8;
+constexpr char16_t kPostalMark = 0x327E;
+
 }  // namespace
 
 Cp949Codec::Cp949Codec() : decoder_(openConverter("UTF-16LE", "CP949")), encoder_(openConverter("CP949", "UTF-16LE")) {}
@@ -35,25 +39,26 @@ Cp949Codec::~Cp949Codec()
 
 QString Cp949Codec::decode(const QByteArray& bytes) const
 {
-    if (bytes.isEmpty() || !decoder_)
-        return decoder_ ? QString() : QString::fromLatin1(bytes);
-    const iconv_t cd = handle(decoder_);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (!decoder_)
+        return QString::fromLatin1(bytes);
+    // Walked one character at a time, each pair converted on its own: the converter never sees
+    // more than the two bytes of one character, so a pair it mishandles (it swallows A2 E8 whole
+    // and still reports it invalid) costs that character only.
     QString text;
-    QByteArray input = bytes;
-    char* in = input.data();
-    size_t inLeft = static_cast<size_t>(input.size());
-    char16_t buffer[512];
-    while (inLeft > 0) {
-        char* out = reinterpret_cast<char*>(buffer);
-        size_t outLeft = sizeof(buffer);
-        const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-        text += QStringView(buffer, static_cast<qsizetype>((sizeof(buffer) - outLeft) / sizeof(char16_t)));
-        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+    text.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto lead = static_cast<unsigned char>(bytes.at(i));
+        if (lead < 0x80) {
+            text += QChar(char16_t(lead));
+            continue;
+        }
+        const char16_t c = i + 1 < n ? decodePair(lead, static_cast<unsigned char>(bytes.at(i + 1))) : 0;
+        if (c != 0) {
+            text += QChar(c);
+            ++i;
+        } else {
             text += QChar(QChar::ReplacementCharacter);
-            ++in;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     return text;
@@ -61,8 +66,10 @@ QString Cp949Codec::decode(const QByteArray& bytes) const
 
 char16_t Cp949Codec::decodePair(unsigned lead, unsigned trail) const
 {
-    if (!decoder_)
+    if (!decoder_ || lead < 0x81 || lead > 0xFE || trail < 0x41 || trail > 0xFE)
         return 0;
+    if (lead == kPostalMarkLead && trail == kPostalMarkTrail)
+        return kPostalMark;
     const iconv_t cd = handle(decoder_);
     char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     char16_t out[4] = {};
@@ -81,6 +88,8 @@ unsigned Cp949Codec::encodeUnit(char16_t c) const
 {
     if (!encoder_)
         return 0;
+    if (c == kPostalMark)
+        return kPostalMarkLead << 8 | kPostalMarkTrail;
     const iconv_t cd = handle(encoder_);
     char16_t in[1] = {c};
     unsigned char out[8] = {};

@@ -33,7 +33,10 @@ QString PrnSepLine2() { return QString(42, u'=') + gsPrnCrLf; }
 
 QString PrnSlipEnd() { return gsPrnCrLf.repeated(5) + QChar(0x1B) + u'i'; }
 
-QString PrnLabelLine(const QString& label, const QString& value) { return label + StrPadLeftH(value, 28) + gsPrnCrLf; }
+QString PrnLabelLine(const QString& label, const QString& value)
+{
+    return label + StrPadLeftH(StrPrintable(value), 28) + gsPrnCrLf;
+}
 
 QString PrnMoney(Currency v) { return CurToMoneyStr(0, v); }
 
@@ -53,7 +56,7 @@ QString PrnShopTitle()
 {
     if (ComCodeBuf.GsComPrtName.isEmpty())
         ComCodeBuf.GsComPrtName = ComCodeBuf.GsComName;
-    const QString& name = ComCodeBuf.GsComPrtName;
+    const QString name = StrPrintable(ComCodeBuf.GsComPrtName);
     const int width = StrLenH(name);
     const QString centred = width <= 20 ? StrSpace((21 - width) / 2) + name : StrLeftH(name, 21);
     return gsPrnWideOn + centred + gsPrnCrLf + gsPrnWideOff;
@@ -62,10 +65,11 @@ QString PrnShopTitle()
 QString PrnShopHeader(const QString& date, const QString& time, int number)
 {
     const TComCode& c = ComCodeBuf;
-    return headerLine(QStringLiteral("Date: ") + Date8To10(date), StrLeftH(QStringLiteral("Tel: ") + c.GsComTel, 22)) +
-           headerLine(QStringLiteral("Time: ") + Time6To8(time), LngToStr6(number, 0)) + c.GsComAddr + gsPrnCrLf +
-           headerLine(ComSaupNoText(), StrLeftH(c.GsComPsn, 22)) +
-           headerLine(c.GsComUptae, StrLeftH(c.GsComJongmok, 22));
+    return headerLine(QStringLiteral("Date: ") + Date8To10(date),
+                      StrLeftH(QStringLiteral("Tel: ") + StrPrintable(c.GsComTel), 22)) +
+           headerLine(QStringLiteral("Time: ") + Time6To8(time), LngToStr6(number, 0)) + StrPrintable(c.GsComAddr) +
+           gsPrnCrLf + headerLine(StrPrintable(ComSaupNoText()), StrLeftH(StrPrintable(c.GsComPsn), 22)) +
+           headerLine(StrPrintable(c.GsComUptae), StrLeftH(StrPrintable(c.GsComJongmok), 22));
 }
 
 QString ComSaupNoText() { return SaupNoText(ComCodeBuf.GsComSaupNo); }
@@ -73,7 +77,9 @@ QString ComSaupNoText() { return SaupNoText(ComCodeBuf.GsComSaupNo); }
 QString PrnCashierIdLine(int psnNo, const QString& psnName)
 {
     return StrPadRightH(QStringLiteral("계산대:") + IntToStr2(giSetPosNo, 0), 10) +
-           StrPadLeftH(StrLeftH(QStringLiteral("계산원:(") + LngToStr6(psnNo, 0) + u')' + psnName, 32), 32) + gsPrnCrLf;
+           StrPadLeftH(StrLeftH(QStringLiteral("계산원:(") + LngToStr6(psnNo, 0) + u')' + StrPrintable(psnName), 32),
+                       32) +
+           gsPrnCrLf;
 }
 
 QString PrnCashierLine(int kind, const QString& date)
@@ -88,7 +94,7 @@ QString PrnCashierLine(int kind, const QString& date)
 QString PrnBarcodeBlock(const QString& data, const QString& label)
 {
     const QChar gs(0x1D);
-    QString text = QStringLiteral("식별번호: ") + (label.isEmpty() ? data : label) + gsPrnCrLf;
+    QString text = QStringLiteral("식별번호: ") + StrPrintable(label.isEmpty() ? data : label) + gsPrnCrLf;
     text += gs + u'h' + QChar(0x3C);  // height 60 dots
     text += gs + u'w' + QChar(0x02);  // module width 2
     text += gs + u'H' + QChar(0x00);  // no human-readable text
@@ -101,10 +107,11 @@ QString PrnGoodsLine(int lineNo, int taxKind, int zeroRated, int pointExcluded, 
 {
     const QChar taxMark = taxKind == 0 ? u':' : (zeroRated == 0 ? u'*' : u'x');
     const QChar pointMark = pointExcluded != 0 ? u'@' : u' ';
-    const QString s = StrTrim(StrLeftH(kyg, 10));
-    const QString namePart = s.isEmpty() ? StrLeftH(name, 37) : StrLeftH(name, 36 - StrLenH(s)) + u' ' + s;
+    const QString s = StrTrim(StrLeftH(StrPrintable(kyg), 10));
+    const QString printable = StrPrintable(name);
+    const QString namePart = s.isEmpty() ? StrLeftH(printable, 37) : StrLeftH(printable, 36 - StrLenH(s)) + u' ' + s;
     return StrPadLeftH(QString::number(lineNo), 3) + taxMark + pointMark + namePart + gsPrnCrLf +
-           StrPadRightH(code, 13) + StrPadLeftH(PrnMoney(qty), 6) + StrPadLeftH(PrnMoney(price), 10) +
+           StrPadRightH(StrPrintable(code), 13) + StrPadLeftH(PrnMoney(qty), 6) + StrPadLeftH(PrnMoney(price), 10) +
            StrPadLeftH(PrnMoney(amount), 13) + gsPrnCrLf;
 }
 

@@ -7,6 +7,9 @@
 // two-column character is never split). Every line ends with CR LF except three lines of
 // exactly 42 columns (the total line of PrnTaxSummary and the two time lines of the closing
 // report): the printer goes on to the next line by itself because the line is full.
+// Texts of the databases and of the agents (names, addresses, messages) print with their control
+// codes as blanks (StrPrintable): only a layout's own control strings reach the printer as
+// commands, never an ESC, a line end or a TAB stored in a goods name.
 // Money and quantities print as money texts (CurToMoneyStr: thousands commas, fraction dropped).
 // A value wider than a right-aligned field loses its left part, one wider than a left-aligned
 // field its right part; the three figures of the tax line and the amounts of the closing report

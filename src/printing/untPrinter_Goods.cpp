@@ -18,8 +18,9 @@ namespace {
         for (const Rec& l : lines) {                                                                                   \
             if (l.Gc##P##GdsKey.isZero())                                                                              \
                 continue;                                                                                              \
-            out.append(PrnGoods{l.Gs##P##GdsBarcode, l.Gs##P##GdsName, l.Gs##P##GdsKyg, l.Gc##P##Su, l.Gc##P##Danga,   \
-                                l.Gc##P##Hab, l.Gc##P##GdsMech, l.Gi##P##Tax, l.Gi##P##ZTax, l.Gi##P##GdsCstNot});     \
+            out.append(PrnGoods{StrPrintable(l.Gs##P##GdsBarcode), StrPrintable(l.Gs##P##GdsName),                     \
+                                StrPrintable(l.Gs##P##GdsKyg), l.Gc##P##Su, l.Gc##P##Danga, l.Gc##P##Hab,              \
+                                l.Gc##P##GdsMech, l.Gi##P##Tax, l.Gi##P##ZTax, l.Gi##P##GdsCstNot});                   \
         }                                                                                                              \
         return out;                                                                                                    \
     }
@@ -101,7 +102,7 @@ QString PrnFooterTexts()
     QString text;
     for (const QString* msg : {&PosPrnMsg1, &PosPrnMsg2, &PosPrnMsg3, &PosPrnMsg4, &PosPrnMsg5})
         if (!msg->isEmpty())
-            text += *msg + gsPrnCrLf;
+            text += StrPrintable(*msg) + gsPrnCrLf;
     return text;
 }
 

@@ -66,7 +66,7 @@ QString cardBlocks(const TPanChitCs& c, bool& keyIn)
             text += PrnSepLine();
             for (const QString& m : {s.msg2, s.msg3})
                 if (!m.isEmpty())
-                    text += PrnLine(m);
+                    text += PrnLine(StrPrintable(m));
         }
     }
     return text;
@@ -169,7 +169,7 @@ QString PrnSaleReceiptText(int mode, const QString& issueDate)
         t += PrnSepLine() + gsPrnWideOn;
         for (const QString* head : {&PosPrnHead1, &PosPrnHead2, &PosPrnHead3})
             if (!head->isEmpty())
-                t += PrnLine(*head);
+                t += PrnLine(StrPrintable(*head));
         t += gsPrnWideOff;
     }
     t += PrnSepLine();

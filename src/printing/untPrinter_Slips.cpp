@@ -38,8 +38,14 @@ struct DlvCustomer {
 
 // Frame steps 1 to 5 of one copy: title, date and time, slip number, customer, total lines.
 QString dlvHead(int copy, int year, int mon, int day, const QString& time8, const QString& slipNo,
-                const DlvCustomer& cst, const QString& total)
+                const DlvCustomer& given, const QString& total)
 {
+    const DlvCustomer cst{given.no,
+                          StrPrintable(given.name),
+                          StrPrintable(given.email),
+                          StrPrintable(given.tel),
+                          StrPrintable(given.hp),
+                          StrPrintable(given.juso)};
     const QString date = QStringLiteral("%1년 %2월 %3일").arg(year).arg(mon).arg(day);
     return gsPrnWideOn + copyTitle(copy) + gsPrnCrLf + gsPrnWideOff + PrnSepLine() +
            StrPadRightH(StrLeftH(date, 21), 21) + StrPadLeftH(time8, 21) + gsPrnCrLf + PrnSepLine() +
@@ -56,8 +62,9 @@ QString dlvHead(int copy, int year, int mon, int day, const QString& time8, cons
 // Frame step 7: the shop line and sep.
 QString dlvShopLine()
 {
-    return StrPadRightH(StrLeftH(ComCodeBuf.GsComName, 21), 21) +
-           StrPadLeftH(StrLeftH(QStringLiteral("Tel. ") + ComCodeBuf.GsComTel, 21), 21) + gsPrnCrLf + PrnSepLine();
+    return StrPadRightH(StrLeftH(StrPrintable(ComCodeBuf.GsComName), 21), 21) +
+           StrPadLeftH(StrLeftH(QStringLiteral("Tel. ") + StrPrintable(ComCodeBuf.GsComTel), 21), 21) + gsPrnCrLf +
+           PrnSepLine();
 }
 
 QString dlvContents(int copy, const QList<PrnGoods>& goods, bool heldSource)

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -445,6 +446,49 @@ TEST_F(frmLogOn, UnreachableDatabaseIsReportedAndTheCashierMayRetry)
     gsSetPosDB = goodPos;
     w.KibEnterBtn->click();
     EXPECT_TRUE(loggedOn());
+}
+
+// A counter database file that SQLite finds damaged (a page of the schema overwritten: "database
+// disk image is malformed"; a file that is no database) is named as such, not as a settings fault.
+TEST_F(frmLogOn, DamagedCounterDatabaseIsToldAsSuch)
+{
+    TLogOnFrm& w = open();
+    const QString goodPos = gsSetPosDB;
+    const QString path = testsupport::runDir() + QStringLiteral("/damaged-pos.db");
+    const auto malformed = [&path] {
+        QFile::remove(path);
+        {
+            db::ConnectOptions create;
+            create.createIfMissing = true;
+            create.walSynchronousFull = false;
+            db::Connection c;
+            c.open(db::ConnectionText::parse(QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=") + path),
+                   create);
+            c.execute(QStringLiteral("CREATE TABLE t (a int)"));
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(100));  // the schema's page header, just after the file header
+        f.write(QByteArray(64, '\xFF'));
+    };
+    const auto noDatabase = [&path] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    };
+    for (const auto& damage : {std::function<void()>(malformed), std::function<void()>(noDatabase)}) {
+        ModalScript script;
+        damage();
+        gsSetPosDB = QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=") + path;
+        w.KibIDEdt->setText(QStringLiteral("1"));
+        w.KibPassEdt->setText(QStringLiteral("1"));
+        w.KibEnterBtn->click();
+        EXPECT_EQ(script.messageTexts(),
+                  QStringList{QStringLiteral("* 계산대 데이터베이스 파일이 손상되었습니다 : 관리자에게 문의하세요 !")});
+        EXPECT_TRUE(w.KibEnterBtn->isEnabled());
+    }
+    gsSetPosDB = goodPos;
+    QFile::remove(path);
 }
 
 TEST_F(frmLogOn, ADatabaseErrorAtLogonIsShownAndLeavesTheWindowUsable)

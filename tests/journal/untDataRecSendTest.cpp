@@ -1214,6 +1214,52 @@ TEST_P(Receive, ReadStoppingMidwayKeepsThePreviousCopyAndTheNextRunTakesItWhole)
     EXPECT_EQ(copied, dump(goMainConn, QStringLiteral("GdsCode")));
 }
 
+// Goods rows the counter's copy cannot keep (a name of 300 characters, a name holding U+0000)
+// are left out, each logged with its key: the other rows of the table and the tables after it
+// arrive, the run tells the cashier how many were left out and counts as done (the next logon
+// does not fail on them again).
+TEST_P(Receive, RowsTheCopyCannotKeepAreLeftOutAndCounted)
+{
+    for (int i = 1; i <= 5; ++i)
+        addGenerated(goMainConn, QStringLiteral("GdsCode"), i);
+    addGenerated(goMainConn, QStringLiteral("PsnCode"), 1);
+    // How a main database comes to hold them: SQLite keeps any length and U+0000; a PostgreSQL
+    // main holds a long name in a widened column (never U+0000).
+    const bool lite = GetParam() == db::Engine::SQLite;
+    if (!lite)
+        goMainConn.execute(QStringLiteral("ALTER TABLE GdsCode ALTER COLUMN GcdName TYPE varchar(400)"));
+    goMainConn.execute(
+        QStringLiteral("UPDATE GdsCode SET GcdName = '%1' WHERE GcdKey = 1002").arg(QString(300, u'가')));
+    if (lite)
+        goMainConn.execute(QStringLiteral("UPDATE GdsCode SET GcdName = 'a' || char(0) || 'b' WHERE GcdKey = 1004"));
+    const int skipped = lite ? 2 : 1;
+    giCodeRecvOnly = 1;
+    DataRecSendSteps steps = DefaultDataRecSendSteps();
+    steps.today = [] { return QStringLiteral("20240315"); };
+    SaveCodeDate(QStringLiteral("20240101"));
+
+    const testsupport::LogCapture log;
+    const QString shown = RunDataRecSend(steps);
+    giCodeRecvOnly = 0;
+
+    EXPECT_EQ(shown, DataRecvSkippedText.arg(skipped));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("* 메인DB의 자료 "))) << shown.toStdString();
+    EXPECT_EQ(giRecvSkippedRows, skipped);
+    EXPECT_EQ(ReadCodeDate(), QStringLiteral("20240315"));
+    QStringList expected =
+        dump(goMainConn, QStringLiteral("GdsCode"), QStringLiteral(" WHERE GcdKey IN (1001, 1003, 1005)"));
+    if (!lite)
+        expected = dump(goMainConn, QStringLiteral("GdsCode"), QStringLiteral(" WHERE GcdKey <> 1002"));
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("GdsCode")), expected);
+    EXPECT_EQ(dump(goPosConn, QStringLiteral("PsnCode")), dump(goMainConn, QStringLiteral("PsnCode")));
+    EXPECT_TRUE(log.contains(QStringLiteral("GdsCode row GcdKey=1002 skipped")))
+        << log.messages().join(u'\n').toStdString();
+    if (lite) {
+        EXPECT_TRUE(log.contains(QStringLiteral("GdsCode row GcdKey=1004 skipped")));
+    }
+    EXPECT_EQ(goPosConn.transDepth(), 0);
+}
+
 KORVANE_INSTANTIATE_ENGINES(Receive);
 
 // ---------------------------------------------------------------- one run

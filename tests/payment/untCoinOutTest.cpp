@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int kPort = 7;
@@ -132,6 +134,28 @@ TEST_F(CoinOut, ShortCoinsAndADeadDeviceAreToldAndBounded)
         EXPECT_EQ(CoinOutExecute(0, Currency(500)), -2);
         EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")})
             << port.toStdString();
+    }
+}
+
+// Only a whole number from -1 to the amount asked is an answer: a fraction, a number past the
+// amount or below -1 is a fault of the device, told to the cashier and never counted as paid.
+TEST_F(CoinOut, AnswersOutsideTheProtocolAreFaultsNeverPaid)
+{
+    for (const char* result : {"0.5", "1e12", "-7", "-1.5", "501", "0.0001"}) {
+        messages_.clear();
+        Dispenser d({QStringLiteral("result"), QString::fromLatin1(result)});
+        ASSERT_TRUE(d.ready());
+        const int answer = CoinOutExecute(0, Currency(500));
+        EXPECT_EQ(answer, -2) << result;
+        EXPECT_EQ(CoinsPaidOut(Currency(500), answer), 0) << result;
+        EXPECT_EQ(d.requests(), QStringList{QStringLiteral("out 500")}) << result;
+        EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")}) << result;
+    }
+    // The edges of the range are answers.
+    for (const auto& [result, answer] : {std::pair{"500", 500}, std::pair{"0", 0}, std::pair{"1", 1}}) {
+        Dispenser d({QStringLiteral("result"), QString::fromLatin1(result)});
+        ASSERT_TRUE(d.ready());
+        EXPECT_EQ(CoinOutExecute(0, Currency(500)), answer) << result;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using vantest::VanPeer;
 
@@ -260,8 +261,9 @@ TEST_F(Kis, EveryFaultOfTheAgentEndsTheJobRefused)
     giKisAgentPort = 1515;
 }
 
-// An answer whose outRtn is not a number is not the agent's protocol; when it carries an
-// approval the card may have been charged: the outcome is unknown, never a plain refusal.
+// An answer whose outRtn is not a small integer (a text, missing, a fraction, past 16 bits) is not
+// the agent's protocol; when it carries an approval the card may have been charged: the outcome
+// is unknown, never a plain refusal, and never an approval.
 TEST_F(Kis, AnApprovalWithoutANumericResultIsAnUnknownOutcome)
 {
     const struct {
@@ -279,7 +281,11 @@ TEST_F(Kis, AnApprovalWithoutANumericResultIsAnUnknownOutcome)
          false},
         {u"cash receipt", [](KisVanAdapter& kis) { return kis.cashReceipt({}); }, true},
     };
-    for (const QString& variant : {QString(), u"missing"_s}) {
+    const std::map<QString, QString> readAs{{QString(), u"outRtn:0"_s},
+                                            {u"missing"_s, u"outRtn:없음"_s},
+                                            {u"0.5"_s, u"outRtn:0.5"_s},
+                                            {u"70000"_s, u"outRtn:70000"_s}};
+    for (const auto& [variant, read] : readAs) {
         VanPeer agent({u"kis"_s, u"rtntext"_s, variant});
         giKisAgentPort = agent.port();
         for (const auto& job : jobs) {
@@ -301,7 +307,7 @@ TEST_F(Kis, AnApprovalWithoutANumericResultIsAnUnknownOutcome)
             // What was read goes to the journal, for the check at the terminal.
             const QString row = journal_.first();
             EXPECT_TRUE(row.contains(u"승인번호:30012345"_s)) << row;
-            EXPECT_TRUE(row.contains(variant.isEmpty() ? u"outRtn:0"_s : u"outRtn:없음"_s)) << row;
+            EXPECT_TRUE(row.contains(read)) << row;
             EXPECT_TRUE(row.contains(job.money ? u"금액:5000"_s : u"금액:12000"_s)) << row;
         }
     }

@@ -9,6 +9,7 @@
 //         short <n>  answers n (n won could not be paid)
 //         silent     never answers
 //         garbage    answers a line that is not the protocol's
+//         result <v> answers the JSON number v as the result ("0.5", "1e12", "-7")
 //         drop       closes the connection instead of answering
 
 #include "LinePeer.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
             result = n;
         }
         reply.answer.insert(QStringLiteral("result"), result);
+        if (mode == "result" && argc > 2)
+            reply.answer.insert(QStringLiteral("result"), std::strtod(argv[2], nullptr));
         return reply;
     });
 }

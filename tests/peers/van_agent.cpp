@@ -22,7 +22,8 @@
 //       Kind-specific modes:
 //         kis 77fb          answers "77FB" to the request and arg (default 0000) to its "RI" repeat
 //         kis rtn           answers outRtn -5
-//         kis rtntext       approves, but outRtn comes as the text "0" (arg missing: no outRtn at all)
+//         kis rtntext       approves, but outRtn comes as the text "0" (arg missing: no outRtn at all;
+//                           arg a number: that JSON number, "0.5", "70000")
 //         kis noresult      answers a line with neither outRtn nor any reply or approval field
 //         kicc empty        an HTTP answer with an empty body
 //         smartro exit <n>  ends every request abnormally with code n
@@ -44,6 +45,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -124,6 +126,8 @@ bool serveKis(const QJsonObject& request)
     } else if (mode == "rtntext") {
         if (arg == "missing")
             out.remove(QStringLiteral("outRtn"));
+        else if (!arg.empty())
+            out.insert(QStringLiteral("outRtn"), std::strtod(arg.c_str(), nullptr));
         else
             out.insert(QStringLiteral("outRtn"), QStringLiteral("0"));
     } else if (mode == "77fb") {

@@ -271,6 +271,24 @@ TEST_F(SettingsFile, ASaveRewritesOnlyTheLinesItChanges)
     EXPECT_EQ(fileBytes(path), expected);
 }
 
+// Code page 949 lines holding the postal mark (A2 E8), which the system's converter mishandles,
+// at the end of a comment, of a value and of the file: every line is read, and kept on a save.
+TEST_F(SettingsFile, PostalMarkInCodePage949IsReadAndKept)
+{
+    const QByteArray bytes = "[KibPosSet]\n"
+                             "; \xA2\xE8\n"
+                             "Mark=\xA2\xE8\xC7\xD1\n"
+                             "giSetPosNo=4\n"
+                             "; \xA2\xE8";
+    writeBytes(path, bytes);
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("Mark")), u"㉾한"_s);
+    EXPECT_EQ(platform::GetSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo")), u"4"_s);
+    ASSERT_TRUE(platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("giSetPosNo"), u"5"_s));
+    QByteArray expected = bytes;
+    expected.replace("giSetPosNo=4", "giSetPosNo=5");
+    EXPECT_EQ(fileBytes(path), expected);
+}
+
 TEST_F(SettingsFile, LeftoverCopiesAreRemovedAtStartAndAtTheNextSave)
 {
     // At start with none: nothing is made, not even the lock file.

@@ -1,6 +1,9 @@
-// The window layer's system services: sound and monitors (they need a QGuiApplication).
+// The window layer's system services: sound and monitors (they need a QGuiApplication), and
+// the test-driving channel's guards.
+#include "platform/ui/DriveChannel.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/SoundPlayer.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,3 +79,31 @@ TEST(SystemMonitors, ListsTheScreensPrimaryFirst)
 }
 
 }  // namespace
+
+// ---- the drive channel ---------------------------------------------------------------------------
+
+// The channel's socket is the user's alone whatever the umask, and the screenshot mode (which
+// logs on and writes a sale) runs only when the environment names a test shop's settings too.
+TEST(DriveChannelGuards, SocketIsTheUsersAloneAndScreenshotsNeedATestShop)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drive"));
+    {
+        const testsupport::EnvScope drive("KORVANE_DRIVE", path);
+        const mode_t before = ::umask(0);
+        const bool started = platform::ui::startDriveChannel();
+        ::umask(before);
+        ASSERT_TRUE(started);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << (st.st_mode & 0777);
+
+    const testsupport::EnvScope shots("KORVANE_SCREENSHOTS", dir.path());
+    {
+        const testsupport::EnvScope settings("KORVANE_SETTINGS", QString());
+        EXPECT_TRUE(platform::ui::screenShotsFolder().isEmpty());
+    }
+    const testsupport::EnvScope settings("KORVANE_SETTINGS", dir.filePath(QStringLiteral("test-shop.ini")));
+    EXPECT_EQ(platform::ui::screenShotsFolder(), dir.path());
+}

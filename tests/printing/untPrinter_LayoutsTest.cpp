@@ -642,6 +642,44 @@ TEST_P(Layouts, MissingSlipsPrintNothing)
     EXPECT_TRUE(captured().isEmpty());
 }
 
+// Texts of the databases holding printer commands (ESC "p" the drawer, ESC "i" the cut, ESC "!"
+// double width, ESC "@" reset, a line end, a TAB) print as text: the printer, read back by the
+// independent decoder, sees no command of theirs. The database keeps them as they came.
+TEST_P(Layouts, CommandsInNamesAndMessagesPrintAsText)
+{
+    const QString esc(QChar(0x1B));
+    const QString drawerName = QStringLiteral("사과") + esc + u'p' + QChar(0x01) + QStringLiteral("@P끝");
+    const QString cutName = QStringLiteral("생수\r\n") + esc + QStringLiteral("i\t2L");
+    const QString wideKyg = esc + u'!' + QChar(0x20) + QStringLiteral("1kg") + QChar(0x7F);
+    saleSlip(kToday, 142590,
+             {{QStringLiteral("8801234567890"), drawerName, wideKyg, 2, 3500},
+              {QStringLiteral("8809876543210"), cutName, {}, 1, 1000}});
+    TPanChitCs& c = PanChitCsBuf;
+    c.GcPctCard = c.GcPctCard1 = layoutWon(8000);
+    c.GsPctCardNo1 = QStringLiteral("941012******3456");
+    c.GsPctCdGubun1 = QStringLiteral("00");
+    c.GsPctCdComName1 = QStringLiteral("한빛") + esc + QStringLiteral("@카드");
+    c.GsPctCard1Msg2 = esc + QStringLiteral("i포인트\r\n적립");
+    storeSale();
+    loadSale(kToday, 142590);
+    EXPECT_EQ(PanGodsCsBuf[1].GsPcgGdsName, drawerName);  // kept as received
+
+    PrintReceipt(kToday, 142590, 0);
+
+    const escpos::Result r = escpos::decode(captured());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString() << " at byte " << r.errorOffset;
+    int cuts = 0;
+    for (const escpos::Item& item : r.items) {
+        EXPECT_NE(item.kind, escpos::Item::Kind::Drawer);
+        cuts += item.kind == escpos::Item::Kind::Cut ? 1 : 0;
+    }
+    EXPECT_EQ(cuts, 1);  // the slip's own
+    const QString text = escpos::render(r);
+    for (const QString& shown : {QStringLiteral("사과 p @P끝 ! 1kg"), QStringLiteral("생수   i 2L"),
+                                 QStringLiteral("한빛 @카드"), QStringLiteral("i포인트  적립")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+}
+
 TEST_P(Layouts, ReprintIsNotNarrowedByAnEarlierSearch)
 {
     saleSlip(kToday, 9, kTwoGoods);

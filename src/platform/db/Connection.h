@@ -69,7 +69,9 @@ public:
     enum class Kind {
         Plain,
         UniqueViolation,  // a primary-key or unique-index violation
-        UnknownOutcome    // a COMMIT whose link failed: the server may have committed
+        UnknownOutcome,   // a COMMIT whose link failed: the server may have committed
+        RefusedValue      // a value the database cannot keep (too wide, U+0000): refused before
+                          // anything ran, the session and its transaction as they were
     };
     DbError(const QString& message, const QString& nativeCode = {}, bool uniqueViolation = false);
     DbError(const QString& message, const QString& nativeCode, Kind kind);
@@ -82,6 +84,8 @@ public:
     // that keeps a copy elsewhere (the sale writer's POS side) must not take it for a rollback;
     // it finds out by the identity of what it wrote (the sale identity) once the server is back.
     bool isUnknownOutcome() const { return kind_ == Kind::UnknownOutcome; }
+    // A value of the statement was refused before the statement ran (see Kind::RefusedValue).
+    bool isRefusedValue() const { return kind_ == Kind::RefusedValue; }
 
 private:
     QString message_;

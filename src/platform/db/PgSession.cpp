@@ -833,10 +833,15 @@ std::shared_ptr<Session> openPgSession(const QString& name, const ConnectionText
     d.setPassword(text.pwd);
     // A dead or unplugged server must never freeze the counter: connect, keep-alive and TCP user
     // time-outs bound every wait of the link; the client deadline bounds every statement.
-    d.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=3;"
-                                       "keepalives_interval=1;keepalives_count=2;tcp_user_timeout=%2")
-                            .arg(options.connectTimeoutSec)
-                            .arg(options.linkTimeoutMs));
+    // The link is encrypted whenever the server offers it (sslmode=prefer, said here rather than
+    // left to how libpq was built); a PGSSLMODE of the machine (require, verify-full) wins.
+    QString link = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=3;"
+                                  "keepalives_interval=1;keepalives_count=2;tcp_user_timeout=%2")
+                       .arg(options.connectTimeoutSec)
+                       .arg(options.linkTimeoutMs);
+    if (qEnvironmentVariableIsEmpty("PGSSLMODE"))
+        link += QStringLiteral(";sslmode=prefer");
+    d.setConnectOptions(link);
     d.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!d.open()) {
         const QString err = d.lastError().text();

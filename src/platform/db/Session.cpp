@@ -52,7 +52,8 @@ namespace {
 
 [[noreturn]] void refuseText(const QString& why, int index, const QString& sql)
 {
-    throw DbError(withStatement(QStringLiteral("value %1 is a text %2").arg(index + 1).arg(why), sql));
+    throw DbError(withStatement(QStringLiteral("value %1 is a text %2").arg(index + 1).arg(why), sql), {},
+                  DbError::Kind::RefusedValue);
 }
 
 // Checks the text in one pass: U+0000 and lone surrogates are refused; returns the number of
@@ -133,7 +134,8 @@ void holdToWidth(const QString& s, qsizetype chars, qsizetype cut, int index, co
                                             .arg(widths.byValue[static_cast<std::size_t>(index)].column)
                                             .arg(chars)
                                             .arg(width),
-                                        sql));
+                                        sql),
+                          {}, DbError::Kind::RefusedValue);
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 
@@ -389,6 +395,17 @@ std::shared_ptr<Session> openSqliteSession(const QString& name, const Connection
         throw DbError(QStringLiteral("database file not found: ") + text.database);
     if (options.createIfMissing && !fi.dir().exists())
         throw DbError(QStringLiteral("database folder not found: ") + fi.dir().path());
+    // A new database holds cashiers' passwords and customers: its file (and the journal files
+    // SQLite makes after its mode) is the user's alone, whatever the umask.
+    if (options.createIfMissing && !fi.exists()) {
+        const int fd = ::open(QFile::encodeName(text.database).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd < 0 && errno != EEXIST)
+            throw DbError(QStringLiteral("cannot create database ") + text.database + QStringLiteral(": ") +
+                          QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+    }
     auto session = std::make_shared<SqliteSession>(Engine::SQLite, name);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     d.setDatabaseName(text.database);

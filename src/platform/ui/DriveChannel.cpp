@@ -263,6 +263,7 @@ bool startDriveChannel()
     if (path.isEmpty())
         return true;
     auto* server = new QLocalServer(qApp);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(path);
     if (!server->listen(path)) {
         qWarning("drive channel: cannot listen on %s", qUtf8Printable(path));
@@ -275,6 +276,18 @@ bool startDriveChannel()
         }
     });
     return true;
+}
+
+QString screenShotsFolder()
+{
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return {};
+    if (qEnvironmentVariableIsEmpty("KORVANE_SETTINGS")) {
+        qWarning("KORVANE_SCREENSHOTS is set but KORVANE_SETTINGS names no test shop's settings: no screenshots taken");
+        return {};
+    }
+    return folder;
 }
 
 }  // namespace platform::ui

@@ -29,8 +29,14 @@ class QWidget;
 namespace platform::ui {
 
 // Starts listening when KORVANE_DRIVE names a socket path; false when it is set and the socket
-// could not be opened.
+// could not be opened. The socket is the user's alone (no other local user may connect).
 bool startDriveChannel();
+
+// The folder of the screenshot mode (KORVANE_SCREENSHOTS), which logs on and writes a sale: only
+// on a test shop, one whose settings file the environment names too (KORVANE_SETTINGS, as the
+// screenshot script and the tests set it); empty otherwise, with a warning in the log when the
+// mode was asked for.
+QString screenShotsFolder();
 
 // One key press per character of text (to the control that has the focus, else the active modal
 // window, else the fallback control), then Return when enter is true.
