@@ -264,7 +264,11 @@ void TCashFrm::FormShow()
     // the control the last one ended on: the window gives the focus back to that control when it
     // is activated, and "기록" taking the focus fills the received amount with the whole total,
     // after which the card keys found nothing left to pay and Enter wrote a cash sale.
-    (KibRecvTxt->isEnabled() ? static_cast<QWidget*>(KibRecvTxt) : KibExitBtn)->setFocus(Qt::OtherFocusReason);
+    // A frozen payment starts on "기록", the one thing it can do.
+    QWidget* first = KibRecvTxt->isEnabled() ? static_cast<QWidget*>(KibRecvTxt) : KibExitBtn;
+    if (c.frozen)
+        first = KibWriteBtn;
+    first->setFocus(Qt::OtherFocusReason);
 
     CashDispStatus();
     CashDispTitles();

@@ -375,7 +375,10 @@ protected:
     // and approval and F2 does not reach it; the receipt's approval shows when it was kept.
     void expectResumedWindow(Program& p, bool receiptKept)
     {
-        ASSERT_TRUE(p.waitFocus(u"KibRecvTxt"_s));
+        // On the received amount; or, read-only when its write began, on "기록".
+        const auto at = [&p] { return p.focus().section(u'/', 1, 1); };
+        ASSERT_TRUE(p.waitFor([&] { return at() == u"KibRecvTxt" || at() == u"KibWriteBtn"; }));
+        const QString first = at();
         QString card = p.read(u"CashFrm/KibCardTxt"_s).value_or(QString());
         card.remove(u',');
         EXPECT_EQ(card.trimmed(), kCardPart);
@@ -383,7 +386,9 @@ protected:
         EXPECT_EQ(!p.read(u"CashFrm/MnyCmitLbl"_s).value_or(QString()).trimmed().isEmpty(), receiptKept);
         p.key(u"F2"_s);
         EXPECT_FALSE(p.waitFocus(u"KibCardTxt"_s, 1000)) << "the approved card slot can be entered again";
-        EXPECT_TRUE(p.waitFocus(u"KibRecvTxt"_s, 1000));
+        if (p.modal() == u"QMessageBox")  // a read-only payment says why
+            p.key(u"Return"_s);
+        EXPECT_TRUE(p.waitFocus(first, 3000));
     }
 
     // Every sale once on both databases with its card and its cash receipt; nothing pending.

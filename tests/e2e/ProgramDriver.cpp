@@ -425,14 +425,19 @@ bool key(Program& p, const QStringList& codes)
 
 bool finishInCash(Program& p, const QString& receiptNumber)
 {
-    if (!p.waitFocus(QStringLiteral("KibRecvTxt"), testsupport::kEventWaitMs))
+    // A payment whose write began and may be on the main database opens read-only on "기록".
+    const auto on = [&](const char* name) { return p.focus().section(u'/', 1, 1) == QLatin1StringView(name); };
+    if (!p.waitFor([&] { return on("KibRecvTxt") || on("KibWriteBtn"); }, testsupport::kEventWaitMs))
         return false;
-    const bool receiptKept = !p.read(QStringLiteral("CashFrm/MnyCmitLbl")).value_or(QString()).trimmed().isEmpty();
-    if (!receiptNumber.isEmpty() && !receiptKept)
-        p.key(QStringLiteral("F11"));  // "현금영수증 발행"
-    p.key(QStringLiteral("Return"));   // to "기록"
-    if (!p.waitFocus(QStringLiteral("KibWriteBtn"), testsupport::kEventWaitMs))
-        return false;
+    if (on("KibRecvTxt")) {
+        const bool receiptKept =
+            !p.read(QStringLiteral("CashFrm/MnyCmitLbl")).value_or(QString()).trimmed().isEmpty();
+        if (!receiptNumber.isEmpty() && !receiptKept)
+            p.key(QStringLiteral("F11"));  // "현금영수증 발행"
+        p.key(QStringLiteral("Return"));   // to "기록"
+        if (!p.waitFocus(QStringLiteral("KibWriteBtn"), testsupport::kEventWaitMs))
+            return false;
+    }
     p.key(QStringLiteral("Return"));
     if (!p.waitFor([&] { return p.modal() == u"TPrintOnOffFrm" || p.modal() == u"TMoneyFrm"; },
                    testsupport::kEventWaitMs))
