@@ -3,6 +3,10 @@
 #include "foundation/untStrings.h"
 #include "platform/CaughtError.h"
 
+#include <QList>
+#include <QString>
+#include <QStringView>
+
 namespace {
 
 // The digits of a typed amount without its sign: plain, or grouped by threes with ","; empty
