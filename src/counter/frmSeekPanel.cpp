@@ -8,6 +8,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FitLabel.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Keys.h"
 #include "printing/untPrinter_Copies.h"
@@ -40,10 +41,12 @@ QFont panelFont(int pixelSize, bool bold)
     return f;
 }
 
+// A label of the panel; a fitting one (the one-line message) paints a long text in a smaller type
+// instead of losing its end.
 QLabel* makePanelLabel(QWidget* parent, const QString& name, const QRect& geometry, const QColor& background,
-                       const QFont& font)
+                       const QFont& font, bool fitting = false)
 {
-    auto* l = new QLabel(parent);
+    QLabel* l = fitting ? new platform::ui::FitLabel(parent) : new QLabel(parent);
     l->setObjectName(name);
     l->setGeometry(geometry);
     l->setFont(font);
@@ -99,7 +102,7 @@ TSeekPanel::TSeekPanel(QWidget* host)
     , CdeMsgLbl(makePanelLabel(CdeSeekFme, QStringLiteral("CdeMsgLbl"), QRect(10, 80, 339, 166),
                                QColor(0x80, 0xFF, 0xFF), panelFont(15, false)))
     , CdeMsg2Lbl(makePanelLabel(CdeSeekFme, QStringLiteral("CdeMsg2Lbl"), QRect(10, 250, 339, 27),
-                                QColor(0x80, 0xFF, 0xFF), panelFont(14, true)))
+                                QColor(0x80, 0xFF, 0xFF), panelFont(14, true), true))
     , MnySignBtn(makeButton(CdeSeekFme, QStringLiteral("MnySignBtn"), QStringLiteral("사인패드입력(F3)"),
                             QRect(217, 217, 128, 26)))
     , CdeSeek2Fme(makeFrame(host, QStringLiteral("CdeSeek2Fme"), QRect(559, 171, 176, 118)))

@@ -18,9 +18,11 @@
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "journal/untDbPanme.h"
+#include "platform/ui/FitLabel.h"
 #include "platform/ui/Modal.h"
 #include "printing/untPrinter_Copies.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 #include "support/EventWait.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -269,6 +272,21 @@ TEST_P(SeekPanelScreen, EnterShowsTheMessageOrRestoresAndCloses)
     expectEntryLine();
     giLastChtNo = 0;
     gsLastChitDate.clear();
+}
+
+// Every message of the panel shows whole on its one line, the longest ones in a smaller type.
+TEST_P(SeekPanelScreen, EveryMessageFitsItsLine)
+{
+    gSdiLaunchers.openSeekPanel(5);
+    const auto* line = dynamic_cast<const platform::ui::FitLabel*>(panel().CdeMsg2Lbl);
+    ASSERT_NE(line, nullptr);
+    for (const QString& text : {seekmsg::BadNumber, seekmsg::SaleNotFound, seekmsg::SaleSeveral, seekmsg::HeldNotFound,
+                                seekmsg::DeliveryNotFound, seekmsg::ScreenNotFound, seekmsg::OtherCounter,
+                                ReturnedAlreadyText, ReturnNeedsMainText}) {
+        panel().CdeMsg2Lbl->setText(text);
+        EXPECT_TRUE(line->textFits()) << text.toStdString();
+        EXPECT_GE(QFontInfo(line->fittedFont()).pixelSize(), 9) << text.toStdString();  // 7 points
+    }
 }
 
 TEST_P(SeekPanelScreen, F3AndF4OfTheirModes)
