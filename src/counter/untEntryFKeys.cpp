@@ -425,6 +425,8 @@ void CreditSale()
         showError(CreditForbiddenText);
     } else if (TrsCodeBuf.GcTcdKey.isZero()) {
         showError(CreditNeedsPartnerText);
+    } else if (FinishUnfinishedSaleFirst()) {
+        // Another sale's payment was left unfinished: resumed first, this one waits.
     } else if (!creditAttemptUnchanged() && !SaleMayChange()) {
         // An earlier attempt may be on the main database as it was paid: not booked on credit.
     } else if (askYesNo(CreditQuestion) == 1) {

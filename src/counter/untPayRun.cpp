@@ -13,6 +13,7 @@
 #include "platform/CaughtError.h"
 #include "platform/ReentryGuard.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "records/untChtType.h"
@@ -296,6 +297,23 @@ bool finishFromAttempt(const SaleIdentity& id)
 
 int timerTicks = 0;
 
+// The intent `no` moved to the pending row and its payment resumed (ResumeOpenSale, with
+// giCashResume 1). False when the pending row holds another sale: nothing is resumed.
+bool resumeIntent(int no)
+{
+    bool moved = false;
+    {
+        db::Transaction pos(goPosConn);
+        moved = MoveIntentToPending(no);
+        pos.commit();
+    }
+    if (!moved)
+        return false;
+    giCashResume = 1;
+    ResumeOpenSale();
+    return true;
+}
+
 }  // namespace
 
 QString CustomerLogPart()
@@ -328,7 +346,7 @@ void StartPayment()
                 gSdiLaunchers.askCode ? gSdiLaunchers.askCode(PanmeLimitTitle, PanmeLimitPrompt) : QString();
             allowed = code == PanmeLimitCode;
         }
-        if (allowed) {
+        if (allowed && !FinishUnfinishedSaleFirst()) {
             if (!ScreenToPanChit())
                 callHook(gSaleHooks.showError, NoSaleIdentityText);
             else if (KeepSaleIdentityIfUnchanged())
@@ -498,6 +516,50 @@ void ResumeOpenSale()
         }
     }
     GoToFreeLine();
+}
+
+std::optional<int> UnfinishedSale()
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctChtNo, PctCommit, PctWrtDate, PctWrtTime FROM PanChitCs WHERE PctYear = 0 AND "
+                       "PctMon = 0 AND PctDay = 0 AND PctChtNo <= 0 AND PctJunsong = 0 ORDER BY PctChtNo DESC"));
+    for (const QVariantList& r : rs.rows()) {
+        const int no = db::fieldInt(r.value(0));
+        if (!gsSaleWrtTime.isEmpty() && db::fieldText(r.value(2)).trimmed() == gsSaleWrtDate &&
+            db::fieldText(r.value(3)).trimmed() == gsSaleWrtTime)
+            continue;  // the screen's own attempt
+        if (db::fieldInt(r.value(1)) >= kSaleOutcomeUnknown || IntentHoldsPayment(no))
+            return no;
+    }
+    return std::nullopt;
+}
+
+bool FinishUnfinishedSaleFirst()
+{
+    std::optional<int> no;
+    try {
+        // A retry of the screen's own attempt is that sale's payment.
+        if (!gsSaleWrtTime.isEmpty() && IntentNoOf({gsSaleWrtDate, gsSaleWrtTime}))
+            return false;
+        no = UnfinishedSale();
+    } catch (...) {
+        platform::logCaughtError("looking for a sale whose payment was left unfinished");
+        callHook(gSaleHooks.showError, SaleBeingConfirmedText);
+        return true;
+    }
+    if (!no)
+        return false;
+    qWarning().noquote() << QStringLiteral("a sale's payment was left unfinished (intent %1): resumed before the "
+                                           "next payment")
+                                .arg(*no);
+    callHook(gSaleHooks.showError, UnfinishedSaleFirstText);
+    try {
+        resumeIntent(*no);
+    } catch (...) {
+        platform::logCaughtError("resuming a sale whose payment was left unfinished");
+        giCashResume = 0;
+    }
+    return true;
 }
 
 int SettleOpenSales() noexcept
@@ -684,7 +746,13 @@ bool SettleLeftPendingSale() noexcept
         // The screen's own attempt is settled by SettleScreenAttempt.
         if (!gsSaleWrtTime.isEmpty() && IntentNoOf({gsSaleWrtDate, gsSaleWrtTime}) == 0)
             return false;
-        return settleParked(0);
+        bool written = false;
+        const bool settled = settleParked(0, [&written] { written = true; });
+        if (written) {
+            // The cashier may be ringing its goods up again: told that it is on the books now.
+            callHook(gSaleHooks.showError, UnfinishedSaleWrittenText);
+        }
+        return settled;
     } catch (...) {
         platform::logCaughtError("settling the sale a resume left pending");
         return false;
@@ -738,18 +806,9 @@ bool SettleAttemptOfPaymentCopy(const QString& date8, int chtNo) noexcept
         return true;  // void: the copy is paid as a new sale
     // The approval or receipt the attempt holds is resumed with its sale, never taken again.
     try {
-        bool moved = false;
-        if (const std::optional<int> no = IntentNoOf(id)) {
-            db::Transaction pos(goPosConn);
-            moved = MoveIntentToPending(*no);
-            pos.commit();
-        }
-        if (!moved) {
+        const std::optional<int> no = IntentNoOf(id);
+        if (!no || !resumeIntent(*no))
             callHook(gSaleHooks.showError, PaymentWaitingText);
-            return false;
-        }
-        giCashResume = 1;
-        ResumeOpenSale();
     } catch (...) {
         platform::logCaughtError("resuming the payment a payment copy stands for");
         giCashResume = 0;

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <optional>
+
 inline int giPayBusy = 0;  // 1 while a payment run is in progress
 
 // The held copy of the sale parked while the payment dialog is open.
@@ -41,6 +43,15 @@ inline const QString SaleFinishFailedText = QStringLiteral("* 판매는 기록�
 inline const QString SaleFinishedAsWrittenText =
     QStringLiteral("* 메인DB에 기록된 판매입니다 : 기록된 대로 마쳤습니다 !");
 
+// Told when a sale whose payment was left unfinished (it may be on the main database, or it holds
+// an approval or an issued cash receipt) waits: at every start, and before another sale is paid
+// or booked on credit, when its payment window opens again.
+inline const QString UnfinishedSaleFirstText =
+    QStringLiteral("* 마무리되지 않은 결제가 있습니다 : 그 결제를 먼저 [기록]으로 마치세요 !");
+// Told when the timer's settle finished such a sale as the main database holds it.
+inline const QString UnfinishedSaleWrittenText =
+    QStringLiteral("* 마무리되지 않았던 판매를 메인DB에 기록된 대로 마쳤습니다 !");
+
 // The journal's parts naming the customer ("고객:no:name") and the partner ("거래:no:name") of
 // the sale; empty without one.
 QString CustomerLogPart();
@@ -60,6 +71,17 @@ void PayReturnSlip();
 void PayCreditDeposit();
 // The sale the last run left pending paid; giCashResume is 0 again afterwards.
 void ResumeOpenSale();
+// The number of the intent of a sale whose payment was left unfinished and that is not the sale
+// on the screen: its outcome on the main database unknown, or it holds an approval or an issued
+// cash receipt (a sale or a credit sale; the pending row first). None when no sale waits.
+std::optional<int> UnfinishedSale();
+// Before a new sale on the screen is paid or booked on credit: while another sale's payment waits
+// (UnfinishedSale), the cashier is told (UnfinishedSaleFirstText) and that payment is resumed
+// instead, so that the same goods rung up again are never paid beside it; the sale on the screen
+// stays (a resumed payment that is paid clears it, as a resume at start does). True when a sale
+// waited: the payment asked for does not go on. A sale on the screen whose own attempt began is
+// its own retry and passes.
+bool FinishUnfinishedSaleFirst();
 
 // Settles every parked sale (a sale whose write began and that is no longer being paid) by what
 // is known of its attempt: one that never reached the main database (its write failed before the

@@ -266,7 +266,10 @@ bool ResumeSaleAtStart()
     // A payment holding an approval or a receipt whose sale never reached the main database is
     // resumed as the pending sale is, one at a time.
     try {
-        const std::vector<int> waiting = PaymentsToResume();
+        // A sale whose outcome on the main database is unknown comes first: it is never left
+        // parked unseen while its goods may be rung up again.
+        const std::optional<int> unfinished = UnfinishedSale();
+        const std::vector<int> waiting = unfinished ? std::vector<int>{*unfinished} : PaymentsToResume();
         if (!waiting.empty()) {
             db::Transaction pos(goPosConn);
             MoveIntentToPending(waiting.front());
@@ -296,7 +299,13 @@ bool ResumeSaleAtStart()
 
 void TellWaitingPayments() noexcept
 {
-    const QString notice = WaitingPaymentsNotice();
+    QString notice = WaitingPaymentsNotice();
+    try {
+        if (notice.isEmpty() && UnfinishedSale())
+            notice = UnfinishedSaleFirstText;
+    } catch (...) {
+        platform::logCaughtError("looking for a sale whose payment was left unfinished");
+    }
     if (notice.isEmpty())
         return;
     try {

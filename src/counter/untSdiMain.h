@@ -59,8 +59,9 @@ void WriteStartLog();
 // written, then reads the sale it left pending; when there is one, its payment is resumed with giCashResume 1, which
 // is 0 again when the payment ends. True when there was one.
 bool ResumeSaleAtStart();
-// The cashier told (PaymentWaitingText) while a payment holding an approval or a cash receipt
-// waits to be finished: at every start and before the closing.
+// The cashier told while a payment holding an approval or a cash receipt waits to be finished
+// (PaymentWaitingText), or else while a sale's payment was left unfinished after its write began
+// (UnfinishedSaleFirstText): at every start.
 void TellWaitingPayments() noexcept;
 
 // The exit's refusal while the sale has lines.

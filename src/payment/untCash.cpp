@@ -22,6 +22,7 @@
 #include "records/untCdeType_Partner.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 #include "sale/untSaleHooks.h"
 
 #include <QDebug>
@@ -302,9 +303,9 @@ QString maskedNumber(const QString& number)
 }
 
 // Every approval the payment holds (card slots, an issued cash receipt) in the log and the event
-// log, when the park that should keep it failed: the approval stands at the terminal, and this
-// row is its trace until the sale is written.
-void journalUnparkedApprovals() noexcept
+// log under that title: the approval stands at the terminal, and this row is its trace (when the
+// park that should keep it failed, until the sale is written).
+void journalApprovals(const QString& title) noexcept
 {
     try {
         const CashContext& c = gCash;
@@ -326,8 +327,8 @@ void journalUnparkedApprovals() noexcept
                            m.GcPmoMoney.toString() + QStringLiteral(" 번호:") + maskedNumber(m.GsPmoCardNo) + sale;
         }
         for (const QString& d : details) {
-            qWarning().noquote() << QStringLiteral("an approval could not be parked with its sale: ") + d;
-            JournalVanEvent(UnparkedApprovalTitle, d);
+            qWarning().noquote() << title + QStringLiteral(": ") + d;
+            JournalVanEvent(title, d);
         }
     } catch (...) {
         platform::logCaughtError("journalling an approval that could not be parked");
@@ -356,7 +357,7 @@ void keepPending()
         }
     } catch (...) {
         platform::logCaughtError("parking the sale after an approval");
-        journalUnparkedApprovals();
+        journalApprovals(UnparkedApprovalTitle);
         if (gfnShowMessage)
             gfnShowMessage(PendingSaveFailedText);
     }
@@ -849,6 +850,35 @@ void CashPanWrite(bool printNotChecked)
 
 namespace {
 
+// A return refused by the shop's journal of returns (its sale returned meanwhile) whose window
+// holds an approval or a frozen attempt: nothing of it was written, and it never will be. Its
+// attempt ends as that: each approval it holds (a card
+// cancel, a receipt's cancel) goes to the event log, its intent is removed, the window may be
+// left, and the cashier is told. False when that failed (logged): the write's error stands.
+bool settleTakenReturn() noexcept
+{
+    CashContext& c = gCash;
+    try {
+        const SaleIdentity id = IdentityOf(PanChitCsBuf);
+        qWarning().noquote() << QStringLiteral("the return written at %1 %2 of slip %3-%4: the sale was returned "
+                                               "already; the return is not written")
+                                    .arg(id.date, id.time, PanChitCsBuf3.GsPctDate)
+                                    .arg(PanChitCsBuf3.GoPctChtNo);
+        journalApprovals(TakenReturnApprovalTitle);
+        db::Transaction pos(goPosConn);
+        DeleteSaleIntents(id);
+        pos.commit();
+    } catch (...) {
+        platform::logCaughtError("ending a return whose sale was returned already");
+        return false;
+    }
+    c.giCashNoClose = 0;
+    c.frozen = true;
+    if (gfnShowMessage)
+        gfnShowMessage(TakenReturnSettledText);
+    return true;
+}
+
 // The write of the payment. A failure leaves the dialog frozen when the main database may hold
 // the attempt (its outcome unknown): from then on it is written only as it was stored.
 CashWriteResult writePayment(bool printNotChecked)
@@ -857,6 +887,11 @@ CashWriteResult writePayment(bool printNotChecked)
     try {
         CashPanWrite(printNotChecked);
     } catch (...) {
+        // Cancelled by the cashier when nothing holds the window; one that holds an approval or an
+        // attempt that may not change could never be left.
+        if (c.mode == -1 && (c.giCashNoClose == 1 || c.frozen) && platform::cashierErrorText() == ReturnTakenText &&
+            settleTakenReturn())
+            return CashWriteResult::Stopped;
         c.frozen = attemptFrozen();
         throw;
     }

@@ -57,6 +57,12 @@ inline const QString PendingSaveFailedText = QStringLiteral("* 승인내역 임�
 // The event log's title (code 120, kVanLogCode) of an approval whose park failed; the detail names
 // the slot, the approval number, the amount, the masked card and the slip.
 inline const QString UnparkedApprovalTitle = QStringLiteral("승인저장실패");
+// A return whose sale was returned meanwhile (another return's row in the shop's journal of
+// returns refused it) is settled as that: told, and the event log (code 120) keeps each approval
+// it held under this title, the trace of a refund the shop must look at.
+inline const QString TakenReturnSettledText = QStringLiteral(
+    "* 이미 반품된 전표입니다 : 이 반품은 기록하지 않고 마쳤습니다 (승인된 취소는 관리자에게 확인하세요) !");
+inline const QString TakenReturnApprovalTitle = QStringLiteral("반품중복승인");
 // F8 when the points cannot pay: no customer on the sale, or points that allow no money.
 inline const QString NoCustomerForPointsText = QStringLiteral("* 고객이 지정되지 않아 점수를 사용할 수 없습니다 !");
 inline const QString NoUsablePointsText = QStringLiteral("* 사용가능한 고객점수가 없습니다 !");

@@ -8,6 +8,8 @@
 #include "platform/CaughtError.h"
 #include "platform/db/Recordset.h"
 #include "sale/untMainPanRead.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanWrite.h"
 
 #include <QDebug>
 
@@ -51,10 +53,32 @@ ReturnedSale fromJournal(const TPanChitCs& returned)
     return r;
 }
 
+// This counter's own return of the slip (its date and number as read) waits: an intent of a
+// return names it as the slip it returns, and holds an approval or may be on the main database.
+bool ownReturnWaits(const TPanChitCs& sale)
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctChtNo, PctCommit FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND "
+                       "PctChtNo <= 0 AND PctJunsong = -1 AND PctSss9 = ? AND PctOnLineChk = ?"),
+        {StrToLng(FullDate8(sale.GsPctDate)), sale.GoPctChtNo});
+    for (const QVariantList& r : rs.rows()) {
+        if (db::fieldInt(r.value(1)) >= kSaleOutcomeUnknown || IntentHoldsPayment(db::fieldInt(r.value(0))))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QString ReturnRefusal(const TPanChitCs& sale)
 {
+    try {
+        if (ownReturnWaits(sale))
+            return ReturnWaitingText;
+    } catch (const std::exception&) {
+        platform::logCaughtError("looking for this counter's own return of a sale");
+        return ReturnWaitingText;
+    }
     const bool identity = !sale.GsPctWrtTime.trimmed().isEmpty();
     if (!onMain()) {
         if (sale.GiPctPosNo != giSetPosNo)

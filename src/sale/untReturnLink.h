@@ -18,13 +18,18 @@
 inline const QString ReturnedAlreadyText = QStringLiteral("? 판매전표 검색오류 - 이미 반품된 전표");
 inline const QString ReturnNeedsMainText =
     QStringLiteral("? 판매전표 검색오류 - 다른계산대 전표는 메인DB 연결 후 반품 가능");
+// The sale's return by this counter is under way: an attempt of it holds an approval (a card
+// cancel, a receipt's cancel) or may be on the main database, and waits to be finished.
+inline const QString ReturnWaitingText = QStringLiteral("? 판매전표 검색오류 - 반품 결제가 마무리되지 않은 전표");
 // The payment of a return refused because the sale was returned meanwhile (another counter's
 // return written between the check and this write): the write fails with a db::DbError of this
 // text, and the payment window tells it.
 inline const QString ReturnTakenText = QStringLiteral("* 이미 반품된 전표입니다 : 반품을 취소하세요 !");
 
 // Whether the sale (as read: journal or the main database's snapshot) may be returned: "" when
-// it may, else the message. Online a failing look-up refuses too (the check needs the main
+// it may, else the message. A return of it that this counter began and that waits (its attempt
+// holds an approval or may be on the main database) refuses it first (ReturnWaitingText), online
+// and offline: the main database cannot know it yet. Online a failing look-up refuses too (the check needs the main
 // database: ReturnJournalUnreadableText), and every check renews the counter's copy of the returns
 // of its sales made elsewhere (a failure there is logged).
 QString ReturnRefusal(const TPanChitCs& sale);

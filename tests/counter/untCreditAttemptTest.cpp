@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -393,6 +394,56 @@ TEST_P(CreditAttempt, ACreditSaleOfUnknownOutcomeIsBookedOnceOffline)
         EXPECT_EQ(intents(), 0);
     }
     EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 2);
+}
+
+// A credit sale (Ins) whose main commit's answer was lost, the counter offline, then the process
+// killed: the next start resumes it; the cashier closes the window, enters the goods again and
+// books them on credit. The waiting credit sale is finished first (told), never booked beside a
+// second one: the partner is charged once, whether or not the first one landed.
+TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsNeverBookedTwice)
+{
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    for (const bool landed : {true, false}) {
+        SCOPED_TRACE(landed ? "landed" : "lost");
+        const QString time = landed ? QStringLiteral("100000") : QStringLiteral("110000");
+        const QString again = time.left(2) + QStringLiteral("0500");
+        const int mainBefore = mainRows(QStringLiteral("PanChit"));
+        backOnline();
+        sale->errors.clear();
+        told.clear();
+        loseSaleAnswer(landed);
+        creditFromScreen(time);
+        db::setFaultHook({});
+        ASSERT_EQ(sale->errors, std::vector<QString>{CreditWriteUnknownText});
+        TwoDatabases::goOffline();
+
+        // Killed; the next start, offline: the credit sale's window is closed unpaid.
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        giPayBusy = 0;
+        cashDialog = [] { openCash(); };
+        EXPECT_TRUE(ResumeSaleAtStart());
+
+        // The goods entered again and booked on credit.
+        cashDialog = [this] {
+            openCash();
+            told.push_back(pressWrite());
+        };
+        creditFromScreen(again);
+        EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 2);
+        EXPECT_EQ(CountSaleLines(), 0);
+
+        backOnline();
+        PanDataSend();
+        EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
+        EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), again), 0);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore + 1);
+        EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), time), 1);
+        EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
+        EXPECT_EQ(intents(), 0);
+    }
 }
 
 // A credit sale of unknown outcome offline, then the payment window (Enter): no cash receipt is

@@ -10,6 +10,7 @@
 #include "backoffice/untTerminate.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untPayRun.h"
+#include "counter/untSdiMain.h"
 #include "counter/untSeekPanel.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -19,11 +20,15 @@
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
+#include "payment/untVanAdapter.h"
+#include "payment/untVanCommons.h"
 #include "platform/CaughtError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 
 #include <QCoreApplication>
 
@@ -167,6 +172,116 @@ TEST_P(ReturnOnce, ASaleReturnedOnAnotherCounterIsRefusedOnItsOwn)
     EXPECT_EQ(mainReturns(), 1);
     EXPECT_EQ(mainRows(QStringLiteral("PanBack")), 1);
     EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), 0);
+}
+
+// A card return killed after its cancel was approved, its resume at the next start failing once.
+// While that attempt waits, the search panel refuses the same sale for a return (no window, no
+// second cancel), online and offline. Another counter returns the sale meanwhile: the resumed
+// return, refused by the shop's journal of returns, is settled as returned already: told in
+// Korean, its approval kept in the event log, the window free to be left, nothing left to resume.
+TEST_P(ReturnOnce, ACountersOwnWaitingReturnRefusesTheSaleAndEndsAsReturnedAlready)
+{
+    int approvals = 0;
+    gPaymentHooks.showCardFrm = [&approvals] {
+        ++approvals;
+        giSetVanCardNo = QStringLiteral("5409901234561234");
+        giSetVanCardCmitNo = QStringLiteral("3001") + QString::number(approvals);
+        giCardOk = 1;
+    };
+    QStringList shown;
+    gfnShowMessage = [&shown](const QString& text) { shown << text; };
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    const auto defaultDialog = cashDialog;
+    cashDialog = [this] {
+        CashOpen();
+        gCash.gcCashCard1 = gCash.gcCashHab;
+        gCash.gcCashRGum = Currency();
+        PaymentSplit(gCash).calc();
+        gCash.gcCashCardHab1 = gCash.gcCashHab;
+        ASSERT_TRUE(CashCardExecute(0));
+        written.push_back(CashWriteExecute(false, true) == CashWriteResult::Written);
+    };
+    const QString id = sellOn2(QStringLiteral("090000"), 2);
+    ASSERT_EQ(approvals, 1);
+
+    // Counter 2 returns it: the cancel is approved, the process dies at the return's header on main.
+    bool dead = false;
+    cashDialog = [&dead] {
+        CashOpen();
+        db::setFaultHook([&dead](const db::Connection& c, db::FaultStep, const QString& sql) {
+            if (c.databaseName() == goMainConn.databaseName() && sql.startsWith(QStringLiteral("INSERT INTO PanChit")))
+                dead = true;
+            if (dead)
+                throw db::DbError(QStringLiteral("the process died"));
+        });
+        try {
+            CashWriteExecute(false, true);
+        } catch (const std::exception&) {}
+        throw std::runtime_error("the process died");
+    };
+    counter(2, QStringLiteral("100000"));
+    EXPECT_ANY_THROW(RunSeekPanel(5, id, SeekSlipKind::None));
+    dead = false;
+    db::setFaultHook({});
+    ASSERT_EQ(approvals, 2);
+    ASSERT_EQ(mainReturns(), 0);
+
+    // The next start: the return is resumed, its write fails once, the window is closed.
+    counter(2, QStringLiteral("100500"));
+    cashDialog = [this] {
+        CashOpen();
+        db::fault::arm(QStringLiteral("sale-write"), 1, db::fault::Action::Fail);
+        try {
+            written.push_back(CashWriteExecute(false, true) == CashWriteResult::Written);
+        } catch (const std::exception&) {
+            written.push_back(false);
+        }
+        db::fault::disarm();
+    };
+    EXPECT_TRUE(ResumeSaleAtStart());
+    ASSERT_EQ(written.back(), false);
+
+    // The same sale taken back again on this counter, online and offline: refused.
+    cashDialog = defaultDialog;
+    EXPECT_EQ(returnBy(id), ReturnWaitingText);
+    counter(2, QStringLiteral("100600"), false);
+    EXPECT_EQ(returnBy(id), ReturnWaitingText);
+    EXPECT_EQ(approvals, 2);
+
+    // Counter 3 returns it meanwhile (the main database knows no return of it yet).
+    counter(3, QStringLiteral("101000"));
+    ASSERT_EQ(returnBy(id), QString());
+    ASSERT_EQ(mainReturns(), 1);
+    ASSERT_EQ(approvals, 3);
+
+    // Counter 2's next start: the resumed return is refused by the journal of returns.
+    counter(2, QStringLiteral("102000"));
+    shown.clear();
+    std::vector<int> noClose;
+    std::vector<CashWriteResult> results;
+    cashDialog = [&] {
+        CashOpen();
+        try {
+            results.push_back(CashWriteExecute(false, true));
+        } catch (const std::exception&) {
+            failures.push_back(platform::cashierErrorText());
+        }
+        noClose.push_back(gCash.giCashNoClose);
+    };
+    EXPECT_TRUE(ResumeSaleAtStart());
+    EXPECT_EQ(results, std::vector<CashWriteResult>{CashWriteResult::Stopped});
+    EXPECT_EQ(noClose, std::vector<int>{0});
+    EXPECT_TRUE(shown.contains(TakenReturnSettledText));
+    EXPECT_EQ(approvals, 3);
+    EXPECT_EQ(mainReturns(), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0")), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")), 0);
+    const std::vector<LogRow> trace = logRows(kVanLogCode);
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(trace[0].title, TakenReturnApprovalTitle);
+    EXPECT_TRUE(trace[0].detail.contains(QStringLiteral("30012"))) << trace[0].detail.toStdString();
+    EXPECT_FALSE(ResumeSaleAtStart());
+    gfnShowMessage = {};
 }
 
 TEST_P(ReturnOnce, OfflineACounterReturnsItsOwnSalesOnlyAndItsReturnsReachTheShop)

@@ -1085,6 +1085,125 @@ TEST_P(SaleRetry, ARecalledPaymentCopyOfAnUnsettledWriteIsNeverPaidTwice)
     }
 }
 
+// A payment killed after its attempt was stored (before the main commit, or after it) and whose
+// resume at the next start fails once: the payment still waits, and the cashier who rings the
+// same goods up again is not paid for them a second time. The waiting payment is finished first
+// (its window opens again, the cashier told), from its own attempt: a card it holds is never
+// followed by cash for the same goods, and the sale is on both databases once.
+TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
+{
+    int cardsAsked = 0;
+    gPaymentHooks.showCardFrm = [&cardsAsked] {
+        ++cardsAsked;
+        giSetVanCardNo = QStringLiteral("5409901234561234");
+        giSetVanCardCmitNo = QStringLiteral("30012345");
+        giCardOk = 1;
+    };
+    QStringList shown;
+    gfnShowMessage = [&shown](const QString& text) { shown << text; };
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    bool dead = false;
+    // The dialog as the cashier fills it: the total by card (slot 1), or in cash; a payment that
+    // holds an approved card is written as it stands.
+    const auto fill = [](bool card) {
+        openCash();
+        if (gCash.giCashCard1Ok == 1 || !card)
+            return;
+        gCash.gcCashCard1 = gCash.gcCashHab;
+        gCash.gcCashRGum = Currency();
+        PaymentSplit(gCash).calc();
+        gCash.gcCashCardHab1 = gCash.gcCashHab;
+        ASSERT_TRUE(CashCardExecute(0));
+    };
+    const struct {
+        const char* what;
+        const char* time;
+        bool card;
+        bool landed;  // killed after the main commit
+    } cases[] = {
+        {"cash, killed before the main commit", "100000", false, false},
+        {"cash, killed after the main commit", "110000", false, true},
+        {"card, killed before the main commit", "120000", true, false},
+        {"card, killed after the main commit", "130000", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString time = QString::fromLatin1(c.time);
+        const int mainBefore = mainRows(QStringLiteral("PanChit"));
+        cardsAsked = 0;
+        told.clear();
+        shown.clear();
+        sale->errors.clear();
+
+        // "기록": the attempt is stored, then the process is killed on the way to main or after it.
+        bool mainCommitted = false;
+        cashDialog = [&] {
+            fill(c.card);
+            db::setFaultHook([&](const db::Connection& conn, db::FaultStep step, const QString&) {
+                const bool main = conn.databaseName() == goMainConn.databaseName();
+                if (!dead && main && step == db::FaultStep::Committed)
+                    mainCommitted = true;
+                if (!dead && (c.landed ? mainCommitted && !main : main && step == db::FaultStep::Statement))
+                    dead = true;
+                if (dead)
+                    throw db::DbError(QStringLiteral("the process died"));
+            });
+            told.push_back(pressWrite());
+            throw std::runtime_error("the process died");
+        };
+        setWorkClock(time);
+        putSale(2);
+        EXPECT_ANY_THROW(StartPayment());
+        dead = false;
+        db::setFaultHook({});
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        ASSERT_EQ(mainSales(time), c.landed ? 1 : 0);
+        ASSERT_EQ(cardsAsked, c.card ? 1 : 0);
+
+        // The next start: the payment is resumed, its write fails once, the window is closed.
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        giPayBusy = 0;
+        told.clear();
+        cashDialog = [&] {
+            fill(c.card);
+            db::fault::arm(QStringLiteral("sale-write"), 1, db::fault::Action::Fail);
+            told.push_back(pressWrite());
+            db::fault::disarm();
+        };
+        EXPECT_TRUE(ResumeSaleAtStart());
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+
+        // The cashier rings the same goods up again and takes cash for them.
+        told.clear();
+        cashDialog = [&] {
+            fill(false);
+            told.push_back(pressWrite());
+        };
+        setWorkClock(time.left(2) + QStringLiteral("0500"));
+        putSale(2);
+        StartPayment();
+        for (int tick = 0; tick < 30; ++tick)
+            SettleOnTimer();
+        // Told at the start and at the payment; the window paid is the first attempt's.
+        EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+        EXPECT_EQ(cardsAsked, c.card ? 1 : 0);
+        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 2);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore + 1);
+        EXPECT_EQ(mainSales(time), 1);
+        EXPECT_EQ(journalSales(time), 1);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ? AND PctCard = PctHab"), {time}),
+                  c.card ? 1 : 0);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
+                  posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
+        EXPECT_EQ(intents(), 0);
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_FALSE(ResumeSaleAtStart());
+    }
+    gfnShowMessage = {};
+}
+
 // An approval whose park failed leaves its trace in the event log (the payment networks' code):
 // the slot, its approval number, the amount, the card masked and the sale's slip.
 TEST_P(SaleRetry, AnApprovalWhoseParkFailedIsInTheEventLog)
