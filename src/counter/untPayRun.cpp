@@ -528,7 +528,8 @@ std::optional<int> UnfinishedSale()
         if (!gsSaleWrtTime.isEmpty() && db::fieldText(r.value(2)).trimmed() == gsSaleWrtDate &&
             db::fieldText(r.value(3)).trimmed() == gsSaleWrtTime)
             continue;  // the screen's own attempt
-        if (db::fieldInt(r.value(1)) >= kSaleOutcomeUnknown || IntentHoldsPayment(no))
+        const int commit = db::fieldInt(r.value(1));
+        if (commit >= kSaleOutcomeUnknown || (commit >= kSaleWriteBegun && IntentHoldsPayment(no)))
             return no;
     }
     return std::nullopt;

@@ -43,9 +43,9 @@ inline const QString SaleFinishFailedText = QStringLiteral("* 판매는 기록�
 inline const QString SaleFinishedAsWrittenText =
     QStringLiteral("* 메인DB에 기록된 판매입니다 : 기록된 대로 마쳤습니다 !");
 
-// Told when a sale whose payment was left unfinished (it may be on the main database, or it holds
-// an approval or an issued cash receipt) waits: at every start, and before another sale is paid
-// or booked on credit, when its payment window opens again.
+// Told when a sale whose payment was left unfinished after its write began (it may be on the
+// main database, or it holds an approval or an issued cash receipt) waits: at every start, and before another sale is
+// paid or booked on credit, when its payment window opens again.
 inline const QString UnfinishedSaleFirstText =
     QStringLiteral("* 마무리되지 않은 결제가 있습니다 : 그 결제를 먼저 [기록]으로 마치세요 !");
 // Told when the timer's settle finished such a sale as the main database holds it.
@@ -71,9 +71,11 @@ void PayReturnSlip();
 void PayCreditDeposit();
 // The sale the last run left pending paid; giCashResume is 0 again afterwards.
 void ResumeOpenSale();
-// The number of the intent of a sale whose payment was left unfinished and that is not the sale
-// on the screen: its outcome on the main database unknown, or it holds an approval or an issued
-// cash receipt (a sale or a credit sale; the pending row first). None when no sale waits.
+// The number of the intent of a sale whose payment was left unfinished after its write began and
+// that is not the sale on the screen: its outcome on the main database unknown, or it holds an
+// approval or an issued cash receipt (a sale or a credit sale; the pending row first). None when
+// no sale waits. (A payment whose write never began and that holds an approval is told at every
+// start, PaymentWaitingText: the cashier may have cancelled it at the terminal.)
 std::optional<int> UnfinishedSale();
 // Before a new sale on the screen is paid or booked on credit: while another sale's payment waits
 // (UnfinishedSale), the cashier is told (UnfinishedSaleFirstText) and that payment is resumed

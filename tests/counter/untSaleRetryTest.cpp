@@ -1160,7 +1160,7 @@ TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
         ASSERT_EQ(mainSales(time), c.landed ? 1 : 0);
         ASSERT_EQ(cardsAsked, c.card ? 1 : 0);
 
-        // The next start: the payment is resumed, its write fails once, the window is closed.
+        // The next two starts: the payment is resumed, its write fails, the window is closed.
         GdsLineClear(0);
         gsSaleWrtDate.clear();
         gsSaleWrtTime.clear();
@@ -1173,7 +1173,8 @@ TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
             db::fault::disarm();
         };
         EXPECT_TRUE(ResumeSaleAtStart());
-        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        EXPECT_TRUE(ResumeSaleAtStart());
+        ASSERT_EQ(told, (std::vector<Told>{Told::Failed, Told::Failed}));
 
         // The cashier rings the same goods up again and takes cash for them.
         told.clear();
@@ -1186,10 +1187,10 @@ TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
         StartPayment();
         for (int tick = 0; tick < 30; ++tick)
             SettleOnTimer();
-        // Told at the start and at the payment; the window paid is the first attempt's.
+        // Told at each start and at the payment; the window paid is the first attempt's.
         EXPECT_EQ(told, std::vector<Told>{Told::Paid});
         EXPECT_EQ(cardsAsked, c.card ? 1 : 0);
-        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 2);
+        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 3);
         EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore + 1);
         EXPECT_EQ(mainSales(time), 1);
         EXPECT_EQ(journalSales(time), 1);
