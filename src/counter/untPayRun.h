@@ -44,8 +44,8 @@ inline const QString SaleFinishedAsWrittenText =
     QStringLiteral("* 메인DB에 기록된 판매입니다 : 기록된 대로 마쳤습니다 !");
 
 // Told when a sale whose payment was left unfinished after its write began (it may be on the
-// main database, or it holds an approval or an issued cash receipt) waits: at every start, and before another sale is
-// paid or booked on credit, when its payment window opens again.
+// main database, or it holds an approval or an issued cash receipt) waits: at every start, and
+// before another sale is paid or booked on credit, when its payment window opens again.
 inline const QString UnfinishedSaleFirstText =
     QStringLiteral("* 마무리되지 않은 결제가 있습니다 : 그 결제를 먼저 [기록]으로 마치세요 !");
 // Told when the timer's settle finished such a sale as the main database holds it.

@@ -266,8 +266,8 @@ bool ResumeSaleAtStart()
     // A payment holding an approval or a receipt whose sale never reached the main database is
     // resumed as the pending sale is, one at a time.
     try {
-        // A sale whose outcome on the main database is unknown comes first: it is never left
-        // parked unseen while its goods may be rung up again.
+        // A sale left unfinished after its write began comes first: it is never left parked
+        // unseen while its goods may be rung up again.
         const std::optional<int> unfinished = UnfinishedSale();
         const std::vector<int> waiting = unfinished ? std::vector<int>{*unfinished} : PaymentsToResume();
         if (!waiting.empty()) {

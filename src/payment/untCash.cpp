@@ -852,9 +852,9 @@ namespace {
 
 // A return refused by the shop's journal of returns (its sale returned meanwhile) whose window
 // holds an approval or a frozen attempt: nothing of it was written, and it never will be. Its
-// attempt ends as that: each approval it holds (a card
-// cancel, a receipt's cancel) goes to the event log, its intent is removed, the window may be
-// left, and the cashier is told. False when that failed (logged): the write's error stands.
+// attempt ends as that: each approval it holds (a card cancel, a receipt's cancel) goes to the
+// event log, its intent is removed, the window may be left, and the cashier is told. False when
+// that failed (logged): the write's error stands.
 bool settleTakenReturn() noexcept
 {
     CashContext& c = gCash;
