@@ -967,7 +967,7 @@ void TSdiMainFrm::KibBarcodeTxtKeyPress(QChar Key)
         RunShortcutKey(k.number);
         return;
     case EntryKey::Kind::Space:
-        if (giScreenBusy == 0)
+        if (giScreenBusy == 0 && ScreenKeyMayRun(ScreenKey::Space))
             callHook(gEntryKeyActions.SpaceOnEntryLine);
         return;
     }
@@ -1038,37 +1038,8 @@ void TSdiMainFrm::FieldKeyDown(int n, int& Key)
             return;
         }
     }
-    const auto apply = [n, &text](int down) {
-        if (n == 2)
-            ApplyLineQty(down, text);
-        else if (n == 3)
-            ApplyLinePrice(down, text);
-        else
-            ApplyLineAmount(down, text);
-    };
-    switch (Key) {
-    case vk::Return:
+    if (RunLineFieldKey(n, Key, text)) {
         Key = 0;
-        apply(0);
-        return;
-    case vk::Down:
-        Key = 0;
-        apply(1);
-        return;
-    case vk::Escape: {
-        Key = 0;
-        const auto cancel = n == 2   ? gEntryKeyActions.CancelLineQty
-                            : n == 3 ? gEntryKeyActions.CancelLinePrice
-                                     : gEntryKeyActions.CancelLineAmount;
-        callHook(cancel);
-        return;
-    }
-    default:
-        break;
-    }
-    if (Key == vk::F1 + 5 && n == 3) {
-        Key = 0;
-        callHook(gEntryKeyActions.EditLineAmount);
         return;
     }
     if (Key == vk::Up || (Key >= vk::F1 && Key <= vk::F1 + 11))

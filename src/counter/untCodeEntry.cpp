@@ -1,5 +1,6 @@
 #include "counter/untCodeEntry.h"
 
+#include "counter/untEntryKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untPriceLevels.h"
 #include "counter/untSdiLaunchers.h"
@@ -171,22 +172,6 @@ bool refuseWhenFull()
     callHook(gSaleHooks.showError, QStringLiteral("* 판매상품은 210개까지 입력할 수 있습니다 !"));
     FocusSaleGrid();
     return true;
-}
-
-// The entries that change the sale: a line, a quantity, the signs of every line ("++", "--",
-// "+-") or the customer.
-bool changesSale(EntryKind kind)
-{
-    switch (kind) {
-    case EntryKind::Error:
-    case EntryKind::EmptyEnter:
-    case EntryKind::KeyList:
-    case EntryKind::CoinOut:
-    case EntryKind::ScaleCheckError:
-        return false;
-    default:
-        return true;
-    }
 }
 
 // A scale item found by its key text: the goods at the given (rounded) price.
@@ -430,10 +415,8 @@ void ExecuteEntry(const EntryAction& a)
 {
     // Asked before any look-up or picker: a sale that may be on the main database as it was paid
     // takes no line, quantity or customer.
-    if (changesSale(a.kind) && !SaleMayChange()) {
-        FocusSaleGrid();
+    if (!ScreenEntryMayRun(a.kind))
         return;
-    }
     switch (a.kind) {
     case EntryKind::Error:
         fail();
@@ -551,6 +534,7 @@ void AddGoodsByKey(Currency key)
 
 void CompleteLineEntry(const QString& code)
 {
+    // Goods also come from the search panel and the look-up windows, past the screen's keys.
     if (!SaleMayChange()) {
         FocusSaleGrid();
         return;
@@ -633,12 +617,8 @@ EntryKey EntryKeyPress(int layout, const QString& text, QChar ch)
 
 void RunShortcutKey(int number)
 {
-    if (giScreenBusy == 1)
+    if (giScreenBusy == 1 || !ScreenKeyMayRun(ScreenKey::Shortcut))
         return;
-    if (!SaleMayChange()) {
-        FocusSaleGrid();
-        return;
-    }
     ClearKeyCode();
     ClearKeyCode2();
     const int found = ReadKeyCode(number);
@@ -730,11 +710,12 @@ namespace {
 // A typed value on the current line: when allowed, apply changes the line (false: refused with
 // the error sound, the line as it was), then the line is shown, the current line moves down and,
 // with merge, the line is offered for merging. Ends on the grid, at the next free line for down 0.
+// The field's key passed the screen's guard (RunLineFieldKey).
 template <class Apply>
 void editCurrentLine(int down, bool allowed, bool merge, Apply apply)
 {
     const int line = giCurLine;
-    if (allowed && SaleMayChange()) {
+    if (allowed) {
         if (!apply(gSaleLines[line])) {
             beep();
         } else {

@@ -69,7 +69,7 @@ void ProcessBarcodeEntry(const QString& text);
 void WriteHeldLineLogs();
 void RunQueuedEntries();
 int QueuedEntryCount();
-// Runs a classified action.
+// Runs a classified action, after the screen's guard (ScreenEntryMayRun).
 void ExecuteEntry(const EntryAction& action);
 // Adds goods key (a shortcut, a picked goods): sound 12 for key 0 or a full sale.
 void AddGoodsByKey(Currency key);
@@ -95,7 +95,7 @@ EntryKey EntryKeyPress(int layout, const QString& text, QChar ch);
 // The shortcut number of a character on an empty entry line; 0 when none.
 int EntryShortcutNumber(int layout, QChar ch);
 // Shortcut key number: its goods, or the second-level picker's choice for a key with several.
-// Nothing while giScreenBusy is 1.
+// Nothing while giScreenBusy is 1 or when the screen's guard refuses it (ScreenKeyMayRun).
 void RunShortcutKey(int number);
 
 // ---------------------------------------------------------------- entry fields
@@ -131,7 +131,8 @@ std::optional<FieldText> FieldKeyPress(int field, int layout, const QString& tex
 bool LinePriceMayChange(int line);
 bool LineAmountMayChange(int line);
 // The typed quantity, unit price or amount applied to the current line; a refused value plays
-// sound 12 and leaves the line as it was. down 0 ends at the next free line.
+// sound 12 and leaves the line as it was. down 0 ends at the next free line. The field's keys run
+// them through the screen's guard (RunLineFieldKey).
 void ApplyLineQty(int down, const QString& text);
 void ApplyLinePrice(int down, const QString& text);
 void ApplyLineAmount(int down, const QString& text);

@@ -130,10 +130,6 @@ void SearchCustomer()
             callHook(gSdiLaunchers.showSeekSignButton);
         return;
     }
-    if (!SaleMayChange()) {
-        FocusSaleGrid();
-        return;
-    }
     ClearCstCode();
     ClearTrsCode();
     ShowSaleParties();
@@ -148,10 +144,6 @@ void SearchPartner()
         OpenSeekPanel(3);
         return;
     }
-    if (!SaleMayChange()) {
-        FocusSaleGrid();
-        return;
-    }
     ClearTrsCode();
     ShowPartnerInfo();
     SaleLog(103, QStringLiteral("거래삭제"), QStringLiteral("F03"), 0);
@@ -163,10 +155,6 @@ void SaveDeliverySlip()
 {
     if (!saleHasLines()) {
         OpenSeekPanel(9);
-        return;
-    }
-    if (!SaleMayChange()) {
-        FocusSaleGrid();
         return;
     }
     if (askYesNo(DeliveryQuestion) == 1) {
@@ -206,7 +194,7 @@ void EditLinePrice()
         }
         --line;
     }
-    if (!LinePriceMayChange(line) || !SaleMayChange()) {
+    if (!LinePriceMayChange(line)) {
         FocusSaleGrid();
         return;
     }
@@ -217,7 +205,7 @@ void EditLinePrice()
 
 void EditLineAmount(const QString& priceText)
 {
-    if (gSaleLines[giCurLine].inUse() && priceText.isEmpty() && LineAmountMayChange(giCurLine) && SaleMayChange())
+    if (gSaleLines[giCurLine].inUse() && priceText.isEmpty() && LineAmountMayChange(giCurLine))
         callHook(gSdiScreenHooks.openAmountField);
     else
         FocusSaleGrid();
@@ -244,10 +232,6 @@ void OpenDrawerKey()
 void DeleteCurrentLine()
 {
     callHook(gSdiScreenHooks.parkFocus);
-    if (!SaleMayChange()) {
-        FocusSaleGrid();
-        return;
-    }
     deleteLine(giCurLine);
     ClearRestoredHeldIfEmpty();
     FocusSaleGrid();
@@ -256,10 +240,6 @@ void DeleteCurrentLine()
 void DeleteLineAbove()
 {
     callHook(gSdiScreenHooks.parkFocus);
-    if (!SaleMayChange()) {
-        FocusSaleGrid();
-        return;
-    }
     if (giCurLine > 1) {
         --giCurLine;
         deleteLine(giCurLine);
@@ -327,9 +307,7 @@ void ReprintReceipt()
 
 void HoldOrRecallSale()
 {
-    if (saleHasLines() && !SaleMayChange()) {
-        // Frozen, or finished from its earlier attempt.
-    } else if (saleHasLines()) {
+    if (saleHasLines()) {
         platform::ReentryGuard busy(giScreenBusy);
         if (!busy)
             return;
@@ -378,10 +356,9 @@ bool creditSlipFromScreen()
     return true;
 }
 
-// The sale on the screen is, unchanged, the credit sale of an earlier attempt that may be on the
-// main database: booking it again is the same sale under its identity (the writer looks it up
-// online and queues it offline, as for a sale paid again in the payment window).
-bool creditAttemptUnchanged() noexcept
+}  // namespace
+
+bool CreditSaleRetriesItsAttempt() noexcept
 {
     if (gsSaleWrtTime.isEmpty())
         return false;
@@ -396,6 +373,8 @@ bool creditAttemptUnchanged() noexcept
         return false;
     }
 }
+
+namespace {
 
 // A credit sale not written: its main commit's outcome may be unknown (the sale may be on the main
 // database, and Ins again writes it once), or nothing of it was written.
@@ -427,8 +406,6 @@ void CreditSale()
         showError(CreditNeedsPartnerText);
     } else if (FinishUnfinishedSaleFirst()) {
         // Another sale's payment was left unfinished: resumed first, this one waits.
-    } else if (!creditAttemptUnchanged() && !SaleMayChange()) {
-        // An earlier attempt may be on the main database as it was paid: not booked on credit.
     } else if (askYesNo(CreditQuestion) == 1) {
         int written = 0;
         {

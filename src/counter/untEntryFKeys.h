@@ -7,6 +7,8 @@
 //
 // InstallEntryFKeys puts them into gEntryKeyActions, each behind a busy flag of its own (a
 // second press while it runs does nothing); the screen adds the actions that read its fields.
+// The keys reach them through RunEntryLineKey, whose guard has refused a change of a frozen sale
+// before: the actions themselves do not ask.
 
 #include <QString>
 
@@ -51,6 +53,11 @@ void LoadSlip();           // End
 void EditLineAmount(const QString& priceText);
 // Esc in a line field: back to the grid, at the first free line.
 void CancelLineField();
+// Ins on the sale on the screen is the credit sale of an earlier attempt that may be on the main
+// database, unchanged: booking it again is the same sale under its identity (the writer looks it
+// up online and queues it offline, as for a sale paid again in the payment window). Leaves the
+// sale as a credit slip in the slip buffers when it compared them.
+bool CreditSaleRetriesItsAttempt() noexcept;
 
 // Closes the gap at a cleared line: the lines below move up one, up to the first empty one;
 // line 210 is cleared when the move reaches it. Nothing for line <= 0, line >= 210 or when the

@@ -114,7 +114,9 @@ bool KeepSaleIdentityIfUnchanged();
 void DropSaleIdentity();
 // Every key and command that changes the sale on the screen (a line added, its quantity, price or
 // amount, a line deleted, the customer or the partner), holds, stores or books it on credit passes
-// here first: the screen's earlier attempt is settled (SettleScreenAttempt). True when the change
+// here first, the screen's keys through their guard (ScreenKeyMayRun), goods and parties chosen in
+// the search panel and the look-up windows on their own: the screen's earlier attempt is settled
+// (SettleScreenAttempt). True when the change
 // may go on (no attempt may be on the main database; a void one is gone and the sale takes a new
 // identity at its next payment). False when it may not: frozen (the cashier reads
 // SaleBeingConfirmedText, nothing changes) or finished from its attempt and gone from the screen.

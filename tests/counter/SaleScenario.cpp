@@ -33,6 +33,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Record.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Keys.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untMainPanRead.h"
@@ -606,7 +607,7 @@ private:
             return;
         while (CountSaleLines() > 0) {
             giCurLine = 1;
-            DeleteCurrentLine();
+            PressEntryKey(platform::ui::vk::F1 + 8);  // F9
         }
         note(QStringLiteral("the cashier drops the lines"));
     }
@@ -702,7 +703,7 @@ private:
                 dropLines();
             } else {
                 note(QStringLiteral("PgDn: the sale is held"));
-                HoldOrRecallSale();
+                PressEntryKey(platform::ui::vk::Next);  // PgDn
             }
             return;
         }
@@ -744,7 +745,7 @@ private:
             note(QStringLiteral("F9 on line %1: the sale changes").arg(line));
             const Currency amount = gSaleLines[line].gcLineHab;
             giCurLine = line;
-            DeleteCurrentLine();
+            PressEntryKey(platform::ui::vk::F1 + 8);  // F9
             if (CountSaleLines() == line - 1) {
                 --s.lines;
                 s.total -= amount;
@@ -784,7 +785,7 @@ private:
         touched_.insert({s.base, 1});
         finishedAsWritten_ = false;
         const int before = s.toldPaid;
-        CreditSale();
+        PressEntryKey(platform::ui::vk::Insert);
         if (world_.dead())
             throw ProcessKilled();
         if (finishedAsWrittenOf(s))
@@ -810,7 +811,7 @@ private:
     {
         dropLines();
         newSale();
-        HoldOrRecallSale();
+        PressEntryKey(platform::ui::vk::Next);  // PgDn
         note(QStringLiteral("held as %1-%2").arg(WatChitCsBuf.GsWctDate).arg(WatChitCsBuf.GoWctChtNo));
     }
 
@@ -897,7 +898,7 @@ private:
         world_.disarm();
         note(QStringLiteral("PgDn: the cashier recalls the payment copy"));
         pickCopy_ = true;
-        HoldOrRecallSale();
+        PressEntryKey(platform::ui::vk::Next);  // PgDn
         pickCopy_ = false;
         if (finishedAsWrittenOf(s) || CountSaleLines() == 0)
             return;
@@ -907,7 +908,7 @@ private:
     void recall()
     {
         dropLines();
-        HoldOrRecallSale();
+        PressEntryKey(platform::ui::vk::Next);  // PgDn
         if (CountSaleLines() == 0) {
             sale();  // nothing to recall: the next customer's sale
             return;

@@ -1,5 +1,7 @@
 #include "SaleTestState.h"
 
+#include "counter/untEntryFKeys.h"
+#include "counter/untEntryKeys.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
@@ -82,4 +84,10 @@ void SaleRecorder::putLine(int line, qint64 key, const QString& code, int qty, i
     l.gcLineHab = Currency(qty * price);
     l.gcLinePanme = Currency(price);
     l.gcLineGdsMech = Currency(aPrice);
+}
+
+void PressEntryKey(int vk)
+{
+    InstallEntryFKeys();
+    RunEntryLineKey(vk);
 }

@@ -55,3 +55,7 @@ public:
 };
 
 void ResetSaleState();
+
+// A key of the sales screen's entry line (a virtual-key number, platform::ui::vk) pressed as the
+// screen runs it: the program's key actions installed, through the screen's guard.
+void PressEntryKey(int vk);

@@ -17,6 +17,7 @@
 #include "payment/untVanCommons.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Keys.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanSnapshot.h"
@@ -155,7 +156,7 @@ protected:
         TrsCodeBuf.GcTcdKey = Currency(41);
         TrsCodeBuf.GoTcdNo = 41;
         yesNoAnswer = 1;
-        CreditSale();
+        PressEntryKey(platform::ui::vk::Insert);
     }
     void backOnline()
     {

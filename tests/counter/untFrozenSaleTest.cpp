@@ -9,6 +9,7 @@
 #include "counter/untCodeEntry.h"
 #include "counter/untCustomerSel.h"
 #include "counter/untEntryFKeys.h"
+#include "counter/untEntryKeys.h"
 #include "counter/untPayRun.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untLogOn.h"
@@ -16,6 +17,7 @@
 #include "payment/untCash.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
+#include "platform/ui/Keys.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untPanWrite.h"
@@ -30,6 +32,7 @@
 
 using namespace salewrite;
 using namespace sdirun;
+namespace vk = platform::ui::vk;
 
 namespace {
 
@@ -148,7 +151,8 @@ protected:
         const char* what;
         std::function<void()> press;
     };
-    // Every key and command of the sales screen that changes the sale, on line 1 of two.
+    // Every key and command of the sales screen that changes the sale, on line 1 of two, each
+    // through the dispatch the screen runs it by.
     static std::vector<Key> changingKeys()
     {
         const auto onLine = [](int line, std::function<void()> f) {
@@ -156,6 +160,10 @@ protected:
                 giCurLine = line;
                 f();
             };
+        };
+        const auto key = [](int vk) { return [vk] { PressEntryKey(vk); }; };
+        const auto field = [](int n, const char* text) {
+            return [n, text] { RunLineFieldKey(n, vk::Return, QString::fromLatin1(text)); };
         };
         return {
             {"a goods barcode scanned", [] { ProcessBarcodeEntry(QStringLiteral("8801000000099")); }},
@@ -167,19 +175,19 @@ protected:
             {"\"--\" every line made negative", [] { ProcessBarcodeEntry(QStringLiteral("--")); }},
             {"a shortcut key", [] { RunShortcutKey(5); }},
             {"goods picked in a look-up", [] { AddGoodsByKey(Currency(101)); }},
-            {"a quantity in the quantity field", onLine(1, [] { ApplyLineQty(0, QStringLiteral("3")); })},
-            {"a price in the price field", onLine(1, [] { ApplyLinePrice(0, QStringLiteral("500")); })},
-            {"an amount in the amount field", onLine(1, [] { ApplyLineAmount(0, QStringLiteral("700")); })},
-            {"F9 the line deleted", onLine(1, [] { DeleteCurrentLine(); })},
-            {"F10 the line above deleted", onLine(2, [] { DeleteLineAbove(); })},
-            {"F2 the customer dropped", [] { SearchCustomer(); }},
-            {"F3 the partner dropped", [] { SearchPartner(); }},
+            {"a quantity in the quantity field", onLine(1, field(2, "3"))},
+            {"a price in the price field", onLine(1, field(3, "500"))},
+            {"an amount in the amount field", onLine(1, field(4, "700"))},
+            {"F9 the line deleted", onLine(1, key(vk::F1 + 8))},
+            {"F10 the line above deleted", onLine(2, key(vk::F1 + 9))},
+            {"F2 the customer dropped", key(vk::F1 + 1)},
+            {"F3 the partner dropped", key(vk::F1 + 2)},
             {"another customer chosen", [] { SelectCustomer(Currency(32), Currency()); }},
             {"a customer number typed", [] { CustomerNoEntered(QStringLiteral("31"), QStringLiteral("33")); }},
             {"another partner chosen", [] { SelectTradePartner(0, Currency(42)); }},
-            {"PgDn the sale held", [] { HoldOrRecallSale(); }},
-            {"Ins the sale booked on credit", [] { CreditSale(); }},
-            {"F4 the sale stored as a delivery slip", [] { SaveDeliverySlip(); }},
+            {"PgDn the sale held", key(vk::Next)},
+            {"Ins the sale booked on credit", key(vk::Insert)},
+            {"F4 the sale stored as a delivery slip", key(vk::F1 + 3)},
         };
     }
 
@@ -216,7 +224,7 @@ TEST_P(FrozenSale, EveryChangeIsRefusedUntilTheMainDatabaseAnswers)
     }
     sale->errors.clear();
     giCurLine = 1;
-    DeleteCurrentLine();
+    PressEntryKey(vk::F1 + 8);  // F9
     EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
     EXPECT_EQ(CountSaleLines(), 0);
     EXPECT_TRUE(gsSaleWrtTime.isEmpty());
@@ -236,8 +244,9 @@ TEST_P(FrozenSale, AnAttemptTheMainDatabaseLacksLetsTheKeyGoOn)
         std::function<void()> press;
         int lines;
     } cases[] = {
-        {"a quantity in the quantity field", [] { giCurLine = 1, ApplyLineQty(0, QStringLiteral("3")); }, 2},
-        {"F9 the line deleted", [] { giCurLine = 1, DeleteCurrentLine(); }, 1},
+        {"a quantity in the quantity field", [] { giCurLine = 1, RunLineFieldKey(2, vk::Return, QStringLiteral("3")); },
+         2},
+        {"F9 the line deleted", [] { giCurLine = 1, PressEntryKey(vk::F1 + 8); }, 1},
     };
     int minute = 0;
     for (const auto& c : cases) {
@@ -280,7 +289,7 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenAsksForTheReceipt)
         prints.clear();
         totals.clear();
         const int finishedBefore = static_cast<int>(logTexts(9).filter(QStringLiteral("계산완결")).size());
-        HoldOrRecallSale();
+        PressEntryKey(vk::Next);  // PgDn
         EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
         EXPECT_EQ(CountSaleLines(), 0);
         EXPECT_EQ(asked, 1);

@@ -17,6 +17,7 @@
 #include "payment/untVanCommons.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Keys.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanWrite.h"
@@ -480,9 +481,9 @@ TEST_P(SaleRetry, AResumedWriteIsNotComputedAgainAndADroppedOneIsSettled)
     db::fault::disarm();
     ASSERT_EQ(told, std::vector<Told>{Told::Failed});
     giCurLine = 2;
-    DeleteCurrentLine();
+    PressEntryKey(platform::ui::vk::F1 + 8);  // F9
     giCurLine = 1;
-    DeleteCurrentLine();
+    PressEntryKey(platform::ui::vk::F1 + 8);  // F9
     ASSERT_EQ(CountSaleLines(), 0);
     EXPECT_EQ(mainSales(QStringLiteral("110000")), 0);
     EXPECT_EQ(journalSales(QStringLiteral("110000")), 0);
@@ -501,7 +502,7 @@ TEST_P(SaleRetry, AnAttemptThatNeverReachedTheMainDatabaseIsNeverBooked)
     const auto dropLines = [] {
         for (int line = CountSaleLines(); line >= 1; --line) {
             giCurLine = line;
-            DeleteCurrentLine();
+            PressEntryKey(platform::ui::vk::F1 + 8);  // F9
         }
     };
     const struct {
@@ -513,8 +514,8 @@ TEST_P(SaleRetry, AnAttemptThatNeverReachedTheMainDatabaseIsNeverBooked)
         {"changed and paid", "100000",
          [this] {
              giCurLine = 2;
-             DeleteCurrentLine();
-             ShowSaleTotals();  // 1,001 won
+             PressEntryKey(platform::ui::vk::F1 + 8);  // F9
+             ShowSaleTotals();                         // 1,001 won
              payOnce();
              payFromScreen(QStringLiteral("100100"));
          },
@@ -574,7 +575,7 @@ TEST_P(SaleRetry, AnAttemptOnTheMainDatabaseIsFinishedAsItWasWritten)
              gSaleLines[2].gcLineGdsKey = Currency(777);
              StartPayment();
          }},
-        {"booked on credit", "110000", [] { CreditSale(); }},
+        {"booked on credit", "110000", [] { PressEntryKey(platform::ui::vk::Insert); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -878,7 +879,7 @@ TEST_P(SaleRetry, AnOfflineCreditSaleResumedAfterAStopIsSent)
         putSale(2);
         TrsCodeBuf.GcTcdKey = Currency(41);
         TrsCodeBuf.GoTcdNo = 41;
-        CreditSale();
+        PressEntryKey(platform::ui::vk::Insert);
     };
     credit(QStringLiteral("090000"));
     ASSERT_EQ(CountSaleLines(), 0);
@@ -1056,7 +1057,7 @@ TEST_P(SaleRetry, ARecalledPaymentCopyOfAnUnsettledWriteIsNeverPaidTwice)
         // The cashier recalls the copy and pays what comes back.
         mainDown = c.main == Main::NoAnswer;
         const int shown = cashShown;
-        HoldOrRecallSale();
+        PressEntryKey(platform::ui::vk::Next);  // PgDn
         mainDown = false;
         EXPECT_EQ(cashShown, shown);
         EXPECT_EQ(CountSaleLines(), c.main == Main::Absent ? 2 : 0);

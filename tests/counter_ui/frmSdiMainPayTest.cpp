@@ -151,6 +151,39 @@ protected:
         return rows;
     }
 
+    // The sale on the screen paid in exact cash from Space; its main commit lands and its answer is
+    // lost, and the payment window is left: the sale stays on the screen, frozen.
+    void payWithTheAnswerLost()
+    {
+        db::setFaultHook([header = false](const db::Connection& c, db::FaultStep step, const QString& sql) mutable {
+            if (c.databaseName() == goPosConn.databaseName())
+                return;
+            if (step == db::FaultStep::Statement && sql.startsWith(u"INSERT INTO PanChit"_s))
+                header = true;
+            if (step == db::FaultStep::Committed && header) {
+                header = false;
+                throw db::DbError(u"injected: the answer of the commit is lost"_s, {},
+                                  db::DbError::Kind::UnknownOutcome);
+            }
+        });
+        script->onNextDialog([](QDialog& d) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록", which fails
+            d.reject();
+        });
+        type(u" "_s);
+        db::setFaultHook({});
+    }
+    // From now on the main database does not answer the look-up of a sale by its identity.
+    static void silenceTheLookUp()
+    {
+        db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+            if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
+                sql.contains(u"PctWrtDate = ? AND PctWrtTime = ?"_s))
+                throw db::DbError(u"injected: the main database does not answer"_s);
+        });
+    }
+
     std::unique_ptr<TSdiMainFrm> screen;
     std::unique_ptr<TCashFrm> cash;
     std::vector<int> seekModes;
@@ -497,24 +530,7 @@ TEST_P(PayingScreen, AFrozenSaleRefusesEveryChangingKeyUntilItIsFinishedAsWritte
     scan(u"8801234567893"_s);
     scan(u"8801234567894"_s);
     ModalScript& modal = *script;
-    // The sale's main commit lands and its answer is lost.
-    db::setFaultHook([header = false](const db::Connection& c, db::FaultStep step, const QString& sql) mutable {
-        if (c.databaseName() == goPosConn.databaseName())
-            return;
-        if (step == db::FaultStep::Statement && sql.startsWith(u"INSERT INTO PanChit"_s))
-            header = true;
-        if (step == db::FaultStep::Committed && header) {
-            header = false;
-            throw db::DbError(u"injected: the answer of the commit is lost"_s, {}, db::DbError::Kind::UnknownOutcome);
-        }
-    });
-    modal.onNextDialog([](QDialog& d) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록", which fails
-        d.reject();
-    });
-    type(u" "_s);
-    db::setFaultHook({});
+    payWithTheAnswerLost();
     ASSERT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
     ASSERT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 0);
     ASSERT_EQ(CountSaleLines(), 2);
@@ -527,12 +543,7 @@ TEST_P(PayingScreen, AFrozenSaleRefusesEveryChangingKeyUntilItIsFinishedAsWritte
         return l.join(u' ');
     };
     const QString before = lines();
-    // The main database does not answer the look-up by the sale's identity.
-    db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
-        if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
-            sql.contains(u"PctWrtDate = ? AND PctWrtTime = ?"_s))
-            throw db::DbError(u"injected: the main database does not answer"_s);
-    });
+    silenceTheLookUp();
     const struct {
         const char* what;
         std::function<void()> press;
@@ -588,6 +599,154 @@ TEST_P(PayingScreen, AFrozenSaleRefusesEveryChangingKeyUntilItIsFinishedAsWritte
     EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 1);
     EXPECT_EQ(countRows(goMainConn, u"PanGods"_s), 2);
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+// While the main database cannot say whether a sale's payment landed, the sales screen takes only
+// the keys that change nothing of the sale: every other key, button, command of the entry line and
+// key of a line field is refused with one message and leaves the lines, the total, the customer,
+// the partner and the held slips as they were; the keys that change nothing do their work.
+TEST_P(PayingScreen, AFrozenSaleTakesOnlyTheKeysThatChangeNothing)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 2500);
+    insertGoods(13, u"8801234567895"_s, 3500);
+    PosGdsDanga = 0;  // every line's price and amount may be typed
+    PosHabMove = 1;
+    giDbOnLine = 1;
+    scan(u"8801234567893"_s);
+    scan(u"8801234567894"_s);
+    CstCodeBuf.GcCcdKey = CstCodeBuf.GcCcdNo = Currency(31);
+    TrsCodeBuf.GcTcdKey = Currency(41);
+    TrsCodeBuf.GoTcdNo = 41;
+    ModalScript& modal = *script;
+    payWithTheAnswerLost();
+    ASSERT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+    ASSERT_EQ(CountSaleLines(), 2);
+    silenceTheLookUp();
+    const auto sale = [this] {
+        QStringList l;
+        for (int i = 1; i <= 3; ++i)
+            l << gSaleLines[i].gcLineGdsKey.toString() + u'x' + gSaleLines[i].gcLineSu.toString() + u'@' +
+                     gSaleLines[i].gcLineDanga.toString() + u'=' + gSaleLines[i].gcLineHab.toString();
+        return l.join(u' ') + u" total "_s + screen->KibTotHabLbl->text() + u" cst "_s +
+               CstCodeBuf.GcCcdKey.toString() + u" trs "_s + TrsCodeBuf.GcTcdKey.toString() + u" held "_s +
+               QString::number(countRows(goPosConn, u"WatChitCs"_s));
+    };
+    const QString before = sale();
+
+    // What the keys that change nothing do.
+    int done = 0;
+    const auto count = [&done] { ++done; };
+    gSdiLaunchers.showPanHelp = count;
+    gSdiLaunchers.showPrintSu = count;
+    gSdiLaunchers.showDeposit = count;
+    gPaymentHooks.showSupyoFrm = count;
+    gSdiPrints.drawerOpen = [&done](int) { ++done; };
+    gSaleHooks.showKeyList = count;
+    gSaleHooks.coinOutExecute = [&done](int, Currency) {
+        ++done;
+        return 0;
+    };
+    gSdiLaunchers.openSeekPanel = [&done](int) { ++done; };
+    const auto showCash = gSdiLaunchers.showCash;
+    gSdiLaunchers.showCash = [&done, showCash] {
+        ++done;
+        showCash();
+    };
+    const auto onLine1 = [this] {
+        key(Qt::Key_Up);
+        key(Qt::Key_Up);
+    };
+    const auto inField = [this, onLine1](QLineEdit* field, const QString& text, Qt::Key k) {
+        onLine1();
+        QTest::mouseClick(field, Qt::LeftButton);
+        EXPECT_EQ(focused(), field);
+        type(text);
+        key(k);
+    };
+    const auto button = [this](int index) { screen->KibKeyBtns[static_cast<std::size_t>(index)]->click(); };
+    enum Verdict { Refused, Runs };
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        Verdict verdict;
+        int line = 0;  // the current line afterwards, for the keys that move it
+    } keys[] = {
+        {"F1", [this] { key(Qt::Key_F1); }, Refused},
+        {"F2", [this] { key(Qt::Key_F2); }, Refused},
+        {"F3", [this] { key(Qt::Key_F3); }, Refused},
+        {"F4", [this] { key(Qt::Key_F4); }, Refused},
+        {"F5", [this] { key(Qt::Key_F5); }, Refused},
+        {"F6", [this, onLine1] { onLine1(), key(Qt::Key_F6); }, Refused},
+        {"F9", [this, onLine1] { onLine1(), key(Qt::Key_F9); }, Refused},
+        {"F10", [this] { key(Qt::Key_F10); }, Refused},
+        {"F12", [this] { key(Qt::Key_F12); }, Refused},
+        {"PgDn", [this] { key(Qt::Key_PageDown); }, Refused},
+        {"Ins", [this] { key(Qt::Key_Insert); }, Refused},
+        {"End", [this] { key(Qt::Key_End); }, Refused},
+        {"the button F1", [button] { button(0); }, Refused},
+        {"the button F9", [button, onLine1] { onLine1(), button(8); }, Refused},
+        {"the button PgDn", [button] { button(13); }, Refused},
+        {"the button Ins", [button] { button(14); }, Refused},
+        {"a scan", [this] { scan(u"8801234567895"_s); }, Refused},
+        {"a customer card", [this] { scan(u"27000031"_s); }, Refused},
+        {"a shortcut number", [this] { scan(u"1005"_s); }, Refused},
+        {"a shortcut letter", [this] { type(u"q"_s); }, Refused},
+        {"a quantity on the entry line", [this] { scan(u"-2"_s); }, Refused},
+        {"\"+\"", [this] { scan(u"+"_s); }, Refused},
+        {"\"-\"", [this] { scan(u"-"_s); }, Refused},
+        {"\"++\"", [this] { scan(u"++"_s); }, Refused},
+        {"\"--\"", [this] { scan(u"--"_s); }, Refused},
+        {"\"+-\"", [this] { scan(u"+-"_s); }, Refused},
+        {"Enter on a line: its quantity field", [this, onLine1] { onLine1(), key(Qt::Key_Return); }, Refused},
+        {"a quantity typed in its field", [&] { inField(screen->KibSuTxt, u"3"_s, Qt::Key_Return); }, Refused},
+        {"a quantity, Down", [&] { inField(screen->KibSuTxt, u"4"_s, Qt::Key_Down); }, Refused},
+        {"a price typed in its field", [&] { inField(screen->KibDangaTxt, u"500"_s, Qt::Key_Return); }, Refused},
+        {"F6 in the price field", [&] { inField(screen->KibDangaTxt, {}, Qt::Key_F6); }, Refused},
+        {"an amount typed in its field", [&] { inField(screen->KibHabTxt, u"700"_s, Qt::Key_Return); }, Refused},
+        {"Esc", [this] { key(Qt::Key_Escape); }, Runs, 3},
+        {"Up", [this] { key(Qt::Key_Up); }, Runs, 2},
+        {"Up, Down", [this] { key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Down); }, Runs, 2},
+        {"Esc in a field", [&] { inField(screen->KibSuTxt, u"5"_s, Qt::Key_Escape); }, Runs, 3},
+        {"F7: a stored sale's cash receipt", [this] { key(Qt::Key_F7); }, Runs},
+        {"F8: the drawer", [this] { key(Qt::Key_F8); }, Runs},
+        {"F11: a cheque", [this] { key(Qt::Key_F11); }, Runs},
+        {"PgUp: a reprint", [this] { key(Qt::Key_PageUp); }, Runs},
+        {"Del: a deposit", [this] { key(Qt::Key_Delete); }, Runs},
+        {"Home: the screen slip", [this] { key(Qt::Key_Home); }, Runs},
+        {"the button F8", [button] { button(7); }, Runs},
+        {"the key list", [this] { scan(u"1000"_s); }, Runs},
+        {"the coin payout", [this] { scan(u"0100"_s); }, Runs},
+        {"Space: the payment of its own attempt, left",
+         [this, &modal] {
+             modal.onNextDialog([](QDialog& d) { d.reject(); });
+             type(u" "_s);
+         },
+         Runs},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        const auto shown = modal.messages().size();
+        done = 0;
+        k.press();
+        const QStringList told = modal.messageTexts().mid(static_cast<qsizetype>(shown));
+        if (k.verdict == Refused) {
+            EXPECT_EQ(told, QStringList{SaleBeingConfirmedText});
+            EXPECT_EQ(done, 0);
+        } else {
+            EXPECT_FALSE(told.contains(SaleBeingConfirmedText));
+            if (k.line != 0)
+                EXPECT_EQ(giCurLine, k.line);
+            else
+                EXPECT_EQ(done, 1);
+        }
+        EXPECT_EQ(sale(), before);
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+        key(Qt::Key_Escape);  // back to the first free line
+    }
+    db::setFaultHook({});
+    EXPECT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+    EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 0);
 }
 
 // Amounts typed or scanned into the amount fields of the counter's windows beyond what the field
