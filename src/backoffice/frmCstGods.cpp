@@ -137,8 +137,9 @@ TCstGodsFrm::TCstGodsFrm(QWidget* parent)
     g->SetColAlignment(15, Qt::AlignCenter);
     SetPickerSelColor(g);
     setQuery([this] { KibViewBtnClick(); });
-    // A report, not a picker: Enter or a double click on a row keeps the listed month.
-    setChooser([](int) { return false; });
+    // A report, not a picker: Enter, Esc or a double click on a row keeps the listed month; "종료"
+    // closes the window.
+    setButtonsOnly(true);
 
     platform::ui::onKeyDown(KibCstNoTxt, [this](int& key, Qt::KeyboardModifiers) { cstNoKeyDown(key); });
     connect(KibViewBtn, &QPushButton::clicked, this, guard(this, &TCstGodsFrm::KibViewBtnClick));
@@ -216,8 +217,8 @@ void TCstGodsFrm::setCustomer(const CstGodsCustomer& customer)
     KibCstNoTxt->setText(customer.no.isZero() ? QString() : customer.no.toString());
     // Leaving the field without Enter puts this number back.
     savedNoText_ = KibCstNoTxt->text();
-    KibCstNameTxt->setText(customer.name);
-    KibCstCompTxt->setText(customer.comp);
+    KibCstNameTxt->setText(StrPrintable(customer.name));
+    KibCstCompTxt->setText(StrPrintable(customer.comp));
 }
 
 void TCstGodsFrm::DateTimePicker1Change()

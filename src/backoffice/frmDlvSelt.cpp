@@ -2,6 +2,7 @@
 
 #include "backoffice/frmPickerSupport.h"
 #include "backoffice/untGdsList.h"
+#include "foundation/untStrings.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
@@ -116,7 +117,7 @@ void TDlvSeltFrm::FormShow()
     DspMsg2Lbl->setText(QStringLiteral("고객 "));
     if (!gcDlvSeltCstKey.isZero()) {
         ReadCstInfo(gcDlvSeltCstKey);
-        DspMsg2Lbl->setText(QStringLiteral("고객 ") + gcCstNo.toString() + u':' + gsCstName);
+        DspMsg2Lbl->setText(QStringLiteral("고객 ") + gcCstNo.toString() + u':' + StrPrintable(gsCstName));
     }
     giDlvSeltDone = 0;
 }
@@ -129,10 +130,13 @@ void TDlvSeltFrm::showEvent(QShowEvent* event)
 
 void TDlvSeltFrm::LoadSlipLines()
 {
-    lines_ = ReadDlvSeltLines(giDlvSeltKind, gsDlvSeltChit, giDlvSeltChtNo);
+    // As many rows as the slip has lines: those without goods end the list as empty rows, which
+    // take no mark.
+    int rows = 0;
+    lines_ = ReadDlvSeltLines(giDlvSeltKind, gsDlvSeltChit, giDlvSeltChtNo, &rows);
     auto* g = grid();
     g->SetMaxRows(0);
-    g->SetMaxRows(static_cast<int>(lines_.size()));
+    g->SetMaxRows(rows);
     int row = 0;
     for (const DlvSeltLine& l : lines_) {
         g->SetRowTexts(++row, l.cells);
@@ -146,7 +150,11 @@ void TDlvSeltFrm::LoadSlipLines()
 
 bool TDlvSeltFrm::marked(int row) const { return grid()->GetText(2, row) == kMark; }
 
-void TDlvSeltFrm::setMark(int row, bool on) { grid()->SetText(2, row, on ? kMark : QString()); }
+void TDlvSeltFrm::setMark(int row, bool on)
+{
+    if (row <= static_cast<int>(lines_.size()))
+        grid()->SetText(2, row, on ? kMark : QString());
+}
 
 void TDlvSeltFrm::ToggleSlipLine()
 {

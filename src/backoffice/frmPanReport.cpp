@@ -30,6 +30,9 @@ constexpr int kHeaderBack = 12639424;
 constexpr int kScaleText = 32768;
 
 const QStringList kSumHeads = {u"판매금액"_s, u"현금판매"_s, u"카드판매"_s, u"외상판매"_s, u"사내소비"_s};
+// Columns of amounts, counts and quantities: right-aligned, as every amount on the counter.
+const QStringList kNumberHeads =
+    kSumHeads + QStringList{u"수량"_s, u"단가"_s, u"금액"_s, u"건수"_s, u"객단가"_s, u"(반품금액)"_s, u"(현금영수)"_s};
 
 }  // namespace
 
@@ -80,8 +83,11 @@ TDateReportFrm::TDateReportFrm(const QString& caption, const QStringList& header
     platform::SpreadGrid* g = grid();
     const int cols = static_cast<int>(headers.size());
     g->SetMaxCols(cols);
-    for (int c = 1; c <= cols; ++c)
+    for (int c = 1; c <= cols; ++c) {
         g->SetColHeader(c, headers.at(c - 1));
+        if (kNumberHeads.contains(headers.at(c - 1)))
+            g->SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
     g->SetLock(true);
     SetPickerSelColor(g);
     setButtonsOnly(true);

@@ -210,7 +210,9 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
         g->SetColWidth(c, g->fontMetrics().horizontalAdvance(kWidestDateTime) + 16);
     g->SetLock(true);
     SetPickerSelColor(g);
-    setChooser([](int) { return false; });
+    // The list has no keys of the window's own: Enter, Esc or a double click on it leave the
+    // window open; "종료" closes it.
+    setButtonsOnly(true);
 
     // Initial cash.
     auto* initRow = new QHBoxLayout(KibInitPnl);

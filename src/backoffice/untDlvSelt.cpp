@@ -13,6 +13,8 @@
 #include "sale/untPanWrite.h"
 #include "sale/untSaleTotals.h"
 
+#include <algorithm>
+
 namespace {
 
 QString dlvNumberText(Currency v) { return CurToMoneyStr(1, v); }
@@ -93,33 +95,44 @@ QString kindText(int kind)
 
 }  // namespace
 
-std::vector<DlvSeltLine> ReadDlvSeltLines(int kind, const QString& date8, int chtNo)
+std::vector<DlvSeltLine> ReadDlvSeltLines(int kind, const QString& date8, int chtNo, int* rowsRead)
 {
     const int y = StrToInt0(StrMid(date8, 1, 4));
     const int m = StrToInt0(StrMid(date8, 5, 2));
     const int d = StrToInt0(StrMid(date8, 7, 2));
+    int read = 0;
+    std::vector<DlvSeltLine> lines;
     switch (kind) {
     case 1: {
         PrnBufferKeep keep(PanGodsCsBuf, PanGodsCsCount);
         ClearPanGodsCs();
         ReadPanGodsCs(y, m, d, chtNo);
-        return collectLines(PanGodsCsBuf, KORVANE_DLV_FROM(Pcg));
+        read = PanGodsCsCount;
+        lines = collectLines(PanGodsCsBuf, KORVANE_DLV_FROM(Pcg));
+        break;
     }
     case 2: {
         PrnBufferKeep keep(WatGodsCsBuf, WatGodsCsCount);
         ClearWatGodsCs();
         ReadWatGodsCs(y, m, d, chtNo);
-        return collectLines(WatGodsCsBuf, KORVANE_DLV_FROM(Wcg));
+        read = WatGodsCsCount;
+        lines = collectLines(WatGodsCsBuf, KORVANE_DLV_FROM(Wcg));
+        break;
     }
     case 4: {
         PrnBufferKeep keep(PrtGodsCsBuf, PrtGodsCsCount);
         ClearPrtGodsCs();
         ReadPrtGodsCs(y, m, d, chtNo);
-        return collectLines(PrtGodsCsBuf, KORVANE_DLV_FROM(Prg));
+        read = PrtGodsCsCount;
+        lines = collectLines(PrtGodsCsBuf, KORVANE_DLV_FROM(Prg));
+        break;
     }
     default:
-        return {};
+        break;
     }
+    if (rowsRead != nullptr)
+        *rowsRead = std::max(read, static_cast<int>(lines.size()));
+    return lines;
 }
 
 bool MakeDeliverySlip(const std::vector<DlvSeltLine>& lines, const std::vector<bool>& marked)

@@ -41,7 +41,9 @@ struct DlvSeltLine {
 
 // The lines with goods of the source slip of kind 1 (sale), 2 (held) or 4 (screen output), in
 // line-number order; the shared buffers of that kind stay as they were. Another kind: none.
-std::vector<DlvSeltLine> ReadDlvSeltLines(int kind, const QString& date8, int chtNo);
+// rowsRead (when given): how many lines the slip holds, those without goods included (the list
+// shows them as empty rows after the others).
+std::vector<DlvSeltLine> ReadDlvSeltLines(int kind, const QString& date8, int chtNo, int* rowsRead = nullptr);
 
 // Makes the delivery slip of the hand-over values from the marked lines (marked[i] for
 // lines[i]) and stores it: header and lines in the journal, the delivery record on the main
@@ -50,4 +52,3 @@ std::vector<DlvSeltLine> ReadDlvSeltLines(int kind, const QString& date8, int ch
 // key is no longer what its list showed. The stored slip stays in BdlChitCsBuf and
 // BdlGodsCsBuf for its print.
 bool MakeDeliverySlip(const std::vector<DlvSeltLine>& lines, const std::vector<bool>& marked);
-

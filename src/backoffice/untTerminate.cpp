@@ -19,8 +19,10 @@
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -39,9 +41,26 @@ QString cardName(const QString& name)
 
 QString initGumName() { return QStringLiteral("gsSetInitGum_") + gcLogPsnKey.toString(); }
 
+// One 42-column line of the closing's texts (the report breaks them every 42 columns): the label,
+// then each amount right-aligned in its column. An amount never loses a digit: one as wide as its
+// column or wider takes the room it needs, a blank ahead of it, from the label (cut at its end).
+// Two amounts of any size leave the label room (at most 21 columns each).
+QString closingLine(const QString& label, bool labelRight, std::initializer_list<std::pair<Currency, int>> amounts)
+{
+    constexpr int kWidth = 42;
+    QString right;
+    for (const auto& [amount, width] : amounts) {
+        const QString text = closingMoney(amount);
+        right += StrLenH(text) < width ? StrPadLeftH(text, width) : u' ' + text;
+    }
+    const int room = std::max(0, kWidth - StrLenH(right));
+    const QString cut = StrLeftH(label, room);
+    return (labelRight ? StrPadLeftH(cut, room) : StrPadRightH(cut, room)) + right;
+}
+
 QString summaryLine(const QString& label, int count, Currency sum)
 {
-    return StrPadLeftH(label, 24) + StrPadLeftH(closingMoney(Currency(count)), 7) + StrPadLeftH(closingMoney(sum), 11);
+    return closingLine(label, true, {{Currency(count), 7}, {sum, 11}});
 }
 
 // The intent's row in TemDataCs: the zero key, which no real closing has (a closing's key comes
@@ -201,8 +220,7 @@ void ShowNowMoney(TTemDataCs& record)
 
 QString CreditLineOf(int trsNo, const QString& trsName, Currency amount)
 {
-    return LngToStr6(trsNo, 0) + QStringLiteral(":") + StrPadRightH(trsName, 22) +
-           StrPadLeftH(closingMoney(amount), 13);
+    return closingLine(LngToStr6(trsNo, 0) + QStringLiteral(":") + StrPadRightH(trsName, 22), false, {{amount, 13}});
 }
 
 QString CardTextOf(const TemCardTotals& cards, int van)
@@ -212,8 +230,8 @@ QString CardTextOf(const TemCardTotals& cards, int van)
     QString text;
     TemCardTotal bc, other;
     for (const auto& [key, total] : cards) {
-        text += IntToStr3(key.first, 0) + QStringLiteral(":") + StrPadRightH(key.second, 20) +
-                StrPadLeftH(closingMoney(Currency(total.count)), 7) + StrPadLeftH(closingMoney(total.sum), 11);
+        text += closingLine(IntToStr3(key.first, 0) + QStringLiteral(":") + StrPadRightH(key.second, 20), false,
+                            {{Currency(total.count), 7}, {total.sum, 11}});
         TemCardTotal& pair = IsBcCard(van, key.first) ? bc : other;
         pair.count += total.count;
         pair.sum += total.sum;
@@ -231,7 +249,7 @@ QString BanpumTextOf(const std::vector<TemReturnLine>& lines)
     for (const TemReturnLine& l : lines) {
         const QString name = l.kyg.isEmpty() ? StrLeftH(l.name, 24)
                                              : StrLeftH(l.name, 23 - StrLenH(l.kyg)) + QStringLiteral(" ") + l.kyg;
-        text += StrPadRightH(name, 24) + StrPadLeftH(closingMoney(l.su), 7) + StrPadLeftH(closingMoney(l.hab), 11);
+        text += closingLine(name, false, {{l.su, 7}, {l.hab, 11}});
     }
     return text;
 }

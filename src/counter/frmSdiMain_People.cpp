@@ -328,22 +328,23 @@ void TSdiMainFrm::closePartnerBoxes()
 
 // ---------------------------------------------------------------- boxes
 
+// Master-data texts are shown without control codes (StrPrintable); the records keep them.
 void TSdiMainFrm::ShowCustomerInfo()
 {
     const TCstCode& c = CstCodeBuf;
     const bool attached = !c.GcCcdNo.isZero();
     const QString no = attached ? CurToStrZ(0, 0, c.GcCcdNo) : QString();
     KibCstNoTxt->setText(no);
-    KibCstNameTxt->setText(c.GsCcdName);
-    KibCstCompTxt->setText(c.GsCcdEmail);
+    KibCstNameTxt->setText(StrPrintable(c.GsCcdName));
+    KibCstCompTxt->setText(StrPrintable(c.GsCcdEmail));
     CstInfoNoLbl->setText(no);
-    CstInfoCompLbl->setText(c.GsCcdEmail);
-    CstInfoNameLbl->setText(c.GsCcdName);
+    CstInfoCompLbl->setText(StrPrintable(c.GsCcdEmail));
+    CstInfoNameLbl->setText(StrPrintable(c.GsCcdName));
     CstInfoDegreeLbl->setText(attached ? CstDegreeText(c.GiCcdDegree) : QString());
-    CstInfoBarcodeLbl->setText(c.GsCcdBarcode);
-    CstInfoTele1Lbl->setText(c.GsCcdTel);
-    CstInfoTele2Lbl->setText(c.GsCcdHp);
-    CstInfoJusoLbl->setText(c.GsCcdJuso);
+    CstInfoBarcodeLbl->setText(StrPrintable(c.GsCcdBarcode));
+    CstInfoTele1Lbl->setText(StrPrintable(c.GsCcdTel));
+    CstInfoTele2Lbl->setText(StrPrintable(c.GsCcdHp));
+    CstInfoJusoLbl->setText(StrPrintable(c.GsCcdJuso));
     CstInfoBigoLbl->setText(CustomerStateLine());
     CstInfoPanmeLbl->setText(moneyOrEmpty(c.GcCcdPanme));
     CstInfoJumsuLbl->setText(moneyOrEmpty(c.GcCcdJumsu));
@@ -356,15 +357,15 @@ void TSdiMainFrm::ShowPartnerLabels()
     const TTrsCode& t = TrsCodeBuf;
     const QString no = t.GoTcdNo != 0 ? QString::number(t.GoTcdNo) : QString();
     KibTrsNoTxt->setText(no);
-    KibTrsNameTxt->setText(t.GsTcdName);
+    KibTrsNameTxt->setText(StrPrintable(t.GsTcdName));
     TrsInfoNoLbl->setText(no);
-    TrsInfoNameLbl->setText(t.GsTcdName);
-    TrsInfoPsnLbl->setText(t.GsTcdPsn);
+    TrsInfoNameLbl->setText(StrPrintable(t.GsTcdName));
+    TrsInfoPsnLbl->setText(StrPrintable(t.GsTcdPsn));
     const QString saupNo = StrTrim(t.GsTcdSaupNo);
     TrsInfoSaupNoLbl->setText(saupNo.isEmpty() ? QString() : SaupNoText(saupNo));
-    TrsInfoTele1Lbl->setText(t.GsTcdTele1);
-    TrsInfoTele2Lbl->setText(t.GsTcdTele2);
-    TrsInfoJusoLbl->setText(t.GsTcdJuso);
+    TrsInfoTele1Lbl->setText(StrPrintable(t.GsTcdTele1));
+    TrsInfoTele2Lbl->setText(StrPrintable(t.GsTcdTele2));
+    TrsInfoJusoLbl->setText(StrPrintable(t.GsTcdJuso));
     TrsInfoBigoLbl->setText(PartnerStateLine());
     TrsInfoYMisuLbl->setText(moneyOrEmpty(gcTmsCarry));
     TrsInfoNMisuLbl->setText(moneyOrEmpty(gcTmsNow));

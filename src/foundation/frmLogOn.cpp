@@ -331,6 +331,10 @@ void TLogOnFrm::KibEnterBtnClick()
         return;
     }
 
+    // Online asked, the main database busy or silent: the cashier sells offline and is told why.
+    if (const QString left = DbMainLeftText(); !left.isEmpty())
+        platform::ui::messageBox(left, {}, MessageKind::Warning, this);
+
     // The sales screen's start-up runs here, before the companion programs are started.
     if (SdiMainStub)
         SdiMainStub->ShowAfterLogOn();

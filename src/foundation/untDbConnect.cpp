@@ -24,6 +24,9 @@ OpenedOn g_main;
 OpenedOn g_pos;
 // The last DbOpenConnection failed on a damaged database file.
 bool g_openDamaged = false;
+// Why the last DbConnect went offline when the main database was asked for (empty: it did not,
+// or for a reason told elsewhere).
+QString g_mainLeftText;
 
 // SQLite's answer for a damaged file: SQLITE_CORRUPT (11, "database disk image is malformed")
 // or SQLITE_NOTADB (26, "file is not a database"), in any of their extended codes.
@@ -122,6 +125,7 @@ void runProbe()
 int DbOpenConnection(int which, int usePos)
 {
     g_openDamaged = false;
+    g_mainLeftText.clear();
     try {
         if (which == 0)
             openInto(goMainConn, g_main, usePos != 0 ? gsSetPosDB : gsSetMainDB, goPosConn, g_pos);
@@ -133,6 +137,12 @@ int DbOpenConnection(int which, int usePos)
         platform::logCaughtError(which == 0 ? "main connection" : "POS connection");
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
         g_openDamaged = dbError != nullptr && damagedFile(*dbError);
+        if (which == 0 && usePos == 0 && dbError != nullptr) {
+            if (platform::isDatabaseBusy(*dbError))
+                g_mainLeftText = DbMainBusyText;
+            else if (platform::isDatabaseSilent(*dbError))
+                g_mainLeftText = DbMainSilentText;
+        }
         return 1;
     }
 }
@@ -142,16 +152,23 @@ QString DbConnectFailedText() { return g_openDamaged ? DbFileDamagedText : DbCon
 int DbConnect()
 {
     bool mainOpen = false;
+    QString left;
     if (giDbOnLine == 1) {
-        if (DbOpenConnection(0, 0) == 0)
+        if (DbOpenConnection(0, 0) == 0) {
             mainOpen = true;
-        else
+        } else {
             giDbOnLine = 2;
+            left = g_mainLeftText;
+        }
     }
     if (!mainOpen && DbOpenConnection(0, 1) != 0)
         return 1;
-    return DbOpenConnection(1, 1);
+    const int result = DbOpenConnection(1, 1);
+    g_mainLeftText = left;
+    return result;
 }
+
+QString DbMainLeftText() { return g_mainLeftText; }
 
 int CheckLogOn(const QString& id, const QString& password)
 {

@@ -644,6 +644,33 @@ void repointLaterReceipts()
     posTx.commit();
 }
 
+// A delivery record queued offline for a sale carries the journal's number and the sale's day
+// (DlvSss6): once the sales are sent it takes the number the main database holds that sale under,
+// found by the sale's identity, in one POS transaction before the deliveries are sent. DlvSss6 goes
+// back to 0 with the move, so that a record moved once is never moved again.
+void repointQueuedDeliveries()
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT DlvYear, DlvMon, DlvDay, DlvNo, DlvChtNo, DlvSss6 FROM DlvChit WHERE DlvDay > 0 AND "
+                       "DlvNo > 0 AND DlvChtNo > 0 AND DlvJunsong = 0 AND DlvSss6 > 0"));
+    std::vector<QVariantList> moves;
+    for (const QVariantList& row : rs.rows()) {
+        const int saleDay = db::fieldInt(row.value(5));
+        const int onMain =
+            MainChtNoOfJournalSale(saleDay / 10000, saleDay / 100 % 100, saleDay % 100, db::fieldInt(row.value(4)));
+        if (onMain != 0)
+            moves.push_back(QVariantList{onMain} + row.mid(0, 4));
+    }
+    if (moves.empty())
+        return;
+    db::Transaction posTx(goPosConn);
+    for (const QVariantList& move : moves)
+        goPosConn.execute(QStringLiteral("UPDATE DlvChit SET DlvChtNo = ?, DlvSss6 = 0 WHERE DlvYear = ? AND DlvMon = "
+                                         "? AND DlvDay = ? AND DlvNo = ? AND DlvJunsong = 0 AND DlvSss6 > 0"),
+                          move);
+    posTx.commit();
+}
+
 Queue<TPanChit> saleQueue()
 {
     Queue<TPanChit> q;
@@ -769,9 +796,12 @@ void PanDataSend()
                          QStringLiteral("PmoCardNo"), QStringLiteral("PmoCmitNo"), QStringLiteral("PmoCmitDate")};
     sendTable(money);
 
-    sendTable(plainQueue<TDlvChit>("DlvChit", "Dlv", "DlvJunsong", "DlvNo", "DlvDay > 0 AND DlvNo > 0",
-                                   "DlvYear, DlvMon, DlvDay, DlvNo", kDayNo, kWritten, DlvChitRdBuf, DlvChitWrBuf,
-                                   [] { InsertDlvChit(0); }));
+    repointQueuedDeliveries();
+    Queue<TDlvChit> deliveries = plainQueue<TDlvChit>(
+        "DlvChit", "Dlv", "DlvJunsong", "DlvNo", "DlvDay > 0 AND DlvNo > 0", "DlvYear, DlvMon, DlvDay, DlvNo", kDayNo,
+        kWritten, DlvChitRdBuf, DlvChitWrBuf, [] { InsertDlvChit(0); });
+    deliveries.cleared = {QStringLiteral("DlvSss6")};
+    sendTable(deliveries);
 
     Queue<TPosLogs> logs = plainQueue<TPosLogs>(
         "PosLogs", "Plg", "PlgSss1", "PlgSeq", "PlgDay > 0",

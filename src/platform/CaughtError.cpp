@@ -26,11 +26,29 @@ void logCaughtError(const char* where) noexcept
     }
 }
 
+bool isDatabaseBusy(const db::DbError& e)
+{
+    // SQLite's result codes are numbers; PostgreSQL's states are five characters.
+    const QString code = e.nativeCode();
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    return ok && code.size() < 5 && ((n & 0xFF) == 5 || (n & 0xFF) == 6);
+}
+
+bool isDatabaseSilent(const db::DbError& e)
+{
+    return e.nativeCode() == u"08006" || e.message().contains(u"timeout expired");
+}
+
 bool isCashierText(const QString& text)
 {
     if (!text.startsWith(u"* ") || !(text.endsWith(u" !") || text.endsWith(u" ?")))
         return false;
-    for (const QChar c : text)
+    // "메인DB" (the main database) is the system's own word; any other Latin letter marks a
+    // driver's text, a statement or a table name.
+    QString korean = text;
+    korean.remove(QStringLiteral("메인DB"));
+    for (const QChar c : korean)
         if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
             return false;
     return true;
@@ -45,7 +63,11 @@ QString cashierErrorText()
     } catch (const db::DbError& e) {
         if (isCashierText(e.message()))
             return e.message();
-        return e.isUnknownOutcome() ? kDatabaseLinkLostText : kDatabaseErrorText;
+        if (e.isUnknownOutcome())
+            return kDatabaseLinkLostText;
+        if (isDatabaseBusy(e))
+            return kDatabaseBusyText;
+        return isDatabaseSilent(e) ? kDatabaseNoAnswerText : kDatabaseErrorText;
     } catch (const AgentError&) {
         return kTerminalErrorText;
     } catch (const CurrencyOverflow&) {

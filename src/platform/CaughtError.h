@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace db {
+class DbError;
+}
+
 namespace platform {
 
 // Logs the exception being handled with qWarning: "<where>: <what()>" for a std::exception,
@@ -16,6 +20,10 @@ inline const QString kDatabaseErrorText =
     QStringLiteral("* 데이터베이스 처리 중 오류가 발생했습니다 : 잠시 후 다시 하세요 !");
 inline const QString kDatabaseLinkLostText =
     QStringLiteral("* 데이터베이스 연결이 끊어졌습니다 : 네트워크를 확인하고 다시 하세요 !");
+inline const QString kDatabaseBusyText =
+    QStringLiteral("* 데이터베이스를 다른 프로그램이 사용 중입니다 : 잠시 후 다시 하세요 !");
+inline const QString kDatabaseNoAnswerText =
+    QStringLiteral("* 메인DB가 응답하지 않습니다 : 네트워크와 서버를 확인하고 다시 하세요 !");
 inline const QString kTerminalErrorText =
     QStringLiteral("* 단말기와 통신 중 오류가 발생했습니다 : 단말기를 확인하고 다시 하세요 !");
 inline const QString kAmountErrorText = QStringLiteral("* 금액이 너무 큽니다 : 금액을 확인하고 다시 입력하세요 !");
@@ -23,13 +31,21 @@ inline const QString kMemoryErrorText = QStringLiteral("* 메모리가 부족합
 inline const QString kProgramErrorText =
     QStringLiteral("* 프로그램 처리 중 오류가 발생했습니다 : 다시 하고, 계속되면 프로그램을 다시 시작하세요 !");
 
-// True for a text written for the cashier: "* ... !" or "* ... ?", in Korean (no Latin letters,
-// so no driver text, statement or table name).
+// A SQLite database that another program holds locked past the wait for it (SQLITE_BUSY,
+// SQLITE_LOCKED, in any of their extended codes).
+bool isDatabaseBusy(const db::DbError& e);
+// A PostgreSQL server that took the link and gave no answer in time: the connect time-out, or
+// the client deadline of a statement (the link cut).
+bool isDatabaseSilent(const db::DbError& e);
+
+// True for a text written for the cashier: "* ... !" or "* ... ?", in Korean (no Latin letters
+// but in "메인DB", so no driver text, statement or table name).
 bool isCashierText(const QString& text);
 
 // The cashier's message for the exception being handled (call it inside a catch block): an
 // error whose text already is a message for the cashier (isCashierText) keeps it; any other says
-// what failed and what to do (a database error, a lost link to the database, the link to a card
+// what failed and what to do (a database error, one held locked by another program, a server
+// that does not answer, a lost link to the database, the link to a card
 // terminal or other agent, an amount out of range, memory, anything else). It never holds the
 // error's own text: log that with logCaughtError.
 QString cashierErrorText();

@@ -1073,6 +1073,17 @@ void WriteDlvChit()
     d.GiDlvDay = b.GiBctDay;
     d.GsDlvDate = b.GsBctDate;
     d.GoDlvChtNo = b.GoBctBdlChtNo;
+    if (static_cast<ChitKind>(b.GiBctBdlSelt) == ChitKind::Sale && b.GoBctBdlChtNo > 0) {
+        // A sale is named by the number the main database holds it under (the send renumbers a
+        // sale where another counter took its number). Offline the record is queued with the
+        // journal's number and the sale's day, and the send points it at the sale on main.
+        const QString& day = b.GsBctBdlDate;
+        if (giDbOnLine == 1)
+            d.GoDlvChtNo = RequireMainChtNoOfJournalSale(StrToLng(StrMid(day, 1, 4)), StrToLng(StrMid(day, 5, 2)),
+                                                         StrToLng(StrMid(day, 7, 2)), b.GoBctBdlChtNo);
+        else
+            d.GiDlvSss6 = StrToLng(day);
+    }
     d.GiDlvPosNo = b.GiBctPosNo;
     d.GcDlvPsnKey = b.GcBctPsnKey;
     d.GcDlvCstKey = b.GcBctCstKey;

@@ -104,6 +104,9 @@ bool CashReceiptWaitsForSlip(const QString& date8, int chtNo);
 // WriteCashReceiptForSlip (as the sales screen does at its start).
 int ResumeCashReceiptForSlip();
 // The delivery record of BdlChitCsBuf on the main connection, inside the caller's transaction.
+// A sale delivered names it by its number on the main database (online; none there is a
+// db::DbError with SaleNotOnMainText); queued offline, by the journal's number with the sale's
+// day in DlvSss6 (YYYYMMDD), which the send turns into the number on main.
 void WriteDlvChit();
 // The shop's copy of the closing in TemDataCsBuf, inside the caller's transaction.
 void WriteTemData();

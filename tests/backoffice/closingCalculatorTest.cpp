@@ -3,6 +3,7 @@
 
 #include "backoffice/untCoinCalc.h"
 #include "backoffice/untTerminate.h"
+#include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,32 @@ TEST(ClosingCalculator, ReturnedGoodsText)
     EXPECT_EQ(BanpumTextOf(lines), QStringLiteral("콜라 1.5L                    -2     -3,000"
                                                   "아주긴이름의상품입니다정      1    -12,500"));
     EXPECT_TRUE(BanpumTextOf({}).isEmpty());
+}
+
+// The texts are read in lines of 42 columns: an amount wider than its column keeps every digit
+// and stands apart from its neighbour; the label gives way, and every line stays 42 wide.
+TEST(ClosingCalculator, AmountsWiderThanTheirColumnsKeepEveryDigit)
+{
+    const Currency wide(1004403112);
+    const QString cards = CardTextOf({{{1, QStringLiteral("국민카드")}, {1234567, wide}}}, 1);
+    const struct {
+        const char* what;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"card line", StrMidH(cards, 1, 42), QStringLiteral("001:국민카드       1,234,567 1,004,403,112")},
+        {"card total", StrMidH(cards, 85, 42), QStringLiteral("    카 드 합 계 :  1,234,567 1,004,403,112")},
+        {"credit line", CreditLineOf(12, QStringLiteral("한빛상사"), Currency::fromWhole(-922337203685477)),
+         QStringLiteral("000012:한빛상사       -922,337,203,685,477")},
+        {"returned goods", BanpumTextOf({{QStringLiteral("콜라"), QStringLiteral("1.5L"), Currency(-2), -wide}}),
+         QStringLiteral("콜라 1.5L                -2 -1,004,403,112")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.text, c.expected);
+        EXPECT_EQ(StrLenH(c.text), 42);
+    }
+    EXPECT_EQ(StrLenH(cards), 42 * 5);
 }
 
 TEST(CoinCalc, CountsAmountsAndTotals)

@@ -255,6 +255,26 @@ TEST_P(ClosingWindows, CloseTheDayByKeys)
     EXPECT_TRUE(printed.contains(QStringLiteral("100,000원             2            200,000")));
 }
 
+// The list of the day's closings has no keys of the window's own: Enter or Esc on a row leave the
+// window open; "종료" closes it.
+TEST_P(ClosingWindows, EnterOrEscOnTheListKeepsTheWindowOpen)
+{
+    TTerminateFrm form;
+    ModalScript script;
+    bool open = false;
+    script.onNextDialog([&](QDialog& d) {
+        form.grid()->SetActiveRow(1);
+        form.grid()->setFocus();
+        key(Qt::Key_Return);
+        key(Qt::Key_Escape);
+        open = d.isVisible();
+        press(form.KibExitBtn);
+    });
+    showModal(form);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+}
+
 // The preview as laid out: four figures a row in the order of the report, each caption button
 // left of its value and a small "C" right of it, the cashier's name beside the number; the drawn
 // buttons do nothing.

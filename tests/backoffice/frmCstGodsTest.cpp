@@ -229,7 +229,7 @@ TEST_F(CstGodsWindow, QueryOfTheSalesCustomerAndReissueFromAGoodsRow)
     EXPECT_EQ(CstCodeBuf.GcCcdKey, kCustomer);
 }
 
-TEST_F(CstGodsWindow, EnterOrADoubleClickOnARowKeepsTheListedMonth)
+TEST_F(CstGodsWindow, EnterEscOrADoubleClickOnARowKeepsTheListedMonth)
 {
     seedMain(*dbs_);
     addTwoSlips();
@@ -249,6 +249,8 @@ TEST_F(CstGodsWindow, EnterOrADoubleClickOnARowKeepsTheListedMonth)
         g.setFocus();
         QTest::keyClick(&g, Qt::Key_Return);
         look();
+        QTest::keyClick(&g, Qt::Key_Escape);
+        look();
         const QRect cell = g.visualRect(g.model()->index(1, 0));
         QTest::mousePress(g.viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, cell.center());
@@ -258,7 +260,7 @@ TEST_F(CstGodsWindow, EnterOrADoubleClickOnARowKeepsTheListedMonth)
         form.KibExitBtn->click();
     });
     showModal(form);
-    EXPECT_EQ(seen, texts({"shown", "6", "100", "shown", "6", "100"}));
+    EXPECT_EQ(seen, texts({"shown", "6", "100", "shown", "6", "100", "shown", "6", "100"}));
     EXPECT_EQ(form.chosenRow(), 0);
     EXPECT_EQ(script.dialogsClosedByScript(), 0);
 }

@@ -106,3 +106,28 @@ TEST(ListWindows, ReportGridsHaveNoKeysOfTheirOwn)
         EXPECT_EQ(*r.openFlag, 0) << r.window.name;
     }
 }
+
+TEST(ListWindows, ReportAmountsStandRight)
+{
+    const ListWindow reports[] = {window<TPanChitFrm>("sales by slip"), window<TPanGodsFrm>("sales by goods"),
+                                  window<TPanListFrm>("sales by cashier"), window<TPanTimeFrm>("sales by hour")};
+    const QStringList amounts{QStringLiteral("판매금액"), QStringLiteral("현금판매"),   QStringLiteral("카드판매"),
+                              QStringLiteral("외상판매"), QStringLiteral("사내소비"),   QStringLiteral("수량"),
+                              QStringLiteral("단가"),     QStringLiteral("금액"),       QStringLiteral("건수"),
+                              QStringLiteral("객단가"),   QStringLiteral("(반품금액)"), QStringLiteral("(현금영수)")};
+    for (const ListWindow& w : reports) {
+        const std::unique_ptr<LookupDialog> form = w.make();
+        platform::SpreadGrid* g = form->grid();
+        g->SetMaxRows(1);
+        int right = 0;
+        for (int c = 1; c <= g->MaxCols(); ++c) {
+            const QString head = g->GetText(c, 0);
+            const auto alignment =
+                g->model()->data(g->model()->index(0, c - 1), Qt::TextAlignmentRole).value<Qt::Alignment>();
+            const bool isAmount = amounts.contains(head);
+            EXPECT_EQ(alignment.testFlag(Qt::AlignRight), isAmount) << w.name << " " << head.toStdString();
+            right += isAmount ? 1 : 0;
+        }
+        EXPECT_GE(right, 2) << w.name;
+    }
+}

@@ -395,6 +395,8 @@ TEST_F(SlipPickers, DeliveryWindowMarksByKeysAndStoresFromTheHeldPicker)
     for (int seq = 1; seq <= 3; ++seq)
         addLine(goPosConn, QStringLiteral("WatGodsCs"), QStringLiteral("Wcg"), kPickerDay, 6, seq, 10 + seq,
                 QStringLiteral("880000000000%1").arg(seq), {{QStringLiteral("WcgHab"), 1000}});
+    // A line without goods: an empty row at the end of the list, never marked.
+    addLine(goPosConn, QStringLiteral("WatGodsCs"), QStringLiteral("Wcg"), kPickerDay, 6, 4, 0, QString());
     TWatHelpFrm picker;
     giSeekMode = 9;
     ModalScript script;
@@ -425,8 +427,8 @@ TEST_F(SlipPickers, DeliveryWindowMarksByKeysAndStoresFromTheHeldPicker)
     });
     EXPECT_EQ(showModal(picker), QDialog::Accepted);  // the stored delivery slip closes the picker
     EXPECT_EQ(title, QStringLiteral("배달 상품 선택 (대기)"));
-    EXPECT_EQ(marks, (QStringList{QStringLiteral("v--"), QStringLiteral("vvv"), QStringLiteral("---"),
-                                  QStringLiteral("-v-")}));
+    EXPECT_EQ(marks, (QStringList{QStringLiteral("v---"), QStringLiteral("vvv-"), QStringLiteral("----"),
+                                  QStringLiteral("-v--")}));
     EXPECT_EQ(giDlvSeltDone, 1);
     EXPECT_EQ(giWatHelpChtNo, 0);
     EXPECT_EQ(BdlGodsCsBuf[1].GcBcgGdsKey, Currency(12));

@@ -249,6 +249,23 @@ TEST_P(PeopleScreen, CustomerNumberByKeysAttachesRestoresAndDrops)
     EXPECT_EQ(newRows().mid(attachedRows.size()), QStringList{u"101 고객삭제"_s});
 }
 
+// Names from the main database are shown without their control codes (a TAB, a line break, an
+// ESC); the records keep them as received.
+TEST_P(PeopleScreen, MasterNamesAreShownWithoutControlCodes)
+{
+    insertPartner(500, 42, u"상\r\n사"_s, 5, 99);
+    insertCustomer(7, u"김\t고\x1b객"_s, 500);
+    giSetTrsSel = 2;
+    QTest::mouseClick(screen->KibCstNoTxt, Qt::LeftButton);
+    type(u"7"_s);
+    key(Qt::Key_Return);
+    EXPECT_EQ(screen->KibCstNameTxt->text(), u"김 고 객"_s);
+    EXPECT_EQ(screen->CstInfoNameLbl->text(), u"김 고 객"_s);
+    EXPECT_EQ(screen->KibTrsNameTxt->text(), u"상  사"_s);
+    EXPECT_EQ(screen->TrsInfoNameLbl->text(), u"상  사"_s);
+    EXPECT_EQ(CstCodeBuf.GsCcdName, u"김\t고\x1b객"_s);
+}
+
 TEST_P(PeopleScreen, PartnerNumberAndLookUpButtons)
 {
     insertPartner(500, 42, u"상사"_s, 0, 0);

@@ -209,7 +209,7 @@ TEST_F(BareDisplayRoad, TheWholeDayByTheDisplaysOwnKeysWithoutAWindowManager)
     ASSERT_EQ(barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s), 1);
 
     // 4. The closing by keys: Alt+J, down to "마감 정산 작업"; Tab to "정산하기", Enter, Enter on the
-    // question: the closing is stored and its report printed.
+    // question: the closing is stored and its report printed; Tab to "종료", Enter.
     ASSERT_TRUE(menuCommand(u"alt+j"_s, u"작업(&J)"_s, u"마감 정산 작업"_s)) << bareScreen(*p);
     ASSERT_TRUE(p->waitModal(u"TTerminateFrm"_s)) << bareScreen(*p);
     ASSERT_TRUE(tabTo(u"Tab"_s, u"KibDepositBtn"_s, 12)) << bareScreen(*p);
@@ -223,7 +223,9 @@ TEST_F(BareDisplayRoad, TheWholeDayByTheDisplaysOwnKeysWithoutAWindowManager)
     ASSERT_TRUE(p->waitFor([&] { return p->modal() == u"TTerminateFrm" && shop->printedBytes() > printed; },
                            testsupport::kEventWaitMs))
         << bareScreen(*p);
-    x.key(u"Escape"_s);
+    // The list keeps Esc; Tab to "종료" and Enter close the window.
+    ASSERT_TRUE(tabTo(u"Tab"_s, u"KibExitBtn"_s, 12)) << bareScreen(*p);
+    x.key(u"Return"_s);
     ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
 
     // 5. A message box answered by Enter, then a menu by its letter.

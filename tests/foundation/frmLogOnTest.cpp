@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -489,6 +490,57 @@ TEST_F(frmLogOn, DamagedCounterDatabaseIsToldAsSuch)
     }
     gsSetPosDB = goodPos;
     QFile::remove(path);
+}
+
+// Online asked, a main database that another program holds locked (past the usual wait), or a
+// PostgreSQL server that takes the link and never answers (the connect time-out): the logon goes
+// on offline, as with any main database out of reach, and tells the cashier why.
+TEST_F(frmLogOn, BusyOrSilentMainDatabaseIsToldAndTheCashierSellsOffline)
+{
+    const QString goodMain = gsSetMainDB;
+    const QString lockedPath = testsupport::runDir() + QStringLiteral("/locked-main.db");
+    QFile::remove(lockedPath);
+    const QString locked = QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=") + lockedPath;
+    db::Connection holder;  // another program, its lock held
+    {
+        db::ConnectOptions create;
+        create.createIfMissing = true;
+        create.walSynchronousFull = false;
+        holder.open(db::ConnectionText::parse(locked), create);
+        holder.execute(QStringLiteral("CREATE TABLE t (a int)"));
+        holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        holder.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    }
+    QTcpServer silent;  // takes the connection; nobody ever answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const struct {
+        QString main;
+        QString told;
+    } cases[] = {
+        {locked, DbMainBusyText},
+        {QStringLiteral("server=127.0.0.1:%1;driver={PostgreSQL};uid=kib;pwd=x;database=shop").arg(silent.serverPort()),
+         DbMainSilentText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        ModalScript script;
+        TLogOnFrm& w = open();
+        gsSetMainDB = c.main;
+        w.KibOnOpt->setChecked(true);
+        w.KibIDEdt->setText(QStringLiteral("1"));
+        w.KibPassEdt->setText(QStringLiteral("1"));
+        w.KibEnterBtn->click();
+        EXPECT_TRUE(loggedOn());
+        EXPECT_EQ(giDbOnLine, 2);
+        EXPECT_EQ(script.messageTexts(), QStringList{c.told});
+        form.reset();
+        salesScreen.hide();
+        goMainConn.close();
+        goPosConn.close();
+    }
+    gsSetMainDB = goodMain;
+    holder.close();
+    QFile::remove(lockedPath);
 }
 
 TEST_F(frmLogOn, ADatabaseErrorAtLogonIsShownAndLeavesTheWindowUsable)

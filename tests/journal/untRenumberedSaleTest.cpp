@@ -143,6 +143,26 @@ protected:
         PanMoneyCsBuf.GsPmoCmitNo = cmitNo;
     }
 
+    // A further sale of this counter written offline at hhmmss, whose number the other counter then
+    // takes online with a sale of its own (written at otherHhmmss): the next send renumbers it.
+    // Its journal number.
+    int offlineSaleTakenByTheOther(const QString& hhmmss, const QString& otherHhmmss)
+    {
+        atThisCounter(false);
+        buildSale(hhmmss, 1);
+        payCash();
+        EXPECT_EQ(WritePanSale(), 1);
+        const int local = PanChitCsBuf.GoPctChtNo;
+        atOtherCounter();
+        buildSale(otherHhmmss, 1);
+        giSetPosNo = kOtherPosNo;
+        PanChitCsBuf.GoPctChtNo = local;
+        payCash();
+        EXPECT_EQ(WritePanSale(), 1);
+        atThisCounter(false);
+        return local;
+    }
+
     // The slip in PanChitCsBuf returned at hhmmss under the number given.
     static void returnSlip(const QString& hhmmss, int number)
     {
@@ -255,18 +275,7 @@ TEST_P(RenumberedSale, ALaterCashReceiptWhoseAnswerWasLostIsOnMainOnce)
 TEST_P(RenumberedSale, ReceiptsQueuedOfflineReachTheSaleOnMain)
 {
     // A second sale of this counter, queued offline with a receipt written later, offline too.
-    atThisCounter(false);
-    buildSale(QStringLiteral("100001"), 1);
-    payCash();
-    ASSERT_EQ(WritePanSale(), 1);
-    const int secondLocal = PanChitCsBuf.GoPctChtNo;
-    atOtherCounter();
-    buildSale(QStringLiteral("100006"), 1);
-    giSetPosNo = kOtherPosNo;
-    PanChitCsBuf.GoPctChtNo = secondLocal;
-    payCash();
-    ASSERT_EQ(WritePanSale(), 1);
-    atThisCounter(false);
+    const int secondLocal = offlineSaleTakenByTheOther(QStringLiteral("100001"), QStringLiteral("100006"));
     ClearPanChitCs();
     ReadPanChitCs(2026, 12, 12, secondLocal);
     ASSERT_EQ(PanChitCsCount, 1);
@@ -295,6 +304,56 @@ TEST_P(RenumberedSale, ReceiptsQueuedOfflineReachTheSaleOnMain)
     EXPECT_EQ(mainInt(QStringLiteral("SELECT PctSss5 FROM PanChit WHERE PctChtNo = ?"), {secondMain}), 1);
     EXPECT_EQ(mainInt(QStringLiteral("SELECT PmoChtNo FROM PanMoney WHERE PmoCmitNo = '999'")), mainNo_);
     EXPECT_EQ(mainInt(QStringLiteral("SELECT SUM(PctSss5) FROM PanChit WHERE PctPosNo = ?"), {kOtherPosNo}), 0);
+    expectOtherUntouched();
+}
+
+// A delivery of this counter's sale names that sale on the main database: written online, queued
+// offline for the sale sent already, and queued together with a sale the same send renumbers.
+TEST_P(RenumberedSale, ADeliveryRecordNamesTheSaleOnMain)
+{
+    const auto deliver = [](int saleNo, const QString& hhmmss) {
+        ClearBdlChitCs();
+        TBdlChitCs& b = BdlChitCsBuf;
+        testsupport::setSlipDate(b, 2026, 12, 12);
+        b.GiBctPosNo = kPosNo;
+        b.GiBctBdlSelt = 1;
+        b.GsBctBdlDate = kToday;
+        b.GoBctBdlChtNo = saleNo;
+        b.GsBctWrtDate = kToday;
+        b.GsBctWrtTime = hhmmss;
+        WriteDlvChit();
+    };
+    const auto onMain = [](const char* hhmmss) {
+        return mainInt(QStringLiteral("SELECT DlvChtNo FROM DlvChit WHERE DlvWrtTime = ?"),
+                       {QString::fromLatin1(hhmmss)});
+    };
+
+    atThisCounter(true);
+    deliver(localNo_, QStringLiteral("130000"));
+    EXPECT_EQ(onMain("130000"), mainNo_);
+
+    const int secondLocal = offlineSaleTakenByTheOther(QStringLiteral("100001"), QStringLiteral("100006"));
+    deliver(localNo_, QStringLiteral("140000"));
+    deliver(secondLocal, QStringLiteral("140100"));
+    atThisCounter(true);
+    PanDataSend();
+    const int secondMain =
+        mainInt(QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctPosNo = ? AND PctWrtTime = '100001'"), {kPosNo});
+    ASSERT_NE(secondMain, secondLocal);
+    EXPECT_EQ(onMain("140000"), mainNo_);
+    EXPECT_EQ(onMain("140100"), secondMain);
+    EXPECT_EQ(mainInt(QStringLiteral("SELECT COUNT(*) FROM DlvChit WHERE DlvSss6 <> 0")), 0);
+    EXPECT_EQ(posInt(QStringLiteral("SELECT COUNT(*) FROM DlvChit")), 0);
+
+    // Online, a sale the main database does not hold for this counter is refused.
+    goMainConn.execute(QStringLiteral("DELETE FROM PanChit WHERE PctPosNo = ?"), {kPosNo});
+    try {
+        deliver(localNo_, QStringLiteral("150000"));
+        ADD_FAILURE() << "a delivery of a sale the main database lacks was written";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), SaleNotOnMainText);
+    }
+    EXPECT_EQ(mainInt(QStringLiteral("SELECT COUNT(*) FROM DlvChit WHERE DlvWrtTime = '150000'")), 0);
     expectOtherUntouched();
 }
 

@@ -57,7 +57,34 @@ TEST(CaughtError, CashierTextNamesWhatFailedWithoutTheErrorsOwnText)
         {"commit of unknown outcome",
          [] { throw db::DbError(QStringLiteral("link lost"), {}, db::DbError::Kind::UnknownOutcome); },
          platform::kDatabaseLinkLostText},
+        {"SQLite database locked elsewhere",
+         [] { throw db::DbError(QStringLiteral("database is locked"), QStringLiteral("5")); },
+         platform::kDatabaseBusyText},
+        {"SQLite table locked (extended code)",
+         [] { throw db::DbError(QStringLiteral("database table is locked"), QStringLiteral("262")); },
+         platform::kDatabaseBusyText},
+        {"five-character state, never a SQLite code",
+         [] { throw db::DbError(QStringLiteral("serialization failure"), QStringLiteral("10245")); },
+         platform::kDatabaseErrorText},
+        {"server silent past the deadline",
+         [] {
+             throw db::DbError(QStringLiteral("the server gave no answer within 120000 ms"), QStringLiteral("08006"));
+         },
+         platform::kDatabaseNoAnswerText},
+        {"server silent at the connect",
+         [] {
+             throw db::DbError(QStringLiteral("cannot connect to h/shop: timeout expired QPSQL: Unable to connect"));
+         },
+         platform::kDatabaseNoAnswerText},
         {"database error with the cashier's text", [&ownText] { throw db::DbError(ownText); }, ownText},
+        {"the cashier's text naming the main database",
+         [] {
+             throw db::DbError(
+                 QStringLiteral("* 메인DB에서 이 계산대의 판매전표를 찾을 수 없습니다 : 작업을 취소합니다 !"));
+         },
+         QStringLiteral("* 메인DB에서 이 계산대의 판매전표를 찾을 수 없습니다 : 작업을 취소합니다 !")},
+        {"driver text naming a database", [] { throw db::DbError(QStringLiteral("* DBD 오류 !")); },
+         platform::kDatabaseErrorText},
         {"cashier's text naming a table", [] { throw std::runtime_error("* PanChit 오류 !"); },
          platform::kProgramErrorText},
         {"agent", [] { throw platform::AgentError("agent does not answer in time"); }, platform::kTerminalErrorText},

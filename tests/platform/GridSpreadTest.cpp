@@ -69,6 +69,20 @@ TEST(GridSpread, CellsAreAddressedFromOneWithHeadersInRowZero)
     EXPECT_TRUE(grid.isColumnHidden(2));
 }
 
+// A text with control codes (a name as the main database sent it) is shown with blanks in their
+// place; the cell keeps the text as written.
+TEST(GridSpread, ControlCodesAreShownAsBlanks)
+{
+    SpreadGrid grid;
+    grid.SetMaxCols(1);
+    grid.SetMaxRows(1);
+    const QString raw = QStringLiteral("사과\t1.5kg\r\n\x1b@");
+    grid.SetText(1, 1, raw);
+    EXPECT_EQ(grid.model()->data(grid.model()->index(0, 0), Qt::DisplayRole).toString(),
+              QStringLiteral("사과 1.5kg   @"));
+    EXPECT_EQ(grid.GetText(1, 1), raw);
+}
+
 TEST(GridSpread, RowAndCellColoursWithCellsWinning)
 {
     SpreadGrid grid;

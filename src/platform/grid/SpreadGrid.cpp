@@ -1,5 +1,7 @@
 #include "platform/grid/SpreadGrid.h"
 
+#include "foundation/untStrings.h"
+
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -51,6 +53,9 @@ public:
         const int row = index.row() + 1;
         switch (role) {
         case Qt::DisplayRole:
+            // Shown without control codes (a name from the main database may hold a TAB, a line
+            // break or an ESC); the cell keeps its text as written.
+            return StrPrintable(text(col, row));
         case Qt::EditRole:
             return text(col, row);
         case Qt::BackgroundRole: {
