@@ -317,8 +317,7 @@ std::vector<Rule> goodsRules(int seq)
         same(QStringLiteral("PcgGDanga2"), QStringLiteral("PcgGdsDanga2")),
         same(QStringLiteral("PcgGMech"), QStringLiteral("PcgGdsMech")),
         same(QStringLiteral("PcgGMech2"), QStringLiteral("PcgGdsMech2")),
-        fixed(QStringLiteral("PcgChk"), 0),
-        fixed(QStringLiteral("PcgJunsong"), 0),
+        fixed(QStringLiteral("PcgChk"), 0),  // PcgJunsong is the send's mark
     };
     for (int i = 1; i <= 5; ++i)
         rules.push_back(fixed(QStringLiteral("PcgSss%1").arg(i), 0));

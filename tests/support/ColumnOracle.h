@@ -7,7 +7,9 @@
 // and the main rows (PanChit, PanList, PanCard, PanGods, PanMoney) are compared with it column by
 // column through a mapping written here from the field tables of the sale writer: which journal
 // column goes to which main column and how (the same value, a sum, a fixed value, cut text).
-// Each difference is named: table, slip, column, the value expected and the value found.
+// Each difference is named: table, slip, column, the value expected and the value found. The
+// sent marks are the send's (a slip written offline is marked when it is moved to main): only a
+// slip written online must carry its mark on main.
 //
 // Exactly once: the journal and main hold the same sales of the counter (none on one side only,
 // none twice); every sale the cashier was told paid is on both once, every one told not paid on
