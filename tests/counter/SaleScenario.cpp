@@ -1100,19 +1100,17 @@ private:
     void deposit()
     {
         dropLines();
-        std::vector<SaleRec*> candidates;
-        for (auto& [key, s] : sales_) {
+        const SaleRec* const found = drawSale([this](const SaleKey& key, const SaleRec& s) {
             const auto paid = sales_.find({key.first, 2});
-            if (key.second == 1 && s.credit && s.toldPaid > 0 && (paid == sales_.end() || paid->second.toldPaid == 0))
-                candidates.push_back(&s);
-        }
-        if (candidates.empty()) {
+            return key.second == 1 && s.credit && s.toldPaid > 0 &&
+                   (paid == sales_.end() || paid->second.toldPaid == 0);
+        });
+        if (!found) {
             note(QStringLiteral("no credit slip to pay; a credit sale instead"));
             creditSale();
             return;
         }
-        const SaleRec& s =
-            *candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+        const SaleRec& s = *found;
         SaleRec& d = sales_[{s.base, 2}];
         d.base = s.base;
         d.sign = 2;
@@ -1211,17 +1209,16 @@ private:
     void pointsCredit()
     {
         dropLines();
-        std::vector<SaleRec*> candidates;
-        for (auto& [key, s] : sales_)
-            if (key.second == 1 && s.toldPaid > 0 && !s.customer && !s.credited && !s.credit &&
-                s.chitDate == gsWorkDate)
-                candidates.push_back(&s);
-        if (candidates.empty() || giDbOnLine != 1) {
+        SaleRec* const found = giDbOnLine != 1 ? nullptr : drawSale([](const SaleKey& key, const SaleRec& s) {
+            return key.second == 1 && s.toldPaid > 0 && !s.customer && !s.credited && !s.credit &&
+                   s.chitDate == gsWorkDate;
+        });
+        if (!found) {
             note(QStringLiteral("no sale to credit points to; the next customer's sale instead"));
             sale();
             return;
         }
-        SaleRec& s = *candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+        SaleRec& s = *found;
         setCustomer();
         pointsSale_ = &s;
         struct Done {
@@ -1348,25 +1345,34 @@ private:
         payScreen();
     }
 
+    // One of the day's sales that fits, drawn at random; nullptr when none does.
+    SaleRec* drawSale(const std::function<bool(const SaleKey&, const SaleRec&)>& fits)
+    {
+        std::vector<SaleRec*> candidates;
+        for (auto& [key, s] : sales_)
+            if (fits(key, s))
+                candidates.push_back(&s);
+        if (candidates.empty())
+            return nullptr;
+        return candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+    }
+
     // F12 with the number of a sale told paid (today's, or an earlier day's), paid back.
     void returnSale(bool today)
     {
         dropLines();
-        std::vector<SaleRec*> candidates;
-        for (auto& [key, s] : sales_) {
+        SaleRec* const found = drawSale([this, today](const SaleKey& key, const SaleRec& s) {
             if (key.second != 1 || s.toldPaid == 0 || (s.chitDate == gsWorkDate) != today)
-                continue;
+                return false;
             const auto back = sales_.find({key.first, -1});
-            if (back != sales_.end() && back->second.toldPaid > 0)
-                continue;
-            candidates.push_back(&s);
-        }
-        if (candidates.empty()) {
+            return back == sales_.end() || back->second.toldPaid == 0;
+        });
+        if (!found) {
             note(QStringLiteral("no sale to return; the next customer's sale instead"));
             sale();
             return;
         }
-        SaleRec& s = *candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+        SaleRec& s = *found;
         SaleRec& r = sales_[{s.base, -1}];
         r.base = s.base;
         r.sign = -1;
@@ -1383,15 +1389,14 @@ private:
     void slipReceipt()
     {
         dropLines();
-        std::vector<SaleRec*> candidates;
-        for (auto& [key, s] : sales_)
-            if (key.second == 1 && s.toldPaid > 0 && !s.card && s.cash > Currency() && s.receipt.isEmpty())
-                candidates.push_back(&s);
-        if (candidates.empty()) {
+        SaleRec* const found = drawSale([](const SaleKey& key, const SaleRec& s) {
+            return key.second == 1 && s.toldPaid > 0 && !s.card && s.cash > Currency() && s.receipt.isEmpty();
+        });
+        if (!found) {
             note(QStringLiteral("no cash sale for a receipt"));
             return;
         }
-        SaleRec& s = *candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+        SaleRec& s = *found;
         const QString entry = s.chitDate.mid(2) + u'-' + QString::number(s.chitNo);
         note(QStringLiteral("F7 %1: goods %2").arg(entry).arg(s.base));
         const int printed = receiptsPrinted_;

@@ -44,7 +44,9 @@ using namespace scenario;
 namespace {
 
 constexpr int kShards = 4;
-constexpr int kCiSeeds = 128;  // per engine, split over the shards
+// Per engine, split over the shards: a day of every tender and of the newer acts costs about a
+// quarter more than the days before them, so CI plays fewer of them in about the same time.
+constexpr int kCiSeeds = 100;
 constexpr int kDefaultLength = 24;
 constexpr int kShortenAtMost = 3;  // broken days shortened per invariant and shard
 
