@@ -838,9 +838,10 @@ QString caseName(const PathCase& c)
              QString::fromLatin1(nameOf(c.next)));
 }
 
-// The table: every path with a sample of faults and next actions (a fixed draw, so that every
-// path meets every fault kind and every next action over the table), and every step of the cash
-// sale's and the stored slip receipt's writes.
+// The table: every path with every next action after a main commit whose answer was lost (landed
+// or not), and with two next actions after each other fault (a fixed draw, so that every path
+// meets every fault and every next action over the table); every step of the cash sale's and the
+// stored slip receipt's writes.
 std::vector<PathCase> pathCases()
 {
     std::vector<PathCase> cases;
@@ -850,10 +851,13 @@ std::vector<PathCase> pathCases()
     const Next nexts[] = {Next::Retry,        Next::Tender, Next::Screen, Next::RestartSame,
                           Next::RestartOther, Next::Timer,  Next::Offline};
     constexpr int kPaths = 12, kFaults = 8, kNexts = 7;
-    // Path p meets fault f with next action (p + 3 f) mod 7, and fault f + 4 with (p + 3 f + 2) mod 7.
     for (int p = 0; p < kPaths; ++p)
-        for (int f = 0; f < kFaults; ++f)
-            cases.push_back({static_cast<Path>(p), faults[f], nexts[(p + 3 * f) % kNexts]});
+        for (int f = 0; f < kFaults; ++f) {
+            const bool lostAnswer = faults[f] == Fault::LandedMainCommit || faults[f] == Fault::LostMainCommit;
+            for (int n = 0; n < kNexts; ++n)
+                if (lostAnswer || n == (p + 3 * f) % kNexts || n == (p + 3 * f + 3) % kNexts)
+                    cases.push_back({static_cast<Path>(p), faults[f], nexts[n]});
+        }
     for (const Fault f : faults)  // the payment copy plays its own next action
         cases.push_back({Path::Copy, f, Next::Screen});
     cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
