@@ -20,6 +20,7 @@
 #include "counter/untSeekPanel.h"
 #include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untGetSetup5.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
@@ -41,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 using namespace salewrite;
@@ -150,7 +152,7 @@ namespace {
 enum class Path {
     Cash,            // a sale paid in cash
     Card,            // a sale paid by one card
-    Mixed,           // two cards, cash, internal use and vouchers of the shop and of others
+    Mixed,           // two cards, cash, internal use, vouchers of the shop and of others, points, coins kept
     CashReceipt,     // a cash sale with a cash receipt (F11)
     Return,          // the return of a sale paid by card and cash with a receipt: both cancelled
     Credit,          // a sale booked on credit (Ins)
@@ -160,6 +162,8 @@ enum class Path {
     SlipReceipt,     // a cash receipt issued for a stored slip (F7)
     SlipWithdraw,    // the receipt of a stored slip withdrawn (F7 again)
     HeldOwn,         // a sale held on this counter, recalled and paid
+    Copy,            // after the failure the sale is paid again and the counter dies in the window; the
+                     // next start's resume is closed unpaid and the payment copy recalled and paid
 };
 
 // Where the fault strikes in the first "기록": relative to the commits of the path's write.
@@ -195,8 +199,9 @@ struct PathCase {
 const char* nameOf(Path p)
 {
     static const char* const names[] = {
-        "cash",         "card",         "mixed",           "cash+receipt", "return",        "credit",
-        "deposit-cash", "deposit-card", "deposit-receipt", "slip-receipt", "slip-withdraw", "held-own"};
+        "cash",          "card",         "mixed",        "cash+receipt",    "return",
+        "credit",        "deposit-cash", "deposit-card", "deposit-receipt", "slip-receipt",
+        "slip-withdraw", "held-own",     "copy"};
     return names[static_cast<int>(p)];
 }
 const char* nameOf(Fault f)
@@ -219,6 +224,7 @@ bool isSlipReceipt(Path p) { return p == Path::SlipReceipt || p == Path::SlipWit
 // The day the credit slips are paid and the stored slips get their receipts: the next day.
 const QString kNextDay = QStringLiteral("20261213");
 constexpr int kOtherCashier = 8;
+constexpr int kCustomer = 5501;
 
 class MoneyPaths : public SdiRunTest {
 protected:
@@ -228,17 +234,37 @@ protected:
         db::setFaultHook({});
         gfnShowMessage = {};
         gSdiStartHooks = {};
+        PosBnsMnySel = PosBnsJumsu = PosBnsMoney = 0;
+        PosBnsMoneyPoint = Currency();
         SdiRunTest::TearDown();
     }
 
-    // A fresh counter and shop, the fake terminals and windows wired.
+    // A fresh counter and shop, the fake terminals and windows wired. The databases made for the
+    // test are emptied back to what they held when made (much cheaper than making them again);
+    // when a table that came with rows changed, they are made again.
     void fresh()
     {
         db::fault::disarm();
+        db::setFaultHook({});
         gfnShowMessage = {};
         gSdiStartHooks = {};
-        SdiRunTest::TearDown();
-        SdiRunTest::SetUp();
+        if (made_.empty()) {
+            made_ = {rowsOfTables(goMainConn), rowsOfTables(goPosConn)};
+        } else {
+            if (goMainConn.isAliasOf(goPosConn))
+                goMainConn.open(dbs_->mainText());
+            if (!emptied(goMainConn, made_[0]) || !emptied(goPosConn, made_[1])) {
+                SdiRunTest::TearDown();
+                SdiRunTest::SetUp();
+                made_ = {rowsOfTables(goMainConn), rowsOfTables(goPosConn)};
+            }
+            giDbOnLine = 1;
+            giKibMultiTable = 0;
+            giCashMode = 0;
+            gSaleWriteHooks = {};
+            ResetJournal();
+            wire();
+        }
         ledger = {};
         seen.clear();
         jobs = 0;
@@ -261,9 +287,11 @@ protected:
             giMoneyOk = 1;
         };
         gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
-        gSdiLaunchers.showWatHelp = [] {
-            const db::Recordset rs = goPosConn.query(QStringLiteral(
-                "SELECT WctDate, WctChtNo FROM WatChitCs WHERE WctYear <> 0 AND WctSss9 = 0 ORDER BY WctChtNo DESC"));
+        gSdiLaunchers.showWatHelp = [this] {
+            const db::Recordset rs =
+                goPosConn.query(QStringLiteral("SELECT WctDate, WctChtNo FROM WatChitCs WHERE WctYear <> 0 AND WctSss9 "
+                                               "= ? ORDER BY WctChtNo DESC"),
+                                {recallCopy_ ? 2 : 0});
             if (rs.Eof())
                 return;
             gsWatHelpChit = db::fieldText(rs.rows().front().value(0));
@@ -271,6 +299,39 @@ protected:
         };
         yesNoAnswer = 1;
         cashDialog = [this] { dialog(); };
+        // A customer whose points pay 1 won each and who keeps the change below 100 won.
+        for (db::Connection* c : {&goPosConn, &goMainConn})
+            testsupport::addRow(*c, QStringLiteral("CstCode"),
+                                {{QStringLiteral("CcdKey"), kCustomer},
+                                 {QStringLiteral("CcdNo"), kCustomer},
+                                 {QStringLiteral("CcdName"), QStringLiteral("단골")},
+                                 {QStringLiteral("CcdDegree"), 1},
+                                 {QStringLiteral("CcdJumsu"), 50000}});
+        PosBnsMnySel = 1;
+        PosBnsJumsu = 1;
+        PosBnsMoney = 1;
+        PosBnsMoneyPoint = Currency(1);
+    }
+
+    static std::map<QString, int> rowsOfTables(db::Connection& c)
+    {
+        std::map<QString, int> rows;
+        for (const QString& t : c.tables())
+            rows[t] = countRows(c, t);
+        return rows;
+    }
+    // Every table that was made empty emptied again; false when one made with rows changed.
+    static bool emptied(db::Connection& c, const std::map<QString, int>& made)
+    {
+        db::Transaction t(c);
+        for (const auto& [table, rows] : made) {
+            if (rows == 0)
+                c.execute(QStringLiteral("DELETE FROM ") + table);
+            else if (countRows(c, table) != rows)
+                return false;
+        }
+        t.commit();
+        return true;
     }
 
     // ------------------------------------------------------------ the payment window
@@ -303,7 +364,9 @@ protected:
             split.leaveCSobi(Currency(300));
             split.leaveVoucher(true, Currency(200));
             split.leaveVoucher(false, Currency(100));
-            split.leaveReceived(gCash.gcCashInMoney + Currency(500));
+            split.leavePoint(Currency(200));
+            split.leaveReceived(Currency((gCash.gcCashInMoney.wholePart() / 1000 + 1) * 1000));
+            split.coinToggle(0);  // the change below 100 won kept as points
             return;
         case Path::Return:
             return;  // the cancels run at "기록"
@@ -333,7 +396,13 @@ protected:
     // opening (the screen, a resume) is paid with the tenders it shows.
     void dialog()
     {
+        if (dieInWindow_) {
+            dead_ = true;
+            throw std::runtime_error("the counter died in the payment window");
+        }
         CashOpen();
+        if (closeResume_ && giCashNoClose == 0)
+            return;  // Esc
         if (!armed_) {
             if (!gCash.frozen && giCashResume == 0)
                 tender();
@@ -397,6 +466,8 @@ protected:
     {
         setWorkClock(time);
         ringUp(base, path_ == Path::Mixed ? 3 : 2);
+        if (path_ == Path::Mixed)
+            CstCodeBuf.GcCcdKey = Currency(kCustomer);  // who pays with points and keeps coins
     }
     void payScreen() { StartPayment(); }
     void creditFromScreen()
@@ -558,6 +629,33 @@ protected:
             HoldOrRecallSale();  // recalled from the list
             payScreen();
             return;
+        case Path::Copy:
+            ring(base, time);
+            payScreen();
+            if (told_ == Told::Paid || CountSaleLines() == 0)
+                return;
+            // Dead, the counter writes nothing more: nothing of the payment run is cleaned up.
+            dieInWindow_ = true;
+            db::setFaultHook([this](const db::Connection&, db::FaultStep, const QString&) {
+                if (dead_)
+                    throw db::DbError(QStringLiteral("the counter is gone"));
+            });
+            try {
+                payScreen();
+            } catch (const std::runtime_error&) {}
+            dead_ = false;
+            db::setFaultHook({});
+            dieInWindow_ = false;
+            // The next start: the resumed payment is closed, the copy recalled from the held list.
+            closeResume_ = true;
+            restartWith(7);
+            closeResume_ = false;
+            recallCopy_ = true;
+            HoldOrRecallSale();
+            recallCopy_ = false;
+            if (CountSaleLines() > 0)
+                payScreen();
+            return;
         default:
             ring(base, time);
             payScreen();
@@ -593,7 +691,7 @@ protected:
     }
     // The program ends and starts again: nothing of memory is left; the start resumes what it
     // finds. A sale still not told paid is rung up again by the cashier and paid.
-    void restart(int cashier, qint64 base, const QString& time)
+    static void restartWith(int cashier)
     {
         GdsLineClear(0);
         gsSaleWrtDate.clear();
@@ -605,6 +703,10 @@ protected:
         ClearPanMoneyCs();
         gcLogPsnKey = Currency(cashier);
         ResumeSaleAtStart();
+    }
+    void restart(int cashier, qint64 base, const QString& time)
+    {
+        restartWith(cashier);
         if (told_ == Told::Paid || isSlipReceipt(path_) || path_ == Path::Return || isDeposit(path_))
             return;
         ring(base, time);
@@ -688,15 +790,10 @@ protected:
         }
         return found;
     }
-    // The next start: what it resumes is paid as it shows.
+    // The next start (by the cashier of the day's end): what it resumes is paid as it shows.
     void restartQuietly()
     {
-        GdsLineClear(0);
-        gsSaleWrtDate.clear();
-        gsSaleWrtTime.clear();
-        gCash = CashContext{};
-        giPayBusy = 0;
-        ResumeSaleAtStart();
+        restartWith(static_cast<int>(gcLogPsnKey.wholePart()));
         FinishResumedCashReceipt();
         SettleOpenSales();
     }
@@ -727,14 +824,24 @@ protected:
     Next next_ = Next::Retry;
     Told told_ = Told::Unknown;
     bool armed_ = false;
+    bool dieInWindow_ = false, dead_ = false, closeResume_ = false, recallCopy_ = false;
     int step_ = 1;
     db::fault::Action action_ = db::fault::Action::Fail;
     std::pair<QString, int> stored_;
+    std::vector<std::map<QString, int>> made_;  // rows of each table of main and the journal, as made
 };
 
-// The table: every path with a sample of faults and next actions (a fixed draw, so that every
-// path meets every fault kind and every next action over the table), and every step of the cash
-// sale's and the stored slip receipt's writes.
+QString caseName(const PathCase& c)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::fromLatin1(nameOf(c.path)), QString::fromLatin1(nameOf(c.fault)),
+             QString::fromLatin1(nameOf(c.next)));
+}
+
+// The table: every path with every next action after a main commit whose answer was lost (landed
+// or not), and with two next actions after each other fault (a fixed draw, so that every path
+// meets every fault and every next action over the table); every step of the cash sale's and the
+// stored slip receipt's writes.
 std::vector<PathCase> pathCases()
 {
     std::vector<PathCase> cases;
@@ -744,27 +851,24 @@ std::vector<PathCase> pathCases()
     const Next nexts[] = {Next::Retry,        Next::Tender, Next::Screen, Next::RestartSame,
                           Next::RestartOther, Next::Timer,  Next::Offline};
     constexpr int kPaths = 12, kFaults = 8, kNexts = 7;
-    // Path p meets fault f with next action (p + 3 f) mod 7, and fault f + 4 with (p + 3 f + 2) mod 7.
     for (int p = 0; p < kPaths; ++p)
-        for (int f = 0; f < kFaults; ++f)
-            cases.push_back({static_cast<Path>(p), faults[f], nexts[(p + 3 * f) % kNexts]});
+        for (int f = 0; f < kFaults; ++f) {
+            const bool lostAnswer = faults[f] == Fault::LandedMainCommit || faults[f] == Fault::LostMainCommit;
+            for (int n = 0; n < kNexts; ++n)
+                if (lostAnswer || n == (p + 3 * f) % kNexts || n == (p + 3 * f + 3) % kNexts)
+                    cases.push_back({static_cast<Path>(p), faults[f], nexts[n]});
+        }
+    for (const Fault f : faults)  // the payment copy plays its own next action
+        cases.push_back({Path::Copy, f, Next::Screen});
     cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
     cases.push_back({Path::SlipReceipt, Fault::EveryStep, Next::RestartSame});
+    // The cases that fail on the code of today ("path fault next" and why).
+    const std::pair<const char*, const char*> open[] = {{"", ""}};
+    for (PathCase& c : cases)
+        for (const auto& [name, why] : open)
+            if (caseName(c) == QString::fromLatin1(name))
+                c.knownOpen = why;
     return cases;
-}
-
-// The known-open cases of today's code, by name ("path fault next").
-const std::map<QString, QString>& knownOpen()
-{
-    static const std::map<QString, QString> open;
-    return open;
-}
-
-QString caseName(const PathCase& c)
-{
-    return QStringLiteral("%1 %2 %3")
-        .arg(QString::fromLatin1(nameOf(c.path)), QString::fromLatin1(nameOf(c.fault)),
-             QString::fromLatin1(nameOf(c.next)));
 }
 
 }  // namespace
@@ -778,7 +882,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
     std::vector<PathCase> cases = pathCases();
     if (only) {  // any case of the whole product may be named
         cases.clear();
-        for (int p = 0; p <= static_cast<int>(Path::HeldOwn); ++p)
+        for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
                 for (int n = 0; n <= static_cast<int>(Next::Offline); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
@@ -848,12 +952,11 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
             fresh();
             ++played;
             const QStringList found = play(c.path, step, action, c.next);
-            const auto open = knownOpen().find(name);
-            if (open != knownOpen().end()) {
+            if (c.knownOpen) {
                 if (found.isEmpty())
                     nowPassing << at;
                 else
-                    stillOpen << QStringLiteral("%1 [%2]: %3").arg(at, open->second, found.first());
+                    stillOpen << QStringLiteral("%1 [%2]: %3").arg(at, QString::fromUtf8(c.knownOpen), found.first());
             } else if (!found.isEmpty()) {
                 failed << at + QStringLiteral(":\n    ") + found.join(QStringLiteral("\n    "));
             }
