@@ -3,12 +3,14 @@
 
 #include "counter/SaleScenario.h"
 
+#include "backoffice/untCstPadd.h"
 #include "backoffice/untLookupList.h"
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untTerminate.h"
 #include "backoffice/untWatHelp.h"
 #include "counter/SaleScenarioWorld.h"
 #include "counter/SaleTestState.h"
+#include "counter/untCodeEntry.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
@@ -23,7 +25,6 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
-#include "journal/untSaleContent.h"
 #include "payment/untCardTender.h"
 #include "payment/untCash.h"
 #include "payment/untMoneyTender.h"
@@ -43,11 +44,13 @@
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
+#include "support/ColumnOracle.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -59,8 +62,11 @@ namespace scenario {
 namespace {
 
 constexpr int kPosNo = 3;
-constexpr int kNeighbourPosNo = 4;  // another counter of the shop, on the same main database
-constexpr int kCashierKey = 7;
+constexpr int kNeighbourPosNo = 4;   // another counter of the shop, on the same main database
+constexpr int kCashierKey = 7;       // the cashier who logs on first
+constexpr int kOtherCashierKey = 8;  // the one who takes over
+constexpr int kCustomerKey = 31;     // a member customer with points
+constexpr int kCustomerPoints = 50000;
 constexpr int kVan = 1;  // the network whose agent the scenario plays
 const QDateTime kFirstMorning(QDate(2026, 12, 11), QTime(17, 0, 0));
 // Goods keys of a sale: its base (a multiple of kBaseStep) plus the line number.
@@ -86,9 +92,14 @@ struct SaleRec {
     int chitNo = 0;
     Currency cash;  // its cash part
     bool card = false;
-    QString receipt;             // approval number of its cash receipt
-    Currency attempted;          // its total at the last payment attempt from the screen
-    bool mayHaveLanded = false;  // a fault hit a write of it after the main commit
+    QString receipt;                         // approval number of its cash receipt
+    Currency attempted;                      // its total at the last payment attempt from the screen
+    bool mayHaveLanded = false;              // a fault hit a write of it after the main commit
+    int cashier = 0;                         // who took its payment (the last payment opened afresh)
+    bool credit = false;                     // booked on credit (Ins): a credit slip
+    bool customer = false;                   // rung up for the member customer
+    bool credited = false;                   // credited to the member customer later, told so
+    std::vector<std::pair<int, int>> goods;  // quantity and price of each line
 };
 using SaleKey = std::pair<qint64, int>;
 
@@ -97,14 +108,21 @@ struct ClosingRec {
     QString wrtTime, stDate, stTime;
     int cnt = 0;
     Currency hab;
+    int cashier = 0;
 };
 
-// How the cashier pays in the dialog.
+// How the cashier pays in the dialog: the cards, then the tenders that are not cash (each typed
+// into its field when the window lets it), then the cash received and the coin toggle.
 struct Tender {
     enum Kind { Cash, Card, TwoCards, CardAndCash } kind = Cash;
-    bool receipt = false;  // the cash-receipt box ticked (for the cash part)
+    bool receipt = false;  // F11: the cash-receipt box ticked (for the cash part)
     int cardPart = 0;      // won of the first card when the payment is split
     int extra = 0;         // cash received beyond the total (change)
+    int cSobi = 0;         // internal use
+    int ownVoucher = 0;    // the shop's own goods voucher
+    int otherVoucher = 0;  // another shop's voucher
+    int points = 0;        // the customer's points (when the customer has usable ones)
+    bool coin = false;     // the coin toggle: the change below 100 won kept as points
 };
 
 enum class DialogEnd { Paid, Closed };
@@ -146,6 +164,7 @@ public:
     DayResult run(const std::vector<Step>& steps, const std::function<void()>& beforeChecks)
     {
         try {
+            addCustomer();
             startProgram();
             for (std::size_t i = 0; i < steps.size(); ++i)
                 runStep(static_cast<int>(i) + 1, steps[i]);
@@ -201,10 +220,12 @@ private:
         gSdiLaunchers.showCash = [this] { cashDialog(); };
         gSdiLaunchers.showWatHelp = [this] { heldPicker(); };
         gSdiLaunchers.askYesNo = [](const QString&) { return 1; };
+        gSdiLaunchers.openSeekPanel = [this](int mode) { seekPanel(mode); };
         gSdiScreenHooks = SdiScreenHooks{};
         gSdiPrints = SdiPrintHooks{};
         gSdiPrints.cashReceipt = [this](const QString&, int, int) { ++receiptsPrinted_; };
         gSeekPanelActions = SeekPanelActions{};
+        gSeekPanelActions.showCstPaddFrm = [this] { pointsWindow(); };
         gSdiStartHooks = SdiStartHooks{};
         gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
         gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };  // as the program wires it
@@ -286,12 +307,36 @@ private:
         giSetPanmeLimit = 1;
         giSetCcNot = 1;
         GiSelectPrintOnOff = 0;
-        gsLogID = QStringLiteral("kim");
-        gcLogPsnKey = Currency(kCashierKey);
-        giPcdNo = 3;
-        gsPcdName = QStringLiteral("김계산");
+        const bool first = cashier_ == kCashierKey;
+        gsLogID = first ? QStringLiteral("kim") : QStringLiteral("lee");
+        gcLogPsnKey = Currency(cashier_);
+        giPcdNo = first ? 3 : 4;
+        gsPcdName = first ? QStringLiteral("김계산") : QStringLiteral("이계산");
+        // Points pay 1 won each; the coin toggle keeps the change below 100 won as points.
+        PosBnsMnySel = 1;
+        PosBnsJumsu = 1;
+        PosBnsMoney = 1;
+        PosBnsMoneyPoint = Currency(1);
+        PosBnsMoneyPointSel = 0;
+        PosBnsMoneyLow = Currency();
         giLogPosNo = kPosNo;
         giKibMultiTable = 0;
+    }
+
+    // The member customer, with points, on both databases (the counter's copy as the last
+    // receive left it).
+    void addCustomer()
+    {
+        for (const QString& text : {mainText_, posText_}) {
+            db::Connection c;
+            c.open(text);
+            testsupport::addRow(c, QStringLiteral("CstCode"),
+                                {{QStringLiteral("CcdKey"), kCustomerKey},
+                                 {QStringLiteral("CcdNo"), kCustomerKey},
+                                 {QStringLiteral("CcdName"), QStringLiteral("김고객")},
+                                 {QStringLiteral("CcdDegree"), 1},
+                                 {QStringLiteral("CcdJumsu"), kCustomerPoints}});
+        }
     }
 
     // ------------------------------------------------------------ the clock and the timer
@@ -436,6 +481,7 @@ private:
         heading(QStringLiteral("#%1 %2 %3")
                     .arg(index, 2)
                     .arg(now_.toString(QStringLiteral("MM-dd hh:mm:ss")), stepText(step)));
+        world_.forget();  // a fault of an earlier step says nothing of this one
         if (step.fault)
             world_.arm(*step.fault);
         touched_.clear();
@@ -447,14 +493,17 @@ private:
             act(step.act);
         });
         const bool killed = world_.dead();
-        if (step.fault) {
+        if (world_.fired())
+            everFault_ = true;  // an act's own fault too
+        if (step.fault || world_.fired()) {
             note(world_.fired() ? QStringLiteral("fault: ") + world_.firedText()
                                 : QStringLiteral("fault did not fire (%1)").arg(world_.runText()));
             if (world_.fired())
                 everFault_ = true;
         }
-        // A fault after a write of the step reached the main commit: what it wrote may be there.
-        if (world_.firedAfterMainCommit() || (world_.fired() && commitReached_))
+        // A fault after a write of the step reached the main commit: what it wrote may be there
+        // (not when that commit was lost on its way to the server).
+        if (world_.firedAfterMainCommit() || (world_.fired() && commitReached_ && !world_.firedLost()))
             for (const SaleKey& k : touched_)
                 sales_[k].mayHaveLanded = true;
         // An approval the process died (or failed) to park before any write is known to the
@@ -475,6 +524,9 @@ private:
         }
         if (!world_.dead())
             checkNoTransaction(QStringLiteral("#%1").arg(index));
+        resumeTender_ = false;
+        cardAndCash_ = false;
+        replanAfterFailure_ = false;
         rng_ = nullptr;
     }
 
@@ -500,7 +552,11 @@ private:
             if (world_.dead())
                 return;
             errorShown(QStringLiteral("#%1 %2").arg(index).arg(actName(act)), e);
-            dropLines();
+            try {
+                dropLines();
+            } catch (const ProcessKilled&) {
+                // switched off: the step's end starts the program again
+            }
         }
     }
 
@@ -569,43 +625,99 @@ private:
         case Act::Neighbour:
             neighbourMinute();
             return;
+        case Act::Deposit:
+            deposit();
+            return;
+        case Act::TenderChange:
+            tenderChange();
+            return;
+        case Act::CashierChange:
+            cashier_ = cashier_ == kCashierKey ? kOtherCashierKey : kCashierKey;
+            note(QStringLiteral("cashier %1 takes over").arg(cashier_));
+            if (chance(*rng_, 50))
+                exitAndStart();
+            else
+                restart();
+            return;
+        case Act::LastSecond:
+            lastSecond();
+            return;
+        case Act::SignFlip:
+            signFlip();
+            return;
+        case Act::PointsCredit:
+            pointsCredit();
+            return;
+        case Act::HeldOtherCounter:
+            heldOtherCounter();
+            return;
+        case Act::ResumeTender:
+            resumeTender();
+            return;
         }
     }
 
     // ------------------------------------------------------------ the screen
 
-    // Goods of a new sale on the screen: 1 to 4 lines with keys of its own.
-    SaleRec& newSale()
+    // Goods of a new sale on the screen: 1 to 4 lines with keys of its own (the quantities and
+    // prices of model's lines when given), for the member customer now and then.
+    SaleRec& newSale(const SaleRec* model = nullptr)
     {
         Rng& r = *rng_;
         SaleRec s;
         s.base = ++lastBase_ * kBaseStep;
-        s.lines = pick(r, 1, 4);
+        s.lines = model ? model->lines : pick(r, 1, 4);
         GdsLineClear(0);
         ClearCstCode();  // the next customer: no customer or partner of the last one
         ClearTrsCode();
         for (int n = 1; n <= s.lines; ++n) {
-            const int price = pick(r, 5, 2000) * 10;
-            const int qty = pick(r, 1, 3);
+            const int price = model ? model->goods[n - 1].second : pick(r, 5, 2000) * 10;
+            const int qty = model ? model->goods[n - 1].first : pick(r, 1, 3);
             SaleRecorder::putLine(n, s.base + n, QStringLiteral("880%1").arg(s.base + n, 10, 10, QChar(u'0')), qty,
                                   price);
             s.total += Currency(qty * price);
+            s.goods.emplace_back(qty, price);
         }
         ShowAllSaleLines();
         ShowSaleTotals();
         giCurLine = s.lines + 1;
+        if (model ? model->customer : chance(r, 25)) {
+            setCustomer();
+            s.customer = true;
+        }
         const SaleKey key{s.base, 1};
         sales_[key] = s;
-        note(QStringLiteral("goods %1: %2 lines, %3 won").arg(s.base).arg(s.lines).arg(won(s.total)));
+        note(QStringLiteral("goods %1: %2 lines, %3 won%4")
+                 .arg(s.base)
+                 .arg(s.lines)
+                 .arg(won(s.total))
+                 .arg(s.customer ? QStringLiteral(", member customer") : QString()));
         return sales_[key];
     }
 
-    // F9 on every line: the sale leaves the screen unpaid.
+    // The member customer chosen for the sale (as the customer search leaves it).
+    static void setCustomer()
+    {
+        CstCodeBuf.GcCcdKey = Currency(kCustomerKey);
+        CstCodeBuf.GcCcdNo = Currency(kCustomerKey);
+        CstCodeBuf.GsCcdName = QStringLiteral("김고객");
+    }
+
+    // F9 on every line: the sale leaves the screen unpaid. When F9 keeps being refused the cashier
+    // has no way left but to switch the counter off.
     void dropLines()
     {
         if (CountSaleLines() == 0)
             return;
-        while (CountSaleLines() > 0) {
+        const int lines = CountSaleLines();
+        for (int tries = 0; CountSaleLines() > 0; ++tries) {
+            if (tries > lines) {
+                breaks(kStuck,
+                       QStringLiteral("goods %1 on the screen can be neither paid nor dropped").arg(baseOfScreen()));
+                note(QStringLiteral("the cashier switches the counter off"));
+                world_.killNow();
+                throw ProcessKilled();
+            }
             giCurLine = 1;
             PressEntryKey(platform::ui::vk::F1 + 8);  // F9
         }
@@ -641,6 +753,17 @@ private:
         t.cardPart = t.kind == Tender::TwoCards || t.kind == Tender::CardAndCash ? pick(r, 1, total / 10 - 1) * 10 : 0;
         t.receipt = t.kind != Tender::Card && t.kind != Tender::TwoCards && chance(r, 40);
         t.extra = chance(r, 50) ? pick(r, 0, 99) * 100 : 0;
+        // Now and then part of the rest in other tenders, each at most a quarter of what the cards
+        // leave (the cards and the cash keep something to take).
+        const int left = total - t.cardPart - 10;
+        const auto part = [&r, left](int percent) {
+            return left >= 40 && chance(r, percent) ? pick(r, 1, left / 40) * 10 : 0;
+        };
+        t.cSobi = part(8);
+        t.ownVoucher = part(10);
+        t.otherVoucher = part(6);
+        t.points = part(s.customer ? 50 : 0);
+        t.coin = s.customer && chance(r, 30);
         return t;
     }
 
@@ -661,7 +784,16 @@ private:
             text = QStringLiteral("card %1 + cash").arg(t.cardPart);
             break;
         }
-        return text + (t.receipt ? QStringLiteral(" with a cash receipt") : QString());
+        const auto add = [&text](int won, const char* what) {
+            if (won != 0)
+                text += QStringLiteral(", %1 %2").arg(QString::fromLatin1(what)).arg(won);
+        };
+        add(t.cSobi, "internal use");
+        add(t.ownVoucher, "own voucher");
+        add(t.otherVoucher, "other voucher");
+        add(t.points, "points");
+        return text + (t.coin ? QStringLiteral(", coins kept") : QString()) +
+               (t.receipt ? QStringLiteral(" with a cash receipt") : QString());
     }
 
     // Space on the sale on the screen, again after a failure, until it is paid or given up.
@@ -673,6 +805,11 @@ private:
             if (it == sales_.end())
                 throw std::logic_error("the screen shows goods of no sale of the day");
             tender_ = drawTender(it->second);
+            if (cardAndCash_ && it->second.total > Currency(200)) {
+                tender_ = Tender{};
+                tender_.kind = Tender::CardAndCash;
+                tender_.cardPart = static_cast<int>(it->second.total.wholePart()) / 20 * 10;
+            }
             if (cardInstead_) {
                 tender_ = Tender{};
                 tender_.kind = Tender::Card;
@@ -768,9 +905,7 @@ private:
             return false;
         default:
             note(QStringLiteral("a customer is added to the sale"));
-            CstCodeBuf.GcCcdKey = Currency(31);
-            CstCodeBuf.GcCcdNo = Currency(31);
-            CstCodeBuf.GsCcdName = QStringLiteral("김고객");
+            setCustomer();
             return true;
         }
     }
@@ -783,6 +918,7 @@ private:
         TrsCodeBuf.GsTcdName = QStringLiteral("거래처");
         note(QStringLiteral("Ins: goods %1 booked on credit").arg(s.base));
         touched_.insert({s.base, 1});
+        s.cashier = cashier_;
         finishedAsWritten_ = false;
         const int before = s.toldPaid;
         PressEntryKey(platform::ui::vk::Insert);
@@ -793,6 +929,7 @@ private:
         if (CountSaleLines() == 0 && s.toldPaid == before) {
             told({s.base, 1});
             sales_[{s.base, 1}].card = false;
+            sales_[{s.base, 1}].credit = true;
         } else if (CountSaleLines() > 0) {
             ClearTrsCode();
             dropLines();
@@ -818,6 +955,26 @@ private:
     // The held-slip picker: the cashier chooses one of the listed slips of the day.
     void heldPicker()
     {
+        if (otherHeld_) {
+            // The list of every counter: the neighbour's slip.
+            const std::vector<SlipListRow> rows =
+                ReadWatHelpRows(LookupDate{giWorkYear, giWorkMon, giWorkDay}, false, true);
+            for (const SlipListRow& row : rows) {
+                if (row.posNo != kNeighbourPosNo || row.chtNo != otherHeld_->no)
+                    continue;
+                gsWatHelpChit = row.date8;
+                giWatHelpChtNo = row.chtNo;
+                giWatHelpPosNo = row.posNo;
+                giWatHelpPrint = 0;
+                note(QStringLiteral("the cashier picks the neighbour's held slip %1-%2/%3")
+                         .arg(row.date8)
+                         .arg(row.chtNo)
+                         .arg(row.posNo));
+                return;
+            }
+            note(QStringLiteral("the list of every counter does not show the neighbour's slip"));
+            return;
+        }
         const std::vector<SlipListRow> rows =
             ReadWatHelpRows(LookupDate{giWorkYear, giWorkMon, giWorkDay}, false, false);
         if (rows.empty()) {
@@ -905,6 +1062,258 @@ private:
         payRecalled();
     }
 
+    // ------------------------------------------------------------ the newer acts
+
+    // "기록" fails (the step's fault); in the same window the customer pays otherwise, and "기록"
+    // again.
+    void tenderChange()
+    {
+        dropLines();
+        newSale();
+        replanAfterFailure_ = true;
+        payScreen();
+        replanAfterFailure_ = false;
+    }
+
+    // The search panel the sales screen opens (Ins on an empty screen: the credit slips), with the
+    // number the cashier types.
+    void seekPanel(int mode)
+    {
+        note(QStringLiteral("the search panel opens in mode %1: %2").arg(mode).arg(seekEntry_));
+        const SeekOutcome out = RunSeekPanel(mode, seekEntry_, SeekSlipKind::None);
+        if (!out.message.isEmpty())
+            note(QStringLiteral("the panel tells: ") + out.message);
+    }
+
+    static QString entryOf(const SaleRec& s) { return s.chitDate.mid(2) + u'-' + QString::number(s.chitNo); }
+
+    // How a credit slip is paid: cash (now and then with a cash receipt) or a card.
+    Tender depositTender()
+    {
+        Tender t;
+        t.kind = chance(*rng_, 40) ? Tender::Card : Tender::Cash;
+        t.receipt = t.kind == Tender::Cash && chance(*rng_, 40);
+        t.extra = chance(*rng_, 40) ? pick(*rng_, 0, 50) * 100 : 0;
+        return t;
+    }
+
+    // Ins on an empty screen: a credit slip of the day, not yet paid, found and paid.
+    void deposit()
+    {
+        dropLines();
+        const SaleRec* const found = drawSale([this](const SaleKey& key, const SaleRec& s) {
+            const auto paid = sales_.find({key.first, 2});
+            return key.second == 1 && s.credit && s.toldPaid > 0 &&
+                   (paid == sales_.end() || paid->second.toldPaid == 0);
+        });
+        if (!found) {
+            note(QStringLiteral("no credit slip to pay; a credit sale instead"));
+            creditSale();
+            return;
+        }
+        const SaleRec& s = *found;
+        SaleRec& d = sales_[{s.base, 2}];
+        d.base = s.base;
+        d.sign = 2;
+        d.total = s.total;
+        d.lines = s.lines;
+        depositBase_ = s.base;
+        tender_ = depositTender();
+        seekEntry_ = entryOf(s);
+        note(QStringLiteral("Ins: credit slip %1 of goods %2 paid by %3")
+                 .arg(seekEntry_)
+                 .arg(s.base)
+                 .arg(tenderText(tender_)));
+        touched_.insert({s.base, 2});
+        CreditSale();
+        if (world_.dead())
+            throw ProcessKilled();
+    }
+
+    // The clock at the day's last seconds: sales of the same quantities and prices, one after the
+    // other.
+    void lastSecond()
+    {
+        const QDateTime last(now_.date(), QTime(23, 59, 58));
+        if (last > now_)
+            setClock(last);
+        note(QStringLiteral("the clock shows %1").arg(now_.toString(QStringLiteral("hh:mm:ss"))));
+        dropLines();
+        const SaleRec model = newSale();
+        payScreen();
+        for (int n = pick(*rng_, 1, 2); n > 0; --n) {
+            world_.disarm();
+            setClock(now_.addSecs(pick(*rng_, 0, 1)));
+            dropLines();
+            newSale(&model);
+            payScreen();
+        }
+    }
+
+    // A sale whose write's answer was lost (the step's fault) stays on the screen; a sign key typed
+    // on it changes nothing while the attempt may be on the main database. Then it is paid.
+    void signFlip()
+    {
+        if (giDbOnLine != 1) {
+            sale();
+            return;
+        }
+        dropLines();
+        SaleRec& s = newSale();
+        tender_ = Tender{};
+        touched_.insert({s.base, 1});
+        leaveAfterFailure_ = true;
+        note(QStringLiteral("Space: cash"));
+        try {
+            StartPayment();
+        } catch (const std::exception& e) {
+            if (world_.dead())
+                throw;
+            errorShown(QStringLiteral("Space on goods %1").arg(s.base), e);
+        }
+        leaveAfterFailure_ = false;
+        // The sale may be on main: the answer of its main commit (or of one after it) was lost.
+        const bool mayBeOnMain = world_.firedAfterMainCommit();
+        if (mayBeOnMain)
+            s.mayHaveLanded = true;
+        world_.disarm();
+        if (s.toldPaid > 0 || CountSaleLines() == 0)
+            return;
+        const auto lines = [] {
+            std::vector<std::pair<Currency, Currency>> out;
+            for (int n = 1; n <= SaleLineMax; ++n)
+                if (gSaleLines[n].inUse())
+                    out.emplace_back(gSaleLines[n].gcLineSu, gSaleLines[n].gcLineHab);
+            return out;
+        };
+        const auto before = lines();
+        const QString key = chance(*rng_, 50) ? QStringLiteral("+-") : QStringLiteral("--");
+        note(QStringLiteral("the cashier types %1 on the sale").arg(key));
+        finishedAsWritten_ = false;
+        ProcessBarcodeEntry(key);
+        if (finishedAsWrittenOf(s) || CountSaleLines() == 0)
+            return;
+        if (lines() != before) {
+            if (mayBeOnMain)
+                breaks(kFrozen, QStringLiteral("%1 changed the signs of goods %2, whose write may be on main")
+                                    .arg(key)
+                                    .arg(s.base));
+            note(QStringLiteral("the signs changed; the cashier drops the lines"));
+            dropLines();
+            return;
+        }
+        payScreen();
+    }
+
+    // A paid sale without a customer credited to the member customer afterwards (the search
+    // panel's points mode, online only).
+    void pointsCredit()
+    {
+        dropLines();
+        SaleRec* const found = giDbOnLine != 1 ? nullptr : drawSale([](const SaleKey& key, const SaleRec& s) {
+            return key.second == 1 && s.toldPaid > 0 && !s.customer && !s.credited && !s.credit &&
+                   s.chitDate == gsWorkDate;
+        });
+        if (!found) {
+            note(QStringLiteral("no sale to credit points to; the next customer's sale instead"));
+            sale();
+            return;
+        }
+        SaleRec& s = *found;
+        setCustomer();
+        pointsSale_ = &s;
+        struct Done {
+            SaleRec*& p;
+            ~Done() { p = nullptr; }
+        } done{pointsSale_};
+        note(QStringLiteral("points: slip %1 of goods %2 credited to customer %3")
+                 .arg(entryOf(s))
+                 .arg(s.base)
+                 .arg(kCustomerKey));
+        const SeekOutcome out = RunSeekPanel(8, entryOf(s), SeekSlipKind::None);
+        if (!out.message.isEmpty())
+            note(QStringLiteral("the panel tells: ") + out.message);
+        ClearCstCode();
+    }
+
+    // The points window on the slip the panel read.
+    void pointsWindow()
+    {
+        if (world_.dead())
+            throw ProcessKilled();
+        if (!CstPaddSlipFree()) {
+            note(QStringLiteral("told: ") + CstPaddTakenText());
+            return;
+        }
+        const CstPaddResult r = CstPaddSave();
+        note(QStringLiteral("told: ") + CstPaddMessage(r));
+        if (r == CstPaddResult::Added && pointsSale_)
+            pointsSale_->credited = true;
+    }
+
+    // Another counter held a slip (played here: this counter holds it, its main copy is copied
+    // under the neighbour's number and its own closed); this counter recalls it from the list of
+    // every counter, the main database goes away now and then, and the slip is paid.
+    void heldOtherCounter()
+    {
+        if (giDbOnLine != 1 || world_.outage) {
+            recall();
+            return;
+        }
+        dropLines();
+        const SaleRec& s = newSale();
+        HoldOrRecallSale();
+        const TWatChitCs held = WatChitCsBuf;
+        if (CountSaleLines() > 0 || held.GoWctChtNo == 0) {
+            dropLines();
+            return;
+        }
+        world_.passive = true;
+        for (const auto& [table, prefix] : {std::pair{"TemChit", "Wct"}, std::pair{"TemGods", "Wcg"}}) {
+            const QString t = QString::fromLatin1(table);
+            const QString p = QString::fromLatin1(prefix);
+            const QStringList columns = FindTableDef(t)->columnNames();
+            QStringList values = columns;
+            values[columns.indexOf(p + QStringLiteral("PosNo"))] = QString::number(kNeighbourPosNo);
+            goMainConn.execute(
+                QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4Year = ? AND %4Mon = ? AND "
+                               "%4Day = ? AND %4PosNo = ? AND %4ChtNo = ?")
+                    .arg(t, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), p),
+                {held.GiWctYear, held.GiWctMon, held.GiWctDay, kPosNo, held.GoWctChtNo});
+        }
+        world_.passive = false;
+        CloseWatHelpSlip(held.GsWctDate, held.GoWctChtNo);
+        const NeighbourHeld slip{held.GiWctYear, held.GiWctMon, held.GiWctDay, held.GoWctChtNo};
+        neighbourHeld_[s.base] = slip;
+        note(QStringLiteral("the neighbour counter holds goods %1 as %2-%3")
+                 .arg(s.base)
+                 .arg(held.GsWctDate)
+                 .arg(held.GoWctChtNo));
+        otherHeld_ = slip;
+        HoldOrRecallSale();
+        otherHeld_.reset();
+        if (CountSaleLines() == 0)
+            return;
+        if (chance(*rng_, 60)) {
+            beginOutage();
+            note(QStringLiteral("the main database stops answering"));
+            tick();
+        }
+        payRecalled();
+    }
+
+    // Half by card, half in cash: the counter dies in the write (the step's fault); in the window
+    // resumed at the start the customer pays the cash part by card.
+    void resumeTender()
+    {
+        dropLines();
+        newSale();
+        cardAndCash_ = true;
+        resumeTender_ = true;
+        payScreen();
+        cardAndCash_ = false;
+    }
+
     void recall()
     {
         dropLines();
@@ -937,25 +1346,34 @@ private:
         payScreen();
     }
 
+    // One of the day's sales that fits, drawn at random; nullptr when none does.
+    SaleRec* drawSale(const std::function<bool(const SaleKey&, const SaleRec&)>& fits)
+    {
+        std::vector<SaleRec*> candidates;
+        for (auto& [key, s] : sales_)
+            if (fits(key, s))
+                candidates.push_back(&s);
+        if (candidates.empty())
+            return nullptr;
+        return candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+    }
+
     // F12 with the number of a sale told paid (today's, or an earlier day's), paid back.
     void returnSale(bool today)
     {
         dropLines();
-        std::vector<SaleRec*> candidates;
-        for (auto& [key, s] : sales_) {
+        SaleRec* const found = drawSale([this, today](const SaleKey& key, const SaleRec& s) {
             if (key.second != 1 || s.toldPaid == 0 || (s.chitDate == gsWorkDate) != today)
-                continue;
+                return false;
             const auto back = sales_.find({key.first, -1});
-            if (back != sales_.end() && back->second.toldPaid > 0)
-                continue;
-            candidates.push_back(&s);
-        }
-        if (candidates.empty()) {
+            return back == sales_.end() || back->second.toldPaid == 0;
+        });
+        if (!found) {
             note(QStringLiteral("no sale to return; the next customer's sale instead"));
             sale();
             return;
         }
-        SaleRec& s = *candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+        SaleRec& s = *found;
         SaleRec& r = sales_[{s.base, -1}];
         r.base = s.base;
         r.sign = -1;
@@ -972,15 +1390,14 @@ private:
     void slipReceipt()
     {
         dropLines();
-        std::vector<SaleRec*> candidates;
-        for (auto& [key, s] : sales_)
-            if (key.second == 1 && s.toldPaid > 0 && !s.card && s.cash > Currency() && s.receipt.isEmpty())
-                candidates.push_back(&s);
-        if (candidates.empty()) {
+        SaleRec* const found = drawSale([](const SaleKey& key, const SaleRec& s) {
+            return key.second == 1 && s.toldPaid > 0 && !s.card && s.cash > Currency() && s.receipt.isEmpty();
+        });
+        if (!found) {
             note(QStringLiteral("no cash sale for a receipt"));
             return;
         }
-        SaleRec& s = *candidates[static_cast<std::size_t>(pick(*rng_, 0, static_cast<int>(candidates.size()) - 1))];
+        SaleRec& s = *found;
         const QString entry = s.chitDate.mid(2) + u'-' + QString::number(s.chitNo);
         note(QStringLiteral("F7 %1: goods %2").arg(entry).arg(s.base));
         const int printed = receiptsPrinted_;
@@ -1020,7 +1437,7 @@ private:
     {
         const db::Recordset rs = goPosConn.query(
             QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctPsnKey = ? AND PctSss3 = 0 AND PctYear <> 0"),
-            {kCashierKey});
+            {cashier_});
         int n = 0;
         Currency sum;
         for (const QVariantList& row : rs.rows()) {
@@ -1070,7 +1487,7 @@ private:
             return;
         }
         const TTemDataCs& t = TemDataCsBuf;
-        closings_.push_back({t.GsTemWrtTime, t.GsTemStDate, t.GsTemStTime, t.GiTemCnt, t.GcTemHab});
+        closings_.push_back({t.GsTemWrtTime, t.GsTemStDate, t.GsTemStTime, t.GiTemCnt, t.GcTemHab, cashier_});
         note(QStringLiteral("told: closing stored (%1 slips, %2 won)").arg(t.GiTemCnt).arg(won(t.GcTemHab)));
         if (!unfinished && (t.GiTemCnt != cnt || t.GcTemHab != hab))
             breaks(kClosingSums,
@@ -1199,8 +1616,10 @@ private:
             throw ProcessKilled();
         CashOpen();
         const CashContext& c = gCash;
-        const qint64 base = baseOfSlip();
-        const SaleKey key{base, c.gcCashHab < Currency() ? -1 : 1};
+        qint64 base = baseOfSlip();
+        if (c.mode == -2 && base == 0)
+            base = depositBase_;
+        const SaleKey key{base, c.mode == -2 ? 2 : c.gcCashHab < Currency() ? -1 : 1};
         const auto it = sales_.find(key);
         if (it == sales_.end()) {
             breaks(kHarness, QStringLiteral("the payment dialog shows goods of no sale of the day (%1)").arg(base));
@@ -1210,7 +1629,9 @@ private:
         touched_.insert(key);
         it->second.attempted = it->second.total;  // what a write from this dialog holds
         note(QStringLiteral("dialog: %1 goods %2, %3 won%4")
-                 .arg(c.mode == -1 ? QStringLiteral("return of") : QStringLiteral("sale of"))
+                 .arg(c.mode == -1   ? QStringLiteral("return of")
+                      : c.mode == -2 ? QStringLiteral("credit slip payment of")
+                                     : QStringLiteral("sale of"))
                  .arg(base)
                  .arg(won(c.gcCashHab))
                  .arg(resumed ? QStringLiteral(" (resumed)") : QString()));
@@ -1228,26 +1649,29 @@ private:
             note(QStringLiteral("Esc: the cashier cancels the resumed payment"));
             return;
         }
+        if (!c.frozen && !resumed)
+            it->second.cashier = cashier_;  // a payment taken afresh
         bool moneyChecked = c.moneyChkChecked;
         std::optional<Press> press;
-        if (c.mode == 0 && !resumed && c.cardsEnabled) {
-            const Tender& t = tender_;
-            PaymentSplit split(gCash);
-            if (t.kind == Tender::Card)
-                press = cardSlot(0, gCash.gcCashHab, key);
-            if (t.kind == Tender::TwoCards || t.kind == Tender::CardAndCash) {
-                press = cardSlot(0, Currency(t.cardPart), key);
-                if (t.kind == Tender::TwoCards && press != Press::Paid && gCash.giCashCard1Ok == 1)
-                    press = cardSlot(1, -gCash.gcCashCGum, key);
-            }
-            if (press != Press::Paid) {
-                if (t.receipt && c.moneyChkEnabled)
-                    moneyChecked = true;
-                if (!gCash.gcCashInMoney.isZero())
-                    split.leaveReceived(gCash.gcCashInMoney + Currency(t.extra));
-            }
+        if (resumed && resumeTender_ && tendersOpen() && c.cardsEnabled && c.gcCashInMoney > Currency()) {
+            const int slot = c.giCashCard1Ok == 1 ? 1 : 0;
+            note(QStringLiteral("the customer pays the cash part by card in the resumed window"));
+            press = cardSlot(slot, gCash.gcCashInMoney, key);
+        } else if ((c.mode == 0 || c.mode == -2) && !resumed && c.gcCashHab > Currency()) {
+            press = applyPlan(key, moneyChecked);
         }
         for (int presses = 0; press != Press::Paid; ++presses) {
+            if ((press == Press::Failed || press == Press::Stopped) && tendersOpen() && !resumed &&
+                (replanAfterFailure_ || chance(*rng_, 30))) {
+                // The customer pays otherwise: the cashier changes the tenders in the same window.
+                replanAfterFailure_ = false;
+                tender_ = c.mode == -2 ? depositTender() : drawTender(it->second);
+                note(QStringLiteral("the tenders change: %1").arg(tenderText(tender_)));
+                press = applyPlan(key, moneyChecked);
+                if (press == Press::Paid)
+                    break;
+                press.reset();
+            }
             if (press == Press::Failed || press == Press::Stopped) {
                 // After an error the cashier tries "기록" again, or leaves the dialog when it lets him.
                 if (giCashNoClose == 0 && leaveAfterFailure_) {
@@ -1281,6 +1705,58 @@ private:
         }
     }
 
+    // The window lets the cashier type tenders (not a return, not a payment that may be on main).
+    static bool tendersOpen() { return gCash.tendersEnabled && !gCash.frozen; }
+
+    // The tender plan typed into the fields the window enables: the cards first (an approval that
+    // covers the rest goes on to the write by itself), then internal use, the vouchers and the
+    // points, the received cash, the coin toggle and the cash-receipt box. Fields of an earlier
+    // plan are typed over; an approved card stays.
+    std::optional<Press> applyPlan(const SaleKey& key, bool& moneyChecked)
+    {
+        CashContext& c = gCash;
+        if (!tendersOpen())
+            return std::nullopt;
+        const Tender& t = tender_;
+        PaymentSplit split(c);
+        split.leaveReceived(Currency());
+        if (MarloMart4 != 1)
+            split.leaveCSobi(Currency(t.cSobi));
+        if (MarloMart6 != 1)
+            split.leaveVoucher(true, Currency(t.ownVoucher));
+        if (MarloMart7 != 1)
+            split.leaveVoucher(false, Currency(t.otherVoucher));
+        if (c.pointEnabled) {
+            const QString refused = split.leavePoint(std::min(Currency(t.points), c.gcCashUseAble));
+            if (!refused.isEmpty())
+                note(QStringLiteral("told: ") + refused);
+        }
+        std::optional<Press> press;
+        if (c.cardsEnabled && t.kind != Tender::Cash) {
+            for (int slot = 0; slot < 2; ++slot)
+                split.leaveCard(slot, Currency());  // an approved slot keeps its amount
+            const int first = c.giCashCard1Ok == 1 ? 1 : 0;
+            const Currency owed = c.gcCashInMoney;
+            const Currency part = std::min(Currency(t.cardPart), owed - Currency(10));
+            if (t.kind == Tender::Card && owed > Currency())
+                press = cardSlot(first, owed, key);
+            if ((t.kind == Tender::TwoCards || t.kind == Tender::CardAndCash) && part > Currency()) {
+                press = cardSlot(first, part, key);
+                if (t.kind == Tender::TwoCards && first == 0 && press != Press::Paid && c.giCashCard1Ok == 1)
+                    press = cardSlot(1, c.gcCashInMoney, key);
+            }
+        }
+        if (press == Press::Paid)
+            return press;
+        if (c.moneyChkEnabled && c.giCashMnyOk == 0)
+            moneyChecked = t.receipt;
+        if (!c.gcCashInMoney.isZero())
+            split.leaveReceived(c.gcCashInMoney + Currency(t.extra));
+        if (c.coinEnabled && t.coin == c.gcCashCoinToMoney.isZero())
+            split.coinToggle(0);
+        return press;
+    }
+
     // ------------------------------------------------------------ the end of the day
 
     // The counter online, started again (the unfinished sale is resumed and paid), the queue sent.
@@ -1306,9 +1782,16 @@ private:
     }
 
     // Sales per goods base and sign, from a header table and its lines.
+    // Columns of a slip the ledger knows: who took it, for which customer, its credit part.
+    struct SlipCols {
+        int cashier = 0;
+        int customer = 0;
+        Currency oisang;
+    };
     struct SaleCount {
         std::map<SaleKey, int> count;
         std::map<SaleKey, Currency> total;
+        std::map<SaleKey, SlipCols> cols;
         int noLines = 0;
         int mixed = 0;
     };
@@ -1319,10 +1802,10 @@ private:
             return journal ? QStringLiteral(" WHERE %1Year <> 0").arg(prefix) : QString();
         };
         // The neighbour counter's sales on main are not this counter's (checkNeighbour).
-        const db::Recordset heads =
-            c.query(QStringLiteral("SELECT PctYear, PctMon, PctDay, PctChtNo, PctHab FROM ") + chit +
-                    realKey(QStringLiteral("Pct")) +
-                    (journal ? QString() : QStringLiteral(" WHERE PctPosNo <> %1").arg(kNeighbourPosNo)));
+        const db::Recordset heads = c.query(
+            QStringLiteral("SELECT PctYear, PctMon, PctDay, PctChtNo, PctHab, PctPsnKey, PctCstKey, PctOisang FROM ") +
+            chit + realKey(QStringLiteral("Pct")) +
+            (journal ? QString() : QStringLiteral(" WHERE PctPosNo <> %1").arg(kNeighbourPosNo)));
         const db::Recordset lines =
             c.query(QStringLiteral("SELECT PcgYear, PcgMon, PcgDay, PcgChtNo, PcgGdsKey FROM ") + gods +
                     realKey(QStringLiteral("Pcg")));
@@ -1349,6 +1832,8 @@ private:
             const SaleKey key{*b->second.begin(), hab < Currency() ? -1 : 1};
             ++out.count[key];
             out.total[key] = hab;
+            out.cols[key] = {static_cast<int>(db::fieldMoney(h.value(5)).wholePart()),
+                             static_cast<int>(db::fieldMoney(h.value(6)).wholePart()), db::fieldMoney(h.value(7))};
         }
         return out;
     }
@@ -1365,29 +1850,149 @@ private:
         checkNeighbour();
         checkContents();
         checkApprovals();
+        const SaleCount main = countSales(goMainConn, QStringLiteral("PanChit"), QStringLiteral("PanGods"), false);
+        const SaleCount journal = countSales(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PanGodsCs"), true);
+        checkCashiers(main, journal);
+        checkDeposits(main, journal);
+        checkCustomers(main, journal);
+        checkNeighbourHeld();
         world_.passive = false;
     }
 
-    // Main and the journal hold the same content for each identity.
+    // Each sale told paid is booked to the cashier who took its payment, on both databases, and
+    // so the sums per cashier (what each closing counts) are those of what each cashier was told.
+    void checkCashiers(const SaleCount& main, const SaleCount& journal)
+    {
+        std::map<int, Currency> told, onMain, inJournal;
+        for (const auto& [k, s] : sales_) {
+            if (k.second == 2 || s.toldPaid != 1 || s.cashier == 0)
+                continue;
+            // A credit slip paid off is the paying cashier's (the payment rewrites the slip).
+            int cashier = s.cashier;
+            if (const auto d = sales_.find({k.first, 2}); s.credit && d != sales_.end()) {
+                if (d->second.toldPaid > 0)
+                    cashier = d->second.cashier;
+                else if (d->second.mayHaveLanded)
+                    continue;
+            }
+            told[cashier] += s.total;
+            const auto side = [&](const SaleCount& c, std::map<int, Currency>& sums, const QString& name) {
+                const auto col = c.cols.find(k);
+                if (col == c.cols.end())
+                    return;
+                sums[col->second.cashier] += c.total.at(k);
+                if (col->second.cashier != cashier)
+                    breaks(kCashierSums,
+                           QStringLiteral("%1 of goods %2 is booked to cashier %3 %4, taken by cashier %5")
+                               .arg(k.second > 0 ? QStringLiteral("sale") : QStringLiteral("return"))
+                               .arg(k.first)
+                               .arg(col->second.cashier)
+                               .arg(name)
+                               .arg(cashier));
+            };
+            side(main, onMain, QStringLiteral("on main"));
+            side(journal, inJournal, QStringLiteral("in the journal"));
+        }
+        for (const int cashier : {kCashierKey, kOtherCashierKey}) {
+            const auto sum = [cashier](const std::map<int, Currency>& m) {
+                return m.contains(cashier) ? m.at(cashier) : Currency();
+            };
+            if (sum(told) != sum(onMain) || sum(told) != sum(inJournal))
+                breaks(kCashierSums,
+                       QStringLiteral("cashier %1 was told %2 won paid; main books %3 won, the journal %4 "
+                                      "won to the cashier")
+                           .arg(cashier)
+                           .arg(won(sum(told)), won(sum(onMain)), won(sum(inJournal))));
+        }
+    }
+
+    // A credit slip is paid off on a database when its credit part is gone there: only when the
+    // cashier was told the payment written (then on both), or a write of it may have landed.
+    void checkDeposits(const SaleCount& main, const SaleCount& journal)
+    {
+        for (const auto& [k, credit] : sales_) {
+            if (k.second != 1 || !credit.credit || credit.toldPaid != 1)
+                continue;
+            const auto paidOff = [&k](const SaleCount& c) {
+                const auto col = c.cols.find(k);
+                return col != c.cols.end() && col->second.oisang.isZero();
+            };
+            const auto d = sales_.find({k.first, 2});
+            const bool told = d != sales_.end() && d->second.toldPaid > 0;
+            const bool landed = d != sales_.end() && d->second.mayHaveLanded;
+            const bool onMain = paidOff(main);
+            const bool inJournal = paidOff(journal);
+            const QString state = QStringLiteral("credit slip of goods %1 (%2-%3): paid off on main %4, in the journal "
+                                                 "%5, ")
+                                      .arg(k.first)
+                                      .arg(credit.chitDate)
+                                      .arg(credit.chitNo)
+                                      .arg(onMain ? QStringLiteral("yes") : QStringLiteral("no"),
+                                           inJournal ? QStringLiteral("yes") : QStringLiteral("no"));
+            if (told && (!onMain || !inJournal))
+                breaks(kDepositTold, state + QStringLiteral("its payment told written"));
+            if (!told && (onMain || inJournal) && !landed)
+                breaks(kDepositTold, state + QStringLiteral("its payment never told written and no write of it "
+                                                            "reached the main commit"));
+            if (!told && onMain != inJournal)
+                breaks(kDepositTold, state + QStringLiteral("its payment not told written"));
+        }
+    }
+
+    // A sale credited to the customer later, told so, holds the customer on both databases.
+    void checkCustomers(const SaleCount& main, const SaleCount& journal)
+    {
+        for (const auto& [k, s] : sales_) {
+            if (!s.credited && !(s.customer && s.toldPaid == 1 && k.second == 1))
+                continue;
+            const auto customerOf = [&k](const SaleCount& c) {
+                const auto col = c.cols.find(k);
+                return col == c.cols.end() ? -1 : col->second.customer;
+            };
+            if (customerOf(main) != kCustomerKey || customerOf(journal) != kCustomerKey)
+                breaks(kCustomerTold,
+                       QStringLiteral("goods %1 %2 for customer %3: main holds customer %4, the journal %5")
+                           .arg(k.first)
+                           .arg(s.credited ? QStringLiteral("credited") : QStringLiteral("rung up"))
+                           .arg(kCustomerKey)
+                           .arg(customerOf(main))
+                           .arg(customerOf(journal)));
+        }
+    }
+
+    // A neighbour's held slip whose goods were told paid here is no longer open on main.
+    void checkNeighbourHeld()
+    {
+        for (const auto& [base, h] : neighbourHeld_) {
+            const auto s = sales_.find({base, 1});
+            if (s == sales_.end() || s->second.toldPaid == 0)
+                continue;
+            const int open = countRows(
+                goMainConn,
+                QStringLiteral("SELECT COUNT(*) FROM TemChit WHERE WctYear = ? AND WctMon = ? AND WctDay = ? AND "
+                               "WctPosNo = ? AND WctChtNo = ? AND (WctSss9 = 0 OR WctSss9 = 2)"),
+                {h.year, h.mon, h.day, kNeighbourPosNo, h.no});
+            if (open > 0)
+                breaks(kPayableAgain,
+                       QStringLiteral("the neighbour's held slip %1-%2 is still open on main; its goods %3 "
+                                      "were told paid as %4-%5")
+                           .arg(QStringLiteral("%1%2%3")
+                                    .arg(h.year)
+                                    .arg(h.mon, 2, 10, QChar(u'0'))
+                                    .arg(h.day, 2, 10, QChar(u'0')))
+                           .arg(h.no)
+                           .arg(base)
+                           .arg(s->second.chitDate)
+                           .arg(s->second.chitNo));
+        }
+    }
+
+    // Main holds each sale of the journal with the same rows, column by column as the writer's
+    // field tables map them.
     void checkContents()
     {
-        const db::Recordset rs = goPosConn.query(
-            QStringLiteral("SELECT PctYear, PctMon, PctDay, PctChtNo, PctWrtDate, PctWrtTime FROM PanChitCs WHERE "
-                           "PctYear <> 0 AND PctPosNo = ?"),
-            {kPosNo});
-        for (const QVariantList& r : rs.rows()) {
-            const int y = db::fieldInt(r.value(0)), m = db::fieldInt(r.value(1)), d = db::fieldInt(r.value(2));
-            const int no = db::fieldInt(r.value(3));
-            const SaleIdentity id{db::fieldText(r.value(4)), db::fieldText(r.value(5))};
-            const std::optional<SaleContent> journal = JournalSaleContent(y, m, d, no);
-            const int there = SaleNumberOnMain(id);
-            const std::optional<SaleContent> main =
-                there == 0 ? std::nullopt : ShopSaleContent(goMainConn, QString(), y, m, d, there);
-            if (!journal || !main || journal->text() != main->text())
-                breaks(kSameContent, QStringLiteral("the sale written at %1 %2: [%3] in the journal, [%4] on main")
-                                         .arg(id.date, id.time, journal ? journal->text() : QString(),
-                                              main ? main->text() : QString()));
-        }
+        for (const QString& m : oracle::compareColumns(goPosConn, goMainConn, kPosNo))
+            breaks(kSameContent, m);
     }
 
     // Every card approval the agent gave for a payment is in the journal; no intent is parked.
@@ -1424,7 +2029,8 @@ private:
                                .arg(journal.mixed));
         std::set<SaleKey> keys;
         for (const auto& [k, s] : sales_)
-            keys.insert(k);
+            if (k.second != 2)  // a credit slip's payment changes that slip (checkDeposits)
+                keys.insert(k);
         for (const auto& [k, n] : main.count)
             keys.insert(k);
         for (const auto& [k, n] : journal.count)
@@ -1523,28 +2129,32 @@ private:
 
     void checkClosings()
     {
-        using Closing = std::tuple<QString, QString, int, QString>;  // shift start, count, total
+        // shift start, count, total, cashier
+        using Closing = std::tuple<QString, QString, int, QString, int>;
         const auto read = [](db::Connection& c, const QString& sql) {
             std::map<Closing, int> n;
             const db::Recordset rs = c.query(sql);
             for (const QVariantList& row : rs.rows())
                 ++n[{db::fieldText(row.value(0)).trimmed(), db::fieldText(row.value(1)).trimmed(),
-                     db::fieldInt(row.value(2)), db::fieldMoney(row.value(3)).toString()}];
+                     db::fieldInt(row.value(2)), db::fieldMoney(row.value(3)).toString(),
+                     static_cast<int>(db::fieldMoney(row.value(4)).wholePart())}];
             return n;
         };
         const std::map<Closing, int> pos =
-            read(goPosConn, QStringLiteral("SELECT TemStDate, TemStTime, TemCnt, TemHab FROM TemDataCs"));
-        const std::map<Closing, int> main = read(
-            goMainConn,
-            QStringLiteral("SELECT TemStDate, TemStTime, TemCnt, TemHab FROM TemData WHERE TemPosNo = %1").arg(kPosNo));
+            read(goPosConn, QStringLiteral("SELECT TemStDate, TemStTime, TemCnt, TemHab, TemPsnKey FROM TemDataCs"));
+        const std::map<Closing, int> main =
+            read(goMainConn, QStringLiteral("SELECT TemStDate, TemStTime, TemCnt, TemHab, TemPsnKey FROM TemData WHERE "
+                                            "TemPosNo = %1")
+                                 .arg(kPosNo));
         const auto text = [](const Closing& c) {
-            return QStringLiteral("(from %1 %2, %3 slips, %4 won)")
+            return QStringLiteral("(cashier %5, from %1 %2, %3 slips, %4 won)")
                 .arg(std::get<0>(c), std::get<1>(c))
                 .arg(std::get<2>(c))
-                .arg(std::get<3>(c));
+                .arg(std::get<3>(c))
+                .arg(std::get<4>(c));
         };
         for (const ClosingRec& t : closings_) {
-            const Closing c{t.stDate, t.stTime, t.cnt, t.hab.toString()};
+            const Closing c{t.stDate, t.stTime, t.cnt, t.hab.toString(), t.cashier};
             const int p = pos.contains(c) ? pos.at(c) : 0;
             const int m = main.contains(c) ? main.at(c) : 0;
             if (p != 1 || m != 1)
@@ -1559,8 +2169,7 @@ private:
             all.insert(c);
         for (const auto& [c, n] : main)
             all.insert(c);
-        int count = 0;
-        Currency sum;
+        std::map<int, std::pair<int, Currency>> closed;  // per cashier: slips and sum of the closings
         for (const Closing& c : all) {
             const int p = pos.contains(c) ? pos.at(c) : 0;
             const int m = main.contains(c) ? main.at(c) : 0;
@@ -1570,26 +2179,30 @@ private:
                                          .arg(p)
                                          .arg(m));
             for (int i = 0; i < p; ++i) {
-                count += std::get<2>(c);
-                sum += StrToCur(std::get<3>(c));
+                closed[std::get<4>(c)].first += std::get<2>(c);
+                closed[std::get<4>(c)].second += StrToCur(std::get<3>(c));
             }
         }
-        const db::Recordset closed = goPosConn.query(
-            QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctYear <> 0 AND PctSss3 = 1 AND PctPsnKey = ?"),
-            {kCashierKey});
-        int closedCount = 0;
-        Currency closedSum;
-        for (const QVariantList& row : closed.rows()) {
-            ++closedCount;
-            closedSum += db::fieldMoney(row.value(0));
+        for (const int cashier : {kCashierKey, kOtherCashierKey}) {
+            const db::Recordset slips = goPosConn.query(
+                QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctYear <> 0 AND PctSss3 = 1 AND PctPsnKey = ?"),
+                {cashier});
+            int closedCount = 0;
+            Currency closedSum;
+            for (const QVariantList& row : slips.rows()) {
+                ++closedCount;
+                closedSum += db::fieldMoney(row.value(0));
+            }
+            const auto [count, sum] = closed[cashier];
+            if (closedCount != count || closedSum != sum)
+                breaks(kClosingSums, QStringLiteral("cashier %1's closings hold %2 slips, %3 won; the journal's closed "
+                                                    "slips of the cashier are %4, %5 won")
+                                         .arg(cashier)
+                                         .arg(count)
+                                         .arg(won(sum))
+                                         .arg(closedCount)
+                                         .arg(won(closedSum)));
         }
-        if (closedCount != count || closedSum != sum)
-            breaks(kClosingSums,
-                   QStringLiteral("the closings hold %1 slips, %2 won; the journal's closed slips are %3, %4 won")
-                       .arg(count)
-                       .arg(won(sum))
-                       .arg(closedCount)
-                       .arg(won(closedSum)));
     }
 
     // No held slip that the picker lists holds the goods of a sale told paid.
@@ -1755,6 +2368,22 @@ private:
     bool pickCopy_ = false;
     bool commitReached_ = false;  // a sale write of the step reached its commits before a fault
     std::set<QString> unparked_;  // approvals whose parking a fault stopped
+    // The newer acts: the cashier logged on, the number typed into the search panel, the credit
+    // slip being paid, the sale being credited points, the neighbour's held slip being recalled
+    // (and every such slip by the goods it holds); the cashier changes the tenders after the next
+    // failure, pays half by card and half in cash, takes a card in the resumed window.
+    int cashier_ = kCashierKey;
+    QString seekEntry_;
+    qint64 depositBase_ = 0;
+    SaleRec* pointsSale_ = nullptr;
+    struct NeighbourHeld {
+        int year = 0, mon = 0, day = 0, no = 0;
+    };
+    std::optional<NeighbourHeld> otherHeld_;
+    std::map<qint64, NeighbourHeld> neighbourHeld_;
+    bool replanAfterFailure_ = false;
+    bool cardAndCash_ = false;
+    bool resumeTender_ = false;
 };
 
 }  // namespace

@@ -27,23 +27,34 @@ namespace scenario {
 
 // What the cashier (or the world around the counter) does next.
 enum class Act {
-    Sale,           // goods on the screen, paid (Space) in cash or by card, with or without a cash receipt
-    Hold,           // goods on the screen, held (PgDn)
-    Recall,         // a held slip chosen in the picker (PgDn on an empty screen) and paid
-    ReturnToday,    // a sale paid today returned (F12, its number typed)
-    ReturnEarlier,  // a sale paid on an earlier day returned
-    SlipReceipt,    // a cash receipt issued (or withdrawn) later for a paid cash sale (F7)
-    Outage,         // the main database stops answering; the timer's probe switches to offline
-    OutageEnds,     // the main database answers again (the counter stays offline until it starts again)
-    Restart,        // the program ends and starts again; the screen's lines are lost
-    NewDay,         // the next morning: the program starts on the next day
-    Send,           // the data exchange's send of the rows queued offline
-    Closing,        // the cashier's end-of-day closing
-    Neighbour,      // another counter of the shop has a busy minute: its sales take this counter's numbers
-    Credit,         // goods on the screen with a partner, booked on credit (Ins)
-    CopyRecall,     // a sale whose write's answer was lost paid again, the counter switched off in the
-                    // payment window; the resume at the next start fails once, and the cashier
-                    // recalls the payment copy and pays what comes back
+    Sale,              // goods on the screen, paid (Space) in cash or by card, with or without a cash receipt
+    Hold,              // goods on the screen, held (PgDn)
+    Recall,            // a held slip chosen in the picker (PgDn on an empty screen) and paid
+    ReturnToday,       // a sale paid today returned (F12, its number typed)
+    ReturnEarlier,     // a sale paid on an earlier day returned
+    SlipReceipt,       // a cash receipt issued (or withdrawn) later for a paid cash sale (F7)
+    Outage,            // the main database stops answering; the timer's probe switches to offline
+    OutageEnds,        // the main database answers again (the counter stays offline until it starts again)
+    Restart,           // the program ends and starts again; the screen's lines are lost
+    NewDay,            // the next morning: the program starts on the next day
+    Send,              // the data exchange's send of the rows queued offline
+    Closing,           // the cashier's end-of-day closing
+    Neighbour,         // another counter of the shop has a busy minute: its sales take this counter's numbers
+    Credit,            // goods on the screen with a partner, booked on credit (Ins)
+    CopyRecall,        // a sale whose write's answer was lost paid again, the counter switched off in the
+                       // payment window; the resume at the next start fails once, and the cashier
+                       // recalls the payment copy and pays what comes back
+    Deposit,           // Ins on an empty screen: a credit slip found in the search panel and paid by cash,
+                       // by card or with a cash receipt
+    TenderChange,      // "기록" fails (or its main commit's answer is lost) and the cashier changes the
+                       // tenders in the same window before pressing it again
+    CashierChange,     // the program ends and another cashier logs on
+    LastSecond,        // the clock at 23:59:58: sales of the same goods prices follow each other
+    SignFlip,          // a sale whose write's answer was lost, "+-" or "--" typed on the screen, then paid
+    PointsCredit,      // a paid sale without a customer credited to one later (search panel, points)
+    HeldOtherCounter,  // another counter's held slip recalled here, the main database goes away, paid
+    ResumeTender,      // the counter dies in the write of a cash sale; in the resumed window the
+                       // customer pays by card
 };
 
 enum class FaultKind {
@@ -53,6 +64,8 @@ enum class FaultKind {
     KillAfterCommit,  // the process dies right after commit k of the phase
     Switch,           // the main database goes away just before the sale writer commits, and the probe
                       // switches to offline (the writer rolls back and writes again)
+    UnknownLost,      // commit k of the phase is rolled back (its COMMIT never reached the server) and its
+                      // outcome is reported unknown
 };
 
 struct Fault {
@@ -74,8 +87,9 @@ struct ActionSet {
     std::set<FaultKind> faults;
     // "sale,return,-fault,-kill": names alone allow only the named ones; "-name" removes one.
     // Names: the acts (sale hold recall return returntoday returnearlier slipreceipt outage
-    // outageends restart send closing neighbour credit copyrecall), the fault kinds (fail unknown kill killafter
-    // switch) and "fault" for every fault kind.
+    // outageends restart send closing neighbour credit copyrecall deposit tenderchange cashierchange
+    // lastsecond signflip pointscredit heldothercounter resumetender), the fault kinds (fail unknown
+    // kill killafter switch unknownlost) and "fault" for every fault kind.
     static ActionSet parse(const QString& text);
     static QString names();
 };
@@ -112,18 +126,31 @@ inline const QString kOpenTransaction = QStringLiteral("no-transaction-left-open
 inline const QString kPayableAgain = QStringLiteral("paid-sale-never-payable-again");
 // No error reaches the cashier before any fault fired or the main database went away.
 inline const QString kUnexplained = QStringLiteral("no-error-without-a-fault");
-// The payment dialog never keeps failing while it cannot be left.
+// The payment dialog never keeps failing while it cannot be left, and a sale on the screen can
+// always be paid or dropped.
 inline const QString kStuck = QStringLiteral("payment-dialog-never-stuck");
 // No statement of this counter changes a sale of another counter on the main database, and every
 // cash receipt of this counter there points at a sale of this counter.
 inline const QString kOtherCounter = QStringLiteral("no-statement-reaches-another-counters-sale");
-// Main and the journal hold the same lines, tenders and approvals for each sale identity.
+// Main holds each sale of the journal with the same rows (header, breakdown, cards, lines, cash
+// receipt), column by column as the writer's field tables map them.
 inline const QString kSameContent = QStringLiteral("same-content-per-identity-on-both");
 // No sale is booked that was never paid: one not told paid is on main only when a write of it
 // may have landed there (a fault after the main commit).
 inline const QString kNeverPaid = QStringLiteral("no-sale-booked-that-was-never-paid");
 // Every card approval the terminal gave is in the journal; nothing is left parked.
 inline const QString kApprovals = QStringLiteral("every-approval-in-the-journal");
+// Each paid sale is booked to the cashier who took its payment, on both databases: per cashier,
+// the slips and the closings hold the sums of the sales the cashier was told paid.
+inline const QString kCashierSums = QStringLiteral("per-cashier-sums-equal-what-each-was-told");
+// A credit slip is paid off (its credit part gone) only when the cashier was told the payment was
+// written, or a write of it may have landed; and then on both databases alike.
+inline const QString kDepositTold = QStringLiteral("no-deposit-booked-unless-told-written");
+// A sale credited to the member customer afterwards (told so), or rung up for one, holds the
+// customer on both databases.
+inline const QString kCustomerTold = QStringLiteral("customer-on-a-sale-as-told");
+// A sale whose write may be on the main database never changes on the screen.
+inline const QString kFrozen = QStringLiteral("a-sale-that-may-be-on-main-never-changes");
 }  // namespace invariant
 
 // What a played day left: the trace of every step (what the cashier did and was told) and the

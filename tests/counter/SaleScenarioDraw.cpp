@@ -46,6 +46,9 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
     case Act::Recall:
     case Act::ReturnToday:
     case Act::ReturnEarlier:
+    case Act::Deposit:
+    case Act::LastSecond:
+    case Act::HeldOtherCounter:
         return {{saleWrite, 3}, {pendingSave, 1}};
     case Act::SlipReceipt:
         return {{QStringLiteral("cash-receipt-write"), 1}};
@@ -55,9 +58,14 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
         return {{QStringLiteral("send"), 1}};
     case Act::Restart:
     case Act::NewDay:
+    case Act::CashierChange:
         return {{QStringLiteral("send"), 2}, {saleWrite, 1}};
     case Act::Hold:
     case Act::CopyRecall:  // its faults are its own
+    case Act::TenderChange:
+    case Act::SignFlip:
+    case Act::ResumeTender:
+    case Act::PointsCredit:
     case Act::Outage:
     case Act::OutageEnds:
     case Act::Neighbour:
@@ -86,6 +94,14 @@ const ActName kActNames[] = {
     {Act::Neighbour, u"neighbour"},
     {Act::Credit, u"credit"},
     {Act::CopyRecall, u"copyrecall"},
+    {Act::Deposit, u"deposit"},
+    {Act::TenderChange, u"tenderchange"},
+    {Act::CashierChange, u"cashierchange"},
+    {Act::LastSecond, u"lastsecond"},
+    {Act::SignFlip, u"signflip"},
+    {Act::PointsCredit, u"pointscredit"},
+    {Act::HeldOtherCounter, u"heldothercounter"},
+    {Act::ResumeTender, u"resumetender"},
 };
 
 struct FaultName {
@@ -95,8 +111,13 @@ struct FaultName {
 const FaultName kFaultNames[] = {
     {FaultKind::Fail, u"fail"},     {FaultKind::Unknown, u"unknown"},
     {FaultKind::Kill, u"kill"},     {FaultKind::KillAfterCommit, u"killafter"},
-    {FaultKind::Switch, u"switch"},
+    {FaultKind::Switch, u"switch"}, {FaultKind::UnknownLost, u"unknownlost"},
 };
+
+bool atCommit(FaultKind kind)
+{
+    return kind == FaultKind::Unknown || kind == FaultKind::KillAfterCommit || kind == FaultKind::UnknownLost;
+}
 
 QString faultKindName(FaultKind kind)
 {
@@ -120,11 +141,10 @@ QString actName(Act act)
 
 QString faultText(const Fault& f)
 {
-    const bool commit = f.kind == FaultKind::Unknown || f.kind == FaultKind::KillAfterCommit;
     if (f.kind == FaultKind::Switch)
         return QStringLiteral("switch in %1").arg(f.phase);
     return QStringLiteral("%1 at %2 %3 of %4")
-        .arg(faultKindName(f.kind), commit ? QStringLiteral("commit") : QStringLiteral("step"))
+        .arg(faultKindName(f.kind), atCommit(f.kind) ? QStringLiteral("commit") : QStringLiteral("step"))
         .arg(f.at)
         .arg(f.phase);
 }
@@ -196,11 +216,9 @@ std::optional<Fault> drawFault(Rng& r, Act act, const ActionSet& allowed)
     if (phases.empty() || allowed.faults.empty() || !chance(r, 40))
         return std::nullopt;
     std::vector<std::pair<FaultKind, int>> kinds;
-    const std::pair<FaultKind, int> weights[] = {{FaultKind::Fail, 30},
-                                                 {FaultKind::Unknown, 25},
-                                                 {FaultKind::Kill, 25},
-                                                 {FaultKind::KillAfterCommit, 15},
-                                                 {FaultKind::Switch, 5}};
+    const std::pair<FaultKind, int> weights[] = {
+        {FaultKind::Fail, 30}, {FaultKind::Unknown, 20},         {FaultKind::UnknownLost, 10},
+        {FaultKind::Kill, 25}, {FaultKind::KillAfterCommit, 15}, {FaultKind::Switch, 5}};
     for (const auto& w : weights)
         if (allowed.faults.contains(w.first))
             kinds.push_back(w);
@@ -210,8 +228,38 @@ std::optional<Fault> drawFault(Rng& r, Act act, const ActionSet& allowed)
     if (f.kind == FaultKind::Switch && f.phase != u"sale-write")
         f.phase = QStringLiteral("sale-write");
     const PhaseSize& size = phaseSize(f.phase);
-    const bool commit = f.kind == FaultKind::Unknown || f.kind == FaultKind::KillAfterCommit;
-    f.at = f.kind == FaultKind::Switch ? 0 : pick(r, 1, commit ? size.commits : size.steps);
+    f.at = f.kind == FaultKind::Switch ? 0 : pick(r, 1, atCommit(f.kind) ? size.commits : size.steps);
+    return f;
+}
+
+// The fault kinds an act brings along (every time it is drawn), with their weights.
+std::vector<std::pair<FaultKind, int>> ownFaultKinds(Act act, const ActionSet& allowed)
+{
+    std::vector<std::pair<FaultKind, int>> kinds;
+    switch (act) {
+    case Act::TenderChange:  // "기록" fails, or its commit's answer is lost
+        kinds = {{FaultKind::Fail, 5}, {FaultKind::Unknown, 3}, {FaultKind::UnknownLost, 2}};
+        break;
+    case Act::SignFlip:  // a commit's answer lost
+        kinds = {{FaultKind::Unknown, 1}};
+        break;
+    case Act::ResumeTender:  // the write killed
+        kinds = {{FaultKind::Kill, 1}};
+        break;
+    default:
+        break;
+    }
+    std::erase_if(kinds, [&allowed](const auto& k) { return !allowed.faults.contains(k.first); });
+    return kinds;
+}
+
+std::optional<Fault> ownFault(Rng& r, Act act, const ActionSet& allowed)
+{
+    const std::vector<std::pair<FaultKind, int>> kinds = ownFaultKinds(act, allowed);
+    if (kinds.empty())
+        return std::nullopt;
+    Fault f{QStringLiteral("sale-write"), weighted<FaultKind>(r, kinds), 1};
+    f.at = f.kind == FaultKind::Fail ? pick(r, 1, phaseSize(f.phase).steps) : pick(r, 1, 3);
     return f;
 }
 
@@ -219,10 +267,14 @@ Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
 {
     std::vector<std::pair<Act, int>> acts;
     const std::pair<Act, int> weights[] = {
-        {Act::Sale, 30},         {Act::Hold, 5},        {Act::Recall, 6},  {Act::ReturnToday, 7},
-        {Act::ReturnEarlier, 5}, {Act::SlipReceipt, 5}, {Act::Outage, 4},  {Act::OutageEnds, 4},
-        {Act::Restart, 6},       {Act::Send, 4},        {Act::Closing, 5}, {Act::Neighbour, 4},
-        {Act::Credit, 3},        {Act::CopyRecall, 2},
+        {Act::Sale, 30},        {Act::Hold, 5},          {Act::Recall, 6},
+        {Act::ReturnToday, 7},  {Act::ReturnEarlier, 5}, {Act::SlipReceipt, 5},
+        {Act::Outage, 4},       {Act::OutageEnds, 4},    {Act::Restart, 6},
+        {Act::Send, 4},         {Act::Closing, 5},       {Act::Neighbour, 4},
+        {Act::Credit, 3},       {Act::CopyRecall, 2},    {Act::Deposit, 3},
+        {Act::TenderChange, 3}, {Act::CashierChange, 2}, {Act::LastSecond, 1},
+        {Act::SignFlip, 2},     {Act::PointsCredit, 2},  {Act::HeldOtherCounter, 2},
+        {Act::ResumeTender, 2},
     };
     for (const auto& w : weights) {
         if (!allowed.acts.contains(w.first))
@@ -232,6 +284,9 @@ Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
         // The copy act brings its own faults: a commit's answer lost, a failing write.
         if (w.first == Act::CopyRecall &&
             !(allowed.faults.contains(FaultKind::Unknown) && allowed.faults.contains(FaultKind::Fail)))
+            continue;
+        const bool ownFaults = w.first == Act::TenderChange || w.first == Act::SignFlip || w.first == Act::ResumeTender;
+        if (ownFaults && ownFaultKinds(w.first, allowed).empty())
             continue;
         acts.push_back(w);
     }
@@ -250,7 +305,9 @@ std::vector<Step> DrawDay(std::uint32_t seed, const ActionSet& allowed, int leng
         s.seed = static_cast<std::uint32_t>(r());
         s.advance = pick(r, 5, 240);
         if (!earlierDay)
-            s.fault = drawFault(r, act, allowed);
+            s.fault = act == Act::TenderChange || act == Act::SignFlip || act == Act::ResumeTender
+                          ? ownFault(r, act, allowed)
+                          : drawFault(r, act, allowed);
         steps.push_back(s);
     };
     // The earlier day: a few sales (some made offline), to be returned today.

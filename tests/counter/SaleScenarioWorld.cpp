@@ -33,6 +33,7 @@ void World::arm(const Fault& f)
 {
     fault_ = f;
     fired_ = false;
+    firedLost_ = false;
     firedAfterMainCommit_ = false;
     firedText_.clear();
     commits_ = 0;
@@ -122,6 +123,18 @@ void World::count(const db::Connection& c, db::FaultStep step)
         return;
     case db::FaultStep::Commit:
         commitBase_ = now;
+        if (open_ && f.kind == FaultKind::UnknownLost && commits_ + 1 == f.at) {
+            fired_ = true;
+            firedLost_ = true;
+            firedAfterMainCommit_ = mainCommits_ > 0;
+            firedText_ = QStringLiteral("commit %1 (%2, step %3) of %4 rolled back, outcome reported unknown")
+                             .arg(f.at)
+                             .arg(side)
+                             .arg(now + 1)
+                             .arg(f.phase);
+            throw db::DbError(QStringLiteral("injected: link lost before COMMIT reached the server"), {},
+                              db::DbError::Kind::UnknownOutcome);
+        }
         if (open_ && before && now + 1 == f.at) {
             const QString where = QStringLiteral("step %1 (a %2 commit) of %3").arg(now + 1).arg(side, f.phase);
             if (f.kind == FaultKind::Kill)

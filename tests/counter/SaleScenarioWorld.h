@@ -63,11 +63,21 @@ public:
     // The fault fires once, at the first run of its phase that reaches it.
     void arm(const Fault& f);
     void disarm() { fault_.reset(); }
+    // Nothing armed, and nothing fired.
+    void forget()
+    {
+        disarm();
+        fired_ = false;
+        firedLost_ = false;
+        firedAfterMainCommit_ = false;
+    }
     bool armed() const { return fault_.has_value() && !fired_; }
     bool fired() const { return fired_; }
     // The fault fired after a commit on the main database in the same run of its phase (an
     // unknown outcome of that commit included): what that run wrote there may have landed.
     bool firedAfterMainCommit() const { return fired_ && firedAfterMainCommit_; }
+    // The fault was a commit reported unknown that never reached the server.
+    bool firedLost() const { return fired_ && firedLost_; }
     QString firedText() const { return firedText_; }
     // Steps and commits of the armed phase's last run.
     QString runText() const;
@@ -90,6 +100,7 @@ private:
 
     std::optional<Fault> fault_;
     bool fired_ = false;
+    bool firedLost_ = false;
     QString firedText_;
     bool dead_ = false;
     int seen_ = 0;         // the phase's count at the last statement or commit seen

@@ -77,6 +77,12 @@ void SdiRunTest::SetUp()
     TwoDatabaseTest::SetUp();
     if (IsSkipped())
         return;
+    wire();
+}
+
+void SdiRunTest::wire()
+{
+    sale.reset();
     sale = std::make_unique<SaleRecorder>();
     resetRunState();
     salewrite::setWorkClock(QStringLiteral("142536"));

@@ -30,6 +30,8 @@ class SdiRunTest : public salewrite::TwoDatabaseTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The recorders, the run's state and the screen's hooks of SetUp, installed afresh.
+    void wire();
 
     // Lines 1..n on the screen (keys 100 + n, price 1000 + n), the total shown.
     static void putSale(int lines);

@@ -216,6 +216,11 @@ int Connection::commitTrans()
         }
         try {
             const fault::Action injected = fault::step(true);
+            if (injected == fault::Action::UnknownLost) {
+                s.rollbackOnClose();
+                throw DbError(QStringLiteral("injected: link lost before COMMIT reached the server"), {},
+                              DbError::Kind::UnknownOutcome);
+            }
             s.commit();
             if (injected == fault::Action::UnknownOutcome)
                 throw DbError(QStringLiteral("injected: link lost during COMMIT"), {}, DbError::Kind::UnknownOutcome);

@@ -51,6 +51,8 @@ void readEnvironment(State& s)
         a = Action::Fail;
     else if (parts.size() > 2 && parts.at(2) == u"unknown")
         a = Action::UnknownOutcome;
+    else if (parts.size() > 2 && parts.at(2) == u"unknown-lost")
+        a = Action::UnknownLost;
     s.armedPhase = parts.at(0);
     s.armedStep = n;
     s.armedAction = a;
@@ -120,8 +122,9 @@ Action step(bool commit)
         ::kill(::getpid(), SIGKILL);
         ::_exit(137);  // not reached
     case Action::UnknownOutcome:
+    case Action::UnknownLost:
         if (commit)
-            return Action::UnknownOutcome;
+            return s.armedAction;
         [[fallthrough]];
     case Action::Fail:
         throw DbError(QStringLiteral("injected failure at step %1 of %2").arg(at).arg(s.armedPhase));

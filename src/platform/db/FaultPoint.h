@@ -8,19 +8,22 @@
 //   Fail           the step throws db::DbError instead of running;
 //   UnknownOutcome the step runs; a commit then throws DbError with isUnknownOutcome() (a commit
 //                  that happened while the client lost its link); a statement throws like Fail.
+//   UnknownLost    a commit is rolled back instead and then throws DbError with isUnknownOutcome()
+//                  (the link was lost before the COMMIT reached the server: nothing was written,
+//                  and the client cannot tell); a statement throws like Fail.
 // Counting is per run of the phase, so N names the same statement in every run whatever else
 // (timers) runs outside the phase.
 //
 // Arming: by arm() in a test, or once at the first step from the environment variable
-// KORVANE_FAULT = "phase:N" (kill), "phase:N:fail" or "phase:N:unknown". Unarmed, a step costs
-// one branch.
+// KORVANE_FAULT = "phase:N" (kill), "phase:N:fail", "phase:N:unknown" or "phase:N:unknown-lost".
+// Unarmed, a step costs one branch.
 
 #include <QList>
 #include <QString>
 
 namespace db::fault {
 
-enum class Action { None, Kill, Fail, UnknownOutcome };
+enum class Action { None, Kill, Fail, UnknownOutcome, UnknownLost };
 
 void arm(const QString& phase, int step, Action action);
 void disarm();
@@ -49,7 +52,7 @@ PhaseRun lastCommittedRunOf(const QString& phase);
 
 // Called by the connection before every statement (commit false) and every outermost commit.
 // Kills or throws as armed; returns UnknownOutcome when the commit is to run and then report
-// an unknown outcome, else None.
+// an unknown outcome, UnknownLost when it is to be rolled back and then reported so, else None.
 Action step(bool commit);
 
 }  // namespace db::fault

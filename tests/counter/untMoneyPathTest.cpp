@@ -1,0 +1,974 @@
+// The money paths judged by the column oracle (support/ColumnOracle.h): first the oracle itself,
+// which must agree with sales written as they should be and name every column a main row holds
+// differently; then a table of paths x faults x next actions on both engines.
+//
+// Each case runs on a fresh counter and shop: the path once without a fault (to learn the steps
+// and commits of its write), then again with the fault armed at one step of its first "기록",
+// then what the cashier does next, then the next start and the send as any day ends. Its verdict
+// is the oracle's alone, with the ledger of what the cashier was told and what the fake terminals
+// approved. Cases that fail on the code of today carry knownOpen: they are skipped with the reason
+// (the case runs and its findings are printed), and a knownOpen case that passes fails the test
+// so that its flag is removed.
+
+#include "backoffice/untPanHelp.h"
+#include "backoffice/untWatHelp.h"
+#include "counter/SdiRunFixture.h"
+#include "counter/untEntryFKeys.h"
+#include "counter/untPayRun.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
+#include "counter/untSeekPanel.h"
+#include "counter/untSlipRestore.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untGetSetup5.h"
+#include "journal/untDataRecSend.h"
+#include "journal/untDbPanme.h"
+#include "payment/untCash.h"
+#include "payment/untVanCommons.h"
+#include "payment/untVanJobRecord.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FaultPoint.h"
+#include "platform/db/Recordset.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleTotals.h"
+#include "support/ColumnOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+using namespace salewrite;
+using namespace sdirun;
+
+namespace {
+
+class MoneyOracle : public SdiRunTest {};
+
+QString joined(const QStringList& lines) { return lines.join(QStringLiteral("\n")); }
+
+// Lines 1..n on the screen with goods keys base + n (price 1000 + n): the sale is known by them.
+void ringUp(qint64 base, int lines)
+{
+    Currency total;
+    for (int n = 1; n <= lines; ++n) {
+        SaleRecorder::putLine(n, base + n, QStringLiteral("88020000%1").arg(base + n, 5, 10, QChar(u'0')), 1, 1000 + n);
+        total += Currency(1000 + n);
+    }
+    gcTotHab = total;
+}
+
+// salewrite::buildSale with goods of its own.
+void buildKeyedSale(const QString& hhmmss, qint64 base, int lines)
+{
+    buildSale(hhmmss, lines);
+    ringUp(base, lines);
+    ScreenToPanChit();
+    PanChitCsBuf3 = PanChitCsBuf;
+}
+
+}  // namespace
+
+// Three sales written by the writer (cash with a cash receipt, one card, two cards) agree with the
+// oracle; each main column changed afterwards is named, each row missing or doubled is counted.
+TEST_P(MoneyOracle, AgreesWithWrittenSalesAndNamesEveryColumnThatDiffers)
+{
+    buildKeyedSale(QStringLiteral("090000"), 100, 2);
+    payCash(Currency(2003));
+    PanMoneyCsBuf.GsPmoCmitNo = QStringLiteral("R1");
+    ASSERT_EQ(WritePanSale(), 1);
+    buildKeyedSale(QStringLiteral("091000"), 200, 3);
+    payCards(false);
+    PanChitCsBuf.GsPctCmitNo1 = QStringLiteral("30011111");
+    ASSERT_EQ(WritePanSale(), 1);
+    buildKeyedSale(QStringLiteral("092000"), 300, 2);
+    payCards(true);
+    ASSERT_EQ(WritePanSale(), 1);
+    oracle::Ledger ledger;
+    ledger.cardApprovals = {QStringLiteral("30011111"), QStringLiteral("30012345"), QStringLiteral("30067890")};
+    ledger.receiptApprovals = {QStringLiteral("R1")};
+    ledger.sales = {{101, false, oracle::Ledger::Told::Paid, {}}};
+    ASSERT_EQ(joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger)).toStdString(), "");
+
+    const struct {
+        const char* change;  // on main
+        const char* named;   // in a mismatch
+    } cases[] = {
+        {"UPDATE PanChit SET PctRGum = PctRGum + 1 WHERE PctWrtTime = '090000'", "PanChit of slip"},
+        {"UPDATE PanChit SET PctMoney = PctMoney + 1 WHERE PctWrtTime = '090000'", ".PctMoney: expected"},
+        {"UPDATE PanChit SET PctPsnKey = 8", ".PctPsnKey: expected [7]"},
+        {"UPDATE PanChit SET PctTrsKey = 0", ".PctTrsKey: expected [8800000000]"},
+        {"UPDATE PanChit SET pctSss5 = 0 WHERE PctWrtTime = '090000'", ".PctSss5: expected [1]"},
+        {"UPDATE PanChit SET PctGamyNo = '0034+0012' WHERE PctWrtTime = '092000'", ".PctGamyNo: expected [0012+0034]"},
+        {"UPDATE PanChit SET PctCmitNo = 'X' WHERE PctWrtTime = '091000'", ".PctCmitNo: expected [30011111]"},
+        {"UPDATE PanList SET PclGum05 = 100", ".PclGum05: expected [0]"},
+        {"UPDATE PanCard SET PcdCardGum = PcdCardGum + 1 WHERE PcdSeqNo = 2", "PanCard 2 of slip"},
+        {"DELETE FROM PanCard WHERE PcdSeqNo = 2", "PanCard of slip"},
+        {"UPDATE PanGods SET PcgGum = PcgGum + 1 WHERE PcgSeqNo = 2", "PanGods 2 of slip"},
+        {"DELETE FROM PanGods WHERE PcgSeqNo = 3", "lines on main, 3 in the journal"},
+        {"UPDATE PanMoney SET PmoTax = PmoTax - 1", "PanMoney R1 of slip"},
+        {"DELETE FROM PanMoney", "cash receipt R1: in the journal 1 times, on main 0 times"},
+        {"DELETE FROM PanChit WHERE PctWrtTime = '090000'", "on main 0 times"},
+        {"UPDATE PanChit SET PctWrtTime = '093000' WHERE PctWrtTime = '091000'", "on main 0 times"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        db::Transaction t(goMainConn);
+        goMainConn.execute(QString::fromLatin1(c.change));
+        const QString found = joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger));
+        EXPECT_TRUE(found.contains(QString::fromUtf8(c.named))) << found.toStdString();
+    }
+    // Nothing changed stays: the changes were rolled back.
+    EXPECT_EQ(joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger)).toStdString(), "");
+
+    // The ledger: a sale told paid must be on both, one told not paid on neither, an approval
+    // the agent gave with its sale or told.
+    ledger.sales = {{101, false, oracle::Ledger::Told::NotPaid, QStringLiteral("the cash sale")},
+                    {999, false, oracle::Ledger::Told::Paid, QStringLiteral("a sale never written")}};
+    ledger.cardApprovals << QStringLiteral("C9");
+    const QString found = joined(oracle::checkExactlyOnce(goPosConn, goMainConn, kPosNo, ledger));
+    for (const char* named :
+         {"the cash sale (told not paid): on main 1 times", "a sale never written (told paid): on main 0",
+          "card approval C9: in the journal 0 times"})
+        EXPECT_TRUE(found.contains(QString::fromUtf8(named))) << named << "\n" << found.toStdString();
+    ledger.toldUnbooked << QStringLiteral("C9");
+    EXPECT_FALSE(
+        joined(oracle::checkExactlyOnce(goPosConn, goMainConn, kPosNo, ledger)).contains(QStringLiteral("C9")));
+}
+
+KORVANE_INSTANTIATE_ENGINES(MoneyOracle);
+
+// ---------------------------------------------------------------- the table of money paths
+
+namespace {
+
+enum class Path {
+    Cash,            // a sale paid in cash
+    Card,            // a sale paid by one card
+    Mixed,           // two cards, cash, internal use, vouchers of the shop and of others, points, coins kept
+    CashReceipt,     // a cash sale with a cash receipt (F11)
+    Return,          // the return of a sale paid by card and cash with a receipt: both cancelled
+    Credit,          // a sale booked on credit (Ins)
+    DepositCash,     // a credit slip paid in cash (Ins on an empty sale)
+    DepositCard,     // ... by card
+    DepositReceipt,  // ... in cash with a cash receipt
+    SlipReceipt,     // a cash receipt issued for a stored slip (F7)
+    SlipWithdraw,    // the receipt of a stored slip withdrawn (F7 again)
+    HeldOwn,         // a sale held on this counter, recalled and paid
+    Copy,            // after the failure the sale is paid again and the counter dies in the window; the
+                     // next start's resume is closed unpaid and the payment copy recalled and paid
+};
+
+// Where the fault strikes in the first "기록": relative to the commits of the path's write.
+enum class Fault {
+    FailFirst,            // the write's first statement fails
+    FailMain,             // the statement before the main commit fails
+    FailMainCommit,       // the main commit fails
+    LandedMainCommit,     // the main commit happens, its answer is lost
+    LostMainCommit,       // the main commit's answer is lost before it reaches the server
+    FailJournal,          // the first statement after the main commit fails
+    FailJournalCommit,    // the journal's commit fails after main's
+    LandedJournalCommit,  // the journal's commit happens, its answer is lost
+    EveryStep,            // every statement fails, every commit is lost either way (one case each)
+};
+
+enum class Next {
+    Retry,         // "기록" again in the same window, nothing changed
+    Tender,        // 500 won moved to internal use in the same window, then "기록"
+    Screen,        // the window closed, the payment started again (Space, Ins, F7)
+    RestartSame,   // the program ends and starts again under the same cashier
+    RestartOther,  // ... under another cashier
+    Timer,         // the window closed; the screen's timer runs; then the sale is paid if still there
+    Offline,       // the counter goes offline, "기록" again there; back online, the send
+};
+
+struct PathCase {
+    Path path;
+    Fault fault;
+    Next next;
+    const char* knownOpen = nullptr;  // why this case fails on the code of today
+};
+
+const char* nameOf(Path p)
+{
+    static const char* const names[] = {
+        "cash",          "card",         "mixed",        "cash+receipt",    "return",
+        "credit",        "deposit-cash", "deposit-card", "deposit-receipt", "slip-receipt",
+        "slip-withdraw", "held-own",     "copy"};
+    return names[static_cast<int>(p)];
+}
+const char* nameOf(Fault f)
+{
+    static const char* const names[] = {
+        "fail-first",   "fail-main",           "fail-main-commit",      "landed-main-commit", "lost-main-commit",
+        "fail-journal", "fail-journal-commit", "landed-journal-commit", "every-step"};
+    return names[static_cast<int>(f)];
+}
+const char* nameOf(Next n)
+{
+    static const char* const names[] = {"retry",         "tender", "screen", "restart-same",
+                                        "restart-other", "timer",  "offline"};
+    return names[static_cast<int>(n)];
+}
+
+bool isDeposit(Path p) { return p == Path::DepositCash || p == Path::DepositCard || p == Path::DepositReceipt; }
+bool isSlipReceipt(Path p) { return p == Path::SlipReceipt || p == Path::SlipWithdraw; }
+
+// The day the credit slips are paid and the stored slips get their receipts: the next day.
+const QString kNextDay = QStringLiteral("20261213");
+constexpr int kOtherCashier = 8;
+constexpr int kCustomer = 5501;
+
+class MoneyPaths : public SdiRunTest {
+protected:
+    void TearDown() override
+    {
+        db::fault::disarm();
+        db::setFaultHook({});
+        gfnShowMessage = {};
+        gSdiStartHooks = {};
+        PosBnsMnySel = PosBnsJumsu = PosBnsMoney = 0;
+        PosBnsMoneyPoint = Currency();
+        SdiRunTest::TearDown();
+    }
+
+    // A fresh counter and shop, the fake terminals and windows wired. The databases made for the
+    // test are emptied back to what they held when made (much cheaper than making them again);
+    // when a table that came with rows changed, they are made again.
+    void fresh()
+    {
+        db::fault::disarm();
+        db::setFaultHook({});
+        gfnShowMessage = {};
+        gSdiStartHooks = {};
+        if (made_.empty()) {
+            made_ = {rowsOfTables(goMainConn), rowsOfTables(goPosConn)};
+        } else {
+            if (goMainConn.isAliasOf(goPosConn))
+                goMainConn.open(dbs_->mainText());
+            if (!emptied(goMainConn, made_[0]) || !emptied(goPosConn, made_[1])) {
+                SdiRunTest::TearDown();
+                SdiRunTest::SetUp();
+                made_ = {rowsOfTables(goMainConn), rowsOfTables(goPosConn)};
+            }
+            giDbOnLine = 1;
+            giKibMultiTable = 0;
+            giCashMode = 0;
+            gSaleWriteHooks = {};
+            ResetJournal();
+            wire();
+        }
+        ledger = {};
+        seen.clear();
+        jobs = 0;
+        gfnShowMessage = [this](const QString& text) { seen << text; };
+        gPaymentHooks.showCardFrm = [this] {
+            giSetVanCardNo = QStringLiteral("5409901234561234");
+            giSetVanCardCmitNo = QStringLiteral("C%1").arg(++jobs);
+            giSetVanCardCmitDate = gsWorkDate;
+            ledger.cardApprovals << giSetVanCardCmitNo;
+            giCardOk = 1;
+        };
+        gPaymentHooks.showMoneyFrm = [this] {
+            giSetVanMoneyExecute = giSetVanMoneyHab > Currency() ? 0 : 1;
+            RecordVanJob(VanJob::Money, VanRoute::ApprovalWindow);
+            giSetVanMoneyNo = QStringLiteral("01012345678");
+            giSetVanMoneyCmitNo = QStringLiteral("R%1").arg(++jobs);
+            giSetVanMoneyCmitDate = gsWorkDate;
+            ledger.receiptApprovals << giSetVanMoneyCmitNo;
+            VanJobAnswered(1);
+            giMoneyOk = 1;
+        };
+        gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+        gSdiLaunchers.showWatHelp = [this] {
+            const db::Recordset rs =
+                goPosConn.query(QStringLiteral("SELECT WctDate, WctChtNo FROM WatChitCs WHERE WctYear <> 0 AND WctSss9 "
+                                               "= ? ORDER BY WctChtNo DESC"),
+                                {recallCopy_ ? 2 : 0});
+            if (rs.Eof())
+                return;
+            gsWatHelpChit = db::fieldText(rs.rows().front().value(0));
+            giWatHelpChtNo = db::fieldInt(rs.rows().front().value(1));
+        };
+        yesNoAnswer = 1;
+        cashDialog = [this] { dialog(); };
+        // A customer whose points pay 1 won each and who keeps the change below 100 won.
+        for (db::Connection* c : {&goPosConn, &goMainConn})
+            testsupport::addRow(*c, QStringLiteral("CstCode"),
+                                {{QStringLiteral("CcdKey"), kCustomer},
+                                 {QStringLiteral("CcdNo"), kCustomer},
+                                 {QStringLiteral("CcdName"), QStringLiteral("단골")},
+                                 {QStringLiteral("CcdDegree"), 1},
+                                 {QStringLiteral("CcdJumsu"), 50000}});
+        PosBnsMnySel = 1;
+        PosBnsJumsu = 1;
+        PosBnsMoney = 1;
+        PosBnsMoneyPoint = Currency(1);
+    }
+
+    static std::map<QString, int> rowsOfTables(db::Connection& c)
+    {
+        std::map<QString, int> rows;
+        for (const QString& t : c.tables())
+            rows[t] = countRows(c, t);
+        return rows;
+    }
+    // Every table that was made empty emptied again; false when one made with rows changed.
+    static bool emptied(db::Connection& c, const std::map<QString, int>& made)
+    {
+        db::Transaction t(c);
+        for (const auto& [table, rows] : made) {
+            if (rows == 0)
+                c.execute(QStringLiteral("DELETE FROM ") + table);
+            else if (countRows(c, table) != rows)
+                return false;
+        }
+        t.commit();
+        return true;
+    }
+
+    // ------------------------------------------------------------ the payment window
+
+    // "기록"; a write that throws is the error the window shows.
+    bool press()
+    {
+        try {
+            if (CashWriteExecute(false, true) == CashWriteResult::Written) {
+                told(Told::Paid);
+                return true;
+            }
+        } catch (const std::exception& e) {
+            seen << QString::fromUtf8(e.what());
+        }
+        return false;
+    }
+    // The path's tenders in the open window.
+    void tender()
+    {
+        PaymentSplit split(gCash);
+        switch (path_) {
+        case Path::Card:
+        case Path::DepositCard:
+            card(0, gCash.gcCashHab);
+            return;
+        case Path::Mixed:
+            card(0, Currency(1000));
+            card(1, Currency(1000));
+            split.leaveCSobi(Currency(300));
+            split.leaveVoucher(true, Currency(200));
+            split.leaveVoucher(false, Currency(100));
+            split.leavePoint(Currency(200));
+            split.leaveReceived(Currency((gCash.gcCashInMoney.wholePart() / 1000 + 1) * 1000));
+            split.coinToggle(0);  // the change below 100 won kept as points
+            return;
+        case Path::Return:
+            return;  // the cancels run at "기록"
+        case Path::CashReceipt:
+        case Path::DepositReceipt:
+            split.leaveReceived(gCash.gcCashInMoney);
+            gCash.gcCashMnyHab = gCash.gcCashMoney;
+            CashMoneyExecute();
+            return;
+        default:
+            split.leaveReceived(gCash.gcCashInMoney);
+            return;
+        }
+    }
+    static void card(int slot, Currency amount)
+    {
+        if ((slot == 0 ? gCash.giCashCard1Ok : gCash.giCashCard2Ok) == 1)
+            return;  // approved before the window was closed: it stands
+        PaymentSplit split(gCash);
+        split.enterCard(slot);
+        split.leaveCard(slot, amount);
+        (slot == 0 ? gCash.gcCashCardHab1 : gCash.gcCashCardHab2) = slot == 0 ? gCash.gcCashCard1 : gCash.gcCashCard2;
+        CashCardExecute(slot);
+    }
+    // The payment window as the case plays it: its first opening takes the tenders, the fault
+    // strikes at "기록", and what follows in the window is the case's next action; any later
+    // opening (the screen, a resume) is paid with the tenders it shows.
+    void dialog()
+    {
+        if (dieInWindow_) {
+            dead_ = true;
+            throw std::runtime_error("the counter died in the payment window");
+        }
+        CashOpen();
+        if (closeResume_ && giCashNoClose == 0)
+            return;  // Esc
+        if (!armed_) {
+            if (!gCash.frozen && giCashResume == 0)
+                tender();
+            else if (!gCash.frozen && gCash.gcCashInMoney > Currency())
+                PaymentSplit(gCash).leaveReceived(gCash.gcCashInMoney);
+            for (int n = 0; n < 3 && !press(); ++n) {}
+            return;
+        }
+        tender();
+        const bool paid = pressArmed();
+        if (paid)
+            return;
+        switch (next_) {
+        case Next::Retry:
+            for (int n = 0; n < 3 && !press(); ++n) {}
+            return;
+        case Next::Tender:
+            if (gCash.mode != -1)
+                PaymentSplit(gCash).leaveCSobi(Currency(500));
+            for (int n = 0; n < 3 && !press(); ++n) {}
+            return;
+        case Next::Offline:
+            TwoDatabases::goOffline();
+            for (int n = 0; n < 3 && !press(); ++n) {}
+            return;
+        case Next::Screen:
+        case Next::Timer:
+            // A window that holds an approval is left only through "기록".
+            for (int n = 0; n < 3 && gCash.giCashNoClose == 1 && !press(); ++n) {}
+            return;
+        default:
+            return;  // the program ends with the window open
+        }
+    }
+    // The first "기록" with the fault armed.
+    bool pressArmed()
+    {
+        arm();
+        const bool paid = press();
+        db::fault::disarm();
+        armed_ = false;
+        return paid;
+    }
+    void arm() { db::fault::arm(phase(), step_, action_); }
+    QString phase() const
+    {
+        return isSlipReceipt(path_) ? QStringLiteral("cash-receipt-write") : QStringLiteral("sale-write");
+    }
+
+    // ------------------------------------------------------------ the paths
+
+    enum class Told { Paid, Unknown, NotPaid };
+    void told(Told t)
+    {
+        if (t == Told::Paid || told_ == Told::Unknown)
+            told_ = t;
+    }
+
+    // Goods base + 1 .. base + 3 on the screen at `time`.
+    void ring(qint64 base, const QString& time)
+    {
+        setWorkClock(time);
+        ringUp(base, path_ == Path::Mixed ? 3 : 2);
+        if (path_ == Path::Mixed)
+            CstCodeBuf.GcCcdKey = Currency(kCustomer);  // who pays with points and keeps coins
+    }
+    void payScreen() { StartPayment(); }
+    void creditFromScreen()
+    {
+        TrsCodeBuf.GcTcdKey = Currency(41);
+        TrsCodeBuf.GoTcdNo = 41;
+        const std::size_t errors = sale->errors.size();
+        CreditSale();
+        const bool refused = std::find(sale->errors.begin() + static_cast<std::ptrdiff_t>(errors), sale->errors.end(),
+                                       CreditWriteFailedText) != sale->errors.end();
+        if (refused)
+            told(Told::NotPaid);
+        else if (CountSaleLines() == 0)
+            told(Told::Paid);
+    }
+    // A stored sale of goods `base` paid in cash at `time` (card and receipt for a return),
+    // whose date and number are kept for the path.
+    void storedSale(qint64 base, const QString& time, bool forReturn)
+    {
+        ring(base, time);
+        const Path was = path_;
+        path_ = forReturn ? Path::Mixed : Path::Cash;
+        if (forReturn)
+            cashDialog = [this] {
+                CashOpen();
+                card(0, Currency(1000));
+                PaymentSplit(gCash).leaveReceived(gCash.gcCashInMoney);
+                gCash.gcCashMnyHab = gCash.gcCashMoney;
+                CashMoneyExecute();
+                press();
+            };
+        const Told before = told_;
+        payScreen();
+        told_ = before;
+        cashDialog = [this] { dialog(); };
+        path_ = was;
+        stored_ = {gsLastChitDate, giLastChtNo};
+        ledger.sales.push_back(
+            {base + 1, false, oracle::Ledger::Told::Paid, QStringLiteral("stored sale %1").arg(base)});
+    }
+    // A credit slip of goods `base` booked at `time` on the day before.
+    void storedCredit(qint64 base, const QString& time)
+    {
+        ring(base, time);
+        const Told before = told_;
+        creditFromScreen();
+        told_ = before;
+        stored_ = {gsLastChitDate, giLastChtNo};
+        ledger.sales.push_back(
+            {base + 1, false, oracle::Ledger::Told::Paid, QStringLiteral("credit slip %1").arg(base)});
+    }
+    void nextDay(const QString& time)
+    {
+        gsWorkDate = kNextDay;
+        giWorkDay = 13;
+        gsWorkTime = time;
+    }
+    void depositOnStored(const QString& time)
+    {
+        nextDay(time);
+        gsPanHelpChit = stored_.first;
+        giPanHelpChtNo = stored_.second;
+        if (ReadPanSlip(stored_.first, stored_.second, PanSlipJournal, PanChitCsFilter::All) != 1) {
+            seen << QStringLiteral("the credit slip is not in the journal");
+            return;
+        }
+        PayCreditDeposit();
+    }
+    void f7OnStored(const QString& time)
+    {
+        nextDay(time);
+        gsPanHelpChit = stored_.first;
+        giPanHelpChtNo = stored_.second;
+        if (ReadPanSlip(stored_.first, stored_.second, PanSlipJournal, PanChitCsFilter::All) != 1) {
+            seen << QStringLiteral("the slip is not in the journal");
+            return;
+        }
+        const int printed = static_cast<int>(prints.size());
+        const std::size_t errors = sale->errors.size();
+        try {
+            CashReceiptForSlip();
+        } catch (const std::exception& e) {
+            seen << QString::fromUtf8(e.what());
+        }
+        if (static_cast<int>(prints.size()) > printed && sale->errors.size() == errors)
+            told(Told::Paid);
+    }
+    void returnStored(const QString& time)
+    {
+        nextDay(time);
+        const QString entry = stored_.first.mid(2) + u'-' + QString::number(stored_.second);
+        const SeekOutcome out = RunSeekPanel(5, entry, SeekSlipKind::None);
+        if (!out.message.isEmpty())
+            seen << out.message;
+    }
+
+    // What the path needs before its payment (a stored slip), with goods of base `base`.
+    void prepare(qint64 base, const QString& time)
+    {
+        switch (path_) {
+        case Path::Return:
+        case Path::SlipReceipt:
+        case Path::SlipWithdraw:
+            storedSale(base, time, path_ == Path::Return);
+            if (path_ == Path::SlipWithdraw) {
+                const Told before = told_;
+                f7OnStored(time);
+                told_ = before;
+                setWorkClock(time);
+            }
+            return;
+        case Path::DepositCash:
+        case Path::DepositCard:
+        case Path::DepositReceipt:
+            storedCredit(base, time);
+            return;
+        default:
+            return;
+        }
+    }
+    // The payment of the path (its first "기록" armed when armed_), of goods base `base`.
+    void act(qint64 base, const QString& time)
+    {
+        told_ = Told::Unknown;
+        switch (path_) {
+        case Path::Return:
+            returnStored(time);
+            return;
+        case Path::Credit:
+            ring(base, time);
+            if (armed_) {
+                arm();
+                creditFromScreen();
+                db::fault::disarm();
+                armed_ = false;
+            } else {
+                creditFromScreen();
+            }
+            return;
+        case Path::DepositCash:
+        case Path::DepositCard:
+        case Path::DepositReceipt:
+            depositOnStored(time);
+            return;
+        case Path::SlipReceipt:
+        case Path::SlipWithdraw:
+            if (armed_) {
+                arm();
+                f7OnStored(time);
+                db::fault::disarm();
+                armed_ = false;
+            } else {
+                f7OnStored(time);
+            }
+            return;
+        case Path::HeldOwn:
+            ring(base, time);
+            HoldOrRecallSale();  // held
+            HoldOrRecallSale();  // recalled from the list
+            payScreen();
+            return;
+        case Path::Copy:
+            ring(base, time);
+            payScreen();
+            if (told_ == Told::Paid || CountSaleLines() == 0)
+                return;
+            // Dead, the counter writes nothing more: nothing of the payment run is cleaned up.
+            dieInWindow_ = true;
+            db::setFaultHook([this](const db::Connection&, db::FaultStep, const QString&) {
+                if (dead_)
+                    throw db::DbError(QStringLiteral("the counter is gone"));
+            });
+            try {
+                payScreen();
+            } catch (const std::runtime_error&) {}
+            dead_ = false;
+            db::setFaultHook({});
+            dieInWindow_ = false;
+            // The next start: the resumed payment is closed, the copy recalled from the held list.
+            closeResume_ = true;
+            restartWith(7);
+            closeResume_ = false;
+            recallCopy_ = true;
+            HoldOrRecallSale();
+            recallCopy_ = false;
+            if (CountSaleLines() > 0)
+                payScreen();
+            return;
+        default:
+            ring(base, time);
+            payScreen();
+            return;
+        }
+    }
+    // The path again after the failure (Space, Ins, F7, the deposit picked again).
+    void again(const QString& time)
+    {
+        switch (path_) {
+        case Path::Return:
+            returnStored(time);
+            return;
+        case Path::Credit:
+            if (CountSaleLines() > 0)
+                creditFromScreen();
+            return;
+        case Path::DepositCash:
+        case Path::DepositCard:
+        case Path::DepositReceipt:
+            depositOnStored(time);
+            return;
+        case Path::SlipReceipt:
+        case Path::SlipWithdraw:
+            f7OnStored(time);
+            return;
+        default:
+            setWorkClock(time);
+            if (CountSaleLines() > 0)
+                payScreen();
+            return;
+        }
+    }
+    // The program ends and starts again: nothing of memory is left; the start resumes what it
+    // finds. A sale still not told paid is rung up again by the cashier and paid.
+    static void restartWith(int cashier)
+    {
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        gCash = CashContext{};
+        giPayBusy = 0;
+        giCashResume = 0;
+        ClearPanChitCs();
+        ClearPanMoneyCs();
+        gcLogPsnKey = Currency(cashier);
+        ResumeSaleAtStart();
+    }
+    void restart(int cashier, qint64 base, const QString& time)
+    {
+        restartWith(cashier);
+        if (told_ == Told::Paid || isSlipReceipt(path_) || path_ == Path::Return || isDeposit(path_))
+            return;
+        ring(base, time);
+        if (path_ == Path::Credit)
+            creditFromScreen();
+        else
+            payScreen();
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            SettleOnTimer();
+    }
+    void backOnline()
+    {
+        goMainConn.open(dbs_->mainText());
+        giDbOnLine = 1;
+    }
+
+    // One case on a fresh counter; returns the oracle's findings (empty: sound).
+    QStringList play(Path path, int step, db::fault::Action action, Next next)
+    {
+        path_ = path;
+        next_ = next;
+        told_ = Told::Unknown;
+        armed_ = false;
+        const qint64 warm = 100, base = 500;
+        prepare(warm, QStringLiteral("090000"));
+        act(warm, QStringLiteral("090500"));
+        record(warm, QStringLiteral("the path without a fault"));
+        if (told_ != Told::Paid)
+            return {QStringLiteral("the path without a fault was not told paid: ") + seen.join(u'|')};
+        prepare(base, QStringLiteral("100000"));
+        step_ = step;
+        action_ = action;
+        armed_ = true;
+        act(base, QStringLiteral("100500"));
+        armed_ = false;
+        if (told_ != Told::Paid) {
+            switch (next) {
+            case Next::Retry:
+            case Next::Tender:
+                if (path_ == Path::Credit || isSlipReceipt(path_))
+                    again(QStringLiteral("100600"));
+                break;
+            case Next::Screen:
+                again(QStringLiteral("100600"));
+                break;
+            case Next::RestartSame:
+                restart(7, base, QStringLiteral("100600"));
+                break;
+            case Next::RestartOther:
+                restart(kOtherCashier, base, QStringLiteral("100600"));
+                break;
+            case Next::Timer:
+                ticks(30);
+                if (told_ != Told::Paid)
+                    again(QStringLiteral("100600"));
+                break;
+            case Next::Offline:
+                if (giDbOnLine == 1) {
+                    TwoDatabases::goOffline();
+                    again(QStringLiteral("100600"));
+                }
+                break;
+            }
+        }
+        // The day ends: back online, the next start, the timer, the send.
+        if (giDbOnLine != 1)
+            backOnline();
+        restartQuietly();
+        ticks(30);
+        PanDataSend();
+        record(base, QStringLiteral("the case's payment"));
+        QStringList found = oracle::judge(goPosConn, goMainConn, kPosNo, ledger);
+        if (!found.isEmpty()) {
+            QStringList shown = seen;
+            for (const QString& e : sale->errors)
+                shown << e;
+            found << QStringLiteral("(the cashier read: %1)").arg(shown.join(QStringLiteral(" | ")));
+        }
+        return found;
+    }
+    // The next start (by the cashier of the day's end): what it resumes is paid as it shows.
+    void restartQuietly()
+    {
+        restartWith(static_cast<int>(gcLogPsnKey.wholePart()));
+        FinishResumedCashReceipt();
+        SettleOpenSales();
+    }
+    // The ledger entry of the payment of goods `base` as the cashier was told it.
+    void record(qint64 base, const QString& what)
+    {
+        const oracle::Ledger::Told t = told_ == Told::Paid      ? oracle::Ledger::Told::Paid
+                                       : told_ == Told::NotPaid ? oracle::Ledger::Told::NotPaid
+                                                                : oracle::Ledger::Told::Unknown;
+        if (isDeposit(path_))
+            ledger.deposits.push_back({base + 1, t, what});
+        else if (path_ == Path::Return)
+            ledger.sales.push_back({base + 1, true, t, what});
+        else if (!isSlipReceipt(path_))
+            ledger.sales.push_back({base + 1, false, t, what});
+        // An approval named in a message the cashier saw was told.
+        const QString all = seen.join(u'|') + u'|' + QStringList(sale->errors.begin(), sale->errors.end()).join(u'|');
+        for (const QStringList* list : {&ledger.cardApprovals, &ledger.receiptApprovals})
+            for (const QString& a : *list)
+                if (all.contains(a) && !ledger.toldUnbooked.contains(a))
+                    ledger.toldUnbooked << a;
+    }
+
+    oracle::Ledger ledger;
+    QStringList seen;  // what the cashier read, and the errors the windows showed
+    int jobs = 0;
+    Path path_ = Path::Cash;
+    Next next_ = Next::Retry;
+    Told told_ = Told::Unknown;
+    bool armed_ = false;
+    bool dieInWindow_ = false, dead_ = false, closeResume_ = false, recallCopy_ = false;
+    int step_ = 1;
+    db::fault::Action action_ = db::fault::Action::Fail;
+    std::pair<QString, int> stored_;
+    std::vector<std::map<QString, int>> made_;  // rows of each table of main and the journal, as made
+};
+
+QString caseName(const PathCase& c)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::fromLatin1(nameOf(c.path)), QString::fromLatin1(nameOf(c.fault)),
+             QString::fromLatin1(nameOf(c.next)));
+}
+
+// The table: every path with every next action after a main commit whose answer was lost (landed
+// or not), and with two next actions after each other fault (a fixed draw, so that every path
+// meets every fault and every next action over the table); every step of the cash sale's and the
+// stored slip receipt's writes.
+std::vector<PathCase> pathCases()
+{
+    std::vector<PathCase> cases;
+    const Fault faults[] = {Fault::FailFirst,         Fault::FailMain,           Fault::FailMainCommit,
+                            Fault::LandedMainCommit,  Fault::LostMainCommit,     Fault::FailJournal,
+                            Fault::FailJournalCommit, Fault::LandedJournalCommit};
+    const Next nexts[] = {Next::Retry,        Next::Tender, Next::Screen, Next::RestartSame,
+                          Next::RestartOther, Next::Timer,  Next::Offline};
+    constexpr int kPaths = 12, kFaults = 8, kNexts = 7;
+    for (int p = 0; p < kPaths; ++p)
+        for (int f = 0; f < kFaults; ++f) {
+            const bool lostAnswer = faults[f] == Fault::LandedMainCommit || faults[f] == Fault::LostMainCommit;
+            for (int n = 0; n < kNexts; ++n)
+                if (lostAnswer || n == (p + 3 * f) % kNexts || n == (p + 3 * f + 3) % kNexts)
+                    cases.push_back({static_cast<Path>(p), faults[f], nexts[n]});
+        }
+    for (const Fault f : faults)  // the payment copy plays its own next action
+        cases.push_back({Path::Copy, f, Next::Screen});
+    cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
+    cases.push_back({Path::SlipReceipt, Fault::EveryStep, Next::RestartSame});
+    // The cases that fail on the code of today ("path fault next" and why).
+    const std::pair<const char*, const char*> open[] = {{"", ""}};
+    for (PathCase& c : cases)
+        for (const auto& [name, why] : open)
+            if (caseName(c) == QString::fromLatin1(name))
+                c.knownOpen = why;
+    return cases;
+}
+
+}  // namespace
+
+TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWhateverTheCashierDoesNext)
+{
+    const char* only = std::getenv("KORVANE_MONEY_CASE");  // one case by name, for a look at it
+    QStringList failed, stillOpen, nowPassing;
+    std::map<Path, db::fault::PhaseRun> learnt;
+    int played = 0;
+    std::vector<PathCase> cases = pathCases();
+    if (only) {  // any case of the whole product may be named
+        cases.clear();
+        for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
+            for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
+                for (int n = 0; n <= static_cast<int>(Next::Offline); ++n)
+                    cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
+    }
+    for (const PathCase& c : cases) {
+        const QString name = caseName(c);
+        if (only && name != QString::fromUtf8(only))
+            continue;
+        // The steps and commits of the path's write, learnt from a run without a fault.
+        if (!learnt.contains(c.path)) {
+            fresh();
+            path_ = c.path;
+            prepare(900, QStringLiteral("080000"));
+            act(900, QStringLiteral("080500"));
+            learnt[c.path] = db::fault::lastCommittedRunOf(phase());
+        }
+        const db::fault::PhaseRun run = learnt[c.path];
+        if (run.commits.size() < 2) {
+            failed << QStringLiteral("%1: the write ran %2 commits").arg(name).arg(run.commits.size());
+            continue;
+        }
+        const int mainCommit = run.commits.at(run.commits.size() - 2), journalCommit = run.commits.back();
+        std::vector<std::pair<int, db::fault::Action>> points;
+        using A = db::fault::Action;
+        switch (c.fault) {
+        case Fault::FailFirst:
+            points = {{1, A::Fail}};
+            break;
+        case Fault::FailMain:
+            points = {{mainCommit - 1, A::Fail}};
+            break;
+        case Fault::FailMainCommit:
+            points = {{mainCommit, A::Fail}};
+            break;
+        case Fault::LandedMainCommit:
+            points = {{mainCommit, A::UnknownOutcome}};
+            break;
+        case Fault::LostMainCommit:
+            points = {{mainCommit, A::UnknownLost}};
+            break;
+        case Fault::FailJournal:
+            points = {{mainCommit + 1, A::Fail}};
+            break;
+        case Fault::FailJournalCommit:
+            points = {{journalCommit, A::Fail}};
+            break;
+        case Fault::LandedJournalCommit:
+            points = {{journalCommit, A::UnknownOutcome}};
+            break;
+        case Fault::EveryStep:
+            for (int s = 1; s <= run.steps; ++s)
+                points.push_back({s, A::Fail});
+            for (const int commit : run.commits) {
+                points.push_back({commit, A::UnknownOutcome});
+                points.push_back({commit, A::UnknownLost});
+            }
+            break;
+        }
+        for (const auto& [step, action] : points) {
+            const QString at = QStringLiteral("%1 (step %2 of %3, %4)")
+                                   .arg(name)
+                                   .arg(step)
+                                   .arg(run.steps)
+                                   .arg(action == A::Fail             ? QStringLiteral("fail")
+                                        : action == A::UnknownOutcome ? QStringLiteral("landed")
+                                                                      : QStringLiteral("lost"));
+            fresh();
+            ++played;
+            const QStringList found = play(c.path, step, action, c.next);
+            if (c.knownOpen) {
+                if (found.isEmpty())
+                    nowPassing << at;
+                else
+                    stillOpen << QStringLiteral("%1 [%2]: %3").arg(at, QString::fromUtf8(c.knownOpen), found.first());
+            } else if (!found.isEmpty()) {
+                failed << at + QStringLiteral(":\n    ") + found.join(QStringLiteral("\n    "));
+            }
+        }
+    }
+    std::printf("money paths: %d cases played, %lld failed, %lld known open\n", played,
+                static_cast<long long>(failed.size()), static_cast<long long>(stillOpen.size()));
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+    EXPECT_TRUE(nowPassing.isEmpty()) << "these known-open cases pass now; remove their flag:\n"
+                                      << nowPassing.join(u'\n').toStdString();
+    if (!HasFailure() && !stillOpen.isEmpty())
+        GTEST_SKIP() << "known open:\n" << stillOpen.join(u'\n').toStdString();
+}
+
+KORVANE_INSTANTIATE_ENGINES(MoneyPaths);
