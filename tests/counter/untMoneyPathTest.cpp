@@ -14,6 +14,7 @@
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untWatHelp.h"
 #include "counter/SdiRunFixture.h"
+#include "counter/untCodeEntry.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
@@ -192,6 +193,8 @@ enum class Next {
     RestartOther,  // ... under another cashier
     Timer,         // the window closed; the screen's timer runs; then the sale is paid if still there
     Offline,       // the counter goes offline, "기록" again there; back online, the send
+    Receipt,       // a cash receipt asked (F11) in the same window, then "기록"
+    SignFlip,      // the window closed, every line's sign flipped ("+-") on the screen, then Space
 };
 
 struct PathCase {
@@ -221,8 +224,8 @@ const char* nameOf(Fault f)
 }
 const char* nameOf(Next n)
 {
-    static const char* const names[] = {"retry",         "tender", "screen", "restart-same",
-                                        "restart-other", "timer",  "offline"};
+    static const char* const names[] = {"retry", "tender",  "screen",  "restart-same", "restart-other",
+                                        "timer", "offline", "receipt", "sign-flip"};
     return names[static_cast<int>(n)];
 }
 
@@ -436,8 +439,16 @@ protected:
             TwoDatabases::goOffline();
             for (int n = 0; n < 3 && !press(); ++n) {}
             return;
+        case Next::Receipt:
+            if (gCash.mode != -1 && gCash.gcCashMoney > Currency()) {
+                gCash.gcCashMnyHab = gCash.gcCashMoney;
+                CashMoneyExecute();
+            }
+            for (int n = 0; n < 3 && !press(); ++n) {}
+            return;
         case Next::Screen:
         case Next::Timer:
+        case Next::SignFlip:
             // A window that holds an approval is left only through "기록".
             for (int n = 0; n < 3 && gCash.giCashNoClose == 1 && !press(); ++n) {}
             return;
@@ -503,6 +514,8 @@ protected:
     {
         if (t == Told::Paid || told_ == Told::Unknown)
             told_ = t;
+        if (t == Told::Paid)  // what was paid: a sale, or its goods given back (signs flipped)
+            paidBack_ = PanChitCsBuf.GcPctHab < Currency();
     }
 
     // Goods base + 1 .. base + 3 on the screen at `time`.
@@ -787,8 +800,16 @@ protected:
             switch (next) {
             case Next::Retry:
             case Next::Tender:
+            case Next::Receipt:
                 if (path_ == Path::Credit || isSlipReceipt(path_))
                     again(QStringLiteral("100600"));
+                break;
+            case Next::SignFlip:
+                if (CountSaleLines() > 0) {
+                    ProcessBarcodeEntry(QStringLiteral("+-"));
+                    RunQueuedEntries();
+                }
+                again(QStringLiteral("100600"));
                 break;
             case Next::Screen:
                 again(QStringLiteral("100600"));
@@ -843,7 +864,7 @@ protected:
                                                                 : oracle::Ledger::Told::Unknown;
         if (isDeposit(path_))
             ledger.deposits.push_back({base + 1, t, what});
-        else if (path_ == Path::Return)
+        else if (path_ == Path::Return || (told_ == Told::Paid && paidBack_))
             ledger.sales.push_back({base + 1, true, t, what});
         else if (!isSlipReceipt(path_))
             ledger.sales.push_back({base + 1, false, t, what});
@@ -863,7 +884,7 @@ protected:
     Told told_ = Told::Unknown;
     bool armed_ = false;
     bool dieInWindow_ = false, dead_ = false, closeResume_ = false, recallCopy_ = false;
-    bool started_ = false, killAfterCommit_ = false;
+    bool started_ = false, killAfterCommit_ = false, paidBack_ = false;
     int step_ = 1;
     db::fault::Action action_ = db::fault::Action::Fail;
     std::pair<QString, int> stored_;
@@ -887,9 +908,9 @@ std::vector<PathCase> pathCases()
     const Fault faults[] = {Fault::FailFirst,         Fault::FailMain,           Fault::FailMainCommit,
                             Fault::LandedMainCommit,  Fault::LostMainCommit,     Fault::FailJournal,
                             Fault::FailJournalCommit, Fault::LandedJournalCommit};
-    const Next nexts[] = {Next::Retry,        Next::Tender, Next::Screen, Next::RestartSame,
-                          Next::RestartOther, Next::Timer,  Next::Offline};
-    constexpr int kPaths = 12, kFaults = 8, kNexts = 7;
+    const Next nexts[] = {Next::Retry, Next::Tender,  Next::Screen,  Next::RestartSame, Next::RestartOther,
+                          Next::Timer, Next::Offline, Next::Receipt, Next::SignFlip};
+    constexpr int kPaths = 12, kFaults = 8, kNexts = 9;
     for (int p = 0; p < kPaths; ++p)
         for (int f = 0; f < kFaults; ++f) {
             const bool lostAnswer = faults[f] == Fault::LandedMainCommit || faults[f] == Fault::LostMainCommit;
@@ -927,7 +948,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::Offline); ++n)
+                for (int n = 0; n <= static_cast<int>(Next::SignFlip); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {
