@@ -2,9 +2,10 @@
 // which must agree with sales written as they should be and name every column a main row holds
 // differently; then a table of paths x faults x next actions on both engines.
 //
-// Each case runs on a fresh counter and shop: the path once without a fault (to learn the steps
-// and commits of its write), then again with the fault armed at one step of its first "기록",
-// then what the cashier does next, then the next start and the send as any day ends. Its verdict
+// Each case runs on a fresh counter and shop: the path once without a fault, then again with the
+// fault armed at one step of its first "기록" (the steps and commits of the path's write are
+// learnt from a run of it without a fault), then what the cashier does next, then the next start
+// and the send as any day ends. Its verdict
 // is the oracle's alone, with the ledger of what the cashier was told and what the fake terminals
 // approved. Cases that fail on the code of today carry knownOpen: they are skipped with the reason
 // (the case runs and its findings are printed), and a knownOpen case that passes fails the test
@@ -13,6 +14,7 @@
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untWatHelp.h"
 #include "counter/SdiRunFixture.h"
+#include "counter/untCodeEntry.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
@@ -41,6 +43,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -176,6 +179,9 @@ enum class Fault {
     FailJournal,          // the first statement after the main commit fails
     FailJournalCommit,    // the journal's commit fails after main's
     LandedJournalCommit,  // the journal's commit happens, its answer is lost
+    KillMainCommit,       // the counter dies before the main commit
+    KillAfterMainCommit,  // ... right after the main commit
+    KillJournalCommit,    // ... before the journal's commit
     EveryStep,            // every statement fails, every commit is lost either way (one case each)
 };
 
@@ -187,6 +193,8 @@ enum class Next {
     RestartOther,  // ... under another cashier
     Timer,         // the window closed; the screen's timer runs; then the sale is paid if still there
     Offline,       // the counter goes offline, "기록" again there; back online, the send
+    Receipt,       // a cash receipt asked (F11) in the same window, then "기록"
+    SignFlip,      // the window closed, every line's sign flipped ("+-") on the screen, then Space
 };
 
 struct PathCase {
@@ -206,15 +214,18 @@ const char* nameOf(Path p)
 }
 const char* nameOf(Fault f)
 {
-    static const char* const names[] = {
-        "fail-first",   "fail-main",           "fail-main-commit",      "landed-main-commit", "lost-main-commit",
-        "fail-journal", "fail-journal-commit", "landed-journal-commit", "every-step"};
+    static const char* const names[] = {"fail-first",          "fail-main",
+                                        "fail-main-commit",    "landed-main-commit",
+                                        "lost-main-commit",    "fail-journal",
+                                        "fail-journal-commit", "landed-journal-commit",
+                                        "kill-main-commit",    "kill-after-main-commit",
+                                        "kill-journal-commit", "every-step"};
     return names[static_cast<int>(f)];
 }
 const char* nameOf(Next n)
 {
-    static const char* const names[] = {"retry",         "tender", "screen", "restart-same",
-                                        "restart-other", "timer",  "offline"};
+    static const char* const names[] = {"retry", "tender",  "screen",  "restart-same", "restart-other",
+                                        "timer", "offline", "receipt", "sign-flip"};
     return names[static_cast<int>(n)];
 }
 
@@ -413,7 +424,7 @@ protected:
         }
         tender();
         const bool paid = pressArmed();
-        if (paid)
+        if (paid || dead_)
             return;
         switch (next_) {
         case Next::Retry:
@@ -428,8 +439,16 @@ protected:
             TwoDatabases::goOffline();
             for (int n = 0; n < 3 && !press(); ++n) {}
             return;
+        case Next::Receipt:
+            if (gCash.mode != -1 && gCash.gcCashMoney > Currency()) {
+                gCash.gcCashMnyHab = gCash.gcCashMoney;
+                CashMoneyExecute();
+            }
+            for (int n = 0; n < 3 && !press(); ++n) {}
+            return;
         case Next::Screen:
         case Next::Timer:
+        case Next::SignFlip:
             // A window that holds an approval is left only through "기록".
             for (int n = 0; n < 3 && gCash.giCashNoClose == 1 && !press(); ++n) {}
             return;
@@ -446,7 +465,43 @@ protected:
         armed_ = false;
         return paid;
     }
-    void arm() { db::fault::arm(phase(), step_, action_); }
+    void arm()
+    {
+        if (action_ != db::fault::Action::Kill) {
+            db::fault::arm(phase(), step_, action_);
+            return;
+        }
+        // The counter dies at the step (before it, or right after its commit): from then on
+        // nothing of it reaches a database, until it starts again. The step is counted in the
+        // phase's run that starts after the arming.
+        started_ = false;
+        db::setFaultHook([this](const db::Connection&, db::FaultStep at, const QString&) {
+            const int k = db::fault::stepsOf(phase());
+            if (!started_ && at == db::FaultStep::Statement && k == 1)
+                started_ = true;
+            if (started_ && !dead_) {
+                if (killAfterCommit_)
+                    dead_ = at == db::FaultStep::Committed && k == step_;
+                else
+                    dead_ = (at == db::FaultStep::Statement && k == step_) ||
+                            (at == db::FaultStep::Commit && k + 1 == step_);
+            }
+            if (dead_)
+                throw db::DbError(QStringLiteral("the counter died"));
+        });
+    }
+    // A path without a window (Ins, F7): the fault armed around the whole of it.
+    void armedAround(const std::function<void()>& work)
+    {
+        const bool armed = armed_;
+        if (armed)
+            arm();
+        work();
+        if (armed) {
+            db::fault::disarm();
+            armed_ = false;
+        }
+    }
     QString phase() const
     {
         return isSlipReceipt(path_) ? QStringLiteral("cash-receipt-write") : QStringLiteral("sale-write");
@@ -459,6 +514,8 @@ protected:
     {
         if (t == Told::Paid || told_ == Told::Unknown)
             told_ = t;
+        if (t == Told::Paid)  // what was paid: a sale, or its goods given back (signs flipped)
+            paidBack_ = PanChitCsBuf.GcPctHab < Currency();
     }
 
     // Goods base + 1 .. base + 3 on the screen at `time`.
@@ -594,34 +651,20 @@ protected:
         told_ = Told::Unknown;
         switch (path_) {
         case Path::Return:
-            returnStored(time);
+            again(time);
             return;
         case Path::Credit:
             ring(base, time);
-            if (armed_) {
-                arm();
-                creditFromScreen();
-                db::fault::disarm();
-                armed_ = false;
-            } else {
-                creditFromScreen();
-            }
+            armedAround([this] { creditFromScreen(); });
             return;
         case Path::DepositCash:
         case Path::DepositCard:
         case Path::DepositReceipt:
-            depositOnStored(time);
+            again(time);  // the fault waits for the window's "기록"
             return;
         case Path::SlipReceipt:
         case Path::SlipWithdraw:
-            if (armed_) {
-                arm();
-                f7OnStored(time);
-                db::fault::disarm();
-                armed_ = false;
-            } else {
-                f7OnStored(time);
-            }
+            armedAround([this, &time] { f7OnStored(time); });
             return;
         case Path::HeldOwn:
             ring(base, time);
@@ -691,8 +734,10 @@ protected:
     }
     // The program ends and starts again: nothing of memory is left; the start resumes what it
     // finds. A sale still not told paid is rung up again by the cashier and paid.
-    static void restartWith(int cashier)
+    void restartWith(int cashier)
     {
+        dead_ = false;
+        db::setFaultHook({});
         GdsLineClear(0);
         gsSaleWrtDate.clear();
         gsSaleWrtTime.clear();
@@ -727,7 +772,7 @@ protected:
     }
 
     // One case on a fresh counter; returns the oracle's findings (empty: sound).
-    QStringList play(Path path, int step, db::fault::Action action, Next next)
+    QStringList play(Path path, int step, db::fault::Action action, bool afterCommit, Next next)
     {
         path_ = path;
         next_ = next;
@@ -742,15 +787,29 @@ protected:
         prepare(base, QStringLiteral("100000"));
         step_ = step;
         action_ = action;
+        killAfterCommit_ = afterCommit;
         armed_ = true;
-        act(base, QStringLiteral("100500"));
+        try {
+            act(base, QStringLiteral("100500"));
+        } catch (const std::exception&) {
+            if (!dead_)
+                throw;  // a dead counter ends wherever it is; anything else is the test's fault
+        }
         armed_ = false;
         if (told_ != Told::Paid) {
             switch (next) {
             case Next::Retry:
             case Next::Tender:
+            case Next::Receipt:
                 if (path_ == Path::Credit || isSlipReceipt(path_))
                     again(QStringLiteral("100600"));
+                break;
+            case Next::SignFlip:
+                if (CountSaleLines() > 0) {
+                    ProcessBarcodeEntry(QStringLiteral("+-"));
+                    RunQueuedEntries();
+                }
+                again(QStringLiteral("100600"));
                 break;
             case Next::Screen:
                 again(QStringLiteral("100600"));
@@ -805,7 +864,7 @@ protected:
                                                                 : oracle::Ledger::Told::Unknown;
         if (isDeposit(path_))
             ledger.deposits.push_back({base + 1, t, what});
-        else if (path_ == Path::Return)
+        else if (path_ == Path::Return || (told_ == Told::Paid && paidBack_))
             ledger.sales.push_back({base + 1, true, t, what});
         else if (!isSlipReceipt(path_))
             ledger.sales.push_back({base + 1, false, t, what});
@@ -825,6 +884,7 @@ protected:
     Told told_ = Told::Unknown;
     bool armed_ = false;
     bool dieInWindow_ = false, dead_ = false, closeResume_ = false, recallCopy_ = false;
+    bool started_ = false, killAfterCommit_ = false, paidBack_ = false;
     int step_ = 1;
     db::fault::Action action_ = db::fault::Action::Fail;
     std::pair<QString, int> stored_;
@@ -848,9 +908,9 @@ std::vector<PathCase> pathCases()
     const Fault faults[] = {Fault::FailFirst,         Fault::FailMain,           Fault::FailMainCommit,
                             Fault::LandedMainCommit,  Fault::LostMainCommit,     Fault::FailJournal,
                             Fault::FailJournalCommit, Fault::LandedJournalCommit};
-    const Next nexts[] = {Next::Retry,        Next::Tender, Next::Screen, Next::RestartSame,
-                          Next::RestartOther, Next::Timer,  Next::Offline};
-    constexpr int kPaths = 12, kFaults = 8, kNexts = 7;
+    const Next nexts[] = {Next::Retry, Next::Tender,  Next::Screen,  Next::RestartSame, Next::RestartOther,
+                          Next::Timer, Next::Offline, Next::Receipt, Next::SignFlip};
+    constexpr int kPaths = 12, kFaults = 8, kNexts = 9;
     for (int p = 0; p < kPaths; ++p)
         for (int f = 0; f < kFaults; ++f) {
             const bool lostAnswer = faults[f] == Fault::LandedMainCommit || faults[f] == Fault::LostMainCommit;
@@ -858,6 +918,10 @@ std::vector<PathCase> pathCases()
                 if (lostAnswer || n == (p + 3 * f) % kNexts || n == (p + 3 * f + 3) % kNexts)
                     cases.push_back({static_cast<Path>(p), faults[f], nexts[n]});
         }
+    for (int p = 0; p < kPaths; ++p)  // a dead counter is only started again
+        for (const Fault f : {Fault::KillMainCommit, Fault::KillAfterMainCommit, Fault::KillJournalCommit})
+            for (const Next n : {Next::RestartSame, Next::RestartOther})
+                cases.push_back({static_cast<Path>(p), f, n});
     for (const Fault f : faults)  // the payment copy plays its own next action
         cases.push_back({Path::Copy, f, Next::Screen});
     cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
@@ -884,7 +948,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::Offline); ++n)
+                for (int n = 0; n <= static_cast<int>(Next::SignFlip); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {
@@ -905,7 +969,12 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
             continue;
         }
         const int mainCommit = run.commits.at(run.commits.size() - 2), journalCommit = run.commits.back();
-        std::vector<std::pair<int, db::fault::Action>> points;
+        struct Point {
+            int step;
+            db::fault::Action action;
+            bool afterCommit = false;
+        };
+        std::vector<Point> points;
         using A = db::fault::Action;
         switch (c.fault) {
         case Fault::FailFirst:
@@ -932,6 +1001,15 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         case Fault::LandedJournalCommit:
             points = {{journalCommit, A::UnknownOutcome}};
             break;
+        case Fault::KillMainCommit:
+            points = {{mainCommit, A::Kill}};
+            break;
+        case Fault::KillAfterMainCommit:
+            points = {{mainCommit, A::Kill, true}};
+            break;
+        case Fault::KillJournalCommit:
+            points = {{journalCommit, A::Kill}};
+            break;
         case Fault::EveryStep:
             for (int s = 1; s <= run.steps; ++s)
                 points.push_back({s, A::Fail});
@@ -941,17 +1019,19 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
             }
             break;
         }
-        for (const auto& [step, action] : points) {
+        for (const auto& [step, action, afterCommit] : points) {
             const QString at = QStringLiteral("%1 (step %2 of %3, %4)")
                                    .arg(name)
                                    .arg(step)
                                    .arg(run.steps)
                                    .arg(action == A::Fail             ? QStringLiteral("fail")
                                         : action == A::UnknownOutcome ? QStringLiteral("landed")
-                                                                      : QStringLiteral("lost"));
+                                        : action == A::UnknownLost    ? QStringLiteral("lost")
+                                        : afterCommit                 ? QStringLiteral("killed after it")
+                                                                      : QStringLiteral("killed"));
             fresh();
             ++played;
-            const QStringList found = play(c.path, step, action, c.next);
+            const QStringList found = play(c.path, step, action, afterCommit, c.next);
             if (c.knownOpen) {
                 if (found.isEmpty())
                     nowPassing << at;
