@@ -58,6 +58,13 @@ const db::ColumnSpec kWatCloseCs[] = {
     {u"WclChtNo", Int, 0, NN}, {u"WclPosNo", Int, 0, NL}, {u"WclWrtDate", Char, 8, NL}, {u"WclWrtTime", Char, 8, NL},
 };
 
+// The coins a sale owes its customer (payment/untCoinsOwed.h): the sale's write date and time,
+// the won owed, 1 once the dispenser was asked for them, and when they were recorded.
+const db::ColumnSpec kCoinOweCs[] = {
+    {u"CowWrtDate", Char, 8, NN}, {u"CowWrtTime", Char, 8, NN}, {u"CowAmount", Int, 0, NL},
+    {u"CowAsked", Int, 0, NL},    {u"CowTime", Char, 19, NL},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -172,6 +179,12 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 57, u"WatCloseCs", kWatCloseCs);
         t.keys = {PrimaryKey(u"PK_WatCloseCs", {u"WclYear", u"WclMon", u"WclDay", u"WclWatPosNo", u"WclChtNo"})};
+        t.onMain = false;
+    }
+    // 58 CoinOweCs: the counter's own: coins owed by sales, until the dispenser paid them
+    {
+        TableDef& t = AddTable(out, 58, u"CoinOweCs", kCoinOweCs);
+        t.keys = {PrimaryKey(u"PK_CoinOweCs", {u"CowWrtDate", u"CowWrtTime"})};
         t.onMain = false;
     }
 
