@@ -10,6 +10,7 @@
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
+#include "payment/untCoinsOwed.h"
 #include "platform/CaughtError.h"
 #include "platform/ReentryGuard.h"
 #include "platform/db/Connection.h"
@@ -220,6 +221,7 @@ bool settleParked(int no, const std::function<void()>& written = {}) noexcept
         if (result != 1)
             return false;
         removeCopiesOf(id);
+        PayOwedCoins(id);
         // Journalled as a resumed sale is: without the snapshot.
         WritePosLog(9, QStringLiteral("계산완결"),
                     QStringLiteral("판매금액:") + plainWon(h.GcPctHab) + QStringLiteral(" 정리"), h.GsPctDate,
@@ -576,6 +578,8 @@ int SettleOpenSales() noexcept
     } catch (...) {
         platform::logCaughtError("listing the sales left to settle");
     }
+    // A sale written whose coins a crash kept from being paid pays them now.
+    SettleOwedCoins();
     return settled;
 }
 

@@ -564,6 +564,80 @@ void sendLeftReturnLinks()
     noticesTold += told;
 }
 
+// ---------------------------------------------------------------- held slips closed offline
+
+const QString kWatCloseColumns = QStringLiteral("WclYear, WclMon, WclDay, WclWatPosNo, WclChtNo");
+
+// Deletes the main database's copy of the held slip of a WatCloseCs row (kWatCloseColumns), in
+// the caller's main transaction; false when there was none.
+bool deleteHeldCopyOnMain(const QVariantList& row)
+{
+    const QString where =
+        QStringLiteral(" WHERE %1Year = ? AND %1Mon = ? AND %1Day = ? AND %1PosNo = ? AND %1ChtNo = ?");
+    goMainConn.execute(QStringLiteral("DELETE FROM TemGods") + where.arg(QStringLiteral("Wcg")), row);
+    return goMainConn.execute(QStringLiteral("DELETE FROM TemChit") + where.arg(QStringLiteral("Wct")), row) > 0;
+}
+
+// The held slips the queued sale was recalled from leave the main database in its main
+// transaction. Another counter's slip that is gone already was taken there meanwhile (sold, or
+// deleted): the sale is sent all the same, and the cashier told.
+void closeHeldSlipsOf(const TPanChit& sale)
+{
+    const db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT ") + kWatCloseColumns +
+                            QStringLiteral(" FROM WatCloseCs WHERE WclPosNo = ? AND WclWrtDate = ? AND WclWrtTime = ?"),
+                        {sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime});
+    for (const QVariantList& row : rs.rows()) {
+        if (deleteHeldCopyOnMain(row) || db::fieldInt(row.value(3)) == giSetPosNo)
+            continue;
+        const QString slip = QStringLiteral("%1-%2-%3 %4[%5]")
+                                 .arg(db::fieldInt(row.value(0)))
+                                 .arg(db::fieldInt(row.value(1)), 2, 10, QChar(u'0'))
+                                 .arg(db::fieldInt(row.value(2)), 2, 10, QChar(u'0'))
+                                 .arg(db::fieldInt(row.value(4)))
+                                 .arg(db::fieldInt(row.value(3)));
+        qWarning().noquote() << QStringLiteral(
+                                    "the held slip %1 that the sale written at %2 %3 was recalled from is no "
+                                    "longer on the main database")
+                                    .arg(slip, sale.GsPctWrtDate, sale.GsPctWrtTime);
+        noticesTold.push_back(
+            QStringLiteral(
+                "* 오프라인 중 판매한 대기전표(%1)가 다른 계산대에서 이미 처리되었습니다 : 관리자에게 확인하세요 !")
+                .arg(slip));
+    }
+}
+
+void dropHeldSlipsOf(const TPanChit& sale)
+{
+    goPosConn.execute(QStringLiteral("DELETE FROM WatCloseCs WHERE WclPosNo = ? AND WclWrtDate = ? AND WclWrtTime = ?"),
+                      {sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime});
+}
+
+// The closes whose sale is not queued (on the main database already, or closed by no sale: a
+// held slip parked again): each copy is deleted there, in one main and one POS transaction.
+void sendLeftHeldCloses()
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT ") + kWatCloseColumns +
+        QStringLiteral(" FROM WatCloseCs W WHERE NOT EXISTS (SELECT 1 FROM PanChit C WHERE C.PctPosNo = W.WclPosNo AND "
+                       "C.PctWrtDate = W.WclWrtDate AND C.PctWrtTime = W.WclWrtTime AND C.PctDay > 0 AND "
+                       "C.PctChtNo > 0)"));
+    if (rs.rows().empty())
+        return;
+    {
+        db::Transaction mainTx(goMainConn);
+        for (const QVariantList& row : rs.rows())
+            deleteHeldCopyOnMain(row);
+        mainTx.commit();
+    }
+    db::Transaction posTx(goPosConn);
+    for (const QVariantList& row : rs.rows())
+        goPosConn.execute(QStringLiteral("DELETE FROM WatCloseCs WHERE WclYear = ? AND WclMon = ? AND WclDay = ? AND "
+                                         "WclWatPosNo = ? AND WclChtNo = ?"),
+                          row);
+    posTx.commit();
+}
+
 void insertSale()
 {
     PanGodsWrBuf = PanGodsRdBuf;
@@ -582,6 +656,7 @@ void insertSale()
     InsertPanCard(0);
     if (PanChitWrBuf.GcPctHab < Currency())
         sendReturnLinks(PanChitRdBuf);
+    closeHeldSlipsOf(PanChitRdBuf);
     if (!PanChitWrBuf.GcPctCstKey.isZero())
         customerSales.push_back({PanChitWrBuf, PanListWrBuf});
 }
@@ -609,6 +684,7 @@ void dropSale(const TPanChit& row, int landed)
                           "PanList WHERE PclYear = ? AND PclMon = ? AND PclDay = ? AND PclChtNo = ?",
                           "PanCard WHERE PcdYear = ? AND PcdMon = ? AND PcdDay = ? AND PcdChtNo = ?"})
         goPosConn.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t), key);
+    dropHeldSlipsOf(row);
     // The sale's queued cash receipts follow its number on the main database; PmoSss3 marks a
     // receipt that already did (another sale may take the old number of this one meanwhile).
     goPosConn.execute(QStringLiteral("UPDATE PanMoney SET PmoChtNo = ?, PmoSss3 = 1 WHERE PmoYear = ? AND PmoMon = ? "
@@ -784,6 +860,7 @@ void PanDataSend()
     pendingDrop = nullptr;
     sendTable(saleQueue());
     sendLeftReturnLinks();
+    sendLeftHeldCloses();
     repointLaterReceipts();
 
     Queue<TPanMoney> money = plainQueue<TPanMoney>(

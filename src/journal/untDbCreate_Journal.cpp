@@ -50,6 +50,21 @@ const db::ColumnSpec kPanBack[] = {
     {u"PbkRtnWrtDate", Char, 8, NL}, {u"PbkRtnWrtTime", Char, 8, NL}, {u"PbkRtnDate", Char, 8, NL},
 };
 
+// A held slip closed while the main database was away, its copy there still to be deleted: the
+// held slip (its day, counter and number) and the sale that closed it (this counter's number, the
+// sale's write date and time), so that the send deletes the copy in that sale's main transaction.
+const db::ColumnSpec kWatCloseCs[] = {
+    {u"WclYear", Int, 0, NN},  {u"WclMon", Int, 0, NN},   {u"WclDay", Int, 0, NN},      {u"WclWatPosNo", Int, 0, NN},
+    {u"WclChtNo", Int, 0, NN}, {u"WclPosNo", Int, 0, NL}, {u"WclWrtDate", Char, 8, NL}, {u"WclWrtTime", Char, 8, NL},
+};
+
+// The coins a sale owes its customer (payment/untCoinsOwed.h): the sale's write date and time,
+// the won owed, 1 once the dispenser was asked for them, and when they were recorded.
+const db::ColumnSpec kCoinOweCs[] = {
+    {u"CowWrtDate", Char, 8, NN}, {u"CowWrtTime", Char, 8, NN}, {u"CowAmount", Int, 0, NL},
+    {u"CowAsked", Int, 0, NL},    {u"CowTime", Char, 19, NL},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -159,6 +174,18 @@ void AddJournalTables(std::vector<TableDef>& out)
         TableDef& t = AddTable(out, 56, u"PanBack", kPanBack);
         t.keys = {PrimaryKey(u"PK_PanBack", {u"PbkPosNo", u"PbkWrtDate", u"PbkWrtTime"})};
         t.indexes = {LookupIndex(u"IX_PanBack_Rtn", {u"PbkRtnPosNo", u"PbkRtnWrtDate", u"PbkRtnWrtTime"})};
+    }
+    // 57 WatCloseCs: the counter's own: held slips' main copies the send is to delete
+    {
+        TableDef& t = AddTable(out, 57, u"WatCloseCs", kWatCloseCs);
+        t.keys = {PrimaryKey(u"PK_WatCloseCs", {u"WclYear", u"WclMon", u"WclDay", u"WclWatPosNo", u"WclChtNo"})};
+        t.onMain = false;
+    }
+    // 58 CoinOweCs: the counter's own: coins owed by sales, until the dispenser paid them
+    {
+        TableDef& t = AddTable(out, 58, u"CoinOweCs", kCoinOweCs);
+        t.keys = {PrimaryKey(u"PK_CoinOweCs", {u"CowWrtDate", u"CowWrtTime"})};
+        t.onMain = false;
     }
 
     // TemChit, TemGods (main database only): every counter's held slips of the day, copies of

@@ -726,6 +726,19 @@ void DeleteTemGodsByKey(int year, int mon, int day, int posNo, int chtNo)
     deleteMainCopyRows(QStringLiteral("TemGods"), QStringLiteral("Wcg"), year, mon, day, posNo, chtNo);
 }
 
+void QueueTemChitDelete(int year, int mon, int day, int posNo, int chtNo, const QString& saleWrtDate,
+                        const QString& saleWrtTime)
+{
+    const QVariantList key{year, mon, day, posNo, chtNo};
+    goPosConn.execute(QStringLiteral("DELETE FROM WatCloseCs WHERE WclYear = ? AND WclMon = ? AND WclDay = ? AND "
+                                     "WclWatPosNo = ? AND WclChtNo = ?"),
+                      key);
+    goPosConn.execute(
+        QStringLiteral("INSERT INTO WatCloseCs (WclYear, WclMon, WclDay, WclWatPosNo, WclChtNo, WclPosNo, "
+                       "WclWrtDate, WclWrtTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        key + QVariantList{giSetPosNo, saleWrtDate, saleWrtTime});
+}
+
 void DeleteWatChitCs(int year, int mon, int day, int chtNo)
 {
     deleteSlipRows(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral("Wct"), year, mon, day, chtNo);

@@ -300,6 +300,12 @@ void CloseWatChitCs(int year, int mon, int day, int chtNo);
 void DeleteTemChitWithGods(int year, int mon, int day, int posNo, int chtNo);
 void DeleteTemChitByKey(int year, int mon, int day, int posNo, int chtNo);
 void DeleteTemGodsByKey(int year, int mon, int day, int posNo, int chtNo);
+// Offline: the copy of that held slip of counter posNo is deleted from the main database by the
+// send, in the main transaction of this counter's sale written at saleWrtDate and saleWrtTime
+// (or, when that sale is not queued, with the first send after). On goPosConn, inside the
+// caller's transaction.
+void QueueTemChitDelete(int year, int mon, int day, int posNo, int chtNo, const QString& saleWrtDate,
+                        const QString& saleWrtTime);
 void DeleteWatChitCs(int year, int mon, int day, int chtNo);
 void DeleteWatGodsCs(int year, int mon, int day, int chtNo);
 

@@ -9,6 +9,7 @@
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCoinOut.h"
+#include "payment/untCoinsOwed.h"
 #include "payment/untMoneyTender.h"
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
@@ -782,6 +783,8 @@ void prepareAndWrite()
 
     if (!gPaymentHooks.writePanSale)
         throw std::logic_error("the sale writer is not wired");
+    // Kept before the write begins: whatever finishes the sale pays them.
+    RecordOwedCoins(IdentityOf(s), s.GcPctCGum);
     for (int attempt = 1;; ++attempt) {
         if (gPaymentHooks.writePanSale() == 1)
             return;
@@ -832,11 +835,7 @@ void CashPanWrite(bool printNotChecked)
         if (giSetDrawAuto == 0 || s.GcPctCard != s.GcPctHab)
             CashDrawOpen(0);
     });
-    afterWrite("paying out coins", [&s] {
-        const int coins = PaymentSplit::coinsOf(s.GcPctCGum);
-        if (coins > 0)
-            CoinOutExecute(0, Currency(coins));
-    });
+    PayOwedCoins(IdentityOf(s));
     if (printNotChecked)
         giCashPrintNot = 1;
     if (giCashPrintNot == 1 || !AskForReceipt())

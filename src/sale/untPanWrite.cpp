@@ -1191,11 +1191,16 @@ void AutoDeleteWatSlip()
     const int mon = StrToLng(StrMid(gsWdpDate, 5, 2));
     const int day = StrToLng(StrMid(gsWdpDate, 7, 2));
     const QString detail = QStringLiteral("대기삭제(자동)");
-    if (giWdpPosNo == 0) {
-        CloseWatChitCs(year, mon, day, giWdpChtNo);
-        WritePosLog(11, QStringLiteral("대기삭제"), detail, gsWdpDate, giWdpChtNo);
-    } else if (giDbOnLine == 1) {
+    const bool own = giWdpPosNo == 0;
+    if (own)
+        CloseWatChitCs(year, mon, day, giWdpChtNo);  // with its main copy while online
+    else if (giDbOnLine == 1)
         DeleteTemChitWithGods(year, mon, day, giWdpPosNo, giWdpChtNo);
-        WritePosLog(11, QStringLiteral("대기삭제[%1]").arg(giWdpPosNo), detail, gsWdpDate, giWdpChtNo);
-    }
+    // Offline the main database's copy waits in the queue with the sale, so that the sale never
+    // reaches the main database while the held slip can still be recalled there.
+    if (giDbOnLine != 1)
+        QueueTemChitDelete(year, mon, day, own ? giSetPosNo : giWdpPosNo, giWdpChtNo, PanChitCsBuf.GsPctWrtDate,
+                           PanChitCsBuf.GsPctWrtTime);
+    WritePosLog(11, own ? QStringLiteral("대기삭제") : QStringLiteral("대기삭제[%1]").arg(giWdpPosNo), detail,
+                gsWdpDate, giWdpChtNo);
 }

@@ -174,7 +174,8 @@ int ResumePendingSale();
 void KeyResumedSlip();
 
 // Disposes of the restored held slip once the sale is finished or parked: this counter's is
-// closed (its main copy deleted online), another counter's deleted from the main database only
-// while online. The marker stays; callers clear it. The sale writer runs it inside the sale's
-// own transactions; the hold runs it after parking the sale.
+// closed, and the main database's copy (this counter's or another's) deleted; offline that delete
+// is queued with the sale in the buffers (QueueTemChitDelete). The marker stays; callers clear
+// it. The sale writer runs it inside the sale's own transactions; the hold runs it after parking
+// the sale.
 void AutoDeleteWatSlip();

@@ -31,7 +31,7 @@ inline const QStringList kPosTables{
     QStringLiteral("TemDepsCs"),   QStringLiteral("TemData"),   QStringLiteral("PosLogs"),
     QStringLiteral("KibRegistry"), QStringLiteral("PanChit"),   QStringLiteral("PanGods"),
     QStringLiteral("PanList"),     QStringLiteral("PanCard"),   QStringLiteral("PanMoney"),
-    QStringLiteral("DlvChit"),     QStringLiteral("PanBack")};
+    QStringLiteral("DlvChit"),     QStringLiteral("PanBack"),   QStringLiteral("WatCloseCs")};
 inline const QStringList kMainTables{QStringLiteral("PsnCode"), QStringLiteral("TemData"),
                                      QStringLiteral("TemChit"), QStringLiteral("TemGods"),
                                      QStringLiteral("PosLogs"), QStringLiteral("KibRegistry")};

@@ -14,6 +14,7 @@
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
@@ -334,6 +335,69 @@ TEST_P(FKeys, HoldingParksTheSaleAndRecallingRestoresItWithItsMarker)
     EXPECT_EQ(all.title, QStringLiteral("대기복원(전체)"));
     EXPECT_EQ(all.number, kPosNo);
     EXPECT_EQ(wdpChtNo, QStringLiteral("%1[%2]").arg(second).arg(kPosNo));
+}
+
+// A held slip recalled online and paid while the main database is away: the main database's copy
+// goes with the sale when the send takes it, never later, so that no counter recalls and sells it
+// again once the sale is there. One gone meanwhile (taken on another counter) is told.
+TEST_P(FKeys, AHeldSlipPaidOfflineLeavesTheMainDatabaseWithItsSale)
+{
+    struct Case {
+        const char* name;
+        int heldBy;          // the counter that held it
+        bool goneMeanwhile;  // its copy on the main database deleted before the send
+    };
+    const Case cases[] = {
+        {"another counter's", 2, false},
+        {"this counter's own", kPosNo, false},
+        {"another counter's, taken there meanwhile", 2, true},
+    };
+    cashDialog = [] {
+        CashOpen();
+        PaymentSplit(gCash).leaveReceived(gCash.gcCashHab);
+        EXPECT_EQ(CashWriteExecute(false, true), CashWriteResult::Written);
+    };
+    const QString text = dbs_->mainText();
+    int sales = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        goMainConn.open(text);
+        giDbOnLine = 1;
+        giSetPosNo = c.heldBy;
+        putSale(2);
+        callHook(gEntryKeyActions.HoldOrRecallSale);
+        const int heldNo = logRows(4).back().chtNo;
+        ASSERT_EQ(mainRows(QStringLiteral("TemChit"), QStringLiteral("WctPosNo = ?"), {c.heldBy}), 1);
+        giSetPosNo = kPosNo;
+        gSdiLaunchers.showWatHelp = [&] {
+            gsWatHelpChit = kToday;
+            giWatHelpChtNo = heldNo;
+            giWatHelpPosNo = c.heldBy == kPosNo ? 0 : c.heldBy;
+        };
+        callHook(gEntryKeyActions.HoldOrRecallSale);
+        ASSERT_EQ(CountSaleLines(), 2);
+
+        TwoDatabases::goOffline();
+        setWorkClock(QStringLiteral("11%1000").arg(sales));
+        StartPayment();
+        EXPECT_EQ(CountSaleLines(), 0);
+        ++sales;
+        goMainConn.open(text);
+        giDbOnLine = 1;
+        if (c.goneMeanwhile)
+            goMainConn.execute(QStringLiteral("DELETE FROM TemChit"));
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), sales - 1);
+        TakeSendNotices();
+        PanDataSend();
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), sales);
+        EXPECT_EQ(mainRows(QStringLiteral("TemChit")) + mainRows(QStringLiteral("TemGods")), 0);
+        EXPECT_EQ(posRows(QStringLiteral("WatCloseCs")), 0);
+        const QStringList told = TakeSendNotices();
+        EXPECT_EQ(told.size(), c.goneMeanwhile ? 1 : 0) << told.join(u'|').toStdString();
+        // A second send changes nothing.
+        PanDataSend();
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), sales);
+    }
 }
 
 TEST_P(FKeys, AFailedHoldLeavesTheEntryLineAlive)

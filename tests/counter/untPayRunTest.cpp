@@ -129,14 +129,15 @@ TEST_P(PayRun, APaidSaleIsJournalledWithItsSnapshotAndClearsTheScreen)
     EXPECT_EQ(sale->wav, wav);
 }
 
-TEST_P(PayRun, ARestoredHeldSlipGoesWithThePaidSaleOnlyWhereItCan)
+TEST_P(PayRun, ARestoredHeldSlipGoesWithThePaidSale)
 {
     struct Case {
         int posNo;
         bool offline;
         const char16_t* title;  // journal 11, empty: none
     };
-    const Case cases[] = {{0, false, u"대기삭제"}, {5, false, u"대기삭제[5]"}, {5, true, u""}, {0, true, u"대기삭제"}};
+    const Case cases[] = {
+        {0, false, u"대기삭제"}, {5, false, u"대기삭제[5]"}, {5, true, u"대기삭제[5]"}, {0, true, u"대기삭제"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.posNo * 10 + (c.offline ? 1 : 0));
         sale.reset();
@@ -163,6 +164,10 @@ TEST_P(PayRun, ARestoredHeldSlipGoesWithThePaidSaleOnlyWhereItCan)
         }
         const bool ownClosed = c.posNo == 0;
         EXPECT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 1")), ownClosed ? 1 : 0);
+        // Offline the main database's copy waits in the queue with the sale.
+        EXPECT_EQ(posRows(QStringLiteral("WatCloseCs"), QStringLiteral("WclWatPosNo = ? AND WclChtNo = ?"),
+                          {c.posNo == 0 ? kPosNo : c.posNo, held}),
+                  c.offline ? 1 : 0);
         EXPECT_TRUE(gsWdpDate.isEmpty());
         EXPECT_EQ(giWdpChtNo, 0);
         EXPECT_TRUE(wdpChtNo.isEmpty());

@@ -10,11 +10,14 @@
 #include "counter/untSdiMain.h"
 #include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
+#include "payment/untCoinOut.h"
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
+#include "platform/SystemTestSupport.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
@@ -153,6 +156,159 @@ TEST_P(SaleRetry, ASalePaidAgainFromTheScreenAfterAFailedWriteIsWrittenOnce)
         EXPECT_EQ(mainSales(time), 1);
         EXPECT_EQ(journalSales(time), 1);
         EXPECT_EQ(intents(), 0);
+    }
+}
+
+// The coin part of the change (2,500 received on 2,003: 490 won) is paid once by the dispenser,
+// whatever finishes the sale: the window, the next start after a crash cut the payout off, the
+// settle of an attempt whose answer was lost. A dispenser that fails leaves the coins owed and
+// says so; a sale that never happened owes nothing.
+TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
+{
+    payOnce();
+    payFromScreen(QStringLiteral("090000"));
+    const QList<int> commits = writeCommits();
+    ASSERT_EQ(commits.size(), 3);
+    giSetCoin = 2;
+    giSetCoinPortNo = 7;
+    SelectCoinOnOff = 0;
+    payment::coinReplyTimeoutMs = 500;
+    QStringList messages;
+    gfnShowMessage = [&messages](const QString& text) { messages << text; };
+    struct Reset {
+        ~Reset()
+        {
+            gfnShowMessage = nullptr;
+            payment::coinReplyTimeoutMs = 3000;
+            giSetCoin = 0;
+        }
+    } reset;
+    struct Dispenser {
+        explicit Dispenser(const char* mode) : peer(QStringLiteral("coin_dispenser"), {QString::fromLatin1(mode)})
+        {
+            SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN7"), QString::number(peer.port()));
+        }
+        platformtest::AgentPeer peer;
+    };
+    const QStringList once{QStringLiteral("out 490")};
+    const auto owed = [] { return posRows(QStringLiteral("CoinOweCs")); };
+    // The run ends (the process gone); the next one starts.
+    const auto restart = [] {
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        ResumeSaleAtStart();
+    };
+    const auto payWith = [this](const QString& time, const std::function<void()>& around = {}) {
+        told.clear();
+        cashDialog = [this] {
+            CashOpen();
+            PaymentSplit(gCash).leaveReceived(Currency(2500));
+            told.push_back(pressWrite());
+        };
+        setWorkClock(time);
+        putSale(2);
+        if (around)
+            around();
+        StartPayment();
+    };
+    // The next two starts: the coins paid at the first, nothing more at the second.
+    const auto paidOnceOverTwoStarts = [&](auto& d) {
+        restart();
+        EXPECT_EQ(d.peer.lines(), once);
+        restart();
+        EXPECT_EQ(d.peer.lines(), once);
+        EXPECT_EQ(owed(), 0);
+    };
+    // Paid with a dispenser that drops the line when asked: nothing paid, the coins owed.
+    const auto paidWithABrokenDispenser = [&](const QString& time) {
+        messages.clear();
+        {
+            Dispenser broken("drop");
+            payWith(time);
+            EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+            EXPECT_EQ(broken.peer.lines(), once);
+        }
+        EXPECT_EQ(owed(), 1);
+    };
+
+    {
+        SCOPED_TRACE("paid by the window");
+        Dispenser d("pay");
+        ASSERT_TRUE(d.peer.ready());
+        payWith(QStringLiteral("100000"));
+        EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+        restart();
+        EXPECT_EQ(d.peer.lines(), once);
+        EXPECT_EQ(owed(), 0);
+    }
+    {
+        SCOPED_TRACE("a crash between the write and the payout");
+        Dispenser d("pay");
+        payWith(QStringLiteral("110000"), [] {
+            gPaymentHooks.writePanSale = []() -> int {
+                EXPECT_EQ(WritePanSale(), 1);
+                throw std::runtime_error("the process ends here");
+            };
+        });
+        gPaymentHooks.writePanSale = [] { return WritePanSale(); };
+        EXPECT_EQ(journalSales(QStringLiteral("110000")), 1);
+        EXPECT_TRUE(d.peer.lines().isEmpty());
+        paidOnceOverTwoStarts(d);
+    }
+    {
+        SCOPED_TRACE("settled after the main commit's answer was lost");
+        Dispenser d("pay");
+        payWith(QStringLiteral("120000"), [&commits] {
+            db::fault::arm(QStringLiteral("sale-write"), commits[1], db::fault::Action::UnknownOutcome);
+        });
+        db::fault::disarm();
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        EXPECT_TRUE(d.peer.lines().isEmpty());
+        ClearSale();  // the cashier gives up: the settle finds the sale on the main database
+        EXPECT_EQ(journalSales(QStringLiteral("120000")), 1);
+        EXPECT_EQ(d.peer.lines(), once);
+        SettleOpenSales();
+        restart();
+        EXPECT_EQ(d.peer.lines(), once);
+        EXPECT_EQ(owed(), 0);
+    }
+    {
+        SCOPED_TRACE("the dispenser fails");
+        paidWithABrokenDispenser(QStringLiteral("130000"));
+        EXPECT_TRUE(messages.contains(
+            QStringLiteral("* 동전 490원이 지급되지 않았습니다 (판매 2026-12-12 13:00:00) : 다음 시작때 "
+                           "다시 지급합니다 !")))
+            << messages.join(u'|').toStdString();
+        Dispenser d("pay");
+        paidOnceOverTwoStarts(d);
+    }
+    {
+        SCOPED_TRACE("a crash while the dispenser was asked");
+        paidWithABrokenDispenser(QStringLiteral("133000"));
+        // The state such a crash leaves: the row marked as asked, no answer kept.
+        goPosConn.execute(QStringLiteral("UPDATE CoinOweCs SET CowAsked = 1"));
+        messages.clear();
+        Dispenser d("pay");
+        restart();
+        EXPECT_TRUE(d.peer.lines().isEmpty());
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral("* 동전 490원 지급 여부를 알 수 없습니다 (판매 2026-12-12 13:30:00) : "
+                                             "동전지급기를 확인하세요 !")});
+        EXPECT_EQ(owed(), 0);
+    }
+    {
+        SCOPED_TRACE("an attempt that never reached the main database, dropped");
+        Dispenser d("pay");
+        payWith(QStringLiteral("140000"),
+                [&commits] { db::fault::arm(QStringLiteral("sale-write"), commits[0] + 1, db::fault::Action::Fail); });
+        db::fault::disarm();
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        ClearSale();
+        restart();
+        EXPECT_EQ(journalSales(QStringLiteral("140000")), 0);
+        EXPECT_TRUE(d.peer.lines().isEmpty());
+        EXPECT_EQ(owed(), 0);
     }
 }
 

@@ -213,6 +213,8 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         {54, "KzbCardCs", 7, 4, "PK_KzbCardCs(KzbSelt,KzbDate,KzbCmNo)"},
         {55, "VanJobCs", 12, 1, "PK_VanJobCs(VjbNo)"},
         {56, "PanBack", 9, 3, "PK_PanBack(PbkPosNo,PbkWrtDate,PbkWrtTime)"},
+        {57, "WatCloseCs", 8, 5, "PK_WatCloseCs(WclYear,WclMon,WclDay,WclWatPosNo,WclChtNo)"},
+        {58, "CoinOweCs", 5, 2, "PK_CoinOweCs(CowWrtDate,CowWrtTime)"},
         {0, "BarCode", 3, 2, ""},
         {0, "TemChit", 120, 5, "PK_TemChit(WctYear,WctMon,WctDay,WctPosNo,WctChtNo)"},
         {0, "TemGods", 45, 7, "PK_TemGods(WcgYear,WcgMon,WcgDay,WcgPosNo,WcgChtNo,WcgSeqNo)"},
@@ -235,7 +237,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         for (const TableKeyDef& k : t.keys)
             (k.primary ? primaries : uniques) += r.no != 0;
     }
-    EXPECT_EQ(primaries, 52);
+    EXPECT_EQ(primaries, 54);
     EXPECT_EQ(uniques, 7);
 }
 

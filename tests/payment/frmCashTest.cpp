@@ -66,6 +66,10 @@ protected:
     void SetUp() override
     {
         PaymentState::SetUp();
+        // The counter's own database: the coins a sale owes are kept there before its write.
+        pos_ = std::make_unique<testsupport::TempDatabase>(db::Engine::SQLite);
+        goPosConn.open(pos_->connectionText());
+        CheckDbTables(goPosConn);
         form_ = std::make_unique<TCashFrm>();
         CashFrm = form_.get();
         giSetCoin = 2;
@@ -81,6 +85,8 @@ protected:
             return std::unique_ptr<payment::CoinDispenser>(std::make_unique<payment::AgentCoinDispenser>());
         };
         PaymentState::TearDown();
+        goPosConn.close();
+        pos_.reset();
     }
     static void sale(int total) { paymenttest::fillSlip(Currency(total)); }
     static void press(Qt::Key key)
@@ -90,6 +96,7 @@ protected:
     }
     static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
+    std::unique_ptr<testsupport::TempDatabase> pos_;
     std::unique_ptr<TCashFrm> form_;
     std::vector<int> coins_;
 };
@@ -133,6 +140,9 @@ TEST_F(CashDialog, AnErrorWhileOpeningClosesTheWindow)
 TEST_F(CashDialog, PaidWithChangeAndTheCoinsPaidOut)
 {
     sale(12340);
+    // The sale's identity, as the screen takes it when the payment starts: its coins are owed under it.
+    PanChitCsBuf.GsPctWrtDate = QStringLiteral("20261212");
+    PanChitCsBuf.GsPctWrtTime = QStringLiteral("101010");
     ModalScript script;
     QString change;
     script.onNextDialog([&](QDialog&) {
@@ -147,6 +157,7 @@ TEST_F(CashDialog, PaidWithChangeAndTheCoinsPaidOut)
     EXPECT_EQ(seen_.writes, 1);
     EXPECT_EQ(seen_.writtenCGum, Currency(660));
     EXPECT_EQ(coins_, std::vector<int>{660});
+    EXPECT_EQ(db::fieldInt(goPosConn.scalar(QStringLiteral("SELECT COUNT(*) FROM CoinOweCs"))), 0);
     EXPECT_EQ(gsDspCashHab, QString());  // the mirror is the display's until the next show
 }
 

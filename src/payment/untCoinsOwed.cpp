@@ -1,0 +1,146 @@
+#include "payment/untCoinsOwed.h"
+
+#include "foundation/untCommons.h"
+#include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
+#include "foundation/untValues.h"
+#include "payment/untCash.h"
+#include "payment/untCoinOut.h"
+#include "platform/CaughtError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Record.h"
+#include "sale/untPanme.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <optional>
+
+namespace {
+
+struct OwedCoins {
+    SaleIdentity identity;
+    int amount = 0;
+    bool asked = false;
+};
+
+std::optional<OwedCoins> readOwed(const SaleIdentity& id)
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT CowAmount, CowAsked FROM CoinOweCs WHERE CowWrtDate = ? AND CowWrtTime = ?"),
+        {id.date, id.time});
+    if (rs.Eof())
+        return std::nullopt;
+    const QVariantList& r = rs.rows().front();
+    return OwedCoins{id, db::fieldInt(r.value(0)), db::fieldInt(r.value(1)) != 0};
+}
+
+void deleteOwed(const SaleIdentity& id)
+{
+    goPosConn.execute(QStringLiteral("DELETE FROM CoinOweCs WHERE CowWrtDate = ? AND CowWrtTime = ?"),
+                      {id.date, id.time});
+}
+
+void setOwed(const SaleIdentity& id, int amount, int asked)
+{
+    goPosConn.execute(
+        QStringLiteral("UPDATE CoinOweCs SET CowAmount = ?, CowAsked = ? WHERE CowWrtDate = ? AND CowWrtTime = ?"),
+        {amount, asked, id.date, id.time});
+}
+
+// "2026-12-12 13:00:00": the sale as the cashier reads it.
+QString saleText(const SaleIdentity& id) { return Date8To10(id.date) + u' ' + Time6To8(id.time); }
+
+void tellOwed(const QString& text)
+{
+    qWarning().noquote() << text;
+    if (gfnShowMessage)
+        gfnShowMessage(text);
+}
+
+bool saleWritten(const SaleIdentity& id)
+{
+    const QVariant v = goPosConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctWrtDate = ? AND "
+                                                       "PctWrtTime = ? AND PctYear <> 0 AND PctPosNo = ?"),
+                                        {id.date, id.time, giSetPosNo});
+    return db::fieldInt(v) > 0;
+}
+
+// The dispenser asked once for what the row owes; the row marked first, in a commit of its own.
+void pay(const OwedCoins& owed)
+{
+    const SaleIdentity& id = owed.identity;
+    if (owed.asked) {
+        // Asked before, and its answer never came back: the coins may have left.
+        deleteOwed(id);
+        tellOwed(QStringLiteral("* 동전 %1원 지급 여부를 알 수 없습니다 (판매 %2) : 동전지급기를 확인하세요 !")
+                     .arg(owed.amount)
+                     .arg(saleText(id)));
+        return;
+    }
+    setOwed(id, owed.amount, 1);
+    const int answer = CoinOutExecute(1, Currency(owed.amount));
+    if (answer == 0) {
+        deleteOwed(id);
+        return;
+    }
+    // Short: what was not paid stays owed; no answer at all: nothing left the dispenser.
+    const int left = answer > 0 ? owed.amount - CoinsPaidOut(Currency(owed.amount), answer) : owed.amount;
+    setOwed(id, left, 0);
+    tellOwed(QStringLiteral("* 동전 %1원이 지급되지 않았습니다 (판매 %2) : 다음 시작때 다시 지급합니다 !")
+                 .arg(left)
+                 .arg(saleText(id)));
+}
+
+}  // namespace
+
+void RecordOwedCoins(const SaleIdentity& identity, Currency change)
+{
+    if (identity.empty())
+        return;
+    const int coins = PaymentSplit::coinsOf(change);
+    const bool owes = coins > 0 && giSetCoin == 2 && SelectCoinOnOff != 1;
+    // A sale without coins costs no commit: only an earlier attempt's row is removed.
+    if (!owes) {
+        if (readOwed(identity))
+            deleteOwed(identity);
+        return;
+    }
+    db::Transaction pos(goPosConn);
+    deleteOwed(identity);
+    goPosConn.execute(QStringLiteral("INSERT INTO CoinOweCs (CowWrtDate, CowWrtTime, CowAmount, CowAsked, CowTime) "
+                                     "VALUES (?, ?, ?, 0, ?)"),
+                      {identity.date, identity.time, coins,
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    pos.commit();
+}
+
+void PayOwedCoins(const SaleIdentity& identity) noexcept
+{
+    try {
+        if (const std::optional<OwedCoins> owed = readOwed(identity))
+            pay(*owed);
+    } catch (...) {
+        platform::logCaughtError("paying the coins a sale owes");
+    }
+}
+
+void SettleOwedCoins() noexcept
+{
+    try {
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral("SELECT CowWrtDate, CowWrtTime FROM CoinOweCs ORDER BY CowWrtDate, CowWrtTime"));
+        for (const QVariantList& r : rs.rows()) {
+            const SaleIdentity id{db::fieldText(r.value(0)).trimmed(), db::fieldText(r.value(1)).trimmed()};
+            if (saleWritten(id)) {
+                PayOwedCoins(id);
+            } else if (SaleIntentCommit(id) < 0) {
+                qInfo().noquote() << QStringLiteral("the sale written at %1 %2 came to nothing: its coins are not owed")
+                                         .arg(id.date, id.time);
+                deleteOwed(id);
+            }
+        }
+    } catch (...) {
+        platform::logCaughtError("settling the coins sales owe");
+    }
+}

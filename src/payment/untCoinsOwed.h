@@ -1,0 +1,26 @@
+#pragma once
+// The coins a sale owes its customer: the coin part of the change that the coin dispenser pays
+// once the sale is written. The amount is kept on the POS database (CoinOweCs, under the sale's
+// identity) in a commit of its own before the sale's write begins, so that a sale finished by
+// anything else than its payment window (the settle at start, on the timer, of the next sale) or
+// whose payout a crash cut off still pays its coins, once:
+// - paid: the row goes; coins short: the shortfall stays owed; the dispenser failing or absent:
+//   the cashier is told, the whole amount stays owed and is paid at the next settle or start;
+// - the row is marked before the dispenser is asked: a row found marked (the answer never came
+//   back) is not paid again: the cashier is told to check the dispenser, and it goes;
+// - a sale whose attempt came to nothing (never written, its intent gone) owes nothing: its row
+//   goes unpaid.
+
+#include "platform/Currency.h"
+#include "sale/untPanSnapshot.h"
+
+// The coins the sale with that identity will owe when it is written: the coin part of its change
+// when the coin dispenser is set up and the sales screen's coin switch is on, otherwise none
+// (an earlier attempt's row goes). Throws db::DbError (the write does not begin then).
+void RecordOwedCoins(const SaleIdentity& identity, Currency change);
+// The written sale with that identity pays the coins it owes, if any; every failure is told or
+// logged.
+void PayOwedCoins(const SaleIdentity& identity) noexcept;
+// Every row kept: its sale written, it is paid; its sale's attempt still open, it waits; else it
+// goes unpaid. At start and after the settle of parked sales.
+void SettleOwedCoins() noexcept;
