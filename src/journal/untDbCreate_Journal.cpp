@@ -50,6 +50,21 @@ const db::ColumnSpec kPanBack[] = {
     {u"PbkRtnWrtDate", Char, 8, NL}, {u"PbkRtnWrtTime", Char, 8, NL}, {u"PbkRtnDate", Char, 8, NL},
 };
 
+// One money action of a counter (a sale, a return, a payment onto a credit slip, a cash receipt
+// or points for a stored slip), by the counter and the attempt number it took when it was first
+// committed to: the slip it landed on and the digest of the rows it wrote.
+const db::ColumnSpec kPanAttempt[] = {
+    {u"PatPosNo", Int, 0, NN},    {u"PatAttNo", Int, 0, NN},    {u"PatKind", Int, 0, NL},  {u"PatYear", Int, 0, NL},
+    {u"PatMon", Int, 0, NL},      {u"PatDay", Int, 0, NL},      {u"PatChtNo", Int, 0, NL}, {u"PatDigest", Char, 64, NL},
+    {u"PatWrtDate", Char, 8, NL}, {u"PatWrtTime", Char, 8, NL},
+};
+
+// The counter's last attempt number given (one row per counter number).
+const db::ColumnSpec kAttSeqCs[] = {
+    {u"AsqPosNo", Int, 0, NN},
+    {u"AsqLastNo", Int, 0, NN},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -159,6 +174,21 @@ void AddJournalTables(std::vector<TableDef>& out)
         TableDef& t = AddTable(out, 56, u"PanBack", kPanBack);
         t.keys = {PrimaryKey(u"PK_PanBack", {u"PbkPosNo", u"PbkWrtDate", u"PbkWrtTime"})};
         t.indexes = {LookupIndex(u"IX_PanBack_Rtn", {u"PbkRtnPosNo", u"PbkRtnWrtDate", u"PbkRtnWrtTime"})};
+    }
+
+    // 57 PanAttempt: the attempts of money actions, one row per attempt written; on the main
+    // database its key (counter, attempt number) refuses a second copy of an attempt and answers
+    // whether an attempt landed; on the POS database it queues the rows of the attempts written
+    // offline, which the send takes with their slips.
+    {
+        TableDef& t = AddTable(out, 57, u"PanAttempt", kPanAttempt);
+        t.keys = {PrimaryKey(u"PK_PanAttempt", {u"PatPosNo", u"PatAttNo"})};
+    }
+    // 58 AttSeqCs: the counter's own: the attempt numbers given, never given again
+    {
+        TableDef& t = AddTable(out, 58, u"AttSeqCs", kAttSeqCs);
+        t.keys = {PrimaryKey(u"PK_AttSeqCs", {u"AsqPosNo"})};
+        t.onMain = false;
     }
 
     // TemChit, TemGods (main database only): every counter's held slips of the day, copies of

@@ -29,6 +29,7 @@
 // shows it and keeps the sale on the screen. Result 0 only when the online mode changed while
 // the writer ran (both rolled back; the caller writes again).
 
+#include "journal/untAttempt.h"
 #include "journal/untDbPanme.h"
 #include "sale/untPanSnapshot.h"
 
@@ -150,9 +151,6 @@ bool CreditPaymentWaitsForMain();
 // "not on main" and is no longer unsettled. True also when the question fails (logged).
 bool SaleAttemptUnsettled(const TPanChitCs& h, int mode) noexcept;
 
-// What is known of an earlier attempt at a sale after a failure: it never reached the main
-// database (void), it is there, or the main database cannot be asked now.
-enum class AttemptOutcome { Absent, OnMain, Unknown };
 // The attempt with that identity looked up on the main database while online; Unknown offline
 // or when the look-up fails (logged).
 AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept;

@@ -213,6 +213,8 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         {54, "KzbCardCs", 7, 4, "PK_KzbCardCs(KzbSelt,KzbDate,KzbCmNo)"},
         {55, "VanJobCs", 12, 1, "PK_VanJobCs(VjbNo)"},
         {56, "PanBack", 9, 3, "PK_PanBack(PbkPosNo,PbkWrtDate,PbkWrtTime)"},
+        {57, "PanAttempt", 10, 2, "PK_PanAttempt(PatPosNo,PatAttNo)"},
+        {58, "AttSeqCs", 2, 2, "PK_AttSeqCs(AsqPosNo)"},
         {0, "BarCode", 3, 2, ""},
         {0, "TemChit", 120, 5, "PK_TemChit(WctYear,WctMon,WctDay,WctPosNo,WctChtNo)"},
         {0, "TemGods", 45, 7, "PK_TemGods(WcgYear,WcgMon,WcgDay,WcgPosNo,WcgChtNo,WcgSeqNo)"},
@@ -227,7 +229,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         EXPECT_EQ(t.name, QLatin1String(r.name));
         EXPECT_EQ(t.listNo, r.no);
         EXPECT_EQ(t.onPos, r.no != 0);
-        EXPECT_EQ(t.onMain, r.no == 0 || r.no <= 41 || r.no == 56);
+        EXPECT_EQ(t.onMain, r.no == 0 || r.no <= 41 || r.no == 56 || r.no == 57);
         EXPECT_EQ(static_cast<int>(t.columns.size()), r.columns);
         EXPECT_EQ(std::count_if(t.columns.begin(), t.columns.end(), [](const db::ColumnSpec& c) { return c.notNull; }),
                   r.notNull);
@@ -235,7 +237,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         for (const TableKeyDef& k : t.keys)
             (k.primary ? primaries : uniques) += r.no != 0;
     }
-    EXPECT_EQ(primaries, 52);
+    EXPECT_EQ(primaries, 54);
     EXPECT_EQ(uniques, 7);
 }
 
@@ -537,7 +539,7 @@ TEST_P(DbCreate, MainDatabaseWithMonthlyCopies)
     for (const TableDef& t : DbCatalogue())
         if (t.onMain)
             want.push_back(t.name);
-    EXPECT_EQ(want.size(), 45);  // 42 shared tables, BarCode, TemChit, TemGods
+    EXPECT_EQ(want.size(), 46);  // 43 shared tables, BarCode, TemChit, TemGods
     EXPECT_EQ(r.created.join(u','), want.join(u','));
     for (const TableDef& t : DbCatalogue())
         if (t.onMain)
