@@ -11,6 +11,7 @@
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
+#include "journal/untAttempt.h"
 #include "journal/untDbPanme.h"
 #include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
@@ -251,6 +252,17 @@ void WriteStartLog()
 
 bool ResumeSaleAtStart()
 {
+    // A main database made before the table of attempts gets it; a counter database brought back
+    // from an older copy goes on past the attempt numbers the main database holds for it.
+    if (giDbOnLine == 1) {
+        MakeAttemptTableOnMain();
+        RaiseAttemptNoPastMain();
+    }
+    try {
+        KeepAttemptNoSequence();
+    } catch (const std::exception&) {
+        platform::logCaughtError("making the counter's sequence of attempt numbers");
+    }
     // Sales an earlier run left half written (parked): online they are looked up and written on
     // the main database, offline queued. A closing whose main outcome was never seen is
     // finished while the main database answers.

@@ -65,6 +65,21 @@ const db::ColumnSpec kCoinOweCs[] = {
     {u"CowAsked", Int, 0, NL},    {u"CowTime", Char, 19, NL},
 };
 
+// One money action of a counter (a sale, a return, a payment onto a credit slip, a cash receipt
+// or points for a stored slip), by the counter and the attempt number it took when it was first
+// committed to: the slip it landed on and the digest of the rows it wrote.
+const db::ColumnSpec kPanAttempt[] = {
+    {u"PatPosNo", Int, 0, NN},    {u"PatAttNo", Int, 0, NN},    {u"PatKind", Int, 0, NL},  {u"PatYear", Int, 0, NL},
+    {u"PatMon", Int, 0, NL},      {u"PatDay", Int, 0, NL},      {u"PatChtNo", Int, 0, NL}, {u"PatDigest", Char, 64, NL},
+    {u"PatWrtDate", Char, 8, NL}, {u"PatWrtTime", Char, 8, NL},
+};
+
+// The counter's last attempt number given (one row per counter number).
+const db::ColumnSpec kAttSeqCs[] = {
+    {u"AsqPosNo", Int, 0, NN},
+    {u"AsqLastNo", Int, 0, NN},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -185,6 +200,21 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 58, u"CoinOweCs", kCoinOweCs);
         t.keys = {PrimaryKey(u"PK_CoinOweCs", {u"CowWrtDate", u"CowWrtTime"})};
+        t.onMain = false;
+    }
+
+    // 59 PanAttempt: the attempts of money actions, one row per attempt written; on the main
+    // database its key (counter, attempt number) refuses a second copy of an attempt and answers
+    // whether an attempt landed; on the POS database it queues the rows of the attempts written
+    // offline, which the send takes with their slips.
+    {
+        TableDef& t = AddTable(out, 59, u"PanAttempt", kPanAttempt);
+        t.keys = {PrimaryKey(u"PK_PanAttempt", {u"PatPosNo", u"PatAttNo"})};
+    }
+    // 60 AttSeqCs: the counter's own: the attempt numbers given, never given again
+    {
+        TableDef& t = AddTable(out, 60, u"AttSeqCs", kAttSeqCs);
+        t.keys = {PrimaryKey(u"PK_AttSeqCs", {u"AsqPosNo"})};
         t.onMain = false;
     }
 

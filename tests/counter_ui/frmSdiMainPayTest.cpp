@@ -179,7 +179,7 @@ protected:
     {
         db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
             if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
-                sql.contains(u"PctWrtDate = ? AND PctWrtTime = ?"_s))
+                (sql.contains(u"PctWrtDate = ? AND PctWrtTime = ?"_s) || sql.contains(u"PatAttNo = ?"_s)))
                 throw db::DbError(u"injected: the main database does not answer"_s);
         });
     }

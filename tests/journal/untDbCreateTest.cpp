@@ -215,6 +215,8 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         {56, "PanBack", 9, 3, "PK_PanBack(PbkPosNo,PbkWrtDate,PbkWrtTime)"},
         {57, "WatCloseCs", 8, 5, "PK_WatCloseCs(WclYear,WclMon,WclDay,WclWatPosNo,WclChtNo)"},
         {58, "CoinOweCs", 5, 2, "PK_CoinOweCs(CowWrtDate,CowWrtTime)"},
+        {59, "PanAttempt", 10, 2, "PK_PanAttempt(PatPosNo,PatAttNo)"},
+        {60, "AttSeqCs", 2, 2, "PK_AttSeqCs(AsqPosNo)"},
         {0, "BarCode", 3, 2, ""},
         {0, "TemChit", 120, 5, "PK_TemChit(WctYear,WctMon,WctDay,WctPosNo,WctChtNo)"},
         {0, "TemGods", 45, 7, "PK_TemGods(WcgYear,WcgMon,WcgDay,WcgPosNo,WcgChtNo,WcgSeqNo)"},
@@ -229,7 +231,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         EXPECT_EQ(t.name, QLatin1String(r.name));
         EXPECT_EQ(t.listNo, r.no);
         EXPECT_EQ(t.onPos, r.no != 0);
-        EXPECT_EQ(t.onMain, r.no == 0 || r.no <= 41 || r.no == 56);
+        EXPECT_EQ(t.onMain, r.no == 0 || r.no <= 41 || r.no == 56 || r.no == 57);
         EXPECT_EQ(static_cast<int>(t.columns.size()), r.columns);
         EXPECT_EQ(std::count_if(t.columns.begin(), t.columns.end(), [](const db::ColumnSpec& c) { return c.notNull; }),
                   r.notNull);
@@ -539,7 +541,7 @@ TEST_P(DbCreate, MainDatabaseWithMonthlyCopies)
     for (const TableDef& t : DbCatalogue())
         if (t.onMain)
             want.push_back(t.name);
-    EXPECT_EQ(want.size(), 45);  // 42 shared tables, BarCode, TemChit, TemGods
+    EXPECT_EQ(want.size(), 46);  // 43 shared tables, BarCode, TemChit, TemGods
     EXPECT_EQ(r.created.join(u','), want.join(u','));
     for (const TableDef& t : DbCatalogue())
         if (t.onMain)
