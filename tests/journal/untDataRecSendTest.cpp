@@ -192,19 +192,24 @@ struct Item {
     const char* flag;
     const char* id;
     QString value;
+    bool attempt = false;  // a sale queued with its attempt
 };
 
 // The small queue of the failure and kill tests: three sales (or up to nine; all but the second
-// with a customer), each with a cash receipt and an event-log row, and one closing.
+// with a customer; the odd ones with their attempt, the even ones as an older version queued
+// them), each with a cash receipt and an event-log row, and one closing.
 std::vector<Item> queueSmall(int sales = 3)
 {
     std::vector<Item> items;
     for (int s = 1; s <= sales; ++s) {
         const QString t = QStringLiteral("10:00:0%1").arg(s);
         queueSale(s, s == 2 ? Currency(0) : kCustomer, 2, s != 3, t);
+        const bool attempt = s % 2 == 1;
+        if (attempt)
+            addAttempt(goPosConn, s, 100 + s, QStringLiteral("d%1").arg(s), t);
         queueMoney(s, QStringLiteral("A%1").arg(s));
         queueLog(s, QStringLiteral("10000%1").arg(s));
-        items.push_back({"PanChit", "PctJunsong", "PctWrtTime", t});
+        items.push_back({"PanChit", "PctJunsong", "PctWrtTime", t, attempt});
         items.push_back({"PanMoney", "PmoJunsong", "PmoCmitNo", QStringLiteral("A%1").arg(s)});
         items.push_back({"PosLogs", "PlgSss1", "PlgTime", QStringLiteral("10000%1").arg(s)});
     }
@@ -250,8 +255,21 @@ void expectEachOnce(const std::vector<Item>& items, bool unknownOutcome, bool co
                             {it.value}),
                       2);
         }
+        if (it.attempt) {
+            // Its attempt with it, under the number it landed on there.
+            EXPECT_EQ(count(goMainConn,
+                            QStringLiteral("SELECT COUNT(*) FROM PanAttempt a JOIN %1 h ON h.PctChtNo = a.PatChtNo "
+                                           "AND h.PctWrtTime = a.PatWrtTime WHERE a.PatWrtTime = ?")
+                                .arg(mainTable(QStringLiteral("PanChit"))),
+                            {it.value}),
+                      onMain);
+            EXPECT_EQ(
+                count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt WHERE PatWrtTime = ?"), {it.value}),
+                onMain);
+        }
     }
     if (complete) {
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 0);
         const auto sales = static_cast<int>(std::count_if(
             items.begin(), items.end(), [](const Item& it) { return qstrcmp(it.table, "PanChit") == 0; }));
         // Every sale but the second with the customer, each counted once.
@@ -516,6 +534,46 @@ TEST_P(Exchange, QueuedSaleOnMainWithOtherRowsStaysQueuedAndIsTold)
     EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanGods WHERE PcgChtNo = 1")), 2);
     EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT PatAttNo FROM PanAttempt")), 17);
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt WHERE PatDigest = 'd-first'")), 1);
+}
+
+// Another sender lands the same attempt between the send's look-up and its insert: the table's key
+// refuses the second copy, the send fails and its next run finds the attempt there and only
+// removes the queued rows. The slip is on the main database once.
+TEST_P(Exchange, AnAttemptLandedByARacingSenderIsOnMainOnce)
+{
+    addCustomer(goMainConn);
+    const QString time = QStringLiteral("10:00:01");
+    queueSale(1, Currency(0), 2, true, time);
+    addAttempt(goPosConn, 1, 17, QStringLiteral("d17"), time);
+    db::Connection racer = mainDb_->connect();
+    bool raced = false;
+    db::setFaultHook([&](const db::Connection& c, db::FaultStep step, const QString& sql) {
+        if (raced || step != db::FaultStep::Statement || !c.isAliasOf(goPosConn) ||
+            !sql.contains(QStringLiteral("FROM PanGods")))
+            return;
+        raced = true;
+        addRow(racer, QStringLiteral("PanChit"),
+               {{QStringLiteral("PctYear"), kYear},
+                {QStringLiteral("PctMon"), kMon},
+                {QStringLiteral("PctDay"), kDay},
+                {QStringLiteral("PctDate"), kDate},
+                {QStringLiteral("PctChtNo"), 7},
+                {QStringLiteral("PctPosNo"), 1},
+                {QStringLiteral("PctPsnKey"), 7},
+                {QStringLiteral("PctWrtDate"), kDate},
+                {QStringLiteral("PctWrtTime"), time},
+                {QStringLiteral("PctHab"), 2000}});
+        addAttempt(racer, 7, 17, QStringLiteral("d17"), time);
+    });
+    EXPECT_THROW(PanDataSend(), db::DbError);
+    db::setFaultHook({});
+    ASSERT_TRUE(raced);
+    PanDataSend();
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanGods")), 0);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PatChtNo FROM PanAttempt")), 7);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 0);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 0);
 }
 
 // A queued closing that the main database already holds (same counter, cashier, write date and
