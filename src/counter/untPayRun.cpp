@@ -329,9 +329,11 @@ void StartPayment()
             allowed = code == PanmeLimitCode;
         }
         if (allowed) {
+            // A sale whose earlier attempt may be on the main database is paid as that attempt,
+            // from its intent: the dialog opens on it, and the writer writes nothing else.
             if (!ScreenToPanChit())
                 callHook(gSaleHooks.showError, NoSaleIdentityText);
-            else if (KeepSaleIdentityIfUnchanged())
+            else
                 PaySale();
         }
     }
@@ -556,33 +558,6 @@ ScreenAttempt SettleScreenAttempt() noexcept
         platform::logCaughtError("settling the earlier attempt of the sale on the screen");
         return ScreenAttempt::Frozen;
     }
-}
-
-bool KeepSaleIdentityIfUnchanged()
-{
-    if (gsSaleWrtTime.isEmpty())
-        return true;
-    const SaleIdentity id{gsSaleWrtDate, gsSaleWrtTime};
-    try {
-        if (SaleIntentCommit(id) < kSaleWriteBegun)
-            return true;
-        const std::optional<SaleContent> held = IntentSaleContent(id);
-        if (held && held->goodsText() == BufferSaleContent().goodsText())
-            return true;
-    } catch (...) {
-        platform::logCaughtError("looking for the intent of the sale on the screen");
-        callHook(gSaleHooks.showError, SaleBeingConfirmedText);
-        return false;
-    }
-    qWarning().noquote()
-        << QStringLiteral("the sale written at %1 %2 changed after its write began").arg(id.date, id.time);
-    if (!SaleMayChange())
-        return false;
-    // Under the new identity when the attempt was void.
-    if (ScreenToPanChit())
-        return true;
-    callHook(gSaleHooks.showError, NoSaleIdentityText);
-    return false;
 }
 
 void DropSaleIdentity()

@@ -80,11 +80,6 @@ enum class ScreenAttempt {
 // credit: void when it never reached the main database (the sale takes a new identity at its
 // next payment), finished when the main database holds it, frozen while it cannot be asked.
 ScreenAttempt SettleScreenAttempt() noexcept;
-// Before a payment from the screen, with the sale moved into PanChitCsBuf: when a write of it
-// began and the sale changed since (lines, customer, partner), the earlier attempt is settled
-// (SettleScreenAttempt) and the changed sale moved again under its new identity. False when the
-// payment may not go on (frozen: told; or finished).
-bool KeepSaleIdentityIfUnchanged();
 // The sale left the screen unpaid (its lines dropped): a write of it that began is parked and
 // settled, and the screen's identity is cleared.
 void DropSaleIdentity();

@@ -258,6 +258,11 @@ bool ResumeSaleAtStart()
         MakeAttemptTableOnMain();
         RaiseAttemptNoPastMain();
     }
+    try {
+        KeepAttemptNoSequence();
+    } catch (const std::exception&) {
+        platform::logCaughtError("making the counter's sequence of attempt numbers");
+    }
     // Sales an earlier run left half written (parked): online they are looked up and written on
     // the main database, offline queued. A closing whose main outcome was never seen is
     // finished while the main database answers.

@@ -55,6 +55,18 @@ void setSequenceNo(bool exists, int no)
 
 }  // namespace
 
+void KeepAttemptNoSequence()
+{
+    if (sequenceNo())
+        return;
+    // A counter database new or made again: past whatever this counter wrote before.
+    const int last = std::max(largestAttemptNo(goPosConn), largestAttemptNoOnMain());
+    db::Transaction pos(goPosConn);
+    if (!sequenceNo())
+        setSequenceNo(false, last);
+    pos.commit();
+}
+
 int TakeAttemptNo()
 {
     const std::optional<int> last = sequenceNo();
@@ -62,7 +74,6 @@ int TakeAttemptNo()
     if (last) {
         no = *last + 1;
     } else {
-        // A counter database new or made again: past whatever this counter wrote before.
         no = std::max(largestAttemptNo(goPosConn), largestAttemptNoOnMain()) + 1;
     }
     setSequenceNo(last.has_value(), no);

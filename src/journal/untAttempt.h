@@ -56,6 +56,10 @@ struct AttemptOnMain {
 // first number a counter database gives is past the largest that its own PanAttempt and, while
 // online, the main database's hold for the counter. Database errors are thrown.
 int TakeAttemptNo();
+// The counter's sequence made where it is missing (as TakeAttemptNo would), in a POS commit of
+// its own: the writers call it before their work, so that every attempt takes its number by the
+// same statements. Database errors are thrown.
+void KeepAttemptNoSequence();
 // The last attempt number given on this counter (0: none yet).
 int LastAttemptNo();
 // While online: the counter's sequence raised past the largest attempt number the main database

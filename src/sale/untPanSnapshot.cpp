@@ -88,19 +88,22 @@ QString slotKey(const char* p, const char* number)
 struct IntentRow {
     int commit = -1;
     SaleIdentity identity;
+    int attNo = 0;
 };
 
 IntentRow readIntent(int no)
 {
     IntentRow row;
-    const db::Recordset rs = goPosConn.query(
-        QStringLiteral("SELECT PctCommit, PctWrtDate, PctWrtTime FROM PanChitCs WHERE ") + slotKey("Pct", "ChtNo"),
-        {no});
+    const db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT PctCommit, PctWrtDate, PctWrtTime, PctNo FROM PanChitCs WHERE ") +
+                            slotKey("Pct", "ChtNo"),
+                        {no});
     if (rs.Eof())
         return row;
     const QVariantList& r = rs.rows().front();
     row.commit = db::fieldInt(r.value(0));
     row.identity = {db::fieldText(r.value(1)), db::fieldText(r.value(2))};
+    row.attNo = db::fieldInt(r.value(3));
     return row;
 }
 
@@ -172,22 +175,7 @@ struct KeptSaleBuffers {
 // the caller's to give back.
 SaleContent contentOfSlip(int cashReceipt, const std::vector<TPanMoneyCs>& receipts)
 {
-    ClearPanChitWr();
-    ClearPanListWr();
-    ClearPanCardWr();
-    ClearPanGodsWr();
-    FillPanChitWr(cashReceipt);
-    FillPanListCardWr();
-    FillPanGodsWr();
-    SaleRows rows;
-    rows.head = PanChitWrBuf;
-    rows.list = PanListWrBuf;
-    for (const TPanCard& c : PanCardWrBuf)
-        if (c.GiPcdSeqNo != 0)
-            rows.cards.push_back(c);
-    for (const TPanGods& g : PanGodsWrBuf)
-        if (!g.GcPcgGdsKey.isZero())
-            rows.lines.push_back(g);
+    SaleRows rows = FillSaleRowsWr(cashReceipt, true);
     for (const TPanMoneyCs& r : receipts) {
         PanMoneyCsBuf = r;
         FillSaleReceiptWr(PanChitWrBuf.GoPctChtNo);
@@ -291,6 +279,12 @@ std::optional<Currency> IntentCashier(const SaleIdentity& identity)
                                         "AND PctDay = 0 AND PctChtNo = ?"),
                          {*no});
     return v.isValid() ? std::optional<Currency>(db::fieldMoney(v)) : std::nullopt;
+}
+
+int IntentAttemptNo(const SaleIdentity& identity)
+{
+    const std::optional<int> no = IntentNoOf(identity);
+    return no ? readIntent(*no).attNo : 0;
 }
 
 bool IntentHoldsPayment(int no)
@@ -450,10 +444,14 @@ void StorePendingSale(int commit, bool withReceipt)
 {
     const SaleIdentity identity = IdentityOf(PanChitCsBuf);
     const IntentRow before = readIntent(intentNo);
+    int attNo = PanChitCsBuf.GoPctNo;
     if (before.commit >= 0) {
         if (before.identity == identity) {
-            // The same sale again: a write once begun stays begun (and unknown stays unknown).
+            // The same sale again: a write once begun stays begun (and unknown stays unknown), and
+            // an attempt that may be on the main database keeps its number.
             commit = std::max(markerPart(commit), markerPart(before.commit)) + commit % kSaleWriteBegun;
+            if (markerPart(before.commit) >= kSaleOutcomeUnknown)
+                attNo = before.attNo;
         } else if (intentNo == 0 && (before.commit >= kSaleWriteBegun || IntentHoldsPayment(0))) {
             // Another sale whose write began, or that holds an approval or a receipt: it keeps its
             // intent, parked until it is settled or resumed.
@@ -477,6 +475,7 @@ void StorePendingSale(int commit, bool withReceipt)
     h.GiPctDay = 0;
     h.GsPctDate = kZeroDate;
     h.GoPctChtNo = intentNo;
+    h.GoPctNo = attNo;
     h.GiPctJunsong = giCashMode;
     h.GiPctOnLineChk = PanChitCsBuf3.GoPctChtNo;
     // The slip copy's date in a column of its own: the write date stays the sale's identity.

@@ -108,6 +108,9 @@ std::optional<int> IntentNoOf(const SaleIdentity& identity);
 // The cashier of that intent (IntentNoOf): the one logged on when the sale's payment began, whom
 // every retry, resume and settle of it books. None when the sale has no intent.
 std::optional<Currency> IntentCashier(const SaleIdentity& identity);
+// The attempt number the intent of that sale (IntentNoOf) took when its write began (its PctNo);
+// 0 when it has none (no intent, or one left by an earlier version).
+int IntentAttemptNo(const SaleIdentity& identity);
 // The intent `no` holds an approval (a card slot) or an issued cash receipt.
 bool IntentHoldsPayment(int no);
 // The attempt of the intent `no` never reached the main database (void): an intent that holds an

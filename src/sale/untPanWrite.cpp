@@ -318,6 +318,11 @@ int commitIntent(bool fromPayment)
     db::Transaction pos(goPosConn);
     const int before = SaleIntentCommit(IdentityOf(PanChitCsBuf));
     const int cards = before < 0 ? 0 : before % kSaleWriteBegun;
+    // A new attempt unless an earlier one may be on the main database (then the sale is that
+    // attempt, loaded from its intent, and keeps its number): the number goes with the intent
+    // (PctNo of its header) and with the journal's row of the sale.
+    if (before < kSaleOutcomeUnknown)
+        PanChitCsBuf.GoPctNo = TakeAttemptNo();
     StorePendingSale(nextMarker(before) + cards, true);
     if (fromPayment) {
         goPosConn.execute(QStringLiteral(
@@ -426,6 +431,7 @@ TPanMoneyCs insertReceiptIntent(int no, int marker, int onLine)
 struct ReceiptIntent {
     Intent intent;
     bool lookUp = false;
+    int attNo = 0;  // 0: an intent left by an earlier version, which gave no attempt numbers
 };
 ReceiptIntent commitReceiptIntent()
 {
@@ -433,10 +439,19 @@ ReceiptIntent commitReceiptIntent()
     const int no = receiptIntentNo();
     const Intent intent = receiptIntent(no);
     const int before = markerOf(intent);
-    const bool earlierOnline =
-        before >= 0 &&
-        db::fieldInt(goPosConn.scalar(QStringLiteral("SELECT PmoOnLineChk FROM PanMoneyCs WHERE %1").arg(intent.key),
-                                      intent.values)) == 1;
+    bool earlierOnline = false;
+    int attNo = 0;
+    if (before >= 0) {
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral("SELECT PmoOnLineChk, PmoSss10 FROM PanMoneyCs WHERE %1").arg(intent.key), intent.values);
+        earlierOnline = db::fieldInt(rs.rows().front().value(0)) == 1;
+        attNo = db::fieldInt(rs.rows().front().value(1));
+    }
+    // A new attempt unless an earlier one may be on the main database: its number goes with the
+    // intent (PmoSss10).
+    if (before < kSaleOutcomeUnknown)
+        attNo = TakeAttemptNo();
+    PanMoneyCsBuf.GiPmoSss10 = attNo;
     deleteIntent(intent);
     const TPanMoneyCs i = insertReceiptIntent(no, nextMarker(before), giDbOnLine == 1 || earlierOnline ? 1 : 0);
     pos.commit();
@@ -448,7 +463,7 @@ ReceiptIntent commitReceiptIntent()
                                     .arg(i.GoPmoMoneyBillNo);
         throw db::DbError(UnconfirmedReceiptText);
     }
-    return {intent, before >= kSaleWriteBegun};
+    return {intent, before >= kSaleOutcomeUnknown, attNo};
 }
 
 // The receipt in PanMoneyCsBuf already on the main database: same slip (by the number the main
@@ -464,6 +479,34 @@ bool receiptOnMain(int slipNoOnMain)
         {m.GiPmoYear, m.GiPmoMon, m.GiPmoDay, slipNoOnMain, m.GiPmoPosNo, db::toDb(m.GcPmoMoney),
          StrLeftH(m.GsPmoCardNo, 40), StrLeftH(m.GsPmoCmitNo, 10), StrLeftH(m.GsPmoCmitDate, 10)});
     return db::fieldInt(v) > 0;
+}
+
+// The digest of the rows a cash receipt for a stored slip writes on the main database: its
+// receipt row and the slip's receipt mark (flag).
+QString receiptRowsDigest(int slipNoOnMain, int flag)
+{
+    FillPanMoneyWr(slipNoOnMain);
+    SaleRows rows;
+    rows.receipts.push_back(PanMoneyWrBuf);
+    return AttemptDigest(SaleContentOfRows(rows).text() + QStringLiteral("|mark=%1").arg(flag));
+}
+
+// The receipt's attempt is on the main database with these rows (see attemptOnMain); an intent left
+// by an earlier version is looked for by the receipt's content.
+bool receiptAttemptOnMain(const ReceiptIntent& intent, int slipNoOnMain, const QString& digest)
+{
+    if (intent.attNo == 0)
+        return receiptOnMain(slipNoOnMain);
+    const std::optional<PanAttemptRow> there = ReadPanAttempt(goMainConn, giSetPosNo, intent.attNo);
+    if (!there)
+        return false;
+    if (there->digest == digest)
+        return true;
+    qWarning().noquote() << QStringLiteral("the cash receipt attempt %1 is on the main database with other rows: "
+                                           "digest %2 there, %3 here; nothing written")
+                                .arg(intent.attNo)
+                                .arg(there->digest, digest);
+    throw db::DbError(SaleOnMainDiffersText);
 }
 
 }  // namespace
@@ -635,6 +678,29 @@ void FillPanListCardWr()
     }
 }
 
+SaleRows FillSaleRowsWr(int cashReceipt, bool withLines)
+{
+    ClearPanChitWr();
+    ClearPanListWr();
+    ClearPanCardWr();
+    ClearPanGodsWr();
+    FillPanChitWr(cashReceipt);
+    FillPanListCardWr();
+    SaleRows rows;
+    rows.head = PanChitWrBuf;
+    rows.list = PanListWrBuf;
+    for (const TPanCard& c : PanCardWrBuf)
+        if (c.GiPcdSeqNo != 0)
+            rows.cards.push_back(c);
+    if (withLines) {
+        FillPanGodsWr();
+        for (const TPanGods& g : PanGodsWrBuf)
+            if (!g.GcPcgGdsKey.isZero())
+                rows.lines.push_back(g);
+    }
+    return rows;
+}
+
 void FillPanGodsWr()
 {
     const TPanChit& c = PanChitWrBuf;
@@ -699,21 +765,81 @@ bool journalHoldsSale()
     return true;
 }
 
-// An earlier attempt of this sale whose outcome is unknown may be on the main database as it was
-// written: the sale is written only as it was (its intent keeps that attempt), never changed.
-void refuseChangedAttempt()
+// The attempt of the sale in PanChitCsBuf may be on the main database (its main commit's outcome
+// is unknown): the sale is that attempt as its intent keeps it (header with its tenders, card
+// slots and cashier, lines, cash receipt), whatever the buffers hold now. It keeps the key the
+// caller gave it and the slip copy (PanChitCsBuf3) it was paid from. False when no such attempt.
+bool loadAttemptOnRecord()
 {
     const SaleIdentity id = IdentityOf(PanChitCsBuf);
     if (id.empty() || SaleIntentCommit(id) < kSaleOutcomeUnknown)
-        return;
-    const std::optional<SaleContent> held = IntentSaleContent(id);
-    const QString mine = BufferSaleContent().text();
-    if (!held || held->text() == mine)
-        return;
-    qWarning().noquote() << QStringLiteral("the sale written at %1 %2 changed while its earlier attempt is "
-                                           "unconfirmed: [%3] then, [%4] now; not written")
-                                .arg(id.date, id.time, held->text(), mine);
-    throw db::DbError(SaleBeingConfirmedText);
+        return false;
+    const std::optional<int> no = IntentNoOf(id);
+    if (!no)
+        return false;
+    const TPanChitCs key = PanChitCsBuf;
+    const TPanChitCs copy = PanChitCsBuf3;
+    {
+        const IntentScope scope(*no);
+        if (ResumePendingSale() != 1)
+            return false;
+    }
+    TPanChitCs& h = PanChitCsBuf;
+    h.GiPctYear = key.GiPctYear;
+    h.GiPctMon = key.GiPctMon;
+    h.GiPctDay = key.GiPctDay;
+    h.GsPctDate = key.GsPctDate;
+    h.GoPctChtNo = key.GoPctChtNo;
+    KeyLinesToHeader(h);
+    PanChitCsBuf3 = copy;
+    return true;
+}
+
+// What the attempt is, for its row on the main database.
+AttemptKind attemptKindOf(const TPanChitCs& h)
+{
+    if (giCashMode == -1)
+        return AttemptKind::Return;
+    if (giCashMode == -2)
+        return AttemptKind::CreditPayment;
+    return h.GcPctOisang.isZero() ? AttemptKind::Sale : AttemptKind::CreditSale;
+}
+
+// The digest of the rows the attempt writes on the main database, as the write fills them (the
+// header, the breakdown and card rows, the lines of a new slip and the cash receipt; see
+// SaleContentOfRows for what it leaves out). The write buffers are refilled by the write.
+QString attemptRowsDigest(int cashReceipt)
+{
+    // A payment onto a credit slip leaves the slip's lines as they are.
+    SaleRows rows = FillSaleRowsWr(cashReceipt, giCashMode != -2);
+    if (cashReceipt == 1) {
+        FillPanMoneyWr(0);
+        rows.receipts.push_back(PanMoneyWrBuf);
+    }
+    return AttemptDigest(SaleContentOfRows(rows).text());
+}
+
+// The slip number the attempt of the sale in PanChitCsBuf landed under on the main database, or
+// 0 when it is not there. A found attempt whose rows differ from the record's is a fault that
+// nothing papers over: logged with both digests, SaleOnMainDiffersText thrown. An intent left by
+// an earlier version (no attempt number) is looked up by its identity.
+int attemptOnMain(const QString& digest)
+{
+    const TPanChitCs& h = PanChitCsBuf;
+    if (h.GoPctNo == 0)
+        return FindSaleOnMain();
+    const std::optional<PanAttemptRow> there = ReadPanAttempt(goMainConn, giSetPosNo, h.GoPctNo);
+    if (!there)
+        return 0;
+    if (there->digest == digest)
+        return there->chtNo;
+    qWarning().noquote() << QStringLiteral("the attempt %1 written at %2 %3 is on the main database as %4-%5 with "
+                                           "other rows: digest %6 there, %7 here; nothing written")
+                                .arg(h.GoPctNo)
+                                .arg(h.GsPctWrtDate, h.GsPctWrtTime, h.GsPctDate)
+                                .arg(there->chtNo)
+                                .arg(there->digest, digest);
+    throw db::DbError(SaleOnMainDiffersText);
 }
 
 }  // namespace
@@ -809,16 +935,29 @@ AttemptOutcome attemptOutcomeOnMain(F&& numberOnMain) noexcept
 
 }  // namespace
 
-AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept
-{
-    return attemptOutcomeOnMain([&identity] { return SaleNumberOnMain(identity); });
-}
-
 AttemptOutcome LookUpPaymentOnMain(const TPanChitCs& h, int mode) noexcept
 {
+    int attNo = 0;
+    try {
+        attNo = IntentAttemptNo(IdentityOf(h));
+    } catch (...) {
+        platform::logCaughtError("reading the attempt number of a sale's intent");
+        return AttemptOutcome::Unknown;
+    }
+    if (attNo != 0)
+        return LookUpAttemptOnMain(giSetPosNo, attNo).outcome;
+    // An intent left by an earlier version, which gave no attempt numbers: by its identity.
     if (mode != -2)
-        return LookUpAttemptOnMain(IdentityOf(h));
+        return attemptOutcomeOnMain([&h] { return SaleNumberOnMain(IdentityOf(h)); });
     return attemptOutcomeOnMain([&h] { return CreditPaymentNumberOnMain(h); });
+}
+
+AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept
+{
+    TPanChitCs h;
+    h.GsPctWrtDate = identity.date;
+    h.GsPctWrtTime = identity.time;
+    return LookUpPaymentOnMain(h, 0);
 }
 
 bool CreditPaymentWaitsForMain()
@@ -856,21 +995,22 @@ int WritePanSale() { return WritePanSaleOf(SaleWriteSource::Payment); }
 
 int WritePanSaleOf(SaleWriteSource source)
 {
+    KeepAttemptNoSequence();
     db::fault::Phase phase(QStringLiteral("sale-write"));
     giWriteOnLine = giDbOnLine;
     if (journalHoldsSale())
         return 1;
-    refuseChangedAttempt();
+    // An attempt that may be on the main database is written from its intent and nothing else:
+    // neither the dialog nor the screen can change it, and the cashier who took it stays its
+    // cashier. Any other write is a new attempt of the sale in the buffers.
+    if (!loadAttemptOnRecord())
+        PanChitCsBuf.GcPctPsnKey = IntentCashier(IdentityOf(PanChitCsBuf)).value_or(gcLogPsnKey);
     if (CreditPaymentWaitsForMain())
         throw db::DbError(UnconfirmedCreditPaymentText);
-    // The attempt's cashier, kept by its intent: a retry, resume or settle under another cashier
-    // logged on is still booked to the one who took the payment.
-    PanChitCsBuf.GcPctPsnKey = IntentCashier(IdentityOf(PanChitCsBuf)).value_or(gcLogPsnKey);
     const int before = commitIntent(source == SaleWriteSource::Payment);
-    // An earlier attempt may have reached the main database: online the sale is looked up there
-    // by its identity. Offline it is written to the queue like any other sale; the send looks
-    // every queued sale up by its identity before it inserts it.
-    const bool lookUp = before >= kSaleWriteBegun;
+    // An earlier attempt may have reached the main database: it is looked up there by its number
+    // (offline the queue is asked; the send looks every queued attempt up on the main database).
+    const bool lookUp = before >= kSaleOutcomeUnknown;
     // Declared before the transactions: it acts after they are rolled back.
     IntentDowngrade downgrade(saleIntent(), giDbOnLine == 1 && before < kSaleOutcomeUnknown);
 
@@ -879,17 +1019,21 @@ int WritePanSaleOf(SaleWriteSource source)
     TPanMoneyCs& m = PanMoneyCsBuf;
     h.GiPctOnLineChk = giDbOnLine;
     m.GiPmoOnLineChk = giDbOnLine;
-    int cashReceipt = 0;
     h.GsPctDanNo3.clear();
     h.GsPctMoneyBillDate.clear();
     h.GoPctMoneyBillNo = 0;
-    const int onMain = lookUp ? FindSaleOnMain() : 0;
-    if (onMain != 0)
-        downgrade.disarm();  // the main database holds the sale already
-    if (!m.GcPmoMoney.isZero()) {
-        cashReceipt = 1;
+    h.GiPctPosNo = giSetPosNo;
+    h.GiPctSss3 = 0;
+    const int cashReceipt = m.GcPmoMoney.isZero() ? 0 : 1;
+    if (cashReceipt == 1) {
         completeMoneyRow();
         SplitMoneyBillTax();
+    }
+    const QString digest = attemptRowsDigest(cashReceipt);
+    const int onMain = lookUp ? attemptOnMain(digest) : 0;
+    if (onMain != 0)
+        downgrade.disarm();  // the main database holds the attempt already
+    if (cashReceipt == 1) {
         InsertPanMoneyCs();
         h.GsPctDanNo3 = m.GsPmoCardNo.left(15);
         if (m.GcPmoMoney > Currency(0)) {
@@ -899,45 +1043,37 @@ int WritePanSaleOf(SaleWriteSource source)
             h.GiPctSss8 = m.GoPmoNo;
         }
     }
-    h.GiPctPosNo = giSetPosNo;
-    h.GiPctSss3 = 0;
+    int mainNo = onMain;
     if (giCashMode == -2) {
         // Looked up before the journal's row takes the payment's identity.
-        const int mainNo =
-            onMain == 0 ? RequireMainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo) : 0;
+        if (onMain == 0)
+            mainNo = RequireMainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
         h.GiPctSss10 = 1;
         UpdatePanChitCs();
         if (onMain == 0) {
             if (cashReceipt == 1)
                 writePanMoneyMain(mainNo);
             updatePanChitMain(cashReceipt, mainNo);
-        } else if (cashReceipt == 1 && !receiptOnMain(onMain)) {
-            // As for a sale: the earlier attempt reached the main database without this receipt.
-            writePanMoneyMain(onMain);
-            markPanChitMoneyBill(m.GcPmoMoney > Currency(0) ? 1 : 0, onMain);
         }
     } else {
         if (onMain != 0)
             h.GoPctChtNo = onMain;
         else
             writePanChitMain(cashReceipt);
-        const int mainNo = h.GoPctChtNo;
+        mainNo = h.GoPctChtNo;
         InsertPanChitCs(0);
         InsertPanGodsCs(0);
         if (cashReceipt == 1) {
             LinkPanMoneyCs(m.GsPmoDate, m.GoPmoNo, h.GsPctDate, h.GoPctChtNo);
             m.GsPmoChtDate = h.GsPctDate;
             m.GoPmoChtNo = h.GoPctChtNo;
-            if (onMain == 0) {
+            if (onMain == 0)
                 writePanMoneyMain(mainNo);
-            } else if (!receiptOnMain(mainNo)) {
-                // The earlier attempt reached the main database without this receipt (it was
-                // issued at the retry): the receipt and its mark on the slip go there now.
-                writePanMoneyMain(mainNo);
-                markPanChitMoneyBill(m.GcPmoMoney > Currency(0) ? 1 : 0, mainNo);
-            }
         }
     }
+    if (onMain == 0 && h.GoPctNo != 0)
+        WritePanAttempt({giSetPosNo, h.GoPctNo, static_cast<int>(attemptKindOf(h)), h.GiPctYear, h.GiPctMon, h.GiPctDay,
+                         mainNo, digest, h.GsPctWrtDate, h.GsPctWrtTime});
     if (giCashMode == -1) {
         const TPanChitCs& r = PanChitCsBuf3;
         // The shop's journal of returns goes with the return's header on main (held there already
@@ -966,6 +1102,7 @@ int WritePanSaleOf(SaleWriteSource source)
 
 int WriteCashReceiptForSlip()
 {
+    KeepAttemptNoSequence();
     db::fault::Phase phase(QStringLiteral("cash-receipt-write"));
     giWriteOnLine = giDbOnLine;
     TPanChitCs& h = PanChitCsBuf;
@@ -982,16 +1119,16 @@ int WriteCashReceiptForSlip()
     // The slip as the main connection holds it (the send may have renumbered it there): none, and
     // nothing is written (the intent waits).
     const int mainNo = RequireMainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
+    const int flag = receipt && m.GcPmoMoney > Currency(0) ? 1 : 0;
+    const QString digest = receipt ? receiptRowsDigest(mainNo, flag) : QString();
     BothTransactions both;
-    const bool onMain = intent.lookUp && receiptOnMain(mainNo);
-    int flag = 0;
+    const bool onMain = intent.lookUp && receiptAttemptOnMain(intent, mainNo, digest);
     if (receipt) {
         InsertPanMoneyCs();
         if (!onMain)
             writePanMoneyMain(mainNo);
         h.GsPctDanNo3 = m.GsPmoCardNo.left(15);
-        if (m.GcPmoMoney > Currency(0)) {
-            flag = 1;
+        if (flag == 1) {
             UpdatePanChitCsMoneyBill(h.GsPctDate, h.GoPctChtNo, m.GsPmoDate, m.GoPmoNo, h.GsPctDanNo3);
             h.GsPctMoneyBillDate = m.GsPmoDate;
             h.GoPctMoneyBillNo = m.GoPmoNo;
@@ -1000,6 +1137,9 @@ int WriteCashReceiptForSlip()
             h.GsPctMoneyBillDate.clear();
             h.GoPctMoneyBillNo = 0;
         }
+        if (!onMain && intent.attNo != 0)
+            WritePanAttempt({giSetPosNo, intent.attNo, static_cast<int>(AttemptKind::SlipReceipt), h.GiPctYear,
+                             h.GiPctMon, h.GiPctDay, mainNo, digest, m.GsPmoWrtDate, m.GsPmoWrtTime});
         deleteIntent(intent.intent);
     }
     if (!onMain)

@@ -120,6 +120,9 @@ void FillPanChitWr(int cashReceipt);
 void FillPanListCardWr();
 // The lines with a goods key into PanGodsWrBuf, numbered 1..n.
 void FillPanGodsWr();
+// The header, breakdown and card rows (and with withLines the lines) of PanChitCsBuf filled into
+// the cleared write buffers, and returned as the rows of a content (no receipt).
+SaleRows FillSaleRowsWr(int cashReceipt, bool withLines);
 // The shop's row of the cash receipt in PanMoneyCsBuf into PanMoneyWrBuf, pointing at its slip
 // under that number (an empty row for no receipt).
 void FillPanMoneyWr(int slipNoOnMain);
@@ -151,10 +154,12 @@ bool CreditPaymentWaitsForMain();
 // "not on main" and is no longer unsettled. True also when the question fails (logged).
 bool SaleAttemptUnsettled(const TPanChitCs& h, int mode) noexcept;
 
-// The attempt with that identity looked up on the main database while online; Unknown offline
-// or when the look-up fails (logged).
+// The attempt of the sale with that identity (the number its intent took) looked up on the
+// main database while online; Unknown offline or when the look-up fails (logged). An intent left
+// by an earlier version, without a number, is looked up by its identity.
 AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept;
-// The same for the payment of the slip h in that mode (as SaleAttemptUnsettled).
+// The same for the payment of the slip h in that mode (a payment onto a credit slip of an earlier
+// version: by CreditPaymentNumberOnMain).
 AttemptOutcome LookUpPaymentOnMain(const TPanChitCs& h, int mode) noexcept;
 
 // The sale left unfinished by an earlier run: the intent of the current scope (the pending row

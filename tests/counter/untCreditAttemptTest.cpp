@@ -233,8 +233,8 @@ TEST_P(CreditAttempt, APaymentThatMayBeOnMainTakesNoOtherTender)
 }
 
 // The payment found on main is finished as it was paid: a retry holding a cash receipt the
-// attempt did not hold is another content and is refused (never a receipt on one database
-// only); the payment as stored is then written once.
+// attempt did not hold writes the attempt as stored, without that receipt (never a receipt on
+// one database only), once.
 TEST_P(CreditAttempt, APaymentFoundOnMainIsFinishedAsItWasPaid)
 {
     const TPanChitCs slip = creditSlip();
@@ -251,12 +251,12 @@ TEST_P(CreditAttempt, APaymentFoundOnMainIsFinishedAsItWasPaid)
     db::setFaultHook({});
     const TPanChitCs asPaid = PanChitCsBuf;
     payCash(PanChitCsBuf.GcPctHab);
-    EXPECT_THROW(WritePanSale(), db::DbError);
+    ASSERT_EQ(WritePanSale(), 1);
     EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = '123456789'")), 0);
     EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = '123456789' AND PmoYear <> 0")), 0);
     PanChitCsBuf = asPaid;
     ClearPanMoneyCs();
-    ASSERT_EQ(WritePanSale(), 1);
+    ASSERT_EQ(WritePanSale(), 1);  // written already
     EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctSss5 = 1")), 0);
     EXPECT_EQ(onMain(slip), inJournal(slip));
     EXPECT_EQ(intents(), 0);

@@ -103,7 +103,8 @@ protected:
         {
             db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
                 if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
-                    sql.contains(QStringLiteral("PctWrtDate = ? AND PctWrtTime = ?")))
+                    (sql.contains(QStringLiteral("PctWrtDate = ? AND PctWrtTime = ?")) ||
+                     sql.contains(QStringLiteral("PatAttNo = ?"))))
                     throw db::DbError(QStringLiteral("injected: the main database does not answer"));
             });
         }

@@ -557,8 +557,9 @@ TEST_P(SaleRetry, AnAttemptThatNeverReachedTheMainDatabaseIsNeverBooked)
 }
 
 // A main commit whose outcome was lost and that landed: the sale changed afterwards on the
-// screen (a line swapped for another at the same price) or booked on credit is finished as it
-// was written, from its own intent; main and the journal hold the same sale.
+// screen (a line swapped for another at the same price) and paid again is written in the window
+// as its attempt was, from its intent; booked on credit, it is finished as it was written. Main
+// and the journal hold the same sale, nothing of the change.
 TEST_P(SaleRetry, AnAttemptOnTheMainDatabaseIsFinishedAsItWasWritten)
 {
     payOnce();
@@ -568,13 +569,15 @@ TEST_P(SaleRetry, AnAttemptOnTheMainDatabaseIsFinishedAsItWasWritten)
         const char* what;
         const char* time;
         std::function<void()> then;
+        bool inWindow;  // paid again in the payment window, else finished without it
     } cases[] = {
         {"a line swapped at the same price", "100000",
          [] {
              gSaleLines[2].gcLineGdsKey = Currency(777);
              StartPayment();
-         }},
-        {"booked on credit", "110000", [] { CreditSale(); }},
+         },
+         true},
+        {"booked on credit", "110000", [] { CreditSale(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -591,8 +594,13 @@ TEST_P(SaleRetry, AnAttemptOnTheMainDatabaseIsFinishedAsItWasWritten)
         ASSERT_EQ(mainSales(time), 1);
         const int shown = cashShown;
         c.then();
-        EXPECT_EQ(cashShown, shown);
-        EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
+        if (c.inWindow) {
+            EXPECT_EQ(cashShown, shown + 1);
+            EXPECT_EQ(told, (std::vector<Told>{Told::Failed, Told::Paid}));
+        } else {
+            EXPECT_EQ(cashShown, shown);
+            EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
+        }
         EXPECT_EQ(CountSaleLines(), 0);
         EXPECT_EQ(mainSales(time), 1);
         EXPECT_EQ(journalSales(time), 1);
@@ -606,8 +614,8 @@ TEST_P(SaleRetry, AnAttemptOnTheMainDatabaseIsFinishedAsItWasWritten)
 }
 
 // After a write whose outcome is unknown the tenders cannot change: no card is approved and the
-// writer refuses another content under the same identity; the sale as it was is written.
-TEST_P(SaleRetry, ATenderChangedAfterAnUnknownWriteIsRefused)
+// writer writes the attempt as its intent keeps it, never the changed buffers.
+TEST_P(SaleRetry, ATenderChangedAfterAnUnknownWriteIsWrittenAsItWas)
 {
     unknownWriteAt(QStringLiteral("100000"));
 
@@ -628,14 +636,9 @@ TEST_P(SaleRetry, ATenderChangedAfterAnUnknownWriteIsRefused)
 
     const TPanChitCs cash = PanChitCsBuf;
     payCards(false);
-    try {
-        WritePanSale();
-        ADD_FAILURE() << "a changed sale was written";
-    } catch (const db::DbError& e) {
-        EXPECT_EQ(e.message(), SaleBeingConfirmedText);
-    }
-    PanChitCsBuf = cash;
     ASSERT_EQ(WritePanSale(), 1);
+    PanChitCsBuf = cash;
+    ASSERT_EQ(WritePanSale(), 1);  // written already
     EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
     EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
     EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctCard <> 0")), 0);
@@ -643,10 +646,10 @@ TEST_P(SaleRetry, ATenderChangedAfterAnUnknownWriteIsRefused)
     EXPECT_EQ(intents(), 0);
 }
 
-// The writer compares every column a sale puts on the main database, not a part of it: after a
-// write whose outcome is unknown, a sale paid otherwise in any tender, kept change, receipt,
-// cashier or line price is refused under the same identity, and the sale as it was is written.
-TEST_P(SaleRetry, EveryColumnOfAnUnconfirmedSaleIsComparedBeforeItIsWrittenAgain)
+// After a write whose outcome is unknown, a sale paid otherwise in any tender, kept change,
+// receipt, cashier or line price is written as its attempt was, on both sides: nothing of the
+// change reaches either database.
+TEST_P(SaleRetry, EveryColumnOfAnUnconfirmedSaleIsWrittenAsItsAttemptWas)
 {
     const struct {
         const char* what;
@@ -681,16 +684,11 @@ TEST_P(SaleRetry, EveryColumnOfAnUnconfirmedSaleIsComparedBeforeItIsWrittenAgain
         const TPanChitCs cash = PanChitCsBuf;
         const auto lines = PanGodsCsBuf;
         c.change(PanChitCsBuf);
-        try {
-            WritePanSale();
-            ADD_FAILURE() << "a changed sale was written";
-        } catch (const db::DbError& e) {
-            EXPECT_EQ(e.message(), SaleBeingConfirmedText);
-        }
+        ASSERT_EQ(WritePanSale(), 1);
         PanChitCsBuf = cash;
         PanGodsCsBuf = lines;
         ClearPanMoneyCs();
-        ASSERT_EQ(WritePanSale(), 1);
+        ASSERT_EQ(WritePanSale(), 1);  // written already
         EXPECT_EQ(mainSales(time), 1);
         EXPECT_EQ(journalSales(time), 1);
         EXPECT_EQ(intents(), 0);

@@ -530,7 +530,7 @@ TEST_P(PayingScreen, AFrozenSaleRefusesEveryChangingKeyUntilItIsFinishedAsWritte
     // The main database does not answer the look-up by the sale's identity.
     db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
         if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
-            sql.contains(u"PctWrtDate = ? AND PctWrtTime = ?"_s))
+            (sql.contains(u"PctWrtDate = ? AND PctWrtTime = ?"_s) || sql.contains(u"PatAttNo = ?"_s)))
             throw db::DbError(u"injected: the main database does not answer"_s);
     });
     const struct {

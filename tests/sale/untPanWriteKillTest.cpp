@@ -6,6 +6,7 @@
 
 #include "counter/SaleWriteFixture.h"
 #include "foundation/untDbConnect.h"
+#include "journal/untAttempt.h"
 #include "journal/untDbPanme.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
@@ -42,6 +43,8 @@ void openBoth()
     goPosConn.open(qEnvironmentVariable(kEnvPos));
     giDbOnLine = 1;
     giKibMultiTable = 0;
+    setWorkClock(QStringLiteral("080000"));
+    KeepAttemptNoSequence();  // as the start of the sales screen does
 }
 
 // The phase a run of that kind is killed in.
