@@ -100,28 +100,39 @@ struct AttemptsOnMain {
 // send). Without it the slips are looked up by their identity and content.
 bool attemptsOnMainTable = false;
 
-// An attempt that issues or withdraws a cash receipt for a stored slip (its rows are the
-// receipt's), not one that writes or rewrites its slip.
-bool receiptKind(int kind) { return kind == static_cast<int>(AttemptKind::SlipReceipt); }
+// The queued attempts (PanAttempt rows on the POS database) that `where` picks, in the order of
+// their numbers; none when the main database has no PanAttempt.
+std::vector<PanAttemptRow> queuedAttempts(const QString& where, const QVariantList& values)
+{
+    std::vector<PanAttemptRow> found;
+    if (!attemptsOnMainTable)
+        return found;
+    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT PatPosNo, PatAttNo FROM PanAttempt WHERE ") +
+                                                 where + QStringLiteral(" ORDER BY PatPosNo, PatAttNo"),
+                                             values);
+    for (const QVariantList& r : rs.rows())
+        if (std::optional<PanAttemptRow> a =
+                ReadPanAttempt(goPosConn, db::fieldInt(r.value(0)), db::fieldInt(r.value(1))))
+            found.push_back(std::move(*a));
+    return found;
+}
 
 // The queued attempts that wrote or rewrote the queued slip (its day and number in the POS
 // database's copy of the main tables): a sale, a return, a credit sale, a payment onto it,
 // points added to it; not its cash receipts.
 std::vector<PanAttemptRow> queuedSlipAttempts(int year, int mon, int day, int chtNo)
 {
-    std::vector<PanAttemptRow> found;
-    if (!attemptsOnMainTable)
-        return found;
-    const db::Recordset rs = goPosConn.query(
-        QStringLiteral("SELECT PatPosNo, PatAttNo, PatKind FROM PanAttempt WHERE PatYear = ? AND PatMon = ? AND "
-                       "PatDay = ? AND PatChtNo = ? ORDER BY PatPosNo, PatAttNo"),
-        {year, mon, day, chtNo});
-    for (const QVariantList& r : rs.rows())
-        if (!receiptKind(db::fieldInt(r.value(2))))
-            if (std::optional<PanAttemptRow> a =
-                    ReadPanAttempt(goPosConn, db::fieldInt(r.value(0)), db::fieldInt(r.value(1))))
-                found.push_back(std::move(*a));
-    return found;
+    return queuedAttempts(QStringLiteral("PatYear = ? AND PatMon = ? AND PatDay = ? AND PatChtNo = ? AND "
+                                         "COALESCE(PatKind, 0) <> ?"),
+                          {year, mon, day, chtNo, static_cast<int>(AttemptKind::SlipReceipt)});
+}
+
+// The queued attempt that issued or withdrew the queued cash receipt (by its counter and write
+// time; a receipt of a slip that a sale of this counter wrote rides with that sale's attempt).
+std::vector<PanAttemptRow> receiptAttempts(const TPanMoney& r)
+{
+    return queuedAttempts(QStringLiteral("PatPosNo = ? AND PatWrtDate = ? AND PatWrtTime = ? AND PatKind = ?"),
+                          {r.GiPmoPosNo, r.GsPmoWrtDate, r.GsPmoWrtTime, static_cast<int>(AttemptKind::SlipReceipt)});
 }
 
 // Each attempt looked up on the main database by its counter and attempt number (one keyed query
@@ -198,6 +209,7 @@ struct Queue {
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
     // The queued attempts (PanAttempt rows on POS) whose rows the row carries (empty: none).
     std::function<std::vector<PanAttemptRow>(const R&)> attemptsOf;
+    QString attemptSlip;  // the column of the slip's number that the attempts take on main
 };
 
 template <class R>
@@ -435,7 +447,8 @@ void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first,
         }
         copyForMain(q);
         q.insertMain();
-        insertAttemptsOnMain(attempts, intOf(*q.wr, q.number));
+        if (!attempts.empty())
+            insertAttemptsOnMain(attempts, intOf(*q.wr, q.attemptSlip));
         batch.push_back({row, intOf(*q.wr, q.number), false});
     }
     if (mainTx && q.finishMain)
@@ -802,6 +815,7 @@ Queue<TPanChit> saleQueue()
     q.finishMain = addCustomerTotals;
     q.dropLocal = dropSale;
     q.attemptsOf = slipAttempts;
+    q.attemptSlip = q.number;
     // Without an attempt (queued by an older version): found by its identity alone, then compared by content: a sale of
     // another content under the same identity is never taken for it.
     q.ownIdentity = {QStringLiteral("PctYear"),  QStringLiteral("PctMon"),     QStringLiteral("PctDay"),
@@ -902,6 +916,14 @@ void PanDataSend()
         "PanMoney", "Pmo", "PmoJunsong", "PmoNo", "PmoDay > 0 AND PmoNo > 0", "PmoYear, PmoMon, PmoDay, PmoNo", kDayNo,
         kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] { InsertPanMoney(0); });
     money.cleared = {QStringLiteral("PmoSss3")};
+    money.attemptsOf = receiptAttempts;
+    money.attemptSlip = QStringLiteral("PmoChtNo");
+    money.dropLocal = [money](const TPanMoney& row, int) {
+        for (const PanAttemptRow& a : receiptAttempts(row))
+            goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatPosNo = ? AND PatAttNo = ?"),
+                              {a.posNo, a.attNo});
+        deleteByKey(money, row);
+    };
     // A receipt is itself by its slip, counter, amount, card and approval.
     money.ownIdentity = {QStringLiteral("PmoYear"),   QStringLiteral("PmoMon"),    QStringLiteral("PmoDay"),
                          QStringLiteral("PmoChtNo"),  QStringLiteral("PmoPosNo"),  QStringLiteral("PmoHab"),

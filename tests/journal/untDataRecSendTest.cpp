@@ -3,6 +3,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "journal/untAttempt.h"
 #include "journal/untDbCreate.h"
 #include "platform/db/FaultPoint.h"
 #include "records/untChtType.h"
@@ -115,12 +116,13 @@ void addOtherCountersSale(int chtNo)
 
 // The attempt (this counter's number attNo) that wrote the slip chtNo: on the POS database as the
 // writer queues it offline beside the slip's rows, on the main database as it landed there.
-void addAttempt(db::Connection& c, int chtNo, int attNo, const QString& digest, const QString& time)
+void addAttempt(db::Connection& c, int chtNo, int attNo, const QString& digest, const QString& time,
+                AttemptKind kind = AttemptKind::Sale)
 {
     addRow(c, QStringLiteral("PanAttempt"),
            {{QStringLiteral("PatPosNo"), 1},
             {QStringLiteral("PatAttNo"), attNo},
-            {QStringLiteral("PatKind"), 1},
+            {QStringLiteral("PatKind"), static_cast<int>(kind)},
             {QStringLiteral("PatYear"), kYear},
             {QStringLiteral("PatMon"), kMon},
             {QStringLiteral("PatDay"), kDay},
@@ -504,6 +506,43 @@ TEST_P(Exchange, LaterReceiptFollowsItsRenumberedSaleByItsAttempt)
                   s.landed)
             << s.local;
     EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney")), 0);
+}
+
+// A cash receipt for a stored slip goes with its attempt, which takes the receipt's slip on
+// main; one whose attempt landed earlier (its answer lost) is only removed, though the queue
+// holds it under the slip's local number.
+TEST_P(Exchange, QueuedSlipReceiptsGoWithTheirAttempt)
+{
+    addOtherCountersSale(1);
+    queueMoney(1, QStringLiteral("A1"));
+    addAttempt(goPosConn, 1, 30, QStringLiteral("r30"), QStringLiteral("A1"), AttemptKind::SlipReceipt);
+    queueMoney(1, QStringLiteral("A2"));
+    addAttempt(goPosConn, 1, 31, QStringLiteral("r31"), QStringLiteral("A2"), AttemptKind::SlipReceipt);
+    // The first landed earlier under the slip's number there.
+    addRow(goMainConn, QStringLiteral("PanMoney"),
+           {{QStringLiteral("PmoYear"), kYear},
+            {QStringLiteral("PmoMon"), kMon},
+            {QStringLiteral("PmoDay"), kDay},
+            {QStringLiteral("PmoDate"), kDate},
+            {QStringLiteral("PmoNo"), 1},
+            {QStringLiteral("PmoChtNo"), 2},
+            {QStringLiteral("PmoPosNo"), 1},
+            {QStringLiteral("PmoHab"), 3000},
+            {QStringLiteral("PmoCmitNo"), QStringLiteral("A1")},
+            {QStringLiteral("PmoWrtDate"), kDate},
+            {QStringLiteral("PmoWrtTime"), QStringLiteral("A1")}});
+    addAttempt(goMainConn, 2, 30, QStringLiteral("r30"), QStringLiteral("A1"), AttemptKind::SlipReceipt);
+
+    PanDataSend();
+
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney WHERE PmoCmitNo = 'A1'")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney WHERE PmoCmitNo = 'A2'")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt a JOIN PanMoney m ON m.PmoChtNo = "
+                                               "a.PatChtNo AND m.PmoWrtTime = a.PatWrtTime WHERE a.PatAttNo = 31")),
+              1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 2);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney")), 0);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 0);
 }
 
 // A queued action that the main database holds with other rows (another digest) is a fault:
