@@ -8,6 +8,7 @@
 #include "foundation/untKscCode.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "journal/untAttempt.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "journal/untReturnJournal.h"
@@ -82,6 +83,101 @@ QString whereOf(const QStringList& columns)
     return QStringLiteral(" WHERE ") + columns.join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?");
 }
 
+// ---------------------------------------------------------------- attempts
+
+// A money action is itself by its counter and attempt number (journal/untAttempt.h). An action
+// written offline queues its PanAttempt row on the POS database beside its rows, and the send
+// carries it with them.
+
+// What the main database holds of a queued slip's attempts.
+struct AttemptsOnMain {
+    enum { Absent, Same, Differs } is = Absent;
+    int landed = 0;   // Same: the slip's number on main
+    QString differs;  // Differs: what, for the log
+};
+
+// Whether the main database has PanAttempt (made by the send where it may; looked at once per
+// send). Without it the slips are looked up by their identity and content.
+bool attemptsOnMainTable = false;
+
+// The queued attempts (PanAttempt rows on the POS database) that `where` picks, in the order of
+// their numbers; none when the main database has no PanAttempt.
+std::vector<PanAttemptRow> queuedAttempts(const QString& where, const QVariantList& values)
+{
+    std::vector<PanAttemptRow> found;
+    if (!attemptsOnMainTable)
+        return found;
+    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT PatPosNo, PatAttNo FROM PanAttempt WHERE ") +
+                                                 where + QStringLiteral(" ORDER BY PatPosNo, PatAttNo"),
+                                             values);
+    for (const QVariantList& r : rs.rows())
+        if (std::optional<PanAttemptRow> a =
+                ReadPanAttempt(goPosConn, db::fieldInt(r.value(0)), db::fieldInt(r.value(1))))
+            found.push_back(std::move(*a));
+    return found;
+}
+
+// The queued attempts that wrote or rewrote the queued slip (its day and number in the POS
+// database's copy of the main tables): a sale, a return, a credit sale, a payment onto it,
+// points added to it; not its cash receipts.
+std::vector<PanAttemptRow> queuedSlipAttempts(int year, int mon, int day, int chtNo)
+{
+    return queuedAttempts(QStringLiteral("PatYear = ? AND PatMon = ? AND PatDay = ? AND PatChtNo = ? AND "
+                                         "COALESCE(PatKind, 0) <> ?"),
+                          {year, mon, day, chtNo, static_cast<int>(AttemptKind::SlipReceipt)});
+}
+
+// The queued attempt that issued or withdrew the queued cash receipt (by its counter and write
+// time; a receipt of a slip that a sale of this counter wrote rides with that sale's attempt).
+std::vector<PanAttemptRow> receiptAttempts(const TPanMoney& r)
+{
+    return queuedAttempts(QStringLiteral("PatPosNo = ? AND PatWrtDate = ? AND PatWrtTime = ? AND PatKind = ?"),
+                          {r.GiPmoPosNo, r.GsPmoWrtDate, r.GsPmoWrtTime, static_cast<int>(AttemptKind::SlipReceipt)});
+}
+
+// Each attempt looked up on the main database by its counter and attempt number (one keyed query
+// each, whatever the slip's number, day, write time or total there). Every one there with the
+// digest the queue holds: the same action (Same, and the slip's number there); none there:
+// Absent; any other answer: Differs.
+AttemptsOnMain attemptsOnMain(const std::vector<PanAttemptRow>& attempts)
+{
+    AttemptsOnMain verdict;
+    int there = 0;
+    QStringList differs;
+    for (const PanAttemptRow& a : attempts) {
+        const std::optional<PanAttemptRow> held = ReadPanAttempt(goMainConn, a.posNo, a.attNo);
+        if (!held) {
+            differs.push_back(
+                QStringLiteral("attempt %1/%2 digest %3 not on main").arg(a.posNo).arg(a.attNo).arg(a.digest));
+            continue;
+        }
+        if (there++ == 0)
+            verdict.landed = held->chtNo;
+        if (held->digest != a.digest)
+            differs.push_back(QStringLiteral("attempt %1/%2 digest %3, on main %4")
+                                  .arg(a.posNo)
+                                  .arg(a.attNo)
+                                  .arg(a.digest, held->digest));
+    }
+    verdict.is =
+        there == 0 ? AttemptsOnMain::Absent : (differs.isEmpty() ? AttemptsOnMain::Same : AttemptsOnMain::Differs);
+    verdict.differs = differs.join(QStringLiteral("; "));
+    return verdict;
+}
+
+// The queued attempts go to the main database with their rows (in the batch's transaction),
+// under the number their slip landed there.
+void insertAttemptsOnMain(const std::vector<PanAttemptRow>& attempts, int landed)
+{
+    for (PanAttemptRow a : attempts) {
+        a.chtNo = landed;
+        WritePanAttempt(a);
+    }
+}
+
+// What the send found that the cashier must be told.
+QStringList noticesTold;
+
 // ---------------------------------------------------------------- the queued tables
 
 // One table of rows queued on the POS database and how it is sent.
@@ -111,6 +207,9 @@ struct Queue {
     std::function<bool(const R& row, int there)> sameOnMain;
     std::function<void()> finishMain;  // after a batch's inserts, before its commits (empty: nothing)
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
+    // The queued attempts (PanAttempt rows on POS) whose rows the row carries (empty: none).
+    std::function<std::vector<PanAttemptRow>(const R&)> attemptsOf;
+    QString attemptSlip;  // the column of the slip's number that the attempts take on main
 };
 
 template <class R>
@@ -225,8 +324,12 @@ void settleInFlight(const Queue<R>& q)
         return;
     std::vector<bool> there;
     there.reserve(rows.size());
-    for (const R& row : rows)
-        there.push_back(onMain(q, row, intValue(row, q.marker)));
+    for (const R& row : rows) {
+        // A row that carries attempts is on main when they are: they went in its transaction.
+        const std::vector<PanAttemptRow> attempts = q.attemptsOf ? q.attemptsOf(row) : std::vector<PanAttemptRow>{};
+        there.push_back(attempts.empty() ? onMain(q, row, intValue(row, q.marker))
+                                         : attemptsOnMain(attempts).is != AttemptsOnMain::Absent);
+    }
     db::Transaction posTx(goPosConn);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (there[i])
@@ -299,7 +402,27 @@ void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first,
             break;
         const R& row = rows[i];
         reached = batch.size() + 1;
-        if (const std::optional<int> there = heldOnMain(q, row)) {
+        // A row written with its attempt is looked up by the attempt alone; a row queued by an
+        // older version (no attempt) by its own identity and content.
+        const std::vector<PanAttemptRow> attempts = q.attemptsOf ? q.attemptsOf(row) : std::vector<PanAttemptRow>{};
+        if (!attempts.empty()) {
+            const AttemptsOnMain found = attemptsOnMain(attempts);
+            if (found.is == AttemptsOnMain::Differs) {
+                qWarning().noquote() << QStringLiteral("%1: the queued row %2 is on the main database with other "
+                                                       "rows (%3); left queued")
+                                            .arg(q.table)
+                                            .arg(intValue(row, q.number))
+                                            .arg(found.differs);
+                noticesTold.push_back(QueuedAttemptDiffersText);
+                continue;
+            }
+            if (found.is == AttemptsOnMain::Same) {
+                // The action reached the main database before (a write whose answer was lost):
+                // only the queued rows go, taking the number the main database holds.
+                batch.push_back({row, found.landed, true});
+                continue;
+            }
+        } else if (const std::optional<int> there = heldOnMain(q, row)) {
             if (q.sameOnMain && !q.sameOnMain(row, *there)) {
                 qWarning().noquote() << QStringLiteral("%1: the queued row %2 is on the main database as %3 with "
                                                        "another content; left queued")
@@ -324,6 +447,8 @@ void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first,
         }
         copyForMain(q);
         q.insertMain();
+        if (!attempts.empty())
+            insertAttemptsOnMain(attempts, intOf(*q.wr, q.attemptSlip));
         batch.push_back({row, intOf(*q.wr, q.number), false});
     }
     if (mainTx && q.finishMain)
@@ -439,9 +564,6 @@ bool returnJournalOnMain = false;
 
 const QString kPanBackColumns = QStringLiteral(
     "PbkPosNo, PbkWrtDate, PbkWrtTime, PbkDate, PbkChtNo, PbkRtnPosNo, PbkRtnWrtDate, PbkRtnWrtTime, PbkRtnDate");
-
-// What the send found that the cashier must be told.
-QStringList noticesTold;
 
 QString returnKey(const QVariant& posNo, const QVariant& date, const QVariant& time)
 {
@@ -676,6 +798,11 @@ void addCustomerTotals()
     customerSales.clear();
 }
 
+std::vector<PanAttemptRow> slipAttempts(const TPanChit& row)
+{
+    return queuedSlipAttempts(row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo);
+}
+
 void dropSale(const TPanChit& row, int landed)
 {
     const QVariantList key{row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo};
@@ -685,6 +812,10 @@ void dropSale(const TPanChit& row, int landed)
                           "PanCard WHERE PcdYear = ? AND PcdMon = ? AND PcdDay = ? AND PcdChtNo = ?"})
         goPosConn.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t), key);
     dropHeldSlipsOf(row);
+    // Its attempts with it (not its receipts').
+    goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatYear = ? AND PatMon = ? AND PatDay = ? AND "
+                                     "PatChtNo = ? AND COALESCE(PatKind, 0) <> ?"),
+                      key + QVariantList{static_cast<int>(AttemptKind::SlipReceipt)});
     // The sale's queued cash receipts follow its number on the main database; PmoSss3 marks a
     // receipt that already did (another sale may take the old number of this one meanwhile).
     goPosConn.execute(QStringLiteral("UPDATE PanMoney SET PmoChtNo = ?, PmoSss3 = 1 WHERE PmoYear = ? AND PmoMon = ? "
@@ -692,9 +823,28 @@ void dropSale(const TPanChit& row, int landed)
                       {landed, row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo});
 }
 
+// The number under which the main database holds the sale of the journal's slip: the one its
+// attempt landed on where the journal's row names an attempt (PctNo; 0 when that attempt is not
+// there), else the one found by the sale's identity (a sale written by an older version).
+int mainNoOfJournalSale(int year, int mon, int day, int chtNo)
+{
+    if (attemptsOnMainTable) {
+        const db::Recordset own = goPosConn.query(
+            QStringLiteral("SELECT PctPosNo, PctNo FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                           "PctChtNo = ?"),
+            {year, mon, day, chtNo});
+        if (!own.Eof() && db::fieldInt(own.value(1)) != 0) {
+            const std::optional<PanAttemptRow> there =
+                ReadPanAttempt(goMainConn, db::fieldInt(own.value(0)), db::fieldInt(own.value(1)));
+            return there ? there->chtNo : 0;
+        }
+    }
+    return MainChtNoOfJournalSale(year, mon, day, chtNo);
+}
+
 // A queued cash receipt whose sale reached the main database before it (sent by an earlier send,
 // or written there online) points at the sale under the number the main database holds it by,
-// found by the sale's identity: the receipts queued together with their sale follow it in
+// found by the sale's attempt: the receipts queued together with their sale follow it in
 // dropSale, this one in one POS transaction before the receipts are sent.
 void repointLaterReceipts()
 {
@@ -704,8 +854,8 @@ void repointLaterReceipts()
     std::vector<QVariantList> moves;
     for (const QVariantList& row : rs.rows()) {
         const int chtNo = db::fieldInt(row.value(4));
-        const int onMain = MainChtNoOfJournalSale(db::fieldInt(row.value(0)), db::fieldInt(row.value(1)),
-                                                  db::fieldInt(row.value(2)), chtNo);
+        const int onMain = mainNoOfJournalSale(db::fieldInt(row.value(0)), db::fieldInt(row.value(1)),
+                                               db::fieldInt(row.value(2)), chtNo);
         if (onMain != 0 && onMain != chtNo)
             moves.push_back(QVariantList{onMain} + row.mid(0, 4));
     }
@@ -767,8 +917,10 @@ Queue<TPanChit> saleQueue()
     q.beginMain = [] { customerSales.clear(); };
     q.finishMain = addCustomerTotals;
     q.dropLocal = dropSale;
-    // Found by its identity alone, then compared by content: a sale of another content under the
-    // same identity is never taken for it.
+    q.attemptsOf = slipAttempts;
+    q.attemptSlip = q.number;
+    // Without an attempt (queued by an older version): found by its identity alone, then compared by content: a sale of
+    // another content under the same identity is never taken for it.
     q.ownIdentity = {QStringLiteral("PctYear"),  QStringLiteral("PctMon"),     QStringLiteral("PctDay"),
                      QStringLiteral("PctPosNo"), QStringLiteral("PctWrtDate"), QStringLiteral("PctWrtTime")};
     q.sameOnMain = [](const TPanChit& row, int there) {
@@ -856,6 +1008,7 @@ void PanDataSend()
     // A main database made before the journal of returns gets it first where the login may make
     // it (not a step of the send); without it everything else is sent all the same.
     returnJournalOnMain = MakeReturnJournalOnMain();
+    attemptsOnMainTable = MakeAttemptTableOnMain();
     db::fault::Phase phase(QStringLiteral("send"));
     pendingDrop = nullptr;
     sendTable(saleQueue());
@@ -867,6 +1020,14 @@ void PanDataSend()
         "PanMoney", "Pmo", "PmoJunsong", "PmoNo", "PmoDay > 0 AND PmoNo > 0", "PmoYear, PmoMon, PmoDay, PmoNo", kDayNo,
         kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] { InsertPanMoney(0); });
     money.cleared = {QStringLiteral("PmoSss3")};
+    money.attemptsOf = receiptAttempts;
+    money.attemptSlip = QStringLiteral("PmoChtNo");
+    money.dropLocal = [money](const TPanMoney& row, int) {
+        for (const PanAttemptRow& a : receiptAttempts(row))
+            goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatPosNo = ? AND PatAttNo = ?"),
+                              {a.posNo, a.attNo});
+        deleteByKey(money, row);
+    };
     // A receipt is itself by its slip, counter, amount, card and approval.
     money.ownIdentity = {QStringLiteral("PmoYear"),   QStringLiteral("PmoMon"),    QStringLiteral("PmoDay"),
                          QStringLiteral("PmoChtNo"),  QStringLiteral("PmoPosNo"),  QStringLiteral("PmoHab"),

@@ -3,6 +3,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "journal/untAttempt.h"
 #include "journal/untDbCreate.h"
 #include "platform/db/FaultPoint.h"
 #include "records/untChtType.h"
@@ -40,9 +41,10 @@ int count(db::Connection& c, const QString& sql, const QVariantList& values = {}
     return db::fieldInt(c.scalar(sql, values));
 }
 
-const QStringList kQueueTables{QStringLiteral("PanChit"), QStringLiteral("PanGods"),  QStringLiteral("PanList"),
-                               QStringLiteral("PanCard"), QStringLiteral("PanMoney"), QStringLiteral("DlvChit"),
-                               QStringLiteral("PosLogs"), QStringLiteral("TemData"),  QStringLiteral("CstCode")};
+const QStringList kQueueTables{QStringLiteral("PanChit"),   QStringLiteral("PanGods"),  QStringLiteral("PanList"),
+                               QStringLiteral("PanCard"),   QStringLiteral("PanMoney"), QStringLiteral("DlvChit"),
+                               QStringLiteral("PosLogs"),   QStringLiteral("TemData"),  QStringLiteral("CstCode"),
+                               QStringLiteral("PanAttempt")};
 
 // The name of a queue table on the main database for the test's month: a shop that splits its
 // sales tables (giKibMultiTable 1) keeps the slips, receipts, deliveries and event log in their
@@ -98,6 +100,36 @@ void queueSale(int chtNo, Currency cst, int lines, bool extras, const QString& t
     InsertPanGods(1);
     InsertPanList(1);
     InsertPanCard(1);
+}
+
+// Counter 2's sale chtNo of the day on the main database.
+void addOtherCountersSale(int chtNo)
+{
+    addRow(goMainConn, QStringLiteral("PanChit"),
+           {{QStringLiteral("PctYear"), kYear},
+            {QStringLiteral("PctMon"), kMon},
+            {QStringLiteral("PctDay"), kDay},
+            {QStringLiteral("PctDate"), kDate},
+            {QStringLiteral("PctChtNo"), chtNo},
+            {QStringLiteral("PctPosNo"), 2}});
+}
+
+// The attempt (this counter's number attNo) that wrote the slip chtNo: on the POS database as the
+// writer queues it offline beside the slip's rows, on the main database as it landed there.
+void addAttempt(db::Connection& c, int chtNo, int attNo, const QString& digest, const QString& time,
+                AttemptKind kind = AttemptKind::Sale)
+{
+    addRow(c, QStringLiteral("PanAttempt"),
+           {{QStringLiteral("PatPosNo"), 1},
+            {QStringLiteral("PatAttNo"), attNo},
+            {QStringLiteral("PatKind"), static_cast<int>(kind)},
+            {QStringLiteral("PatYear"), kYear},
+            {QStringLiteral("PatMon"), kMon},
+            {QStringLiteral("PatDay"), kDay},
+            {QStringLiteral("PatChtNo"), chtNo},
+            {QStringLiteral("PatDigest"), digest},
+            {QStringLiteral("PatWrtDate"), kDate},
+            {QStringLiteral("PatWrtTime"), time}});
 }
 
 void queueMoney(int chtNo, const QString& approval, int posNo = 1)
@@ -162,19 +194,24 @@ struct Item {
     const char* flag;
     const char* id;
     QString value;
+    bool attempt = false;  // a sale queued with its attempt
 };
 
 // The small queue of the failure and kill tests: three sales (or up to nine; all but the second
-// with a customer), each with a cash receipt and an event-log row, and one closing.
+// with a customer; the odd ones with their attempt, the even ones as an older version queued
+// them), each with a cash receipt and an event-log row, and one closing.
 std::vector<Item> queueSmall(int sales = 3)
 {
     std::vector<Item> items;
     for (int s = 1; s <= sales; ++s) {
         const QString t = QStringLiteral("10:00:0%1").arg(s);
         queueSale(s, s == 2 ? Currency(0) : kCustomer, 2, s != 3, t);
+        const bool attempt = s % 2 == 1;
+        if (attempt)
+            addAttempt(goPosConn, s, 100 + s, QStringLiteral("d%1").arg(s), t);
         queueMoney(s, QStringLiteral("A%1").arg(s));
         queueLog(s, QStringLiteral("10000%1").arg(s));
-        items.push_back({"PanChit", "PctJunsong", "PctWrtTime", t});
+        items.push_back({"PanChit", "PctJunsong", "PctWrtTime", t, attempt});
         items.push_back({"PanMoney", "PmoJunsong", "PmoCmitNo", QStringLiteral("A%1").arg(s)});
         items.push_back({"PosLogs", "PlgSss1", "PlgTime", QStringLiteral("10000%1").arg(s)});
     }
@@ -220,8 +257,21 @@ void expectEachOnce(const std::vector<Item>& items, bool unknownOutcome, bool co
                             {it.value}),
                       2);
         }
+        if (it.attempt) {
+            // Its attempt with it, under the number it landed on there.
+            EXPECT_EQ(count(goMainConn,
+                            QStringLiteral("SELECT COUNT(*) FROM PanAttempt a JOIN %1 h ON h.PctChtNo = a.PatChtNo "
+                                           "AND h.PctWrtTime = a.PatWrtTime WHERE a.PatWrtTime = ?")
+                                .arg(mainTable(QStringLiteral("PanChit"))),
+                            {it.value}),
+                      onMain);
+            EXPECT_EQ(
+                count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt WHERE PatWrtTime = ?"), {it.value}),
+                onMain);
+        }
     }
     if (complete) {
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 0);
         const auto sales = static_cast<int>(std::count_if(
             items.begin(), items.end(), [](const Item& it) { return qstrcmp(it.table, "PanChit") == 0; }));
         // Every sale but the second with the customer, each counted once.
@@ -292,13 +342,7 @@ TEST_P(Exchange, QueueMovesOnceRenumberedWhereTakenWithItsDependants)
 {
     const QVariantList day{kYear, kMon, kDay, kDate};
     // Another counter's sale 1, cash receipt 1 and closing 1 of the day are on the main database.
-    addRow(goMainConn, QStringLiteral("PanChit"),
-           {{QStringLiteral("PctYear"), kYear},
-            {QStringLiteral("PctMon"), kMon},
-            {QStringLiteral("PctDay"), kDay},
-            {QStringLiteral("PctDate"), kDate},
-            {QStringLiteral("PctChtNo"), 1},
-            {QStringLiteral("PctPosNo"), 2}});
+    addOtherCountersSale(1);
     addRow(goMainConn, QStringLiteral("PanMoney"),
            {{QStringLiteral("PmoYear"), kYear},
             {QStringLiteral("PmoMon"), kMon},
@@ -382,6 +426,193 @@ TEST_P(Exchange, QueueMovesOnceRenumberedWhereTakenWithItsDependants)
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 3);
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney")), 2);
     EXPECT_EQ(gsRecSendTable, QStringLiteral("x"));
+}
+
+// A queued money action is looked up on the main database by its attempt: one the main
+// database holds with the same rows is only removed from the queue (its receipt takes the
+// number its slip holds there), whatever became of that slip there since (a customer credited
+// to it); two actions of one second and one total are two sales.
+TEST_P(Exchange, QueuedSalesAreFoundOnMainByTheirAttempt)
+{
+    addCustomer(goMainConn);
+    // Another counter's sale 1 of the day: the queued sale 1 lands as 2.
+    addOtherCountersSale(1);
+    // Two customers' sales of the same second and total.
+    queueSale(1, Currency(0), 2, true, QStringLiteral("10:00:01"));
+    addAttempt(goPosConn, 1, 17, QStringLiteral("d17"), QStringLiteral("10:00:01"));
+    queueSale(2, Currency(0), 2, true, QStringLiteral("10:00:01"));
+    addAttempt(goPosConn, 2, 18, QStringLiteral("d17"), QStringLiteral("10:00:01"));
+    PanDataSend();
+    const QString sales = QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctWrtTime = '10:00:01'");
+    EXPECT_EQ(count(goMainConn, sales), 2);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanGods")), 4);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PatChtNo FROM PanAttempt WHERE PatPosNo = 1 AND PatAttNo = 17")),
+              2);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PatChtNo FROM PanAttempt WHERE PatPosNo = 1 AND PatAttNo = 18")),
+              3);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 0);
+
+    // The first sale's answer was lost; the counter, offline, queued it again from its record
+    // under its local number 1, with a cash receipt. Meanwhile a customer was credited to the
+    // slip on the main database.
+    goMainConn.execute(QStringLiteral("UPDATE PanChit SET PctCstKey = ? WHERE PctChtNo = 2"), {db::toDb(kCustomer)});
+    queueSale(1, Currency(0), 2, true, QStringLiteral("10:00:01"));
+    addAttempt(goPosConn, 1, 17, QStringLiteral("d17"), QStringLiteral("10:00:01"));
+    queueMoney(1, QStringLiteral("A1"));
+    PanDataSend();
+    EXPECT_EQ(count(goMainConn, sales), 2);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanGods")), 4);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 2);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PmoChtNo FROM PanMoney WHERE PmoCmitNo = 'A1'")), 2);
+    for (const QString& t : kQueueTables)
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM ") + t), 0) << t.toStdString();
+    EXPECT_TRUE(TakeSendNotices().isEmpty());
+}
+
+// A cash receipt queued for a sale that reached the main database earlier under another number
+// follows the sale there: found by the attempt its journal row names (two sales of one second
+// and one total are told apart), or by its identity for a sale of an older version (no attempt).
+TEST_P(Exchange, LaterReceiptFollowsItsRenumberedSaleByItsAttempt)
+{
+    struct Sale {
+        int local, landed, attNo;
+        const char* time;
+    };
+    const Sale sales[] = {{1, 2, 17, "10:00:01"}, {2, 3, 18, "10:00:01"}, {3, 4, 0, "10:00:03"}};
+    for (const Sale& s : sales) {
+        const QString time = QString::fromLatin1(s.time);
+        const std::map<QString, QVariant> slip{
+            {QStringLiteral("PctYear"), kYear},   {QStringLiteral("PctMon"), kMon},
+            {QStringLiteral("PctDay"), kDay},     {QStringLiteral("PctDate"), kDate},
+            {QStringLiteral("PctPosNo"), 1},      {QStringLiteral("PctWrtDate"), kDate},
+            {QStringLiteral("PctWrtTime"), time}, {QStringLiteral("PctHab"), 2000}};
+        auto journal = slip;
+        journal[QStringLiteral("PctChtNo")] = s.local;
+        journal[QStringLiteral("PctNo")] = s.attNo;
+        addRow(goPosConn, QStringLiteral("PanChitCs"), journal);
+        auto main = slip;
+        main[QStringLiteral("PctChtNo")] = s.landed;
+        addRow(goMainConn, QStringLiteral("PanChit"), main);
+        if (s.attNo != 0)
+            addAttempt(goMainConn, s.landed, s.attNo, QStringLiteral("d"), time);
+        queueMoney(s.local, QStringLiteral("A%1").arg(s.local));
+    }
+
+    PanDataSend();
+
+    for (const Sale& s : sales)
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PmoChtNo FROM PanMoney WHERE PmoCmitNo = ?"),
+                        {QStringLiteral("A%1").arg(s.local)}),
+                  s.landed)
+            << s.local;
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney")), 0);
+}
+
+// A cash receipt for a stored slip goes with its attempt, which takes the receipt's slip on
+// main; one whose attempt landed earlier (its answer lost) is only removed, though the queue
+// holds it under the slip's local number.
+TEST_P(Exchange, QueuedSlipReceiptsGoWithTheirAttempt)
+{
+    addOtherCountersSale(1);
+    queueMoney(1, QStringLiteral("A1"));
+    addAttempt(goPosConn, 1, 30, QStringLiteral("r30"), QStringLiteral("A1"), AttemptKind::SlipReceipt);
+    queueMoney(1, QStringLiteral("A2"));
+    addAttempt(goPosConn, 1, 31, QStringLiteral("r31"), QStringLiteral("A2"), AttemptKind::SlipReceipt);
+    // The first landed earlier under the slip's number there.
+    addRow(goMainConn, QStringLiteral("PanMoney"),
+           {{QStringLiteral("PmoYear"), kYear},
+            {QStringLiteral("PmoMon"), kMon},
+            {QStringLiteral("PmoDay"), kDay},
+            {QStringLiteral("PmoDate"), kDate},
+            {QStringLiteral("PmoNo"), 1},
+            {QStringLiteral("PmoChtNo"), 2},
+            {QStringLiteral("PmoPosNo"), 1},
+            {QStringLiteral("PmoHab"), 3000},
+            {QStringLiteral("PmoCmitNo"), QStringLiteral("A1")},
+            {QStringLiteral("PmoWrtDate"), kDate},
+            {QStringLiteral("PmoWrtTime"), QStringLiteral("A1")}});
+    addAttempt(goMainConn, 2, 30, QStringLiteral("r30"), QStringLiteral("A1"), AttemptKind::SlipReceipt);
+
+    PanDataSend();
+
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney WHERE PmoCmitNo = 'A1'")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney WHERE PmoCmitNo = 'A2'")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt a JOIN PanMoney m ON m.PmoChtNo = "
+                                               "a.PatChtNo AND m.PmoWrtTime = a.PatWrtTime WHERE a.PatAttNo = 31")),
+              1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 2);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney")), 0);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 0);
+}
+
+// A queued action that the main database holds with other rows (another digest) is a fault:
+// logged with both digests, told once, and left queued with its attempt; the rows queued after
+// it are sent.
+TEST_P(Exchange, QueuedSaleOnMainWithOtherRowsStaysQueuedAndIsTold)
+{
+    addCustomer(goMainConn);
+    queueSale(1, Currency(0), 2, true, QStringLiteral("10:00:01"));
+    addAttempt(goPosConn, 1, 17, QStringLiteral("d-first"), QStringLiteral("10:00:01"));
+    PanDataSend();
+    ASSERT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 1);
+
+    queueSale(1, Currency(0), 2, true, QStringLiteral("10:00:01"));
+    addAttempt(goPosConn, 1, 17, QStringLiteral("d-other"), QStringLiteral("10:00:01"));
+    queueSale(2, Currency(0), 1, false, QStringLiteral("10:00:02"));
+    addAttempt(goPosConn, 2, 18, QStringLiteral("d18"), QStringLiteral("10:00:02"));
+    testsupport::LogCapture log;
+    for (int send = 0; send < 2; ++send)
+        PanDataSend();
+    EXPECT_TRUE(log.contains(QStringLiteral("d-first")) && log.contains(QStringLiteral("d-other")))
+        << log.messages().join(u'\n').toStdString();
+    EXPECT_EQ(TakeSendNotices(), QStringList{QueuedAttemptDiffersText});
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctWrtTime = '10:00:01'")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctWrtTime = '10:00:02'")), 1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctChtNo = 1 AND PctJunsong = 0")),
+              1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanGods WHERE PcgChtNo = 1")), 2);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT PatAttNo FROM PanAttempt")), 17);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt WHERE PatDigest = 'd-first'")), 1);
+}
+
+// Another sender lands the same attempt between the send's look-up and its insert: the table's key
+// refuses the second copy, the send fails and its next run finds the attempt there and only
+// removes the queued rows. The slip is on the main database once.
+TEST_P(Exchange, AnAttemptLandedByARacingSenderIsOnMainOnce)
+{
+    addCustomer(goMainConn);
+    const QString time = QStringLiteral("10:00:01");
+    queueSale(1, Currency(0), 2, true, time);
+    addAttempt(goPosConn, 1, 17, QStringLiteral("d17"), time);
+    db::Connection racer = mainDb_->connect();
+    bool raced = false;
+    db::setFaultHook([&](const db::Connection& c, db::FaultStep step, const QString& sql) {
+        if (raced || step != db::FaultStep::Statement || !c.isAliasOf(goPosConn) ||
+            !sql.contains(QStringLiteral("FROM PanGods")))
+            return;
+        raced = true;
+        addRow(racer, QStringLiteral("PanChit"),
+               {{QStringLiteral("PctYear"), kYear},
+                {QStringLiteral("PctMon"), kMon},
+                {QStringLiteral("PctDay"), kDay},
+                {QStringLiteral("PctDate"), kDate},
+                {QStringLiteral("PctChtNo"), 7},
+                {QStringLiteral("PctPosNo"), 1},
+                {QStringLiteral("PctPsnKey"), 7},
+                {QStringLiteral("PctWrtDate"), kDate},
+                {QStringLiteral("PctWrtTime"), time},
+                {QStringLiteral("PctHab"), 2000}});
+        addAttempt(racer, 7, 17, QStringLiteral("d17"), time);
+    });
+    EXPECT_THROW(PanDataSend(), db::DbError);
+    db::setFaultHook({});
+    ASSERT_TRUE(raced);
+    PanDataSend();
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 1);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanGods")), 0);
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PatChtNo FROM PanAttempt")), 7);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 0);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 0);
 }
 
 // A queued closing that the main database already holds (same counter, cashier, write date and
@@ -488,8 +719,9 @@ TEST_P(Exchange, EveryLookupOfTheSendNarrowsPastTheDayThroughAnIndex)
         if (onPos)
             tables.insert(QRegularExpression(QStringLiteral("(?:FROM|UPDATE) (\\w+)")).match(sql).captured(1));
     }
-    // The sale with its lines, breakdown and cards, receipts, deliveries, the event log, closings.
-    EXPECT_EQ(tables.size(), 8) << QStringList(tables.values()).join(u',').toStdString();
+    // The sale with its lines, breakdown, cards and attempts, receipts, deliveries, the event
+    // log, closings.
+    EXPECT_EQ(tables.size(), 9) << QStringList(tables.values()).join(u',').toStdString();
 }
 
 // A failure at any statement or commit of the send, on either side, leaves every row on the main
