@@ -11,6 +11,7 @@
 #include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
+#include "journal/untAttempt.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
@@ -1281,6 +1282,7 @@ TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
         {"card, killed before the main commit", "120000", true, false},
         {"card, killed after the main commit", "130000", true, true},
     };
+    KeepAttemptNoSequence();  // as the start of the sales screen does
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString time = QString::fromLatin1(c.time);

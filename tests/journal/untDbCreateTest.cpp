@@ -231,7 +231,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         EXPECT_EQ(t.name, QLatin1String(r.name));
         EXPECT_EQ(t.listNo, r.no);
         EXPECT_EQ(t.onPos, r.no != 0);
-        EXPECT_EQ(t.onMain, r.no == 0 || r.no <= 41 || r.no == 56 || r.no == 57);
+        EXPECT_EQ(t.onMain, r.no == 0 || r.no <= 41 || r.no == 56 || r.no == 59);
         EXPECT_EQ(static_cast<int>(t.columns.size()), r.columns);
         EXPECT_EQ(std::count_if(t.columns.begin(), t.columns.end(), [](const db::ColumnSpec& c) { return c.notNull; }),
                   r.notNull);
@@ -239,7 +239,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         for (const TableKeyDef& k : t.keys)
             (k.primary ? primaries : uniques) += r.no != 0;
     }
-    EXPECT_EQ(primaries, 54);
+    EXPECT_EQ(primaries, 56);
     EXPECT_EQ(uniques, 7);
 }
 
