@@ -54,10 +54,9 @@ constexpr int kShortenAtMost = 3;  // broken days shortened per invariant and sh
 // fixed; they are drawn only when KORVANE_SCENARIO_AWAITING is 1 or KORVANE_SCENARIO_ACTIONS names
 // them, so that the days of CI stay green meanwhile. A name leaves the list with its fix.
 const char* const kActsAwaitingFixes[] = {
-    // Another counter's held slip paid after the switch to offline stays open on main.
-    "heldothercounter",
-    // A credit sale (Ins) whose commit was lost on its way offline can be neither paid nor
-    // dropped: only switching the counter off ends it.
+    // A sale or credit sale whose main commit landed and whose journal commit was lost, the
+    // counter offline then: it stays frozen until the main database answers, neither paid nor
+    // dropped, and only switching the counter off ends it.
     "unknownlost",
 };
 
