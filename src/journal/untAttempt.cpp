@@ -152,7 +152,12 @@ AttemptOnMain LookUpAttemptOnMain(int posNo, int attNo) noexcept
     }
 }
 
-bool MakeAttemptTableOnMain()
+namespace {
+
+// What the last MakeAttemptTableOnMain found (a main database made by the shop tool has the table).
+bool gAttemptTableOnMain = true;
+
+bool makeAttemptTable()
 {
     try {
         CreateTableIfMissing(goMainConn, QStringLiteral("PanAttempt"));
@@ -167,6 +172,19 @@ bool MakeAttemptTableOnMain()
         return false;
     }
 }
+
+}  // namespace
+
+bool MakeAttemptTableOnMain()
+{
+    gAttemptTableOnMain = makeAttemptTable();
+    if (!gAttemptTableOnMain)
+        qWarning().noquote() << QStringLiteral("the main database has no table of attempts: sales are looked up there "
+                                               "by their write time until the shop tool adds it");
+    return gAttemptTableOnMain;
+}
+
+bool AttemptRowsOnMainSide() { return gAttemptTableOnMain || giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn); }
 
 QString AttemptDigest(const QString& rowsText)
 {

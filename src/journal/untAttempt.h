@@ -78,6 +78,11 @@ AttemptOnMain LookUpAttemptOnMain(int posNo, int attNo) noexcept;
 // Creates PanAttempt on the main connection where it is missing (a main database made before it);
 // false (logged) when the main database has no such table afterwards.
 bool MakeAttemptTableOnMain();
+// The writer's main side holds PanAttempt: offline always (the queue), online unless the last
+// MakeAttemptTableOnMain found none there (a main database made by an older version, a login that
+// may not create tables). Without it, attempts are written without their row and looked up on
+// the main database by their write time, as an older version did.
+bool AttemptRowsOnMainSide();
 
 // The digest of an attempt's rows as one text (SHA-256, 64 hex digits).
 QString AttemptDigest(const QString& rowsText);

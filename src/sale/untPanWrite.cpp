@@ -495,7 +495,7 @@ QString receiptRowsDigest(int slipNoOnMain, int flag)
 // by an earlier version is looked for by the receipt's content.
 bool receiptAttemptOnMain(const ReceiptIntent& intent, int slipNoOnMain, const QString& digest)
 {
-    if (intent.attNo == 0)
+    if (intent.attNo == 0 || !AttemptRowsOnMainSide())
         return receiptOnMain(slipNoOnMain);
     const std::optional<PanAttemptRow> there = ReadPanAttempt(goMainConn, giSetPosNo, intent.attNo);
     if (!there)
@@ -826,7 +826,7 @@ QString attemptRowsDigest(int cashReceipt)
 int attemptOnMain(const QString& digest)
 {
     const TPanChitCs& h = PanChitCsBuf;
-    if (h.GoPctNo == 0)
+    if (h.GoPctNo == 0 || !AttemptRowsOnMainSide())
         return FindSaleOnMain();
     const std::optional<PanAttemptRow> there = ReadPanAttempt(goMainConn, giSetPosNo, h.GoPctNo);
     if (!there)
@@ -944,7 +944,7 @@ AttemptOutcome LookUpPaymentOnMain(const TPanChitCs& h, int mode) noexcept
         platform::logCaughtError("reading the attempt number of a sale's intent");
         return AttemptOutcome::Unknown;
     }
-    if (attNo != 0)
+    if (attNo != 0 && AttemptRowsOnMainSide())
         return LookUpAttemptOnMain(giSetPosNo, attNo).outcome;
     // An intent left by an earlier version, which gave no attempt numbers: by its identity.
     if (mode != -2)
@@ -1071,7 +1071,7 @@ int WritePanSaleOf(SaleWriteSource source)
                 writePanMoneyMain(mainNo);
         }
     }
-    if (onMain == 0 && h.GoPctNo != 0)
+    if (onMain == 0 && h.GoPctNo != 0 && AttemptRowsOnMainSide())
         WritePanAttempt({giSetPosNo, h.GoPctNo, static_cast<int>(attemptKindOf(h)), h.GiPctYear, h.GiPctMon, h.GiPctDay,
                          mainNo, digest, h.GsPctWrtDate, h.GsPctWrtTime});
     if (giCashMode == -1) {
@@ -1137,7 +1137,7 @@ int WriteCashReceiptForSlip()
             h.GsPctMoneyBillDate.clear();
             h.GoPctMoneyBillNo = 0;
         }
-        if (!onMain && intent.attNo != 0)
+        if (!onMain && intent.attNo != 0 && AttemptRowsOnMainSide())
             WritePanAttempt({giSetPosNo, intent.attNo, static_cast<int>(AttemptKind::SlipReceipt), h.GiPctYear,
                              h.GiPctMon, h.GiPctDay, mainNo, digest, m.GsPmoWrtDate, m.GsPmoWrtTime});
         deleteIntent(intent.intent);

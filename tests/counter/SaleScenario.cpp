@@ -710,7 +710,23 @@ private:
         if (CountSaleLines() == 0)
             return;
         const int lines = CountSaleLines();
+        bool payTried = false;
         for (int tries = 0; CountSaleLines() > 0; ++tries) {
+            if (tries > lines && !payTried) {
+                // Refused: the sale may be on the main database as it was written. The cashier
+                // pays it as it was (Space, then "기록" in the frozen window).
+                payTried = true;
+                tries = 0;
+                note(QStringLiteral("Space: the sale as it was written"));
+                try {
+                    StartPayment();
+                } catch (const std::exception& e) {
+                    if (world_.dead())
+                        throw;
+                    errorShown(QStringLiteral("Space on goods %1").arg(baseOfScreen()), e);
+                }
+                continue;
+            }
             if (tries > lines) {
                 breaks(kStuck,
                        QStringLiteral("goods %1 on the screen can be neither paid nor dropped").arg(baseOfScreen()));

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -46,19 +47,14 @@ namespace {
 constexpr int kShards = 4;
 // Per engine, split over the shards: a day of every tender and of the newer acts costs about a
 // quarter more than the days before them, so CI plays fewer of them in about the same time.
-constexpr int kCiSeeds = 100;
+constexpr int kCiSeeds = 128;
 constexpr int kDefaultLength = 24;
 constexpr int kShortenAtMost = 3;  // broken days shortened per invariant and shard
 
 // Acts and fault kinds that break days on the counter's code as it is, for faults still being
 // fixed; they are drawn only when KORVANE_SCENARIO_AWAITING is 1 or KORVANE_SCENARIO_ACTIONS names
 // them, so that the days of CI stay green meanwhile. A name leaves the list with its fix.
-const char* const kActsAwaitingFixes[] = {
-    // A sale or credit sale whose main commit landed and whose journal commit was lost, the
-    // counter offline then: it stays frozen until the main database answers, neither paid nor
-    // dropped, and only switching the counter off ends it.
-    "unknownlost",
-};
+constexpr std::array<const char*, 0> kActsAwaitingFixes{};
 
 // The action names of the run: those of KORVANE_SCENARIO_ACTIONS, less the acts awaiting fixes
 // that it does not name.

@@ -145,4 +145,46 @@ TEST_P(AttemptWrite, TwoSalesOfOneSecondAndOneTotalAreEachWrittenOnce)
 
 }  // namespace
 
+// A main database made before the table of attempts, whose login may not create it: the counter
+// sells online as before, each sale once on main, and a sale whose answer was lost is found there
+// by its write time and not written twice.
+TEST_P(AttemptWrite, AMainDatabaseWithoutTheTableOfAttemptsStillTakesEachSaleOnce)
+{
+    goMainConn.execute(QStringLiteral("DROP TABLE PanAttempt"));
+    db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+        if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
+            sql.contains(QStringLiteral("CREATE TABLE")))
+            throw db::DbError(QStringLiteral("injected: permission denied for schema public"));
+    });
+    EXPECT_FALSE(MakeAttemptTableOnMain());
+    db::setFaultHook({});
+    // The table back for the tests after this one, however this one ends.
+    const struct Restore {
+        ~Restore()
+        {
+            try {
+                goMainConn.execute(QStringLiteral("CREATE TABLE PanAttempt (PatPosNo INTEGER)"));
+            } catch (const std::exception&) {
+                ADD_FAILURE() << "the table of attempts not made again";
+            }
+            MakeAttemptTableOnMain();
+        }
+    } restore;
+    const QString time = QStringLiteral("120000");
+    buildSale(time, 2);
+    payCash();
+    // One statement fewer than a write with its attempt row: the main commit is one step earlier.
+    db::fault::arm(QStringLiteral("sale-write"), steps_ - 2, db::fault::Action::UnknownOutcome);
+    EXPECT_THROW(WritePanSale(), db::DbError);
+    db::fault::disarm();
+    ASSERT_EQ(countRows(goMainConn, QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time}), 1);
+    ASSERT_GE(PendingSaleCommit(), kSaleOutcomeUnknown);
+    ASSERT_EQ(WritePanSale(), 1);
+    EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time}), 1);
+    EXPECT_EQ(
+        countRows(goPosConn, QStringLiteral("PanChitCs"), QStringLiteral("PctWrtTime = ? AND PctYear <> 0"), {time}),
+        1);
+    EXPECT_EQ(PendingSaleCommit(), -1);
+}
+
 KORVANE_INSTANTIATE_ENGINES(AttemptWrite);
