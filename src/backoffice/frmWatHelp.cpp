@@ -195,14 +195,13 @@ void TWatHelpFrm::DeleteWatSlip()
         return;
     const auto row = rowValue<SlipListRow>();
     if (row) {
-        if (giSetKibWdel != 1) {
+        if (giSetKibWdel != 1)
             platform::ui::messageBox(QStringLiteral("* 대기삭제 금지설정 중 !"), windowTitle(),
                                      platform::ui::MessageKind::Error, this);
-            return;
-        }
-        if (row->state != 1)  // a slip held here only ("※") may go too
+        else if (row->state != 1)  // a slip held here only ("※") may go too
             AskAndCloseListedSlip(*this, *row, &CloseWatHelpSlip);
     }
+    // Refused, asked or not: nothing is chosen, and the list takes the keys again.
     gsWatHelpChit.clear();
     giWatHelpChtNo = 0;
     grid()->setFocus();

@@ -147,10 +147,17 @@ TEST_F(SlipPickers, HeldPickerDeleteRules)
     held(2, 1);
     TWatHelpFrm picker;
     ModalScript script;
+    bool backOnTheList = false;
     script.onNextDialog([&](QDialog&) {
         press(Qt::Key_F12);  // both rows; the closed one is active
         giSetKibWdel = 0;
         press(Qt::Key_Delete);  // refused even on a closed row
+        // Refused from the button too: nothing stays chosen and the list has the keys again.
+        giWatHelpChtNo = 7;
+        gsWatHelpChit = QStringLiteral("20990101");
+        picker.KibDelBtn->setFocus();
+        picker.KibDelBtn->click();
+        backOnTheList = giWatHelpChtNo == 0 && gsWatHelpChit.isEmpty() && QApplication::focusWidget() == picker.grid();
         giSetKibWdel = 1;
         press(Qt::Key_Delete);  // closed: no question
         press(Qt::Key_Up);
@@ -161,7 +168,9 @@ TEST_F(SlipPickers, HeldPickerDeleteRules)
         press(Qt::Key_Escape);
     });
     showModal(picker);
-    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 대기삭제 금지설정 중 !")});
+    EXPECT_EQ(script.messageTexts(),
+              (QStringList{QStringLiteral("* 대기삭제 금지설정 중 !"), QStringLiteral("* 대기삭제 금지설정 중 !")}));
+    EXPECT_TRUE(backOnTheList);
     EXPECT_EQ(script.dialogs().count(QStringLiteral("선택하기")), 2);  // no question for the closed row
     EXPECT_EQ(gsYesNoText, QStringLiteral("* 선택전표를 삭제할까요 ?"));
     EXPECT_EQ(countRows(goPosConn, QStringLiteral("WatChitCs"), QStringLiteral(" WHERE WctSss9 = 1")), 2);
