@@ -192,6 +192,7 @@ void TCstGodsFrm::prepareBlankGrid()
 void TCstGodsFrm::FormShow()
 {
     activated_ = false;
+    customerChosen_ = false;
     helpOpen_ = printing_ = reportOpen_ = false;
     noEnterPressed_ = false;
     savedNoText_.clear();
@@ -207,7 +208,10 @@ void TCstGodsFrm::FormActivate()
     if (activated_)
         return;
     activated_ = true;
-    setCustomer(CstGodsSaleCustomer());
+    // The sale's customer, unless the cashier chose one since the show (the window can take a
+    // choice before it is first activated).
+    if (!customerChosen_)
+        setCustomer(CstGodsSaleCustomer());
     grid()->setFocus();
 }
 
@@ -219,6 +223,12 @@ void TCstGodsFrm::setCustomer(const CstGodsCustomer& customer)
     savedNoText_ = KibCstNoTxt->text();
     KibCstNameTxt->setText(StrPrintable(customer.name));
     KibCstCompTxt->setText(StrPrintable(customer.comp));
+}
+
+void TCstGodsFrm::chooseCustomer(const CstGodsCustomer& customer)
+{
+    customerChosen_ = true;
+    setCustomer(customer);
 }
 
 void TCstGodsFrm::DateTimePicker1Change()
@@ -262,7 +272,7 @@ void TCstGodsFrm::cstNoLeave()
         return;
     }
     noEnterPressed_ = false;
-    setCustomer(LoadCstGodsCustomer(Currency(), StrToCur(StrNumOnly(KibCstNoTxt->text(), 0))));
+    chooseCustomer(LoadCstGodsCustomer(Currency(), StrToCur(StrNumOnly(KibCstNoTxt->text(), 0))));
 }
 
 void TCstGodsFrm::cstNoKeyDown(int& key)
@@ -294,7 +304,7 @@ void TCstGodsFrm::KibCstHelpBtnClick()
     gsCstHelpWhere = LookupFilter{};
     const Currency key = gCstGodsHooks.showCstHelp ? gCstGodsHooks.showCstHelp() : Currency();
     if (!key.isZero())
-        setCustomer(LoadCstGodsCustomer(key, Currency()));
+        chooseCustomer(LoadCstGodsCustomer(key, Currency()));
     grid()->setFocus();
 }
 

@@ -63,11 +63,14 @@ private:
     void cstNoEnter();
     void cstNoLeave();
     void prepareBlankGrid();
+    // A customer the cashier chose (by number or the look-up).
+    void chooseCustomer(const CstGodsCustomer& customer);
 
     CstGodsCustomer customer_;
     QString savedNoText_;
     bool noEnterPressed_ = false;
     bool activated_ = false;
+    bool customerChosen_ = false;  // since the last show
     bool helpOpen_ = false;
     bool printing_ = false;
     bool reportOpen_ = false;

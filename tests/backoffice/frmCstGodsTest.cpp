@@ -308,6 +308,25 @@ TEST_F(CstGodsWindow, CustomerNumberFieldAndTheLookUp)
     EXPECT_TRUE(script.messageTexts().isEmpty());
 }
 
+// The window takes a choice before its first activation (shown without being activated, as on a
+// display that activates it later): the activation keeps that customer instead of the sale's.
+TEST_F(CstGodsWindow, ACustomerChosenBeforeTheFirstActivationStays)
+{
+    seedMain(*dbs_);
+    gCstGodsHooks.showCstHelp = [] { return kCustomer; };
+    TCstGodsFrm form;
+    form.setAttribute(Qt::WA_ShowWithoutActivating);
+    form.show();
+    ASSERT_FALSE(form.isActiveWindow());
+    form.KibCstHelpBtn->click();
+    ASSERT_EQ(form.customer().key, kCustomer);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(form.customer().key, kCustomer);
+    EXPECT_EQ(form.KibCstNameTxt->text(), QStringLiteral("김고객"));
+    form.close();
+}
+
 TEST_F(CstGodsWindow, ReportOfFortySixRowsPrintsTwoPages)
 {
     TCstGodsFrm form;
