@@ -2,7 +2,9 @@
 // one main database, each with its own folder, POS database, printer and scanner. Counter 2
 // sells in cash; counter 3 takes the sale back by the receipt's printed identification number
 // (F12); counter 2, asked for the same, refuses it on the search panel; its closing counts the
-// sale and no return.
+// sale and no return. A receipt whose number two counters printed (one of them offline, its sale
+// renumbered on the main database by the send) refunds the sale it was printed for, wherever it
+// is brought.
 
 #include "e2e/ProgramDriver.h"
 #include "support/OwnCluster.h"
@@ -10,10 +12,13 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using e2e::Program;
@@ -21,6 +26,8 @@ using e2e::Shop;
 namespace cashier = e2e::cashier;
 
 namespace {
+
+const QString kReturnedAlready = u"? 판매전표 검색오류 - 이미 반품된 전표"_s;
 
 // The 14-digit identification number printed on the receipt ("" when none was printed).
 QString printedIdentification(const QStringList& lines)
@@ -42,33 +49,113 @@ void returnBy(Program& p, const QString& id)
     p.typeEnter(id);
 }
 
+// The return of the receipt of that number: the payment window opens on it, "기록", printed.
+void refundBy(Program& p, const QString& id)
+{
+    returnBy(p, id);
+    ASSERT_TRUE(p.waitModal(u"TCashFrm"_s)) << returnScreen(p).toStdString();
+    ASSERT_TRUE(p.waitFocus(u"KibWriteBtn"_s));
+    p.key(u"Return"_s);
+    ASSERT_TRUE(p.waitModal(u"TPrintOnOffFrm"_s, 20000));
+    p.key(u"PgUp"_s);
+    ASSERT_TRUE(p.waitFor([&] { return p.modal().isEmpty(); }));
+}
+
+// The receipt of that number refused on the search panel with the text, no payment window; Esc
+// leaves the panel.
+void refusedBy(Program& p, const QString& id, const QString& told)
+{
+    returnBy(p, id);
+    EXPECT_TRUE(p.waitFor([&] { return p.read(u"CdeMsg2Lbl"_s).value_or(QString()) == told; }))
+        << returnScreen(p).toStdString();
+    EXPECT_NE(p.modal(), u"TCashFrm"_s);
+    p.key(u"Esc"_s);
+    ASSERT_TRUE(p.waitFocus(u"KibBarcodeTxt"_s)) << returnScreen(p).toStdString();
+}
+
 qint64 mainReturns(const Shop& shop)
 {
     db::Connection m = shop.main();
     return e2e::count(m, u"SELECT COUNT(*) FROM PanChit WHERE PctHab < 0"_s);
 }
 
-}  // namespace
-
-TEST(ReturnRoad, AReceiptIsReturnedOnceAcrossTheCounters)
+// Sells the goods in cash; the 14-digit number its receipt printed.
+QString sellInCash(Program& p, const Shop& shop, const QStringList& goods)
 {
-    if (!testsupport::OwnCluster::serverInstalled())
-        GTEST_SKIP() << "no PostgreSQL server";
-    testsupport::OwnCluster cluster;
-    ASSERT_TRUE(cluster.up());
-    const QString mainText = e2e::makeMainDatabase(cluster, u"shop"_s);
-    Shop second(mainText);
-    ASSERT_TRUE(second.ok()) << second.error().toStdString();
-    Shop third(mainText);
-    ASSERT_TRUE(third.ok()) << third.error().toStdString();
-    ASSERT_TRUE(second.setSetting(u"giSetPosNo"_s, u"2"_s));
-    ASSERT_TRUE(third.setSetting(u"giSetPosNo"_s, u"3"_s));
-    QStringList plain;
+    if (!cashier::scan(p, shop, goods))
+        return {};
+    const qint64 printed = shop.printedBytes();
+    if (!cashier::payCash(p))
+        return {};
+    return printedIdentification(shop.printedLines(printed));
+}
+
+// Counter 2's busy minute: its journal holds the ten numbers below the one counter 3 printed (the
+// minute's first ten of counter 2; its own sales among them stay), so that its next sale in that
+// minute takes that number.
+void fillMinuteBefore(const Shop& second, const Shop& third, int printedNo)
+{
+    db::Connection pos3 = third.pos();
+    const QStringList day = e2e::column(pos3,
+                                        u"SELECT PctYear || ',' || PctMon || ',' || PctDay || ',' || PctDate FROM "
+                                        u"PanChitCs WHERE PctChtNo = ? AND PctYear <> 0"_s,
+                                        {printedNo});
+    ASSERT_EQ(day.size(), 1);
+    const QStringList d = day.front().split(u',');
+    db::Connection pos2 = second.pos();
+    for (int no = printedNo - 10; no < printedNo; ++no)
+        if (e2e::count(pos2, u"SELECT COUNT(*) FROM PanChitCs WHERE PctDate = ? AND PctChtNo = ?"_s, {d[3], no}) == 0)
+            testsupport::addRow(pos2, u"PanChitCs"_s,
+                                {{u"PctYear"_s, d[0].toInt()},
+                                 {u"PctMon"_s, d[1].toInt()},
+                                 {u"PctDay"_s, d[2].toInt()},
+                                 {u"PctDate"_s, d[3]},
+                                 {u"PctChtNo"_s, no},
+                                 {u"PctPosNo"_s, 2}});
+}
+
+// The sales numbers come from the minute of the sale: returns once the minute has at least that
+// many seconds left.
+void awaitMinuteLeft(int seconds)
+{
+    const int left = 60 - QTime::currentTime().second();
+    if (left < seconds)
+        QThread::msleep(static_cast<unsigned long>(left * 1000 + 200));
+}
+
+// Counters 2 and 3, each a shop of its own on one main database; the demo's plain goods.
+class ReturnRoad : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        db::Connection m = second.main();
+        if (!testsupport::OwnCluster::serverInstalled())
+            GTEST_SKIP() << "no PostgreSQL server";
+        cluster_ = std::make_unique<testsupport::OwnCluster>();
+        ASSERT_TRUE(cluster_->up());
+        const QString mainText = e2e::makeMainDatabase(*cluster_, u"shop"_s);
+        second_ = std::make_unique<Shop>(mainText);
+        ASSERT_TRUE(second_->ok()) << second_->error().toStdString();
+        third_ = std::make_unique<Shop>(mainText);
+        ASSERT_TRUE(third_->ok()) << third_->error().toStdString();
+        ASSERT_TRUE(second_->setSetting(u"giSetPosNo"_s, u"2"_s));
+        ASSERT_TRUE(third_->setSetting(u"giSetPosNo"_s, u"3"_s));
+        db::Connection m = second_->main();
         plain = e2e::column(m, u"SELECT b.BarBarcode FROM BarCode b JOIN GdsCode g ON g.GcdKey = b.BarGdsKey "
                                u"WHERE b.BarBarcode LIKE '88095120%' ORDER BY g.GcdKey"_s);
     }
+
+    std::unique_ptr<testsupport::OwnCluster> cluster_;
+    std::unique_ptr<Shop> second_;
+    std::unique_ptr<Shop> third_;
+    QStringList plain;
+};
+
+}  // namespace
+
+TEST_F(ReturnRoad, AReceiptIsReturnedOnceAcrossTheCounters)
+{
+    Shop& second = *second_;
+    Shop& third = *third_;
     ASSERT_GE(plain.size(), 2);
 
     // Counter 2 sells two goods in cash; the receipt carries the sale's number.
@@ -87,13 +174,7 @@ TEST(ReturnRoad, AReceiptIsReturnedOnceAcrossTheCounters)
     auto p3 = std::make_unique<Program>(third);
     ASSERT_TRUE(p3->started()) << p3->output().toStdString();
     ASSERT_TRUE(cashier::logOn(*p3));
-    returnBy(*p3, id);
-    ASSERT_TRUE(p3->waitModal(u"TCashFrm"_s)) << returnScreen(*p3).toStdString();
-    ASSERT_TRUE(p3->waitFocus(u"KibWriteBtn"_s));
-    p3->key(u"Return"_s);
-    ASSERT_TRUE(p3->waitModal(u"TPrintOnOffFrm"_s, 20000));
-    p3->key(u"PgUp"_s);
-    ASSERT_TRUE(p3->waitFor([&] { return p3->modal().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(refundBy(*p3, id));
     EXPECT_EQ(mainReturns(second), 1);
     ASSERT_TRUE(cashier::exitProgram(*p3));
 
@@ -101,13 +182,7 @@ TEST(ReturnRoad, AReceiptIsReturnedOnceAcrossTheCounters)
     p2 = std::make_unique<Program>(second);
     ASSERT_TRUE(p2->started());
     ASSERT_TRUE(cashier::logOn(*p2));
-    returnBy(*p2, id);
-    EXPECT_TRUE(p2->waitFor([&] {
-        return p2->read(u"CdeMsg2Lbl"_s).value_or(QString()) == u"? 판매전표 검색오류 - 이미 반품된 전표"_s;
-    })) << returnScreen(*p2).toStdString();
-    EXPECT_NE(p2->modal(), u"TCashFrm"_s);
-    p2->key(u"Esc"_s);
-    ASSERT_TRUE(p2->waitFocus(u"KibBarcodeTxt"_s)) << returnScreen(*p2).toStdString();
+    ASSERT_NO_FATAL_FAILURE(refusedBy(*p2, id, kReturnedAlready));
     EXPECT_EQ(mainReturns(second), 1);
 
     // Counter 2's closing: the sale, and no return.
@@ -121,5 +196,108 @@ TEST(ReturnRoad, AReceiptIsReturnedOnceAcrossTheCounters)
         EXPECT_EQ(e2e::column(m, u"SELECT TemMnsCnt FROM TemData WHERE TemPosNo = 2"_s), QStringList{u"0"_s});
         EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanBack"_s), 1);
     }
+    ASSERT_TRUE(cashier::exitProgram(*p2));
+}
+
+// Counter 3 sells offline in a busy minute of counter 2, whose sale online takes the number counter
+// 3 printed: the send gives counter 3's sale the next free number on the main database. Counter
+// 3's customer brings the receipt to counter 2: counter 3's sale is refunded (its amount, main's
+// number of it), never counter 2's own sale of that number, whose customer returns his receipt
+// afterwards; the first receipt a second time is refused.
+TEST_F(ReturnRoad, AReceiptTwoCountersPrintedRefundsTheSaleItWasPrintedFor)
+{
+    Shop& second = *second_;
+    Shop& third = *third_;
+    ASSERT_GE(plain.size(), 4);
+
+    // Counter 3 works without the main database (logged on offline); counter 2 with it.
+    auto p3 = std::make_unique<Program>(third);
+    ASSERT_TRUE(p3->started()) << p3->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p3, true)) << p3->output().toStdString();
+    auto p2 = std::make_unique<Program>(second);
+    ASSERT_TRUE(p2->started()) << p2->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p2)) << p2->output().toStdString();
+
+    // Both sales in one minute: a pair that fell into two minutes (a slow machine) is sold again,
+    // of other goods (the total shown changes with the first one scanned).
+    QString sold3;
+    QString sold2;
+    for (int pair = 0; pair < 3 && (sold3.isEmpty() || sold2.left(12) != sold3.left(12)); ++pair) {
+        awaitMinuteLeft(40);
+        sold3 = sellInCash(*p3, third, plain.mid(pair, 1));
+        ASSERT_EQ(sold3.size(), 14) << returnScreen(*p3).toStdString();
+        ASSERT_NO_FATAL_FAILURE(fillMinuteBefore(second, third, sold3.mid(6, 6).toInt()));
+        sold2 = sellInCash(*p2, second, plain.mid(pair, 2));
+        ASSERT_EQ(sold2.size(), 14) << returnScreen(*p2).toStdString();
+    }
+    ASSERT_EQ(sold2.left(12).toStdString(), sold3.left(12).toStdString()) << "the two sales fell into two minutes";
+    ASSERT_NE(sold2.toStdString(), sold3.toStdString());  // the check numbers of the two totals tell them apart
+    const int printedNo = sold3.mid(6, 6).toInt();
+
+    // Counter 3 is back: its start sends the sale, which the main database holds under another
+    // number.
+    ASSERT_TRUE(cashier::exitProgram(*p3));
+    p3 = std::make_unique<Program>(third);
+    ASSERT_TRUE(p3->started()) << p3->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p3)) << returnScreen(*p3).toStdString();
+    QVariantList identity3;  // the sale's write date and time, which the send keeps
+    {
+        db::Connection pos3 = third.pos();
+        for (const QString& column : {u"PctWrtDate"_s, u"PctWrtTime"_s})
+            identity3 << e2e::column(pos3,
+                                     u"SELECT "_s + column + u" FROM PanChitCs WHERE PctChtNo = ? AND PctYear <> 0"_s,
+                                     {printedNo})
+                             .value(0);
+    }
+    db::Connection m = second.main();
+    const QString onMain3 =
+        u"SELECT CAST(PctChtNo AS INTEGER) FROM PanChit WHERE PctPosNo = 3 AND PctWrtDate = ? AND PctWrtTime = ?"_s;
+    ASSERT_TRUE(p3->waitFor([&] { return e2e::column(m, onMain3, identity3).size() == 1; }, 60000))
+        << p3->output().toStdString();
+    const QString renumbered = e2e::column(m, onMain3, identity3).front();
+    EXPECT_NE(renumbered.toInt(), printedNo);
+    ASSERT_EQ(e2e::column(m, u"SELECT CAST(PctPosNo AS INTEGER) FROM PanChit WHERE PctChtNo = ?"_s, {printedNo})
+                  .join(u' ')
+                  .toStdString(),
+              "2");
+    ASSERT_TRUE(cashier::exitProgram(*p3));
+    const QString total3 =
+        e2e::column(m, u"SELECT CAST(PctHab AS INTEGER) FROM PanChit WHERE PctPosNo = 3 AND PctChtNo = ?"_s,
+                    {renumbered.toInt()})
+            .value(0);
+    const QString total2 =
+        e2e::column(m, u"SELECT CAST(PctHab AS INTEGER) FROM PanChit WHERE PctChtNo = ?"_s, {printedNo}).value(0);
+    ASSERT_NE(total3, total2);
+
+    // The returns on the main database: the refunded amounts, and the counter and main's number
+    // of each returned sale as the journal of returns names it.
+    const auto refunds = [&] {
+        return e2e::column(m, u"SELECT CAST(PctHab AS INTEGER) FROM PanChit WHERE PctHab < 0 ORDER BY PctHab"_s)
+            .join(u' ')
+            .toStdString();
+    };
+    const auto returnedSales = [&] {
+        return e2e::column(m, u"SELECT CAST(c.PctPosNo AS TEXT) || ':' || CAST(c.PctChtNo AS TEXT) FROM PanBack b "
+                              u"JOIN PanChit c ON c.PctPosNo = b.PbkPosNo AND c.PctWrtDate = b.PbkWrtDate AND "
+                              u"c.PctWrtTime = b.PbkWrtTime AND c.PctHab > 0 ORDER BY c.PctPosNo"_s)
+            .join(u' ')
+            .toStdString();
+    };
+    const std::string refund3 = "-" + total3.toStdString();
+    const std::string refund2 = "-" + total2.toStdString();
+
+    // Counter 3's customer at counter 2: counter 3's sale is refunded; counter 2's own sale of
+    // that number is not.
+    ASSERT_NO_FATAL_FAILURE(refundBy(*p2, sold3));
+    EXPECT_EQ(refunds(), refund3);
+    EXPECT_EQ(returnedSales(), "3:" + renumbered.toStdString());
+    // The same receipt again.
+    ASSERT_NO_FATAL_FAILURE(refusedBy(*p2, sold3, kReturnedAlready));
+    EXPECT_EQ(refunds(), refund3);
+
+    // Counter 2's customer returns his own receipt of that number.
+    ASSERT_NO_FATAL_FAILURE(refundBy(*p2, sold2));
+    EXPECT_EQ(refunds(), total2.toLongLong() > total3.toLongLong() ? refund2 + " " + refund3 : refund3 + " " + refund2);
+    EXPECT_EQ(returnedSales(), "2:" + std::to_string(printedNo) + " 3:" + renumbered.toStdString());
     ASSERT_TRUE(cashier::exitProgram(*p2));
 }
