@@ -564,6 +564,34 @@ TEST_F(TenderDialogs, ACashReceiptKeepsTheCustomersNumberOfMoreThanNineDigits)
     }
 }
 
+// The customer's name and telephone on the cash receipt window come from the main database, which
+// may hold control codes (U+0000 too, on SQLite): they are shown as blanks, the record keeps them.
+TEST_F(TenderDialogs, ACashReceiptShowsTheCustomerWithoutControlCodes)
+{
+    testsupport::addRow(goMainConn, QStringLiteral("CstCode"),
+                        {{QStringLiteral("CcdKey"), 21},
+                         {QStringLiteral("CcdNo"), 21},
+                         {QStringLiteral("CcdName"), QStringLiteral("홍\t길\x1b[7m동")},
+                         {QStringLiteral("CcdBank"), QStringLiteral("010\r\n1111")}});
+    goMainConn.execute(QStringLiteral("UPDATE CstCode SET CcdName = CcdName || char(0) || '님' WHERE CcdKey = 21"));
+    giSetVanMoneyHab = Currency(5000);
+    gcVanMoneyCstKey = Currency(21);
+    ModalScript script;
+    QString name, bank;
+    script.onNextDialog([&](QDialog& d) {
+        auto& f = static_cast<TMoneyFrm&>(d);
+        name = f.CstNameLbl->text();
+        bank = f.CstBankLbl->text();
+        press(Qt::Key_Escape);
+    });
+    ShowMoneyFrm(nullptr);
+    EXPECT_EQ(name, QStringLiteral("홍 길 [7m동 님"));
+    EXPECT_EQ(bank, QStringLiteral("010  1111"));
+    EXPECT_EQ(giMoneyOk, 0);
+    EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT CcdName FROM CstCode WHERE CcdKey = 21")).toString(),
+              QStringLiteral("홍\t길\x1b[7m동") + QChar(u'\0') + QStringLiteral("님"));
+}
+
 TEST_F(TenderDialogs, ACashReceiptCancelOpensWithItsReason)
 {
     giSetVanMoneyHab = Currency(-5000);
