@@ -194,6 +194,19 @@ protected:
         gcCashCard1 = gCash.gcCashCardHab1 = Currency(total);
     }
 
+    // The card number, lump sum, approval number and date of a hand entry, typed from its first
+    // field: the focus ends on the card company.
+    static void typeHandEntry()
+    {
+        type(QStringLiteral("94106112"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);  // lump sum
+        type(QStringLiteral("30001"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("20261212"));
+        press(Qt::Key_Return);
+    }
+
     FakeVan van_;
     FakeVanScope scope_{kVan, van_};
     std::unique_ptr<salewrite::TwoDatabases> dbs_;
@@ -689,13 +702,7 @@ TEST_F(TenderDialogs, AHandEnteredCardTakesItsCompanyFromTheList)
     script.onNextDialog([&](QDialog&) { press(Qt::Key_Insert); });
     script.onNextDialog([&](QDialog& d) {
         auto& f = static_cast<TVanCardEdtFrm&>(d);
-        type(QStringLiteral("94106112"));
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);  // lump sum
-        type(QStringLiteral("30001"));
-        press(Qt::Key_Return);
-        type(QStringLiteral("20261212"));
-        press(Qt::Key_Return);
+        typeHandEntry();
         press(Qt::Key_F1);
         company = f.CardComNoTxt->text();
         companyName = f.CardComNameTxt->text();
@@ -713,6 +720,33 @@ TEST_F(TenderDialogs, AHandEnteredCardTakesItsCompanyFromTheList)
     EXPECT_EQ(PanChitCsBuf.GsPctGamyNo1, QStringLiteral("KeyIn"));
     EXPECT_EQ(PanChitCsBuf.GiPctCdComNo1, 7);
     EXPECT_EQ(PanChitCsBuf.GsPctCdComName1, QStringLiteral("비씨카드"));
+}
+
+// A card company's name from the main database with control codes is shown, and kept on the
+// slip, as blanks there.
+TEST_F(TenderDialogs, AHandEnteredCardShowsItsCompanyWithoutControlCodes)
+{
+    testsupport::addRow(goMainConn, QStringLiteral("ExtCode"),
+                        {{QStringLiteral("EcdIO"), 401},
+                         {QStringLiteral("EcdKey"), 7},
+                         {QStringLiteral("EcdNo"), 7},
+                         {QStringLiteral("EcdName"), QStringLiteral("비씨\t카드\x1b@")}});
+    cardSlot(12000);
+    ModalScript script;
+    QString companyName;
+    script.onNextDialog([&](QDialog&) { press(Qt::Key_Insert); });
+    script.onNextDialog([&](QDialog& d) {
+        typeHandEntry();
+        type(QStringLiteral("7"));
+        press(Qt::Key_Return);
+        companyName = static_cast<TVanCardEdtFrm&>(d).CardComNameTxt->text();
+        press(Qt::Key_Return);
+    });
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_EQ(companyName, QStringLiteral("비씨 카드 @"));
+    EXPECT_EQ(giCardOk, 1);
+    EXPECT_EQ(PanChitCsBuf.GiPctCdComNo1, 7);
+    EXPECT_EQ(PanChitCsBuf.GsPctCdComName1, QStringLiteral("비씨 카드 @"));
 }
 
 TEST_F(TenderDialogs, TheApprovalWindowClosesByItselfWithOrWithoutAnAgent)
