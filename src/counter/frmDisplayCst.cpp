@@ -6,6 +6,7 @@
 #include "foundation/untGetSetup5.h"
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
+#include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "platform/grid/SpreadGrid.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -333,11 +334,13 @@ void TDisplayCstFrm::closeEvent(QCloseEvent* event)
 
 void TDisplayCstFrm::FormShow()
 {
-    DisplayTitleLbl->setText(gsDspMirror.title);
+    // Texts from the main database (the company, the cashier, customers, partners, card issuers)
+    // are shown without their control codes, wherever the window took them from.
+    DisplayTitleLbl->setText(StrPrintable(gsDspMirror.title));
     DisplayBottomLbl->setText(gsDspMirror.status);
     KibPosNoTxt->setText(QString::number(giSetPosNo));
     KibLogIdTxt->setText(gsLogID);
-    KibLogNameTxt->setText(gsPcdName);
+    KibLogNameTxt->setText(StrPrintable(gsPcdName));
     for (std::size_t i = 0; i < KeyBtns.size(); ++i)
         if (!gsDspMirror.keyCaptions[i].isEmpty())
             KeyBtns[i]->setText(gsDspMirror.keyCaptions[i]);
@@ -390,22 +393,22 @@ void TDisplayCstFrm::Timer1Timer()
 
     const TDspMirror& m = gsDspMirror;
     KibCstNoTxt->setText(m.cstNo);
-    KibCstNameTxt->setText(DspCstText(m.cstName, 0));
-    KibCstCompTxt->setText(m.cstComp);
+    KibCstNameTxt->setText(StrPrintable(DspCstText(m.cstName, 0)));
+    KibCstCompTxt->setText(StrPrintable(m.cstComp));
     CstInfoNoLbl->setText(m.cstInfoNo);
-    CstInfoCompLbl->setText(m.cstInfoComp);
-    CstInfoNameLbl->setText(DspCstText(m.cstInfoName, 0));
+    CstInfoCompLbl->setText(StrPrintable(m.cstInfoComp));
+    CstInfoNameLbl->setText(StrPrintable(DspCstText(m.cstInfoName, 0)));
     CstInfoDegreeLbl->setText(m.cstInfoDegree);
-    CstInfoBarcodeLbl->setText(m.cstInfoBarcode);
-    CstInfoTele1Lbl->setText(DspCstText(m.cstInfoTele1, 2));
-    CstInfoTele2Lbl->setText(DspCstText(m.cstInfoTele2, 2));
-    CstInfoJusoLbl->setText(DspCstText(m.cstInfoJuso, 1));
+    CstInfoBarcodeLbl->setText(StrPrintable(m.cstInfoBarcode));
+    CstInfoTele1Lbl->setText(StrPrintable(DspCstText(m.cstInfoTele1, 2)));
+    CstInfoTele2Lbl->setText(StrPrintable(DspCstText(m.cstInfoTele2, 2)));
+    CstInfoJusoLbl->setText(StrPrintable(DspCstText(m.cstInfoJuso, 1)));
     CstInfoBigoLbl->setText(m.cstInfoBigo);
     CstInfoPanmeLbl->setText(m.cstInfoPanme);
     CstInfoJumsuLbl->setText(m.cstInfoJumsu);
     CstInfoLpDateLbl->setText(m.cstInfoLpDate);
     KibTrsNoTxt->setText(m.trsNo);
-    KibTrsNameTxt->setText(m.trsName);
+    KibTrsNameTxt->setText(StrPrintable(m.trsName));
 
     QString signText = SignPlzLbl->text();
     const TDspPanels panels = DspPanelsTick(signText);
@@ -421,9 +424,9 @@ void TDisplayCstFrm::fillCashPanel()
 {
     KibTitleLbl->setText(gsDspCashTitle);
     KibChtNoLbl->setText(gsDspCashChtNo);
-    CstNameLbl->setText(DspCstText(gsDspCashCstName, 0));
+    CstNameLbl->setText(StrPrintable(DspCstText(gsDspCashCstName, 0)));
     CstBigoLbl->setText(gsDspCashCstBigo);
-    TrsNameLbl->setText(gsDspCashTrsName);
+    TrsNameLbl->setText(StrPrintable(gsDspCashTrsName));
     TrsBigoLbl->setText(gsDspCashTrsBigo);
     const std::array<const QString*, 13> amounts = {
         &gsDspCashHab,    &gsDspCashInMoney, &gsDspCashRecv,   &gsDspCashSend,  &gsDspCashMoney,
@@ -436,7 +439,7 @@ void TDisplayCstFrm::fillCashPanel()
                                                       &gsDspCashCardDate2, &gsDspCashCardCmit2, &gsDspCashMnyGbn,
                                                       &gsDspCashMnyDate,   &gsDspCashMnyCmit};
     for (std::size_t i = 0; i < approvals.size(); ++i)
-        ApprovalLbl[i]->setText(*approvals[i]);
+        ApprovalLbl[i]->setText(StrPrintable(*approvals[i]));
     CstMoneyLbl->setText(gsDspCashCstMoney);
     setFore(CardCap1Lbl, giDspCashCard1 != 0 ? kBlue : kBlack);
     setFore(CardCap2Lbl, giDspCashCard2 != 0 ? kBlue : kBlack);

@@ -596,7 +596,7 @@ void TSdiMainFrm::installHooks()
     gSaleHooks.selectCustomer = [](Currency key) { SelectCustomer(key, Currency()); };
     gSaleHooks.lineShown = [this](int line) { model_->lineChanged(line); };
     gSaleHooks.totalsShown = [this] { ShowSaleTotalsLabels(); };
-    gSaleHooks.showGoodsInfo = [this](const QString& text) { GdsInfoNameLbl->setText(text); };
+    gSaleHooks.showGoodsInfo = [this](const QString& text) { GdsInfoNameLbl->setText(StrPrintable(text)); };
     gSaleHooks.showGoodsStock = [this](const QString& text) { GdsInfoJegoLbl->setText(text); };
 }
 
@@ -679,7 +679,7 @@ void TSdiMainFrm::FormActivate()
     ClearComCode();
     ReadComCode(0);
     KibLogIdTxt->setText(gsLogID);
-    KibLogNameTxt->setText(gsPcdName);
+    KibLogNameTxt->setText(StrPrintable(gsPcdName));
     DspMirrorTitle();
     ClearWorkDate();
     ClearGdsCode();

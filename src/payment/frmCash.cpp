@@ -237,9 +237,11 @@ void TCashFrm::FormShow()
     const CashContext& c = gCash;
     KibTitleLbl->setText(c.title);
     KibChtNoLbl->setText(c.chtNo);
-    CstNameLbl->setText(c.cstName);
+    // The names from the main database are shown without their control codes (the records keep
+    // them); the customer display takes its texts from these labels.
+    CstNameLbl->setText(StrPrintable(c.cstName));
     CstBigoLbl->setText(c.cstBigo);
-    TrsNameLbl->setText(c.trsName);
+    TrsNameLbl->setText(StrPrintable(c.trsName));
     TrsBigoLbl->setText(c.trsBigo);
     CstMoneyLbl->setText(c.cstMoney);
 
@@ -339,7 +341,7 @@ void TCashFrm::CashDispStatus()
         for (int r = 0; r < 4; ++r) {
             if (!labels[i][r])
                 continue;
-            labels[i][r]->setText(texts[r]);
+            labels[i][r]->setText(StrPrintable(texts[r]));  // an issuer's name as the agent or slip gave it
             SetTextColor(labels[i][r], s.shade == CashStatusColumn::Shade::Grey ? "grey" : nullptr);
         }
     }

@@ -164,8 +164,8 @@ void TMoneyFrm::FormShow()
     }
     if (v.customer) {
         CstNoLbl->setText(v.cstNo);
-        CstNameLbl->setText(v.cstName);
-        CstBankLbl->setText(v.cstBank);
+        CstNameLbl->setText(StrPrintable(v.cstName));  // the record keeps its control codes
+        CstBankLbl->setText(StrPrintable(v.cstBank));
     }
 }
 

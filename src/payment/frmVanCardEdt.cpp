@@ -155,7 +155,7 @@ TVanCardEdtFrm::TVanCardEdtFrm(QWidget* parent)
             return;
         }
         CardComNoTxt->setText(CardComCode(CardComNoTxt->text()));
-        CardComNameTxt->setText(CardComName(CardComNoTxt->text()));
+        CardComNameTxt->setText(StrPrintable(CardComName(CardComNoTxt->text())));  // as the list shows it
     }));
     closeChain(chain_, this, KibEnterBtn);
     platform::ui::onKeyDown(CardComNoTxt, [this](int& Key, Qt::KeyboardModifiers) {
@@ -206,7 +206,7 @@ void TVanCardEdtFrm::CardComHelpBtnClick()
     RegainFocus(*this);
     if (giExtHelpResult != 0) {
         CardComNoTxt->setText(IntToStr4(giExtHelpResult, 0));
-        CardComNameTxt->setText(gsExtHelpResult);
+        CardComNameTxt->setText(StrPrintable(gsExtHelpResult));
         KibEnterBtn->setFocus(Qt::OtherFocusReason);
     } else {
         CardComNoTxt->setFocus(Qt::OtherFocusReason);

@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -270,6 +271,73 @@ TEST_P(PayingScreen, TheCustomerDisplayFollowsTheSaleAndItsPayment)
     EXPECT_EQ(display.KibRecvLbl->text(), u"5,000"_s);
     EXPECT_EQ(display.KibSendLbl->text(), u"1,000"_s);
     EXPECT_TRUE(display.vaSpread1->GetText(1, 2).isEmpty());
+}
+
+// Names the main database holds with control codes (a TAB, a line break, an ESC sequence and, where
+// the engine keeps one, U+0000) reach the payment window and the customer display as blanks: the
+// customer, its partner, the goods and the shop's and cashier's names. The records keep them.
+TEST_P(PayingScreen, MasterNamesReachThePaymentWindowAndTheDisplayWithoutControlCodes)
+{
+    const bool lite = GetParam() == db::Engine::SQLite;
+    const QString raw = u"김\t고\r\n객\x1b[7m"_s;
+    testsupport::addRow(goMainConn, u"TrsCode"_s,
+                        {{u"TcdKey"_s, 500}, {u"TcdNo"_s, 42}, {u"TcdName"_s, u"상\x1b@사"_s}, {u"TcdIO"_s, 1}});
+    testsupport::addRow(goMainConn, u"CstCode"_s,
+                        {{u"CcdKey"_s, 7}, {u"CcdNo"_s, 7}, {u"CcdName"_s, raw}, {u"CcdTrsKey"_s, 500}});
+    insertGoods(11, u"8801234567893"_s, 1500);
+    goMainConn.execute(u"UPDATE GdsCode SET GcdName = ? WHERE GcdKey = 11"_s, {u"사과\t1.5kg\r\n봉"_s});
+    // A SQLite main may hold U+0000, which no value of the program can be written with: the
+    // customer is attached and the goods sold all the same.
+    if (lite) {
+        goMainConn.execute(u"UPDATE CstCode SET CcdName = CcdName || char(0) || '님' WHERE CcdKey = 7"_s);
+        goMainConn.execute(u"UPDATE GdsCode SET GcdName = GcdName || char(0) || '지' WHERE GcdKey = 11"_s);
+    }
+    const QString shownName = lite ? u"김 고  객 [7m 님"_s : u"김 고  객 [7m"_s;
+    const QString shownGoods = lite ? u"사과 1.5kg  봉 지"_s : u"사과 1.5kg  봉"_s;
+    ComCodeBuf.GsComName = u"행복\x1b@마트"_s;
+    DspMirrorTitle();  // as the screen's start takes the company
+    const auto cashier = qScopeGuard([was = gsPcdName] { gsPcdName = was; });
+    gsPcdName = u"계산\t원"_s;
+    giSetTrsSel = 2;  // the customer brings its partner
+    TDisplayCstFrm display;
+    display.show();
+    display.Timer1->stop();
+    screen->activateWindow();
+
+    QTest::mouseClick(screen->KibCstNoTxt, Qt::LeftButton);
+    type(u"7"_s);
+    key(Qt::Key_Return);
+    scan(u"8801234567893"_s);
+    ASSERT_EQ(CountSaleLines(), 1);
+    EXPECT_EQ(screen->GdsInfoNameLbl->text(), shownGoods);
+
+    QString cstOnWindow, trsOnWindow, cstOnDisplay, trsOnDisplay, goodsOnDisplay;
+    script->onNextDialog([&](QDialog&) {
+        cstOnWindow = cash->CstNameLbl->text();
+        trsOnWindow = cash->TrsNameLbl->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash: the display's panel
+        cash->CashDispCstSave();                                       // the dialog's tick
+        screen->Timer1Timer();
+        display.Timer1Timer();
+        cstOnDisplay = display.CstNameLbl->text();
+        trsOnDisplay = display.TrsNameLbl->text();
+        goodsOnDisplay = display.vaSpread1->model()->data(display.vaSpread1->model()->index(0, 1)).toString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
+    });
+    type(u" "_s);
+    EXPECT_EQ(cstOnWindow, u"7 : "_s + shownName);
+    EXPECT_EQ(trsOnWindow, u"42 : 상 @사"_s);
+    EXPECT_EQ(cstOnDisplay, cstOnWindow);
+    EXPECT_EQ(trsOnDisplay, trsOnWindow);
+    EXPECT_EQ(display.KibCstNameTxt->text(), shownName);
+    EXPECT_EQ(display.KibTrsNameTxt->text(), u"상 @사"_s);
+    EXPECT_EQ(goodsOnDisplay, shownGoods);
+    EXPECT_TRUE(display.DisplayTitleLbl->text().startsWith(u" * 행복 @마트, "_s))
+        << display.DisplayTitleLbl->text().toStdString();
+    EXPECT_EQ(display.KibLogNameTxt->text(), u"계산 원"_s);
+    EXPECT_EQ(goMainConn.scalar(u"SELECT CcdName FROM CstCode WHERE CcdKey = 7"_s).toString().left(raw.size()), raw);
+    EXPECT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+    EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 1);
 }
 
 TEST_P(PayingScreen, ATotalBeyondTheLimitAsksForTheAccessCode)

@@ -194,6 +194,19 @@ protected:
         gcCashCard1 = gCash.gcCashCardHab1 = Currency(total);
     }
 
+    // The card number, lump sum, approval number and date of a hand entry, typed from its first
+    // field: the focus ends on the card company.
+    static void typeHandEntry()
+    {
+        type(QStringLiteral("94106112"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);  // lump sum
+        type(QStringLiteral("30001"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("20261212"));
+        press(Qt::Key_Return);
+    }
+
     FakeVan van_;
     FakeVanScope scope_{kVan, van_};
     std::unique_ptr<salewrite::TwoDatabases> dbs_;
@@ -564,6 +577,34 @@ TEST_F(TenderDialogs, ACashReceiptKeepsTheCustomersNumberOfMoreThanNineDigits)
     }
 }
 
+// The customer's name and telephone on the cash receipt window come from the main database, which
+// may hold control codes (U+0000 too, on SQLite): they are shown as blanks, the record keeps them.
+TEST_F(TenderDialogs, ACashReceiptShowsTheCustomerWithoutControlCodes)
+{
+    testsupport::addRow(goMainConn, QStringLiteral("CstCode"),
+                        {{QStringLiteral("CcdKey"), 21},
+                         {QStringLiteral("CcdNo"), 21},
+                         {QStringLiteral("CcdName"), QStringLiteral("홍\t길\x1b[7m동")},
+                         {QStringLiteral("CcdBank"), QStringLiteral("010\r\n1111")}});
+    goMainConn.execute(QStringLiteral("UPDATE CstCode SET CcdName = CcdName || char(0) || '님' WHERE CcdKey = 21"));
+    giSetVanMoneyHab = Currency(5000);
+    gcVanMoneyCstKey = Currency(21);
+    ModalScript script;
+    QString name, bank;
+    script.onNextDialog([&](QDialog& d) {
+        auto& f = static_cast<TMoneyFrm&>(d);
+        name = f.CstNameLbl->text();
+        bank = f.CstBankLbl->text();
+        press(Qt::Key_Escape);
+    });
+    ShowMoneyFrm(nullptr);
+    EXPECT_EQ(name, QStringLiteral("홍 길 [7m동 님"));
+    EXPECT_EQ(bank, QStringLiteral("010  1111"));
+    EXPECT_EQ(giMoneyOk, 0);
+    EXPECT_EQ(goMainConn.scalar(QStringLiteral("SELECT CcdName FROM CstCode WHERE CcdKey = 21")).toString(),
+              QStringLiteral("홍\t길\x1b[7m동") + QChar(u'\0') + QStringLiteral("님"));
+}
+
 TEST_F(TenderDialogs, ACashReceiptCancelOpensWithItsReason)
 {
     giSetVanMoneyHab = Currency(-5000);
@@ -661,13 +702,7 @@ TEST_F(TenderDialogs, AHandEnteredCardTakesItsCompanyFromTheList)
     script.onNextDialog([&](QDialog&) { press(Qt::Key_Insert); });
     script.onNextDialog([&](QDialog& d) {
         auto& f = static_cast<TVanCardEdtFrm&>(d);
-        type(QStringLiteral("94106112"));
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);  // lump sum
-        type(QStringLiteral("30001"));
-        press(Qt::Key_Return);
-        type(QStringLiteral("20261212"));
-        press(Qt::Key_Return);
+        typeHandEntry();
         press(Qt::Key_F1);
         company = f.CardComNoTxt->text();
         companyName = f.CardComNameTxt->text();
@@ -685,6 +720,33 @@ TEST_F(TenderDialogs, AHandEnteredCardTakesItsCompanyFromTheList)
     EXPECT_EQ(PanChitCsBuf.GsPctGamyNo1, QStringLiteral("KeyIn"));
     EXPECT_EQ(PanChitCsBuf.GiPctCdComNo1, 7);
     EXPECT_EQ(PanChitCsBuf.GsPctCdComName1, QStringLiteral("비씨카드"));
+}
+
+// A card company's name from the main database with control codes is shown, and kept on the
+// slip, as blanks there.
+TEST_F(TenderDialogs, AHandEnteredCardShowsItsCompanyWithoutControlCodes)
+{
+    testsupport::addRow(goMainConn, QStringLiteral("ExtCode"),
+                        {{QStringLiteral("EcdIO"), 401},
+                         {QStringLiteral("EcdKey"), 7},
+                         {QStringLiteral("EcdNo"), 7},
+                         {QStringLiteral("EcdName"), QStringLiteral("비씨\t카드\x1b@")}});
+    cardSlot(12000);
+    ModalScript script;
+    QString companyName;
+    script.onNextDialog([&](QDialog&) { press(Qt::Key_Insert); });
+    script.onNextDialog([&](QDialog& d) {
+        typeHandEntry();
+        type(QStringLiteral("7"));
+        press(Qt::Key_Return);
+        companyName = static_cast<TVanCardEdtFrm&>(d).CardComNameTxt->text();
+        press(Qt::Key_Return);
+    });
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_EQ(companyName, QStringLiteral("비씨 카드 @"));
+    EXPECT_EQ(giCardOk, 1);
+    EXPECT_EQ(PanChitCsBuf.GiPctCdComNo1, 7);
+    EXPECT_EQ(PanChitCsBuf.GsPctCdComName1, QStringLiteral("비씨 카드 @"));
 }
 
 TEST_F(TenderDialogs, TheApprovalWindowClosesByItselfWithOrWithoutAnAgent)

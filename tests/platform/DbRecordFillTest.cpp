@@ -74,6 +74,10 @@ TEST(DbRecordFill, EachValueConvertsIntoItsFieldByTheColumnRules)
         {"money", QVariant::fromValue(money(u"1234.5")), QStringLiteral("1234.5"), 1234, money(u"1234.5")},
         {"padded text", QVariant(QStringLiteral(" \t라면 1 \r\n")), QStringLiteral("라면 1"), 1, Currency(1)},
         {"bare text", QVariant(QStringLiteral("신라면")), QStringLiteral("신라면"), 0, Currency()},
+        // A SQLite database another program wrote may hold U+0000, which no value of the program
+        // can be written with: read as a blank.
+        {"text with U+0000", QVariant(QStringLiteral("신") + QChar(u'\0') + QStringLiteral("라면\t")),
+         QStringLiteral("신 라면"), 0, Currency()},
         {"empty text", QVariant(QStringLiteral("")), QString(), 0, Currency()},
         {"decimal text", QVariant(QStringLiteral("12.9")), QStringLiteral("12.9"), 12, money(u"12.9")},
         {"grouped text", QVariant(QStringLiteral(" 1,234 ")), QStringLiteral("1,234"), 1234, Currency(1234)},

@@ -13,7 +13,12 @@ QString trimBlanks(const QString& s)
         ++b;
     while (e > b && isBlankOrControl(s.at(e - 1)))
         --e;
-    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+    QString t = (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+    // No value of the program holds U+0000 (the layer refuses to write one): a SQLite database
+    // written by another program may, and its text is read with a blank there.
+    if (t.contains(QChar(u'\0')))
+        t.replace(QChar(u'\0'), QChar(u' '));
+    return t;
 }
 
 // Tolerant reading of a number held as text: sign, digits and the first "." count, every

@@ -61,8 +61,9 @@ struct FieldSpec {
 };
 
 // Column conversion of every fill: Null gives "" or 0; texts lose blanks and control
-// characters at both ends; numbers convert exactly (a native value never goes through a
-// text); a text read as a number is read tolerantly (a text that is no number gives 0).
+// characters at both ends, and a U+0000 inside reads as a blank; numbers convert exactly (a
+// native value never goes through a text); a text read as a number is read tolerantly (a text
+// that is no number gives 0).
 QString fieldText(const QVariant& v);
 int fieldInt(const QVariant& v);
 Currency fieldMoney(const QVariant& v);
@@ -74,7 +75,8 @@ inline void setField(QString& out, const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<QString>()) {
         const QString& text = *static_cast<const QString*>(v.constData());
-        if (text.isEmpty() || (text.front().unicode() > 32 && text.back().unicode() > 32)) {
+        if (text.isEmpty() ||
+            (text.front().unicode() > 32 && text.back().unicode() > 32 && !text.contains(QChar(u'\0')))) {
             out = text;
             return;
         }
