@@ -3,10 +3,12 @@
 #include "foundation/untCommons.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
+#include "platform/CaughtError.h"
 #include "printing/untPrinter_Slips.h"
 #include "records/untCdeType.h"
 #include "sale/untEventLog.h"
 #include "sale/untKzbCard.h"
+#include "sale/untSlipPoints.h"
 
 namespace {
 
@@ -36,7 +38,11 @@ TCstPaddView CstPaddView()
     return v;
 }
 
-bool CstPaddSlipFree() { return CountPanChitNoCst(PanChitCsBuf) == 1; }
+bool CstPaddSlipFree()
+{
+    SettleSlipPoints();
+    return CountPanChitNoCst(PanChitCsBuf) == 1;
+}
 
 CstPaddResult CstPaddSave()
 {
@@ -49,15 +55,16 @@ CstPaddResult CstPaddSave()
         return CstPaddResult::NothingToAdd;
     // The slip shows the points as the customer had them when chosen.
     const Currency before = CstCodeBuf.GcCcdJumsu;
-    const QString date = s.GsPctDate;
-    const int chtNo = s.GoPctChtNo;
-    if (!AddCstToPanChit(s, up, CstCodeBuf.GcCcdKey, chk))
-        return CstPaddResult::Refused;
-    WritePosLog(102, QStringLiteral("점수추가"),
-                QStringLiteral("고객:") + QString::number(CstCodeBuf.GcCcdNo.wholePart()) + u':' +
-                    CstCodeBuf.GsCcdName + QStringLiteral(" (") + QString::number(up) + u'/' + QString::number(chk) +
-                    u')',
-                date, chtNo);
+    const QString log = QStringLiteral("고객:") + QString::number(CstCodeBuf.GcCcdNo.wholePart()) + u':' +
+                        CstCodeBuf.GsCcdName + QStringLiteral(" (") + QString::number(up) + u'/' +
+                        QString::number(chk) + u')';
+    try {
+        if (!AddCstToPanChit(s, up, CstCodeBuf.GcCcdKey, chk, log))
+            return CstPaddResult::Refused;
+    } catch (const db::DbError& e) {
+        platform::logCaughtError("adding points to a stored slip");
+        return e.message() == UnconfirmedSlipPointsText ? CstPaddResult::Unconfirmed : CstPaddResult::Refused;
+    }
     PrintPointSlip(before, Currency(chk), before + Currency(chk));
     return CstPaddResult::Added;
 }
@@ -71,6 +78,8 @@ QString CstPaddMessage(CstPaddResult result)
         return QStringLiteral("* 고객점수 추가취소 (추가할 점수 없음) !");
     case CstPaddResult::Added:
         return QStringLiteral("* 고객점수 추가완료 !");
+    case CstPaddResult::Unconfirmed:
+        return UnconfirmedSlipPointsText;
     case CstPaddResult::Refused:
         break;
     }

@@ -22,14 +22,16 @@ struct TCstPaddView {
 };
 TCstPaddView CstPaddView();
 
-// True when the slip is on the main database and has no customer yet.
+// True when the slip is on the main database and has no customer yet (points an earlier attempt
+// left unfinished are settled first).
 bool CstPaddSlipFree();
 
 enum class CstPaddResult {
     Offline,       // nothing written
     NothingToAdd,  // amount and points both 0: nothing written
     Added,         // credited, journalled and the points slip printed
-    Refused,       // the writer refused (gone offline, the slip credited meanwhile): nothing written
+    Refused,       // the writer refused or failed (gone offline, the slip credited meanwhile): nothing written
+    Unconfirmed,   // the main database's answer was lost: settled once it answers, nothing more credited meanwhile
 };
 // The save step.
 CstPaddResult CstPaddSave();

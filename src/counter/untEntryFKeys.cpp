@@ -364,12 +364,14 @@ bool CreditSaleRetriesItsAttempt() noexcept
         return false;
     const SaleIdentity id{gsSaleWrtDate, gsSaleWrtTime};
     try {
+        // The writer writes such an attempt from its intent alone, whatever the screen holds (and
+        // the screen of a frozen sale cannot change): only its kind is asked.
         if (SaleIntentCommit(id) < kSaleOutcomeUnknown)
             return false;
-        const std::optional<SaleContent> held = IntentSaleContent(id);
-        return creditSlipFromScreen() && held && held->text() == BufferSaleContent().text();
+        const std::optional<Currency> credit = IntentCreditAmount(id);
+        return credit && !credit->isZero() && creditSlipFromScreen();
     } catch (...) {
-        platform::logCaughtError("comparing the credit sale with its earlier attempt");
+        platform::logCaughtError("asking whether the sale's earlier attempt was a credit sale");
         return false;
     }
 }

@@ -54,9 +54,9 @@ void EditLineAmount(const QString& priceText);
 // Esc in a line field: back to the grid, at the first free line.
 void CancelLineField();
 // Ins on the sale on the screen is the credit sale of an earlier attempt that may be on the main
-// database, unchanged: booking it again is the same sale under its identity (the writer looks it
-// up online and queues it offline, as for a sale paid again in the payment window). Leaves the
-// sale as a credit slip in the slip buffers when it compared them.
+// database: booking it again writes that attempt from its intent under its identity (the writer
+// looks it up online and queues it offline, as for a sale paid again in the payment window).
+// Leaves the sale as a credit slip in the slip buffers when it is.
 bool CreditSaleRetriesItsAttempt() noexcept;
 
 // Closes the gap at a cleared line: the lines below move up one, up to the first empty one;

@@ -27,6 +27,7 @@
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
+#include "sale/untSlipPoints.h"
 
 #include <QDebug>
 
@@ -680,6 +681,7 @@ void SettleOnTimer() noexcept
             SettleLeftPendingSale();
             if (!ParkedSales().empty())
                 SettleOpenSales();
+            SettleSlipPoints();
         }
     } catch (...) {
         platform::logCaughtError("settling on the timer");

@@ -22,6 +22,7 @@
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
+#include "sale/untSlipPoints.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -270,6 +271,7 @@ bool ResumeSaleAtStart()
     if (SettleOpenClosing() == 1)
         callHook(gSaleHooks.showError, TakeSettledClosingNotice());
     FinishResumedCashReceipt();
+    SettleSlipPoints();
     // A request to a payment terminal whose outcome the last run never kept: journalled, and the
     // cashier checks the terminal before paying again.
     const QString unknownJobs = ReportUnknownVanJobs();

@@ -80,6 +80,20 @@ const db::ColumnSpec kAttSeqCs[] = {
     {u"AsqLastNo", Int, 0, NN},
 };
 
+// Points added to a stored slip, kept from the moment they are committed to until both databases
+// hold them: the attempt number and its marker, the slip (its day, the number the journal shows,
+// and its identity: counter, write date and time, total), the customer, the amount and points
+// added, and the texts of the ledger line and of the event line as they were made.
+const db::ColumnSpec kPntAddCs[] = {
+    {u"PadAttNo", Int, 0, NN},    {u"PadCommit", Int, 0, NL}, {u"PadYear", Int, 0, NL},
+    {u"PadMon", Int, 0, NL},      {u"PadDay", Int, 0, NL},    {u"PadDate", Char, 8, NL},
+    {u"PadChtNo", Int, 0, NL},    {u"PadPosNo", Int, 0, NL},  {u"PadSlpDate", Char, 8, NL},
+    {u"PadSlpTime", Char, 8, NL}, {u"PadHab", Money, 0, NL},  {u"PadCstKey", BigInt, 0, NL},
+    {u"PadAmount", Int, 0, NL},   {u"PadPoints", Int, 0, NL}, {u"PadGods", Char, 30, NL},
+    {u"PadPsn", Char, 30, NL},    {u"PadBigo", Char, 30, NL}, {u"PadWrtDate", Char, 8, NL},
+    {u"PadWrtTime", Char, 8, NL}, {u"PadLog", Char, 100, NL},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -217,6 +231,12 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 60, u"AttSeqCs", kAttSeqCs);
         t.keys = {PrimaryKey(u"PK_AttSeqCs", {u"AsqPosNo"})};
+        t.onMain = false;
+    }
+    // 61 PntAddCs: the counter's own: points for stored slips whose write is not finished
+    {
+        TableDef& t = AddTable(out, 61, u"PntAddCs", kPntAddCs);
+        t.keys = {PrimaryKey(u"PK_PntAddCs", {u"PadAttNo"})};
         t.onMain = false;
     }
 

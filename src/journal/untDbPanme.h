@@ -356,15 +356,6 @@ void LinkReturnedPanChitCs(const TPanChitCs& returned, const QString& returnDate
 // CstWnjgBuf.GoCwjChtNo := the highest CwjChtNo of CstWnjg (main connection) for the buffer's
 // customer key, year, month and day, plus 1 (1 for the first).
 void NextCstWnjgChtNo();
-// Credits a finished sale slip (as read from the journal or its snapshot) to a customer
-// afterwards: the main database's slip (its month's table), found by the slip's identity (day,
-// counter, write date and time, total; the send may have renumbered it there), and the local
-// PanChitCs row of the same identity (none when the slip is another counter's) take the customer key, the customer's
-// four running totals grow by the amount and points, and one ledger line (CstWnjgBuf) records before, added and after.
-// One transaction on each connection, committed main then POS only while online. False, with nothing changed, when
-// offline, when the slip has no identity, when the main database has no such slip, or when the slip already has a
-// customer (a receipt is credited once); a database error rolls both back and goes up to the caller.
-bool AddCstToPanChit(const TPanChitCs& slip, int amount, Currency cstKey, int points);
 // The date text up to which PurgeOldCsChits deletes: day 31 of the third month before the work
 // month (giWorkYear, giWorkMon), YYYYMMDD.
 QString PurgeCutoffDate();

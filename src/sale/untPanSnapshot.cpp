@@ -269,16 +269,31 @@ std::optional<int> IntentNoOf(const SaleIdentity& identity)
     return best;
 }
 
-std::optional<Currency> IntentCashier(const SaleIdentity& identity)
+namespace {
+
+// A money column of the header of that sale's intent (IntentNoOf); none when it has none.
+std::optional<Currency> intentHeaderMoney(const SaleIdentity& identity, const QString& column)
 {
     const std::optional<int> no = IntentNoOf(identity);
     if (!no)
         return std::nullopt;
-    const QVariant v =
-        goPosConn.scalar(QStringLiteral("SELECT PctPsnKey FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 "
-                                        "AND PctDay = 0 AND PctChtNo = ?"),
-                         {*no});
+    const QVariant v = goPosConn.scalar(QStringLiteral("SELECT %1 FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 "
+                                                       "AND PctDay = 0 AND PctChtNo = ?")
+                                            .arg(column),
+                                        {*no});
     return v.isValid() ? std::optional<Currency>(db::fieldMoney(v)) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Currency> IntentCashier(const SaleIdentity& identity)
+{
+    return intentHeaderMoney(identity, QStringLiteral("PctPsnKey"));
+}
+
+std::optional<Currency> IntentCreditAmount(const SaleIdentity& identity)
+{
+    return intentHeaderMoney(identity, QStringLiteral("PctOisang"));
 }
 
 int IntentAttemptNo(const SaleIdentity& identity)

@@ -108,6 +108,9 @@ std::optional<int> IntentNoOf(const SaleIdentity& identity);
 // The cashier of that intent (IntentNoOf): the one logged on when the sale's payment began, whom
 // every retry, resume and settle of it books. None when the sale has no intent.
 std::optional<Currency> IntentCashier(const SaleIdentity& identity);
+// The amount booked on credit to the partner by that intent (IntentNoOf): not 0 for a credit
+// sale. None when the sale has no intent.
+std::optional<Currency> IntentCreditAmount(const SaleIdentity& identity);
 // The attempt number the intent of that sale (IntentNoOf) took when its write began (its PctNo);
 // 0 when it has none (no intent, or one left by an earlier version).
 int IntentAttemptNo(const SaleIdentity& identity);

@@ -26,54 +26,6 @@ const QString kTwoCards = QStringLiteral("*카드2건승인*");
 const QString kNewCustomer = QStringLiteral("*신규*");
 constexpr int kNumberTries = 50;
 
-// The two transactions of one write, each held by an alias of the session it began on (the
-// online probe may re-point goMainConn while the write runs): whatever happens, the
-// transactions begun are the ones ended, main first.
-class BothTransactions {
-public:
-    BothTransactions()
-    {
-        main_.aliasOf(goMainConn);
-        pos_.aliasOf(goPosConn);
-        main_.beginTrans();
-        try {
-            pos_.beginTrans();
-        } catch (...) {
-            main_.rollbackTrans();
-            throw;
-        }
-        open_ = true;
-    }
-    ~BothTransactions() { rollback(); }
-    BothTransactions(const BothTransactions&) = delete;
-    BothTransactions& operator=(const BothTransactions&) = delete;
-    void rollback() noexcept
-    {
-        if (!open_)
-            return;
-        open_ = false;
-        main_.rollbackTrans();
-        pos_.rollbackTrans();
-    }
-    // Main, then POS. A main commit that fails (outcome unknown included) rolls the POS side back.
-    void commit()
-    {
-        open_ = false;
-        try {
-            main_.commitTrans();
-        } catch (...) {
-            pos_.rollbackTrans();
-            throw;
-        }
-        pos_.commitTrans();
-    }
-
-private:
-    db::Connection main_;
-    db::Connection pos_;
-    bool open_ = false;
-};
-
 QString monthSuffix(int year, int mon) { return MonthTableSuffix(0, year, mon); }
 
 int sentFlag() { return giDbOnLine == 1 ? 1 : 0; }
@@ -234,16 +186,9 @@ void writePanChitMain(int cashReceipt)
     InsertPanGods(0);
 }
 
-// An intent row on the POS database: its table, marker column and key (with its values). The
-// sale's intent is the pending row of the current intent scope; a cash receipt issued for a
+// The sale's intent is the pending row of the current intent scope; a cash receipt issued for a
 // stored slip has a zero-key PanMoneyCs row of its own (number 1 and up: number 0 is the pending
 // sale's receipt, negative numbers parked sales' receipts).
-struct Intent {
-    QString table;
-    QString marker;
-    QString key;
-    QVariantList values;
-};
 Intent saleIntent()
 {
     return {QStringLiteral("PanChitCs"),
@@ -259,57 +204,6 @@ Intent receiptIntent(int no)
             {no}};
 }
 
-// The intent's marker, or -1 when there is none.
-int markerOf(const Intent& intent)
-{
-    const QVariant v = goPosConn.scalar(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(intent.marker, intent.table, intent.key), intent.values);
-    return v.isValid() ? db::fieldInt(v) : -1;
-}
-
-void deleteIntent(const Intent& intent)
-{
-    goPosConn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(intent.table, intent.key), intent.values);
-}
-
-// The marker of the next attempt: an unknown outcome stays marked until the write is done. An
-// attempt made online may reach the main database's commit, and a process that dies after that
-// commit leaves only this marker behind: it is marked unknown from the start, so that a restart
-// offline never queues the sale a second time. A failure before the main commit takes the mark
-// back (IntentDowngrade).
-int nextMarker(int before)
-{
-    return before >= kSaleOutcomeUnknown || giDbOnLine == 1 ? kSaleOutcomeUnknown : kSaleWriteBegun;
-}
-
-// While armed, the write has not reached the main database's commit and the main database holds
-// nothing of this attempt: leaving (an error, a rollback) sets the intent's marker back to
-// "begun", so that the retry may be made offline. Disarmed just before the commit. Best effort:
-// a marker left unknown only makes the retry wait until the main database answers.
-class IntentDowngrade {
-public:
-    IntentDowngrade(Intent intent, bool armed) : intent_(std::move(intent)), armed_(armed) {}
-    ~IntentDowngrade()
-    {
-        if (!armed_)
-            return;
-        try {
-            goPosConn.execute(QStringLiteral("UPDATE %1 SET %2 = ? + %2 % ? WHERE %3")
-                                  .arg(intent_.table, intent_.marker, intent_.key),
-                              QVariantList{kSaleWriteBegun, kSaleWriteBegun} + intent_.values);
-        } catch (...) {
-            platform::logCaughtError("taking back the mark of a write that never reached the main database");
-        }
-    }
-    IntentDowngrade(const IntentDowngrade&) = delete;
-    IntentDowngrade& operator=(const IntentDowngrade&) = delete;
-    void disarm() { armed_ = false; }
-
-private:
-    Intent intent_;
-    bool armed_;
-};
-
 // The intent: the sale under its intent key with the write marker, in one POS commit; a sale
 // paid from the screen also has the payment's held copy of the screen removed. Returns the
 // marker this sale's intent had before (-1: none).
@@ -323,7 +217,7 @@ int commitIntent(bool fromPayment)
     // (PctNo of its header) and with the journal's row of the sale.
     if (before < kSaleOutcomeUnknown)
         PanChitCsBuf.GoPctNo = TakeAttemptNo();
-    StorePendingSale(nextMarker(before) + cards, true);
+    StorePendingSale(NextIntentMarker(before) + cards, true);
     if (fromPayment) {
         goPosConn.execute(QStringLiteral(
             "DELETE FROM WatGodsCs WHERE EXISTS (SELECT 1 FROM WatChitCs C WHERE C.WctSss9 = 2 AND C.WctYear = "
@@ -332,46 +226,6 @@ int commitIntent(bool fromPayment)
     }
     pos.commit();
     return before;
-}
-
-// After a main commit whose outcome stayed unknown: the intent says so, in a POS commit of
-// its own (best effort: the write is looked up in any case while an intent exists).
-void markOutcomeUnknown(const Intent& intent) noexcept
-{
-    try {
-        goPosConn.execute(
-            QStringLiteral("UPDATE %1 SET %2 = ? + %2 % ? WHERE %3").arg(intent.table, intent.marker, intent.key),
-            QVariantList{kSaleOutcomeUnknown, kSaleWriteBegun} + intent.values);
-    } catch (...) {
-        platform::logCaughtError("marking a write whose main commit has an unknown outcome");
-    }
-}
-
-// True only when the POS database answers that no intent is there.
-bool intentGone(const Intent& intent) noexcept
-{
-    try {
-        return markerOf(intent) < 0;
-    } catch (...) {
-        platform::logCaughtError("looking for the write's intent after a failed commit");
-        return false;
-    }
-}
-
-// Commits both transactions, whose POS side deletes the intent. A failed commit after which
-// the intent is gone happened after all (the POS commit is the last step); otherwise an
-// unknown outcome is marked in the intent and the error goes up.
-void commitAgainstIntent(BothTransactions& both, const Intent& intent)
-{
-    try {
-        both.commit();
-    } catch (const db::DbError& e) {
-        if (intentGone(intent))
-            return;
-        if (e.isUnknownOutcome())
-            markOutcomeUnknown(intent);
-        throw;
-    }
 }
 
 // The receipt intents waiting, the oldest first.
@@ -438,7 +292,7 @@ ReceiptIntent commitReceiptIntent()
     db::Transaction pos(goPosConn);
     const int no = receiptIntentNo();
     const Intent intent = receiptIntent(no);
-    const int before = markerOf(intent);
+    const int before = IntentMarker(intent);
     bool earlierOnline = false;
     int attNo = 0;
     if (before >= 0) {
@@ -452,8 +306,8 @@ ReceiptIntent commitReceiptIntent()
     if (before < kSaleOutcomeUnknown)
         attNo = TakeAttemptNo();
     PanMoneyCsBuf.GiPmoSss10 = attNo;
-    deleteIntent(intent);
-    const TPanMoneyCs i = insertReceiptIntent(no, nextMarker(before), giDbOnLine == 1 || earlierOnline ? 1 : 0);
+    DeleteIntent(intent);
+    const TPanMoneyCs i = insertReceiptIntent(no, NextIntentMarker(before), giDbOnLine == 1 || earlierOnline ? 1 : 0);
     pos.commit();
     // Offline the look-up cannot reach the main database, and a receipt has no identity the
     // send could check: a receipt the main database may hold waits until it answers.
@@ -1096,7 +950,7 @@ int WritePanSaleOf(SaleWriteSource source)
         return 0;
     }
     downgrade.disarm();
-    commitAgainstIntent(both, saleIntent());
+    CommitAgainstIntent(both, saleIntent());
     return 1;
 }
 
@@ -1140,7 +994,7 @@ int WriteCashReceiptForSlip()
         if (!onMain && intent.attNo != 0 && AttemptRowsOnMainSide())
             WritePanAttempt({giSetPosNo, intent.attNo, static_cast<int>(AttemptKind::SlipReceipt), h.GiPctYear,
                              h.GiPctMon, h.GiPctDay, mainNo, digest, m.GsPmoWrtDate, m.GsPmoWrtTime});
-        deleteIntent(intent.intent);
+        DeleteIntent(intent.intent);
     }
     if (!onMain)
         markPanChitMoneyBill(flag, mainNo);
@@ -1150,7 +1004,7 @@ int WriteCashReceiptForSlip()
         return 0;
     }
     if (receipt)
-        commitAgainstIntent(both, intent.intent);
+        CommitAgainstIntent(both, intent.intent);
     else
         both.commit();
     return 1;
@@ -1163,7 +1017,7 @@ void KeepCashReceiptForSlip()
     SplitMoneyBillTax();
     db::Transaction pos(goPosConn);
     const int no = receiptIntentNo();
-    if (markerOf(receiptIntent(no)) < 0)
+    if (IntentMarker(receiptIntent(no)) < 0)
         insertReceiptIntent(no, kReceiptKept, 0);
     pos.commit();
 }

@@ -31,6 +31,7 @@
 
 #include "journal/untAttempt.h"
 #include "journal/untDbPanme.h"
+#include "sale/untIntent.h"
 #include "sale/untPanSnapshot.h"
 
 #include <QString>
@@ -40,10 +41,6 @@
 
 // The online flag when the current write began.
 inline int giWriteOnLine = 0;
-
-// The intent markers added to the pending row's GiPctCommit (card flags 0, 1, 10, 11).
-inline constexpr int kSaleWriteBegun = 100;
-inline constexpr int kSaleOutcomeUnknown = 200;
 
 // Seams of the sale writer, observed by tests: called inside the two open transactions after
 // the rows are written, before the commits (the online probe of the sales screen may switch to

@@ -8,11 +8,14 @@
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "journal/untAttempt.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "platform/db/FaultPoint.h"
 #include "printing/untPrinter.h"
 #include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType.h"
+#include "sale/untSlipPoints.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -49,7 +52,7 @@ protected:
         CheckDbTables(goPosConn);
         mainDb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
         goMainConn = mainDb_->connect();
-        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "PosLogs"})
+        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "PosLogs", "PanAttempt"})
             CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)));
         giDbOnLine = 1;
         giKibMultiTable = 0;
@@ -209,6 +212,138 @@ TEST_P(CstPadd, SlipNumberPlainAndFreeWithoutACustomerKey)
     EXPECT_EQ(CstPaddSave(), CstPaddResult::Added);
     EXPECT_EQ(count(u"SELECT PctCstKey FROM PanChit"_s), 55);
     EXPECT_FALSE(CstPaddSlipFree());
+}
+
+// A save whose write fails at a step, then what the cashier or the program does next: the points
+// are on both databases once (the customer, the ledger line, the attempt's row on main, the event
+// line, the journal's customer) or on neither, and nothing is left waiting. The cashier is told
+// "unconfirmed" exactly when the main database alone can tell. Played with and without the table
+// of attempts on main (a main database made before it, whose login may not create it).
+TEST_P(CstPadd, PointsWhoseWriteFailedAreOnBothDatabasesOnceOrOnNeither)
+{
+    using A = db::fault::Action;
+    const QString phase = u"slip-points-write"_s;
+    ASSERT_EQ(CstPaddSave(), CstPaddResult::Added);
+    const db::fault::PhaseRun run = db::fault::lastCommittedRunOf(phase);
+    ASSERT_EQ(run.commits.size(), 2);  // main, then the counter's
+    const int mainCommit = run.commits.front();
+    const int posCommit = run.commits.back();
+    const QString credited = u"350 1 55 55 1"_s;
+    const QString untouched = u"200 0 0 0 0"_s;
+
+    enum class Next { SaveAgain, Settle, OpenWindow };
+    const struct {
+        const char* name;
+        int step;
+        A action;
+        CstPaddResult told;
+        bool landed;
+    } faults[] = {
+        {"first statement fails", 1, A::Fail, CstPaddResult::Refused, false},
+        {"main commit fails", mainCommit, A::Fail, CstPaddResult::Unconfirmed, false},
+        {"main commit's answer lost, landed", mainCommit, A::UnknownOutcome, CstPaddResult::Unconfirmed, true},
+        {"main commit's answer lost, not landed", mainCommit, A::UnknownLost, CstPaddResult::Unconfirmed, false},
+        {"counter's commit fails after main's", posCommit, A::Fail, CstPaddResult::Unconfirmed, true},
+    };
+    for (const bool withTable : {true, false}) {
+        for (const auto& f : faults) {
+            for (const Next next : {Next::SaveAgain, Next::Settle, Next::OpenWindow}) {
+                const std::string label = std::string(f.name) + (withTable ? "" : ", no table of attempts") +
+                                          " / next " + std::to_string(static_cast<int>(next));
+                SCOPED_TRACE(label);
+                TearDown();
+                SetUp();
+                if (!withTable) {
+                    goMainConn.execute(u"DROP TABLE PanAttempt"_s);
+                    db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+                        if (!c.isAliasOf(goPosConn) && step == db::FaultStep::Statement &&
+                            sql.contains(u"CREATE TABLE"_s))
+                            throw db::DbError(u"injected: permission denied for schema public"_s);
+                    });
+                    ASSERT_FALSE(MakeAttemptTableOnMain());
+                    db::setFaultHook({});
+                }
+                // Without the table the write has one statement fewer: the commits come one earlier.
+                const int shift = withTable || f.step == 1 ? 0 : 1;
+                db::fault::arm(phase, f.step - shift, f.action);
+                EXPECT_EQ(CstPaddSave(), f.told);
+                db::fault::disarm();
+                EXPECT_EQ(goMainConn.transDepth() + goPosConn.transDepth(), 0);
+                const int onMain = count(u"SELECT COUNT(*) FROM CstWnjg"_s);
+                ASSERT_EQ(onMain, f.landed ? 1 : 0);
+
+                switch (next) {
+                case Next::SaveAgain:
+                    // The cashier saves again: credited, once.
+                    EXPECT_EQ(CstPaddSave(), CstPaddResult::Added);
+                    EXPECT_EQ(state(), credited);
+                    break;
+                case Next::Settle:
+                    // The next start (or the timer) settles it: as it landed.
+                    SettleSlipPoints();
+                    EXPECT_EQ(state(), f.landed ? credited : untouched);
+                    break;
+                case Next::OpenWindow:
+                    // The window opened again for the slip: taken when it landed, free otherwise.
+                    EXPECT_EQ(CstPaddSlipFree(), !f.landed);
+                    EXPECT_EQ(state(), f.landed ? credited : untouched);
+                    break;
+                }
+                EXPECT_EQ(db::fieldInt(goPosConn.scalar(u"SELECT COUNT(*) FROM PntAddCs"_s)), 0);
+                if (withTable) {
+                    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PanAttempt WHERE PatKind = 6"_s),
+                              count(u"SELECT COUNT(*) FROM CstWnjg"_s));
+                } else {
+                    MakeAttemptTableOnMain();
+                }
+            }
+        }
+    }
+}
+
+// An attempt whose outcome the main database cannot tell (it went away) keeps the slip from being
+// credited again, at this counter, until it answers; a process that died before its main commit
+// leaves an attempt the next start drops.
+TEST_P(CstPadd, AnUnconfirmedAttemptHoldsItsSlipUntilTheMainDatabaseAnswers)
+{
+    const QString phase = u"slip-points-write"_s;
+    ASSERT_EQ(CstPaddSave(), CstPaddResult::Added);
+    const int mainCommit = db::fault::lastCommittedRunOf(phase).commits.front();
+    TearDown();
+    SetUp();
+    db::fault::arm(phase, mainCommit, db::fault::Action::UnknownOutcome);
+    EXPECT_EQ(CstPaddSave(), CstPaddResult::Unconfirmed);
+    db::fault::disarm();
+    EXPECT_EQ(CstPaddMessage(CstPaddResult::Unconfirmed), u"* 고객점수 추가 확인불가 : 온라인 연결 후 처리됩니다 !"_s);
+    // The main database does not answer: the attempt waits, and another save is refused as
+    // unconfirmed, crediting nothing.
+    db::setFaultHook([](const db::Connection& c, db::FaultStep, const QString&) {
+        if (!c.isAliasOf(goPosConn))
+            throw db::DbError(u"injected: server closed the connection"_s);
+    });
+    EXPECT_EQ(SettleSlipPoints(), 1);
+    EXPECT_EQ(CstPaddSave(), CstPaddResult::Unconfirmed);
+    db::setFaultHook({});
+    EXPECT_EQ(state(), u"350 1 55 0 0"_s);
+    EXPECT_EQ(SettleSlipPoints(), 0);
+    EXPECT_EQ(state(), u"350 1 55 55 1"_s);
+
+    // A process killed between the intent's commit and the main commit leaves the intent marked
+    // as it was committed (nothing took the mark back): the next start finds nothing on main and
+    // drops it, and the slip is free.
+    TearDown();
+    SetUp();
+    db::fault::arm(phase, 2, db::fault::Action::Fail);
+    EXPECT_EQ(CstPaddSave(), CstPaddResult::Refused);
+    db::fault::disarm();
+    KeepAttemptNoSequence();
+    goPosConn.execute(u"INSERT INTO PntAddCs (PadAttNo, PadCommit, PadYear, PadMon, PadDay, PadDate, PadChtNo, "
+                      u"PadPosNo, PadSlpDate, PadSlpTime, PadHab, PadCstKey, PadAmount, PadPoints) VALUES (9, 200, "
+                      u"2026, 3, 10, '20260310', 7, 2, '20260310', '093000', 15000, 55, 15000, 150)"_s);
+    EXPECT_EQ(SettleSlipPoints(), 0);
+    EXPECT_EQ(db::fieldInt(goPosConn.scalar(u"SELECT COUNT(*) FROM PntAddCs"_s)), 0);
+    EXPECT_TRUE(CstPaddSlipFree());
+    EXPECT_EQ(state(), u"200 0 0 0 0"_s);
 }
 
 KORVANE_INSTANTIATE_ENGINES(CstPadd);

@@ -69,7 +69,8 @@ enum class FaultKind {
 };
 
 struct Fault {
-    QString phase;  // "sale-write", "pending-save", "cash-receipt-write", "closing-commit", "send"
+    QString phase;  // "sale-write", "pending-save", "cash-receipt-write", "closing-commit", "send",
+                    // "slip-points-write"
     FaultKind kind = FaultKind::Fail;
     int at = 1;  // the step (Fail, Kill) or the commit (Unknown, KillAfterCommit) of the phase's run
 };

@@ -20,11 +20,11 @@ struct PhaseSize {
 };
 // The longest runs seen of each phase over 200 days (sale-write 21 to 35 steps with 2 or 3 commits,
 // pending-save 4 and 1, cash-receipt-write 12 to 14 and 2 or 3, closing-commit 12 to 21 and 1 or
-// 2; a send without queued rows takes 10 steps, each queued row more): a step beyond the run
-// does not fire.
+// 2, slip-points-write 9 or 10 and 2; a send without queued rows takes 10 steps, each queued row
+// more): a step beyond the run does not fire.
 const PhaseSize kPhases[] = {
     {u"sale-write", 34, 3},     {u"pending-save", 4, 1}, {u"cash-receipt-write", 14, 3},
-    {u"closing-commit", 18, 2}, {u"send", 40, 6},
+    {u"closing-commit", 18, 2}, {u"send", 40, 6},        {u"slip-points-write", 10, 2},
 };
 
 const PhaseSize& phaseSize(const QString& name)
@@ -52,6 +52,8 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
         return {{saleWrite, 3}, {pendingSave, 1}};
     case Act::SlipReceipt:
         return {{QStringLiteral("cash-receipt-write"), 1}};
+    case Act::PointsCredit:
+        return {{QStringLiteral("slip-points-write"), 1}};
     case Act::Closing:
         return {{QStringLiteral("closing-commit"), 1}};
     case Act::Send:
@@ -65,7 +67,6 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
     case Act::TenderChange:
     case Act::SignFlip:
     case Act::ResumeTender:
-    case Act::PointsCredit:
     case Act::Outage:
     case Act::OutageEnds:
     case Act::Neighbour:

@@ -6,6 +6,7 @@
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "records/untChtType.h"
+#include "sale/untSlipPoints.h"
 #include "support/TestSupport.h"
 
 #include <memory>
@@ -41,7 +42,7 @@ protected:
         CheckDbTables(goPosConn);
         mainDb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
         goMainConn = mainDb_->connect();
-        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "TemChit", "TemGods"})
+        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "TemChit", "TemGods", "PanAttempt"})
             CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)));
         giDbOnLine = 1;
         giKibMultiTable = 0;
