@@ -158,6 +158,21 @@ protected:
         yesNoAnswer = 1;
         PressEntryKey(platform::ui::vk::Insert);
     }
+    // The process killed with a payment waiting; the next start resumes it and the cashier closes
+    // its window unpaid. Every payment window opened after it is paid at once ("기록").
+    void killedAndLeftAtStart()
+    {
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        giPayBusy = 0;
+        cashDialog = [] { openCash(); };
+        EXPECT_TRUE(ResumeSaleAtStart());
+        cashDialog = [this] {
+            openCash();
+            told.push_back(pressWrite());
+        };
+    }
     void backOnline()
     {
         goMainConn.open(dbs_->mainText());
@@ -419,22 +434,16 @@ TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsNeverBookedTwice)
         TwoDatabases::goOffline();
 
         // Killed; the next start, offline: the credit sale's window is closed unpaid.
-        GdsLineClear(0);
-        gsSaleWrtDate.clear();
-        gsSaleWrtTime.clear();
-        giPayBusy = 0;
-        cashDialog = [] { openCash(); };
-        EXPECT_TRUE(ResumeSaleAtStart());
+        killedAndLeftAtStart();
 
         // The goods entered again and booked on credit.
-        cashDialog = [this] {
-            openCash();
-            told.push_back(pressWrite());
-        };
         creditFromScreen(again);
         EXPECT_EQ(told, std::vector<Told>{Told::Paid});
         EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 2);
-        EXPECT_EQ(CountSaleLines(), 0);
+        // The goods entered again stay on the screen: the cashier drops them.
+        EXPECT_EQ(CountSaleLines(), 2);
+        ClearTrsCode();
+        GdsLineClear(0);
 
         backOnline();
         PanDataSend();
@@ -445,6 +454,41 @@ TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsNeverBookedTwice)
         EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
         EXPECT_EQ(intents(), 0);
     }
+}
+
+// A sale's payment left by a kill is finished first when the cashier books another customer's
+// goods on credit (Ins): that customer's sale was told nothing, so it stays on the screen, with
+// its partner, and Ins again books it once. The screen is never emptied as if it had been booked.
+TEST_P(CreditAttempt, TheScreensSaleWaitsWhileALeftPaymentIsFinishedFirst)
+{
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    const QString time = QStringLiteral("100000");
+    const QString other = QStringLiteral("100500");
+    loseSaleAnswer(true);
+    creditFromScreen(time);
+    db::setFaultHook({});
+    ASSERT_EQ(sale->errors, std::vector<QString>{CreditWriteUnknownText});
+
+    // Killed; the next start resumes the credit sale and the cashier closes its window.
+    killedAndLeftAtStart();
+
+    // Another customer's three lines, booked on credit: the left payment is finished first.
+    putSale(3);
+    creditFromScreen(other);
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), other), 0);
+    EXPECT_EQ(CountSaleLines(), 3);
+    EXPECT_EQ(TrsCodeBuf.GoTcdNo, 41);
+
+    // Ins again: the screen's sale is booked, once.
+    creditFromScreen(other);
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), other), 1);
+    EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), other), 1);
+    EXPECT_EQ(intents(), 0);
 }
 
 // A credit sale of unknown outcome offline, then the payment window (Enter): no cash receipt is
