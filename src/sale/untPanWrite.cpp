@@ -963,10 +963,15 @@ AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept
 bool CreditPaymentWaitsForMain()
 {
     // A payment made online rewrote a slip that the main database holds: offline nothing can tell
-    // whether it did, and the queue holds no copy of that slip. It waits for the settle.
-    const SaleIdentity identity = IdentityOf(PanChitCsBuf);
-    return giCashMode == -2 && giDbOnLine != 1 && !identity.empty() &&
-           SaleIntentCommit(identity) >= kSaleOutcomeUnknown;
+    // whether it did, and the queue holds no copy of that slip. It waits for the settle. So does a
+    // payment begun online onto a slip the queue does not hold, the counter gone offline since:
+    // offline there is nothing it could rewrite, and what it holds approved waits with its intent.
+    const TPanChitCs& h = PanChitCsBuf;
+    const SaleIdentity identity = IdentityOf(h);
+    if (giCashMode != -2 || giDbOnLine == 1 || identity.empty())
+        return false;
+    return SaleIntentCommit(identity) >= kSaleOutcomeUnknown ||
+           MainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo) == 0;
 }
 
 bool SaleAttemptUnsettled(const TPanChitCs& h, int mode) noexcept

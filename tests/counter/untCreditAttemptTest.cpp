@@ -330,26 +330,37 @@ TEST_P(CreditAttempt, AClosedPaymentIsBookedByTheSettleOnlyWhenMainHoldsIt)
     }
 }
 
-// A payment onto a credit slip paid by card, its main commit's answer lost, then the main database
-// gone: offline nothing can be written (the slip is main's), so the cashier is told so and may
-// leave the window, at the payment and at the resume at the next start. Once main is back the
-// resumed payment is written once, with its approval, whether or not the first attempt landed.
+// A payment onto a credit slip paid by card, its main commit's answer lost (or its write refused
+// before the commit), then the main database gone: offline nothing can be written (the slip is
+// main's, the queue holds no copy), so the cashier is told so and may leave the window, at the
+// payment and at the resume at the next start. Once main is back the resumed payment is written
+// once, with its approval, whether or not the first attempt landed.
 TEST_P(CreditAttempt, APaymentWaitingForMainOfflineCanBeLeftAndIsWrittenOnceOnline)
 {
     gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
-    for (const bool landed : {true, false}) {
-        SCOPED_TRACE(landed ? "landed" : "lost");
+    enum class Fault { Landed, Lost, Refused };
+    for (const Fault fault : {Fault::Landed, Fault::Lost, Fault::Refused}) {
+        SCOPED_TRACE(fault == Fault::Landed ? "landed" : fault == Fault::Lost ? "lost" : "refused");
         told.clear();
         messages.clear();
         cardsAsked = 0;
-        const QString time = landed ? QStringLiteral("090000") : QStringLiteral("091000");
+        const QString time = fault == Fault::Landed ? QStringLiteral("090000")
+                             : fault == Fault::Lost ? QStringLiteral("091000")
+                                                    : QStringLiteral("092000");
         const QString paidAt = QStringLiteral("10") + time.mid(2);
         const TPanChitCs slip = creditSlip(time);
         std::vector<int> noClose;
         payDeposit(slip, paidAt, [&] {
             openCash();
             ASSERT_TRUE(approveCard());
-            loseDepositAnswer(landed);
+            if (fault == Fault::Refused)
+                db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+                    if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
+                        sql.startsWith(QStringLiteral("UPDATE PanChit ")))
+                        throw db::DbError(QStringLiteral("injected: the main database refuses the slip's update"));
+                });
+            else
+                loseDepositAnswer(fault == Fault::Landed);
             told.push_back(pressWrite());
             db::setFaultHook({});
             TwoDatabases::goOffline();
