@@ -330,6 +330,39 @@ TEST_P(CreditAttempt, AClosedPaymentIsBookedByTheSettleOnlyWhenMainHoldsIt)
     }
 }
 
+// A payment onto a credit slip whose main commit landed with its answer lost, its window closed:
+// meanwhile the closing takes the slip and a return links it. The settle writes the journal side
+// from the payment's record, and the slip stays taken by that closing (no other closing counts it
+// again) and linked to its return.
+TEST_P(CreditAttempt, ASettledPaymentKeepsTheSlipsClosingAndReturnLink)
+{
+    const TPanChitCs slip = creditSlip();
+    const QString paidAt = QStringLiteral("100000");
+    payDeposit(slip, paidAt, [this] {
+        openCash();
+        loseDepositAnswer(true);
+        told.push_back(pressWrite());
+        db::setFaultHook({});
+    });
+    ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+    const QVariantList key{slip.GiPctYear, slip.GiPctMon, slip.GiPctDay, slip.GoPctChtNo};
+    const QString where = QStringLiteral(" WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?");
+    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctSss3 = 1, PctSss6 = 77, PctSss7 = 20261213") + where,
+                      key);
+
+    SettleLeftPendingSale();
+    const Header paid{Currency(), Currency(), paidAt};
+    EXPECT_EQ(onMain(slip), paid);
+    EXPECT_EQ(inJournal(slip), paid);
+    EXPECT_EQ(intents(), 0);
+    const db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT PctSss3, PctSss6, PctSss7 FROM PanChitCs") + where, key);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(db::fieldInt(rs.value(0)), 1);
+    EXPECT_EQ(db::fieldInt(rs.value(1)), 77);
+    EXPECT_EQ(db::fieldInt(rs.value(2)), 20261213);
+}
+
 // A payment onto a credit slip paid by card, its main commit's answer lost (or its write refused
 // before the commit), then the main database gone: offline nothing can be written (the slip is
 // main's, the queue holds no copy), so the cashier is told so and may leave the window, at the
