@@ -300,6 +300,9 @@ bool finishFromAttempt(const SaleIdentity& id)
 
 int timerTicks = 0;
 
+// Whether the payment being resumed comes before the screen's own sale (FinishUnfinishedSaleFirst).
+bool gResumeBeforeScreenSale = false;
+
 // The intent `no` moved to the pending row and its payment resumed (ResumeOpenSale, with
 // giCashResume 1). False when the pending row holds another sale: nothing is resumed.
 bool resumeIntent(int no)
@@ -498,6 +501,30 @@ void ResumeOpenSale()
     ReentryGuard busy(giPayBusy);
     if (!busy)
         return;
+    // A payment resumed before the screen's own sale is paid: that sale was told nothing and
+    // stays on the screen as it is, with the held slip it was recalled from, which the resumed
+    // sale's write must not close as its own. At start the screen is cleared once it is paid.
+    const bool screenSaleWaits = gResumeBeforeScreenSale && CountSaleLines() > 0;
+    struct ScreenHeldSlip {
+        QString date = gsWdpDate;
+        int chtNo = giWdpChtNo;
+        int posNo = giWdpPosNo;
+        bool waits = false;
+        ~ScreenHeldSlip()
+        {
+            if (!waits)
+                return;
+            gsWdpDate = date;
+            giWdpChtNo = chtNo;
+            giWdpPosNo = posNo;
+        }
+    } screenHeld;
+    screenHeld.waits = screenSaleWaits;
+    if (screenSaleWaits) {
+        gsWdpDate.clear();
+        giWdpChtNo = 0;
+        giWdpPosNo = 0;
+    }
     // The resumed sale keeps its identity (its write date and time): the write looks it up on the
     // main database by it, and a retry is the same sale.
     if (ResumePendingSale() == 1) {
@@ -511,10 +538,11 @@ void ResumeOpenSale()
                 WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo);
             });
             rememberLastSlip();
-            steps.run("showing the finished sale", [] {
-                ClearRestoredHeld();
-                showFinishedSale();
-            });
+            if (!screenSaleWaits)
+                steps.run("showing the finished sale", [] {
+                    ClearRestoredHeld();
+                    showFinishedSale();
+                });
             steps.tell();
         } else {
             WritePosLog(9, QStringLiteral("계산취소"), {});
@@ -560,6 +588,12 @@ bool FinishUnfinishedSaleFirst()
                                 .arg(*no);
     callHook(gSaleHooks.showError, UnfinishedSaleFirstText);
     try {
+        struct BeforeScreenSale {
+            BeforeScreenSale() { gResumeBeforeScreenSale = true; }
+            ~BeforeScreenSale() { gResumeBeforeScreenSale = false; }
+            BeforeScreenSale(const BeforeScreenSale&) = delete;
+            BeforeScreenSale& operator=(const BeforeScreenSale&) = delete;
+        } beforeScreenSale;
         resumeIntent(*no);
     } catch (...) {
         platform::logCaughtError("resuming a sale whose payment was left unfinished");

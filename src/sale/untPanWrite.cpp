@@ -93,6 +93,30 @@ void FillPanMoneyWr(int slipNoOnMain)
 
 namespace {
 
+// The journal's row of a credit slip rewritten by a payment onto it (PanChitCsBuf). The slip's
+// closing mark and its return link are the journal's own bookkeeping, set by the closing and the
+// return since the payment's record was built (its attempt parked, settled later): they are kept
+// as the journal holds them, so that a slip a closing took is not counted by another one and a
+// returned slip keeps pointing at its return.
+void rewriteCreditSlipInJournal()
+{
+    TPanChitCs& h = PanChitCsBuf;
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctSss3, PctSss6, PctSss7 FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND "
+                       "PctDay = ? AND PctChtNo = ?"),
+        {h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo});
+    const int closing = h.GiPctSss3, returnNo = h.GiPctSss6, returnDate = h.GiPctSss7;
+    if (!rs.Eof()) {
+        h.GiPctSss3 = db::fieldInt(rs.value(0));
+        h.GiPctSss6 = db::fieldInt(rs.value(1));
+        h.GiPctSss7 = db::fieldInt(rs.value(2));
+    }
+    UpdatePanChitCs();
+    h.GiPctSss3 = closing;
+    h.GiPctSss6 = returnNo;
+    h.GiPctSss7 = returnDate;
+}
+
 // The shop's cash-receipt row of PanMoneyCsBuf (numbered by the insert), pointing at its slip
 // under the number the main connection holds it by (the journal's may differ: the send
 // renumbers a sale where another counter took its number).
@@ -817,10 +841,15 @@ AttemptOutcome LookUpAttemptOnMain(const SaleIdentity& identity) noexcept
 bool CreditPaymentWaitsForMain()
 {
     // A payment made online rewrote a slip that the main database holds: offline nothing can tell
-    // whether it did, and the queue holds no copy of that slip. It waits for the settle.
-    const SaleIdentity identity = IdentityOf(PanChitCsBuf);
-    return giCashMode == -2 && giDbOnLine != 1 && !identity.empty() &&
-           SaleIntentCommit(identity) >= kSaleOutcomeUnknown;
+    // whether it did, and the queue holds no copy of that slip. It waits for the settle. So does a
+    // payment begun online onto a slip the queue does not hold, the counter gone offline since:
+    // offline there is nothing it could rewrite, and what it holds approved waits with its intent.
+    const TPanChitCs& h = PanChitCsBuf;
+    const SaleIdentity identity = IdentityOf(h);
+    if (giCashMode != -2 || giDbOnLine == 1 || identity.empty())
+        return false;
+    return SaleIntentCommit(identity) >= kSaleOutcomeUnknown ||
+           MainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo) == 0;
 }
 
 bool SaleAttemptUnsettled(const TPanChitCs& h, int mode) noexcept
@@ -903,7 +932,7 @@ int WritePanSaleOf(SaleWriteSource source)
         if (onMain == 0)
             mainNo = RequireMainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
         h.GiPctSss10 = 1;
-        UpdatePanChitCs();
+        rewriteCreditSlipInJournal();
         if (onMain == 0) {
             if (cashReceipt == 1)
                 writePanMoneyMain(mainNo);

@@ -144,9 +144,9 @@ int SaleNumberOnMain(const SaleIdentity& identity);
 // and the slip's total (the payment rewrites the slip's identity, and the slip's day is not the
 // payment's), or 0. Database errors are thrown.
 int CreditPaymentNumberOnMain(const TPanChitCs& h);
-// The payment onto a credit slip in PanChitCsBuf (giCashMode -2) was attempted online, its
-// outcome is unknown, and the main database cannot be asked (offline): it cannot be written
-// until the main database answers (the writer refuses it with UnconfirmedCreditPaymentText).
+// The payment onto a credit slip in PanChitCsBuf (giCashMode -2) cannot be written until the main
+// database answers (the writer refuses it with UnconfirmedCreditPaymentText): offline, it was
+// attempted online and its outcome is unknown, or the queue holds no copy of its slip.
 bool CreditPaymentWaitsForMain();
 // The payment of the slip h in that mode (giCashMode: -2 a payment onto a credit slip, else a
 // sale or return by its identity) may be on the main database (an intent whose main commit's

@@ -158,6 +158,21 @@ protected:
         yesNoAnswer = 1;
         PressEntryKey(platform::ui::vk::Insert);
     }
+    // The process killed with a payment waiting; the next start resumes it and the cashier closes
+    // its window unpaid. Every payment window opened after it is paid at once ("기록").
+    void killedAndLeftAtStart()
+    {
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        giPayBusy = 0;
+        cashDialog = [] { openCash(); };
+        EXPECT_TRUE(ResumeSaleAtStart());
+        cashDialog = [this] {
+            openCash();
+            told.push_back(pressWrite());
+        };
+    }
     void backOnline()
     {
         goMainConn.open(dbs_->mainText());
@@ -315,26 +330,70 @@ TEST_P(CreditAttempt, AClosedPaymentIsBookedByTheSettleOnlyWhenMainHoldsIt)
     }
 }
 
-// A payment onto a credit slip paid by card, its main commit's answer lost, then the main database
-// gone: offline nothing can be written (the slip is main's), so the cashier is told so and may
-// leave the window, at the payment and at the resume at the next start. Once main is back the
-// resumed payment is written once, with its approval, whether or not the first attempt landed.
+// A payment onto a credit slip whose main commit landed with its answer lost, its window closed:
+// meanwhile the closing takes the slip and a return links it. The settle writes the journal side
+// from the payment's record, and the slip stays taken by that closing (no other closing counts it
+// again) and linked to its return.
+TEST_P(CreditAttempt, ASettledPaymentKeepsTheSlipsClosingAndReturnLink)
+{
+    const TPanChitCs slip = creditSlip();
+    const QString paidAt = QStringLiteral("100000");
+    payDeposit(slip, paidAt, [this] {
+        openCash();
+        loseDepositAnswer(true);
+        told.push_back(pressWrite());
+        db::setFaultHook({});
+    });
+    ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+    const QVariantList key{slip.GiPctYear, slip.GiPctMon, slip.GiPctDay, slip.GoPctChtNo};
+    const QString where = QStringLiteral(" WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?");
+    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctSss3 = 1, PctSss6 = 77, PctSss7 = 20261213") + where,
+                      key);
+
+    SettleLeftPendingSale();
+    const Header paid{Currency(), Currency(), paidAt};
+    EXPECT_EQ(onMain(slip), paid);
+    EXPECT_EQ(inJournal(slip), paid);
+    EXPECT_EQ(intents(), 0);
+    const db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT PctSss3, PctSss6, PctSss7 FROM PanChitCs") + where, key);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(db::fieldInt(rs.value(0)), 1);
+    EXPECT_EQ(db::fieldInt(rs.value(1)), 77);
+    EXPECT_EQ(db::fieldInt(rs.value(2)), 20261213);
+}
+
+// A payment onto a credit slip paid by card, its main commit's answer lost (or its write refused
+// before the commit), then the main database gone: offline nothing can be written (the slip is
+// main's, the queue holds no copy), so the cashier is told so and may leave the window, at the
+// payment and at the resume at the next start. Once main is back the resumed payment is written
+// once, with its approval, whether or not the first attempt landed.
 TEST_P(CreditAttempt, APaymentWaitingForMainOfflineCanBeLeftAndIsWrittenOnceOnline)
 {
     gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
-    for (const bool landed : {true, false}) {
-        SCOPED_TRACE(landed ? "landed" : "lost");
+    enum class Fault { Landed, Lost, Refused };
+    for (const Fault fault : {Fault::Landed, Fault::Lost, Fault::Refused}) {
+        SCOPED_TRACE(fault == Fault::Landed ? "landed" : fault == Fault::Lost ? "lost" : "refused");
         told.clear();
         messages.clear();
         cardsAsked = 0;
-        const QString time = landed ? QStringLiteral("090000") : QStringLiteral("091000");
+        const QString time = fault == Fault::Landed ? QStringLiteral("090000")
+                             : fault == Fault::Lost ? QStringLiteral("091000")
+                                                    : QStringLiteral("092000");
         const QString paidAt = QStringLiteral("10") + time.mid(2);
         const TPanChitCs slip = creditSlip(time);
         std::vector<int> noClose;
         payDeposit(slip, paidAt, [&] {
             openCash();
             ASSERT_TRUE(approveCard());
-            loseDepositAnswer(landed);
+            if (fault == Fault::Refused)
+                db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+                    if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
+                        sql.startsWith(QStringLiteral("UPDATE PanChit ")))
+                        throw db::DbError(QStringLiteral("injected: the main database refuses the slip's update"));
+                });
+            else
+                loseDepositAnswer(fault == Fault::Landed);
             told.push_back(pressWrite());
             db::setFaultHook({});
             TwoDatabases::goOffline();
@@ -419,22 +478,16 @@ TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsNeverBookedTwice)
         TwoDatabases::goOffline();
 
         // Killed; the next start, offline: the credit sale's window is closed unpaid.
-        GdsLineClear(0);
-        gsSaleWrtDate.clear();
-        gsSaleWrtTime.clear();
-        giPayBusy = 0;
-        cashDialog = [] { openCash(); };
-        EXPECT_TRUE(ResumeSaleAtStart());
+        killedAndLeftAtStart();
 
         // The goods entered again and booked on credit.
-        cashDialog = [this] {
-            openCash();
-            told.push_back(pressWrite());
-        };
         creditFromScreen(again);
         EXPECT_EQ(told, std::vector<Told>{Told::Paid});
         EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 2);
-        EXPECT_EQ(CountSaleLines(), 0);
+        // The goods entered again stay on the screen: the cashier drops them.
+        EXPECT_EQ(CountSaleLines(), 2);
+        ClearTrsCode();
+        GdsLineClear(0);
 
         backOnline();
         PanDataSend();
@@ -445,6 +498,41 @@ TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsNeverBookedTwice)
         EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
         EXPECT_EQ(intents(), 0);
     }
+}
+
+// A sale's payment left by a kill is finished first when the cashier books another customer's
+// goods on credit (Ins): that customer's sale was told nothing, so it stays on the screen, with
+// its partner, and Ins again books it once. The screen is never emptied as if it had been booked.
+TEST_P(CreditAttempt, TheScreensSaleWaitsWhileALeftPaymentIsFinishedFirst)
+{
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    const QString time = QStringLiteral("100000");
+    const QString other = QStringLiteral("100500");
+    loseSaleAnswer(true);
+    creditFromScreen(time);
+    db::setFaultHook({});
+    ASSERT_EQ(sale->errors, std::vector<QString>{CreditWriteUnknownText});
+
+    // Killed; the next start resumes the credit sale and the cashier closes its window.
+    killedAndLeftAtStart();
+
+    // Another customer's three lines, booked on credit: the left payment is finished first.
+    putSale(3);
+    creditFromScreen(other);
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), other), 0);
+    EXPECT_EQ(CountSaleLines(), 3);
+    EXPECT_EQ(TrsCodeBuf.GoTcdNo, 41);
+
+    // Ins again: the screen's sale is booked, once.
+    creditFromScreen(other);
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
+    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), other), 1);
+    EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), other), 1);
+    EXPECT_EQ(intents(), 0);
 }
 
 // A credit sale of unknown outcome offline, then the payment window (Enter): no cash receipt is

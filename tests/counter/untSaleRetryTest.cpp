@@ -1356,7 +1356,9 @@ TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
         EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
                   posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
         EXPECT_EQ(intents(), 0);
-        EXPECT_EQ(CountSaleLines(), 0);
+        // The goods rung up again stay on the screen, told nothing: the cashier drops them.
+        EXPECT_EQ(CountSaleLines(), 2);
+        GdsLineClear(0);
         EXPECT_FALSE(ResumeSaleAtStart());
     }
     gfnShowMessage = {};
