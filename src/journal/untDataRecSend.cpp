@@ -999,6 +999,20 @@ const QStringList kDayChtNo{QStringLiteral("Year"), QStringLiteral("Mon"), QStri
 const QStringList kWritten{QStringLiteral("PosNo"), QStringLiteral("PsnKey"), QStringLiteral("WrtDate"),
                            QStringLiteral("WrtTime"), QStringLiteral("Hab")};
 
+// A cash receipt issued or withdrawn offline for a stored slip (its own attempt) marks the slip on
+// the main database as the online write does, in the receipt's main transaction: whether the slip
+// went with this send or was there before (its queued copy then dropped as the same sale, without
+// the mark the receipt gave it later).
+void markSlipOfQueuedReceipt(const TPanMoney& w)
+{
+    if (receiptAttempts(w).empty())
+        return;
+    goMainConn.execute(
+        QStringLiteral("UPDATE PanChit") + MainTableSuffix(QStringLiteral("PanChit"), w.GiPmoYear, w.GiPmoMon) +
+            QStringLiteral(" SET PctSss5 = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
+        {w.GcPmoHab > Currency() ? 1 : 0, w.GiPmoYear, w.GiPmoMon, w.GiPmoDay, w.GoPmoChtNo});
+}
+
 }  // namespace
 
 void PanDataSend()
@@ -1018,7 +1032,10 @@ void PanDataSend()
 
     Queue<TPanMoney> money = plainQueue<TPanMoney>(
         "PanMoney", "Pmo", "PmoJunsong", "PmoNo", "PmoDay > 0 AND PmoNo > 0", "PmoYear, PmoMon, PmoDay, PmoNo", kDayNo,
-        kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] { InsertPanMoney(0); });
+        kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] {
+            InsertPanMoney(0);
+            markSlipOfQueuedReceipt(PanMoneyWrBuf);
+        });
     money.cleared = {QStringLiteral("PmoSss3")};
     money.attemptsOf = receiptAttempts;
     money.attemptSlip = QStringLiteral("PmoChtNo");

@@ -543,6 +543,10 @@ TEST_P(Exchange, QueuedSlipReceiptsGoWithTheirAttempt)
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 2);
     EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney")), 0);
     EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt")), 0);
+    // The slip on main carries the receipt's mark, as an online write gives it.
+    EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT h.PctSss5 FROM PanChit h JOIN PanMoney m ON m.PmoChtNo = "
+                                               "h.PctChtNo WHERE m.PmoCmitNo = 'A2'")),
+              1);
 }
 
 // A queued action that the main database holds with other rows (another digest) is a fault:
