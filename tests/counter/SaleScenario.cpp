@@ -1179,6 +1179,7 @@ private:
         tender_ = Tender{};
         touched_.insert({s.base, 1});
         leaveAfterFailure_ = true;
+        dialogsOpened_.clear();
         note(QStringLiteral("Space: cash"));
         try {
             StartPayment();
@@ -1188,8 +1189,9 @@ private:
             errorShown(QStringLiteral("Space on goods %1").arg(s.base), e);
         }
         leaveAfterFailure_ = false;
-        // The sale may be on main: the answer of its main commit (or of one after it) was lost.
-        const bool mayBeOnMain = world_.firedAfterMainCommit();
+        // The sale may be on main: the answer of its main commit (or of one after it) was lost in
+        // a write from its own dialog (not in an unfinished payment finished before it).
+        const bool mayBeOnMain = world_.firedAfterMainCommit() && dialogsOpened_.contains({s.base, 1});
         if (mayBeOnMain)
             s.mayHaveLanded = true;
         world_.disarm();
@@ -1643,6 +1645,7 @@ private:
         }
         const bool resumed = giCashResume == 1;
         touched_.insert(key);
+        dialogsOpened_.insert(key);
         it->second.attempted = it->second.total;  // what a write from this dialog holds
         note(QStringLiteral("dialog: %1 goods %2, %3 won%4")
                  .arg(c.mode == -1   ? QStringLiteral("return of")
@@ -2374,6 +2377,7 @@ private:
     // The sales a step touched, whether the last write was finished from its attempt, the next
     // payment's tender forced to a card, the start that ends the day (nothing is cancelled there).
     std::set<SaleKey> touched_;
+    std::set<SaleKey> dialogsOpened_;  // the payment dialogs opened since the act cleared it
     bool finishedAsWritten_ = false;
     bool cardInstead_ = false;
     bool finalStart_ = false;
