@@ -275,11 +275,12 @@ void CalcTemData()
     ReadOpenDeposits();
 
     // Slips are read into a record of their own (the current slip buffer stays as it is).
+    const SlipCondition settled = NoPaymentOntoSlipUnderWay(QStringLiteral("A"));
     const QString sql = QStringLiteral("SELECT A.*, D.TcdNo AS TrsNo, D.TcdName AS TrsName FROM PanChitCs A "
                                        "LEFT OUTER JOIN TrsCode D ON A.PctTrsKey = D.TcdKey "
-                                       "WHERE A.PctPsnKey = ? AND A.PctSss3 = 0 "
-                                       "ORDER BY A.PctYear, A.PctMon, A.PctDay, A.PctChtNo");
-    db::Recordset rs = goPosConn.query(sql, {db::toDb(gcLogPsnKey)});
+                                       "WHERE A.PctPsnKey = ? AND A.PctSss3 = 0 AND ") +
+                        settled.sql + QStringLiteral(" ORDER BY A.PctYear, A.PctMon, A.PctDay, A.PctChtNo");
+    db::Recordset rs = goPosConn.query(sql, QVariantList{db::toDb(gcLogPsnKey)} + settled.values);
     const std::vector<int> map = db::mapColumns<TPanChitCs>(rs);
     const int trsNo = rs.fieldIndex(QStringLiteral("TrsNo"));
     const int trsName = rs.fieldIndex(QStringLiteral("TrsName"));
@@ -301,16 +302,19 @@ std::vector<TemReturnLine> ReadReturnLines()
 {
     // The lines are joined by their whole key lead (the date text too), so that the line table's
     // key finds them: a day's closing reads 2,000 slips in milliseconds instead of seconds.
-    const QString sql = QStringLiteral(
-        "SELECT B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg, SUM(B.PcgSu) AS PcgSu, SUM(B.PcgHab) AS PcgHab "
-        "FROM PanChitCs A INNER JOIN PanGodsCs B ON A.PctYear = B.PcgYear AND A.PctMon = B.PcgMon "
-        "AND A.PctDay = B.PcgDay AND A.PctDate = B.PcgDate AND A.PctChtNo = B.PcgChtNo "
-        "WHERE A.PctPsnKey = ? AND A.PctSss3 = 0 AND (B.PcgSu < 0 OR B.PcgHab < 0) "
-        "GROUP BY B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg "
-        "ORDER BY B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg");
+    const SlipCondition settled = NoPaymentOntoSlipUnderWay(QStringLiteral("A"));
+    const QString sql =
+        QStringLiteral("SELECT B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg, SUM(B.PcgSu) AS PcgSu, "
+                       "SUM(B.PcgHab) AS PcgHab "
+                       "FROM PanChitCs A INNER JOIN PanGodsCs B ON A.PctYear = B.PcgYear AND A.PctMon = B.PcgMon "
+                       "AND A.PctDay = B.PcgDay AND A.PctDate = B.PcgDate AND A.PctChtNo = B.PcgChtNo "
+                       "WHERE A.PctPsnKey = ? AND A.PctSss3 = 0 AND (B.PcgSu < 0 OR B.PcgHab < 0) AND ") +
+        settled.sql +
+        QStringLiteral(" GROUP BY B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg "
+                       "ORDER BY B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg");
     std::vector<TemReturnLine> out;
     db::Recordset rs;
-    DbReadRows(rs, goPosConn, sql, {db::toDb(gcLogPsnKey)}, [&](const db::Recordset& r) {
+    DbReadRows(rs, goPosConn, sql, QVariantList{db::toDb(gcLogPsnKey)} + settled.values, [&](const db::Recordset& r) {
         out.push_back({db::fieldText(r.value(2)), db::fieldText(r.value(3)), db::fieldMoney(r.value(4)),
                        db::fieldMoney(r.value(5))});
     });
@@ -611,9 +615,10 @@ bool commitIntent(const TTemDataCs& record, int marker)
 {
     db::Transaction pos(goPosConn);
     const QVariant cashier = db::toDb(record.GcTemPsnKey);
-    const int taken =
-        goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctSss3 = ? WHERE PctPsnKey = ? AND PctSss3 = 0"),
-                          {kClosingTaken, cashier});
+    const SlipCondition settled = NoPaymentOntoSlipUnderWay(QStringLiteral("PanChitCs"));
+    const int taken = goPosConn.execute(
+        QStringLiteral("UPDATE PanChitCs SET PctSss3 = ? WHERE PctPsnKey = ? AND PctSss3 = 0 AND ") + settled.sql,
+        QVariantList{kClosingTaken, cashier} + settled.values);
     if (taken != record.GiTemCnt)
         return false;
     goPosConn.execute(QStringLiteral("UPDATE TemDepsCs SET TmdSss3 = ? WHERE TmdPsnKey = ? AND TmdSss3 = 0"),

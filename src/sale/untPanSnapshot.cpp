@@ -455,6 +455,17 @@ SaleIdentity IntentIdentityOfCopy(int mode, const QString& copyDate, int copyNo)
     return {db::fieldText(r.value(0)), db::fieldText(r.value(1))};
 }
 
+SlipCondition NoPaymentOntoSlipUnderWay(const QString& row)
+{
+    constexpr int kCreditSlipPaymentMode = -2;  // giCashMode of a payment onto a credit slip
+    return {QStringLiteral("NOT EXISTS (SELECT 1 FROM PanChitCs I WHERE I.PctYear = 0 AND I.PctMon = 0 AND "
+                           "I.PctDay = 0 AND I.PctChtNo <= 0 AND I.PctJunsong = ? AND I.PctCommit >= ? AND "
+                           "I.PctOnLineChk = %1.PctChtNo AND "
+                           "I.PctSss9 = %1.PctYear * 10000 + %1.PctMon * 100 + %1.PctDay)")
+                .arg(row),
+            {kCreditSlipPaymentMode, kSaleWriteBegun}};
+}
+
 void StorePendingSale(int commit, bool withReceipt)
 {
     const SaleIdentity identity = IdentityOf(PanChitCsBuf);

@@ -85,6 +85,14 @@ int SaleIntentCommit(const SaleIdentity& identity);
 // with that date and number (a return of that slip, a payment onto that credit slip); empty
 // when there is none.
 SaleIdentity IntentIdentityOfCopy(int mode, const QString& copyDate, int copyNo);
+// The condition, with its bound values, that the journal's slip whose row is named `row` (an alias
+// or the table) is no credit slip that a payment onto it, its write begun, is rewriting: such a
+// slip is the payment's until it is settled, so a closing leaves it to the closing after that.
+struct SlipCondition {
+    QString sql;
+    QVariantList values;
+};
+SlipCondition NoPaymentOntoSlipUnderWay(const QString& row);
 
 // The content of the sale in PanChitCsBuf, PanGodsCsBuf and PanMoneyCsBuf (see SaleContent): the
 // rows the sale writer builds from them for the main database.

@@ -1450,11 +1450,16 @@ private:
             breaks(kUnexplained, QStringLiteral("the send: ") + messages.simplified());
     }
 
-    // The slips of the cashier that the closing must take: the journal's open slips.
+    // The slips of the cashier that the closing must take: the journal's open slips, but for a
+    // credit slip that a payment onto it (mode -2 in the payment's row under the zero date, the
+    // slip's number and date beside it) is rewriting: it is the next closing's, as paid.
     std::pair<int, Currency> openSlips()
     {
         const db::Recordset rs = goPosConn.query(
-            QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctPsnKey = ? AND PctSss3 = 0 AND PctYear <> 0"),
+            QStringLiteral("SELECT A.PctHab FROM PanChitCs A WHERE A.PctPsnKey = ? AND A.PctSss3 = 0 AND "
+                           "A.PctYear <> 0 AND NOT EXISTS (SELECT 1 FROM PanChitCs P WHERE P.PctYear = 0 AND "
+                           "P.PctJunsong = -2 AND P.PctCommit >= 100 AND P.PctOnLineChk = A.PctChtNo AND "
+                           "P.PctSss9 = A.PctYear * 10000 + A.PctMon * 100 + A.PctDay)"),
             {cashier_});
         int n = 0;
         Currency sum;

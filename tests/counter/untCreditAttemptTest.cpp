@@ -5,6 +5,7 @@
 // neither, and the partner's credit is booked and cleared once. The payment runs go through the
 // counter's own entry points with the payment dialog scripted over the payment's own logic.
 
+#include "backoffice/untTerminate.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untPayRun.h"
@@ -361,6 +362,54 @@ TEST_P(CreditAttempt, ASettledPaymentKeepsTheSlipsClosingAndReturnLink)
     EXPECT_EQ(db::fieldInt(rs.value(0)), 1);
     EXPECT_EQ(db::fieldInt(rs.value(1)), 77);
     EXPECT_EQ(db::fieldInt(rs.value(2)), 20261213);
+}
+
+// A payment onto a credit slip whose main commit landed with its answer lost, its window closed:
+// a closing meanwhile takes the cashier's other slips and leaves the credit slip, which the
+// payment is rewriting, to the closing after the settle, where it counts as the cash it was paid
+// with. A closing that took it as credit would leave that cash in no closing.
+TEST_P(CreditAttempt, AClosingLeavesASlipWhosePaymentWaitsToTheNextOne)
+{
+    const TPanChitCs slip = creditSlip();
+    buildSale(QStringLiteral("091000"), 1);
+    ASSERT_EQ(WritePanSale(), 1);
+    const Currency cashSale = PanChitCsBuf.GcPctHab;
+    GdsLineClear(0);
+    gsSaleWrtDate.clear();
+    gsSaleWrtTime.clear();
+    payDeposit(slip, QStringLiteral("100000"), [this] {
+        openCash();
+        loseDepositAnswer(true);
+        told.push_back(pressWrite());
+        db::setFaultHook({});
+    });
+    ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+    const auto closingMark = [&slip] {
+        return db::fieldInt(goPosConn.scalar(
+            QStringLiteral("SELECT PctSss3 FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                           "PctChtNo = ?"),
+            {slip.GiPctYear, slip.GiPctMon, slip.GiPctDay, slip.GoPctChtNo}));
+    };
+
+    CalcTemData();
+    EXPECT_EQ(TemDataCsBuf2.GiTemCnt, 1);
+    EXPECT_EQ(TemDataCsBuf2.GcTemHab, cashSale);
+    EXPECT_EQ(TemDataCsBuf2.GcTemOisang, Currency());
+    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    EXPECT_EQ(closingMark(), 0);
+
+    SettleLeftPendingSale();
+    const Header paid{Currency(), Currency(), QStringLiteral("100000")};
+    EXPECT_EQ(onMain(slip), paid);
+    EXPECT_EQ(inJournal(slip), paid);
+    EXPECT_EQ(closingMark(), 0);
+    CalcTemData();
+    EXPECT_EQ(TemDataCsBuf2.GiTemCnt, 1);
+    EXPECT_EQ(TemDataCsBuf2.GcTemHab, slip.GcPctHab);
+    EXPECT_EQ(TemDataCsBuf2.GcTemMoney, slip.GcPctHab);
+    EXPECT_EQ(TemDataCsBuf2.GcTemOisang, Currency());
+    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    EXPECT_EQ(closingMark(), 1);
 }
 
 // A payment onto a credit slip paid by card, its main commit's answer lost (or its write refused
