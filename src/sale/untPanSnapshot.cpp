@@ -459,11 +459,11 @@ SlipCondition NoPaymentOntoSlipUnderWay(const QString& row)
 {
     constexpr int kCreditSlipPaymentMode = -2;  // giCashMode of a payment onto a credit slip
     return {QStringLiteral("NOT EXISTS (SELECT 1 FROM PanChitCs I WHERE I.PctYear = 0 AND I.PctMon = 0 AND "
-                           "I.PctDay = 0 AND I.PctChtNo <= 0 AND I.PctJunsong = ? AND I.PctCommit >= ? AND "
+                           "I.PctDay = 0 AND I.PctChtNo <= 0 AND I.PctJunsong = ? AND "
                            "I.PctOnLineChk = %1.PctChtNo AND "
                            "I.PctSss9 = %1.PctYear * 10000 + %1.PctMon * 100 + %1.PctDay)")
                 .arg(row),
-            {kCreditSlipPaymentMode, kSaleWriteBegun}};
+            {kCreditSlipPaymentMode}};
 }
 
 void StorePendingSale(int commit, bool withReceipt)

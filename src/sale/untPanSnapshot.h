@@ -86,8 +86,9 @@ int SaleIntentCommit(const SaleIdentity& identity);
 // when there is none.
 SaleIdentity IntentIdentityOfCopy(int mode, const QString& copyDate, int copyNo);
 // The condition, with its bound values, that the journal's slip whose row is named `row` (an alias
-// or the table) is no credit slip that a payment onto it, its write begun, is rewriting: such a
-// slip is the payment's until it is settled, so a closing leaves it to the closing after that.
+// or the table) is no credit slip that a payment onto it may still rewrite (its intent pending,
+// holding an approval, or parked with its write begun): such a slip is the payment's until the
+// payment is finished or dropped, so a closing leaves it to the closing after that.
 struct SlipCondition {
     QString sql;
     QVariantList values;

@@ -1458,7 +1458,7 @@ private:
         const db::Recordset rs = goPosConn.query(
             QStringLiteral("SELECT A.PctHab FROM PanChitCs A WHERE A.PctPsnKey = ? AND A.PctSss3 = 0 AND "
                            "A.PctYear <> 0 AND NOT EXISTS (SELECT 1 FROM PanChitCs P WHERE P.PctYear = 0 AND "
-                           "P.PctJunsong = -2 AND P.PctCommit >= 100 AND P.PctOnLineChk = A.PctChtNo AND "
+                           "P.PctJunsong = -2 AND P.PctOnLineChk = A.PctChtNo AND "
                            "P.PctSss9 = A.PctYear * 10000 + A.PctMon * 100 + A.PctDay)"),
             {cashier_});
         int n = 0;

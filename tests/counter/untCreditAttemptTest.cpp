@@ -412,6 +412,47 @@ TEST_P(CreditAttempt, AClosingLeavesASlipWhosePaymentWaitsToTheNextOne)
     EXPECT_EQ(closingMark(), 1);
 }
 
+// A payment onto a credit slip whose card was approved when the process died, before "기록": the
+// closing leaves the slip to the closing after the payment, resumed at the next start, is
+// written with its approval; that closing counts it as the card it was paid with.
+TEST_P(CreditAttempt, AClosingLeavesASlipWhoseApprovedPaymentWaitsToBeResumed)
+{
+    const TPanChitCs slip = creditSlip();
+    EXPECT_THROW(payDeposit(slip, QStringLiteral("100000"),
+                            [] {
+                                openCash();
+                                EXPECT_TRUE(approveCard());
+                                throw std::runtime_error("the process is gone");
+                            }),
+                 std::runtime_error);
+    ASSERT_EQ(intents(), 1);
+    ASSERT_GT(PendingSaleCommit(), 0);
+    ASSERT_LT(PendingSaleCommit(), kSaleWriteBegun);
+
+    CalcTemData();
+    EXPECT_EQ(TemDataCsBuf2.GiTemCnt, 0);
+    EXPECT_EQ(CommitClosing(), ClosingResult::NothingToClose);
+
+    // The next start resumes the payment, and the cashier presses "기록".
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    GdsLineClear(0);
+    gsSaleWrtDate.clear();
+    gsSaleWrtTime.clear();
+    giPayBusy = 0;
+    cashDialog = [this] {
+        openCash();
+        told.push_back(pressWrite());
+    };
+    EXPECT_TRUE(ResumeSaleAtStart());
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    EXPECT_EQ(intents(), 0);
+    CalcTemData();
+    EXPECT_EQ(TemDataCsBuf2.GiTemCnt, 1);
+    EXPECT_EQ(TemDataCsBuf2.GcTemHab, slip.GcPctHab);
+    EXPECT_EQ(TemDataCsBuf2.GcTemCard, slip.GcPctHab);
+    EXPECT_EQ(TemDataCsBuf2.GcTemOisang, Currency());
+}
+
 // A payment onto a credit slip paid by card, its main commit's answer lost (or its write refused
 // before the commit), then the main database gone: offline nothing can be written (the slip is
 // main's, the queue holds no copy), so the cashier is told so and may leave the window, at the
