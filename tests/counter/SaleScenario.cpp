@@ -710,12 +710,13 @@ private:
         if (CountSaleLines() == 0)
             return;
         const int lines = CountSaleLines();
-        bool payTried = false;
+        // Refused: the sale may be on the main database as it was written. The cashier pays it as
+        // it was (Space, then "기록" in the frozen window), and once more when that write failed:
+        // a drawn fault strikes one write, so a sale refused after two is stuck.
+        int payTries = 0;
         for (int tries = 0; CountSaleLines() > 0; ++tries) {
-            if (tries > lines && !payTried) {
-                // Refused: the sale may be on the main database as it was written. The cashier
-                // pays it as it was (Space, then "기록" in the frozen window).
-                payTried = true;
+            if (tries > lines && payTries < 2) {
+                ++payTries;
                 tries = 0;
                 note(QStringLiteral("Space: the sale as it was written"));
                 try {
