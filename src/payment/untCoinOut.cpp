@@ -36,20 +36,24 @@ int AgentCoinDispenser::out(int amount)
 {
     if (!link_)
         throw CoinDispenserError("coin dispenser not open");
-    QJsonObject reply;
     try {
-        reply =
-            link_->call(QJsonObject{{QStringLiteral("op"), QStringLiteral("out")}, {QStringLiteral("amount"), amount}},
-                        coinReplyTimeoutMs);
+        link_->send(QJsonObject{{QStringLiteral("op"), QStringLiteral("out")}, {QStringLiteral("amount"), amount}});
     } catch (const platform::AgentError& e) {
         throw CoinDispenserError(e.what());
     }
+    // From here the request is out: a failure says nothing of what left the dispenser.
+    QJsonObject reply;
+    try {
+        reply = link_->receive(coinReplyTimeoutMs);
+    } catch (const platform::AgentError& e) {
+        throw CoinOutcomeUnknown(std::string(e.what()) + " after out " + std::to_string(amount));
+    }
     // Busy, paid, or short by at most what was asked: any other answer (a fraction, a number out
-    // of that range, a text) says nothing of what left the dispenser.
+    // of that range, a text) says nothing either.
     const QJsonValue result = reply.value(QStringLiteral("result"));
     const std::optional<int> answer = platform::agentInt(result, -1, amount);
     if (!answer)
-        throw CoinDispenserError("coin dispenser answered garbage: result " +
+        throw CoinOutcomeUnknown("coin dispenser answered garbage: result " +
                                  QJsonDocument(QJsonArray{result}).toJson(QJsonDocument::Compact).toStdString() +
                                  " to " + std::to_string(amount));
     return *answer;
@@ -82,7 +86,15 @@ bool CashDrawOpen(int force)
     return true;
 }
 
-int CoinOutExecute(int force, Currency amount)
+QString CoinsUnknownText(int coins, const QString& what)
+{
+    return QStringLiteral("* 동전 %1원 지급 여부를 알 수 없습니다%2 : 동전이 나왔는지 확인하고 나오지 않았으면 직접 "
+                          "지급하세요 !")
+        .arg(coins)
+        .arg(what.isEmpty() ? QString() : QStringLiteral(" (") + what + u')');
+}
+
+int CoinOutExecute(int force, Currency amount, const QString& what)
 {
     if (giSetCoin != 2 || (force != 1 && SelectCoinOnOff == 1))
         return -2;
@@ -105,6 +117,10 @@ int CoinOutExecute(int force, Currency amount)
             if (answer != -1)
                 break;
         }
+    } catch (const payment::CoinOutcomeUnknown&) {
+        platform::logCaughtError("coin payout");
+        tell(CoinsUnknownText(coins, what));
+        return kCoinOutUnknown;
     } catch (const std::exception&) {
         platform::logCaughtError("coin payout");
         tell(QStringLiteral("* 동전지급기 포트 오픈에러 발생 [") + QString::number(giSetCoinPortNo) +

@@ -9,10 +9,11 @@
 //     {"op":"out","amount":660}   ->  {"result":0}    paid
 //                                     {"result":-1}   busy, ask again
 //                                     {"result":N}    N > 0: N won could not be paid (coins short)
-// No port set, an agent that cannot be reached, a reply that does not come within
-// coinReplyTimeoutMs or does not parse, a result that is no whole number from -1 to the amount
-// asked (0.5, 1e12, -7): a failure of the device, handled like a port that does not open (the
-// cashier is told, the log keeps the answer, nothing counts as paid).
+// No port set or an agent that cannot be reached: nothing was asked, the port-open error is told.
+// A request sent without a readable answer (none within coinReplyTimeoutMs, the line dropped, a
+// line that does not parse, a result that is no whole number from -1 to the amount asked: 0.5,
+// 1e12, -7): the coins may have left, or not. That outcome is unknown: nothing counts as paid,
+// the cashier is told to check by hand, and the program never asks for those coins again.
 
 #include "platform/AgentLink.h"
 #include "platform/Currency.h"
@@ -25,13 +26,20 @@
 
 namespace payment {
 
-// A failure of the coin dispenser: its agent cannot be reached, or does not answer.
+// A failure of the coin dispenser before it was asked anything: its agent cannot be reached.
 class CoinDispenserError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The three calls the payout makes. open and out throw CoinDispenserError on failure.
+// The dispenser was asked and no answer could be read: whether the coins left is unknown.
+class CoinOutcomeUnknown : public CoinDispenserError {
+public:
+    using CoinDispenserError::CoinDispenserError;
+};
+
+// The three calls the payout makes. open and out throw CoinDispenserError on failure; out throws
+// CoinOutcomeUnknown once its request went out.
 class CoinDispenser {
 public:
     virtual ~CoinDispenser() = default;
@@ -75,14 +83,21 @@ inline std::function<std::unique_ptr<CoinDispenser>()> makeCoinDispenser = [] {
 // and force is 1 or the sales screen's drawer switch is on. True when the pulse was sent.
 bool CashDrawOpen(int force);
 
+// CoinOutExecute's answer when the dispenser was asked and no answer could be read.
+inline constexpr int kCoinOutUnknown = -3;
+
 // Pays amount (rounded, cut to tens) out of the coin dispenser when one is configured
 // (giSetCoin 2) and force is 1 or the coin switch is on. An amount outside 10..990, a port that
-// does not open and coins short are told to the cashier (gfnShowMessage). Asks again up to 10
-// times while the dispenser is busy. Returns the last answer of the dispenser, or -2 when
-// nothing was asked of it.
-int CoinOutExecute(int force, Currency amount);
+// does not open, coins short and an unknown outcome are told to the cashier (gfnShowMessage; the
+// unknown outcome's text names what, "판매 2026-12-12 13:00:00", when given). Asks again up to
+// 10 times while the dispenser is busy, never after a request went unanswered. Returns the last
+// answer of the dispenser, -2 when nothing was asked of it, or kCoinOutUnknown.
+int CoinOutExecute(int force, Currency amount, const QString& what = {});
+
+// What the cashier reads when coins were asked of the dispenser and whether they left is unknown.
+QString CoinsUnknownText(int coins, const QString& what);
 
 // The won that left the dispenser when CoinOutExecute(force, amount) gave answer: the whole
 // amount asked (cut to tens) for 0, what was paid before the coins ran short for an amount short
-// above 0, nothing for any other answer.
+// above 0, nothing for any other answer (an unknown outcome counts as nothing paid).
 int CoinsPaidOut(Currency amount, int answer);

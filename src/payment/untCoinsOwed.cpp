@@ -18,10 +18,17 @@
 
 namespace {
 
+// CowAsked: what became of the row's coins.
+enum Asked : int {
+    Owed = 0,        // not asked yet, or asked and answered that they were not paid
+    Asking = 1,      // marked before the dispenser is asked; found so, the answer never came back
+    CheckByHand = 2  // asked without a readable answer: left to the cashier, never asked again
+};
+
 struct OwedCoins {
     SaleIdentity identity;
     int amount = 0;
-    bool asked = false;
+    int asked = Owed;
 };
 
 std::optional<OwedCoins> readOwed(const SaleIdentity& id)
@@ -32,7 +39,7 @@ std::optional<OwedCoins> readOwed(const SaleIdentity& id)
     if (rs.Eof())
         return std::nullopt;
     const QVariantList& r = rs.rows().front();
-    return OwedCoins{id, db::fieldInt(r.value(0)), db::fieldInt(r.value(1)) != 0};
+    return OwedCoins{id, db::fieldInt(r.value(0)), db::fieldInt(r.value(1))};
 }
 
 void deleteOwed(const SaleIdentity& id)
@@ -70,23 +77,28 @@ bool saleWritten(const SaleIdentity& id)
 void pay(const OwedCoins& owed)
 {
     const SaleIdentity& id = owed.identity;
-    if (owed.asked) {
+    if (owed.asked == CheckByHand)
+        return;
+    if (owed.asked == Asking) {
         // Asked before, and its answer never came back: the coins may have left.
-        deleteOwed(id);
-        tellOwed(QStringLiteral("* 동전 %1원 지급 여부를 알 수 없습니다 (판매 %2) : 동전지급기를 확인하세요 !")
-                     .arg(owed.amount)
-                     .arg(saleText(id)));
+        setOwed(id, owed.amount, CheckByHand);
+        tellOwed(CoinsUnknownText(owed.amount, QStringLiteral("판매 ") + saleText(id)));
         return;
     }
-    setOwed(id, owed.amount, 1);
-    const int answer = CoinOutExecute(1, Currency(owed.amount));
+    setOwed(id, owed.amount, Asking);
+    const int answer = CoinOutExecute(1, Currency(owed.amount), QStringLiteral("판매 ") + saleText(id));
     if (answer == 0) {
         deleteOwed(id);
         return;
     }
+    if (answer == kCoinOutUnknown) {
+        // Told by the payout; the cashier settles it by hand.
+        setOwed(id, owed.amount, CheckByHand);
+        return;
+    }
     // Short: what was not paid stays owed; no answer at all: nothing left the dispenser.
     const int left = answer > 0 ? owed.amount - CoinsPaidOut(Currency(owed.amount), answer) : owed.amount;
-    setOwed(id, left, 0);
+    setOwed(id, left, Owed);
     tellOwed(QStringLiteral("* 동전 %1원이 지급되지 않았습니다 (판매 %2) : 다음 시작때 다시 지급합니다 !")
                  .arg(left)
                  .arg(saleText(id)));
@@ -128,8 +140,9 @@ void PayOwedCoins(const SaleIdentity& identity) noexcept
 void SettleOwedCoins() noexcept
 {
     try {
-        const db::Recordset rs = goPosConn.query(
-            QStringLiteral("SELECT CowWrtDate, CowWrtTime FROM CoinOweCs ORDER BY CowWrtDate, CowWrtTime"));
+        const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT CowWrtDate, CowWrtTime FROM CoinOweCs "
+                                                                "WHERE CowAsked <> ? ORDER BY CowWrtDate, CowWrtTime"),
+                                                 {int{CheckByHand}});
         for (const QVariantList& r : rs.rows()) {
             const SaleIdentity id{db::fieldText(r.value(0)).trimmed(), db::fieldText(r.value(1)).trimmed()};
             if (saleWritten(id)) {

@@ -6,8 +6,10 @@
 // whose payout a crash cut off still pays its coins, once:
 // - paid: the row goes; coins short: the shortfall stays owed; the dispenser failing or absent:
 //   the cashier is told, the whole amount stays owed and is paid at the next settle or start;
-// - the row is marked before the dispenser is asked: a row found marked (the answer never came
-//   back) is not paid again: the cashier is told to check the dispenser, and it goes;
+// - the row is marked before the dispenser is asked: a row found marked (a crash took the
+//   answer), or a request the dispenser answered with nothing readable (too late, the line
+//   dropped, a result that is no answer), is never asked again: the cashier is told once to check
+//   whether the coins came out, and the row stays, marked to be checked by hand;
 // - a sale whose attempt came to nothing (never written, its intent gone) owes nothing: its row
 //   goes unpaid.
 
@@ -21,6 +23,6 @@ void RecordOwedCoins(const SaleIdentity& identity, Currency change);
 // The written sale with that identity pays the coins it owes, if any; every failure is told or
 // logged.
 void PayOwedCoins(const SaleIdentity& identity) noexcept;
-// Every row kept: its sale written, it is paid; its sale's attempt still open, it waits; else it
-// goes unpaid. At start and after the settle of parked sales.
+// Every row still owed: its sale written, it is paid; its sale's attempt still open, it waits;
+// else it goes unpaid. At start and after the settle of parked sales.
 void SettleOwedCoins() noexcept;

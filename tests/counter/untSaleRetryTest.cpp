@@ -9,6 +9,7 @@
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
 #include "counter/untSlipRestore.h"
+#include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "journal/untAttempt.h"
@@ -162,8 +163,10 @@ TEST_P(SaleRetry, ASalePaidAgainFromTheScreenAfterAFailedWriteIsWrittenOnce)
 
 // The coin part of the change (2,500 received on 2,003: 490 won) is paid once by the dispenser,
 // whatever finishes the sale: the window, the next start after a crash cut the payout off, the
-// settle of an attempt whose answer was lost. A dispenser that fails leaves the coins owed and
-// says so; a sale that never happened owes nothing.
+// settle of an attempt whose answer was lost. A dispenser that refuses or cannot be reached leaves
+// the coins owed and says so; a request whose answer never came (a crash, a slow or dropped line,
+// an unreadable answer) is never asked again: the cashier is told once to check it by hand; a sale
+// that never happened owes nothing.
 TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
 {
     payOnce();
@@ -185,14 +188,22 @@ TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
         }
     } reset;
     struct Dispenser {
-        explicit Dispenser(const char* mode) : peer(QStringLiteral("coin_dispenser"), {QString::fromLatin1(mode)})
+        explicit Dispenser(const char* mode)
+            : peer(QStringLiteral("coin_dispenser"), QString::fromLatin1(mode).split(u' '))
         {
             SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN7"), QString::number(peer.port()));
         }
         platformtest::AgentPeer peer;
     };
     const QStringList once{QStringLiteral("out 490")};
-    const auto owed = [] { return posRows(QStringLiteral("CoinOweCs")); };
+    // Coins still to be paid, and coins whose payout is left to the cashier to check.
+    const auto owed = [] { return posRows(QStringLiteral("CoinOweCs"), QStringLiteral("CowAsked <> 2")); };
+    const auto toCheck = [] { return posRows(QStringLiteral("CoinOweCs"), QStringLiteral("CowAsked = 2")); };
+    const auto unknownText = [](const QString& time) {
+        return QStringLiteral("* 동전 490원 지급 여부를 알 수 없습니다 (판매 2026-12-12 %1) : 동전이 나왔는지 "
+                              "확인하고 나오지 않았으면 직접 지급하세요 !")
+            .arg(time);
+    };
     // The run ends (the process gone); the next one starts.
     const auto restart = [] {
         GdsLineClear(0);
@@ -221,14 +232,14 @@ TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
         EXPECT_EQ(d.peer.lines(), once);
         EXPECT_EQ(owed(), 0);
     };
-    // Paid with a dispenser that drops the line when asked: nothing paid, the coins owed.
-    const auto paidWithABrokenDispenser = [&](const QString& time) {
+    // Paid with a dispenser that answers it paid nothing (490 short): the coins owed.
+    const auto paidWithARefusingDispenser = [&](const QString& time) {
         messages.clear();
         {
-            Dispenser broken("drop");
+            Dispenser refusing("short 490");
             payWith(time);
             EXPECT_EQ(told, std::vector<Told>{Told::Paid});
-            EXPECT_EQ(broken.peer.lines(), once);
+            EXPECT_EQ(refusing.peer.lines(), once);
         }
         EXPECT_EQ(owed(), 1);
     };
@@ -275,8 +286,8 @@ TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
         EXPECT_EQ(owed(), 0);
     }
     {
-        SCOPED_TRACE("the dispenser fails");
-        paidWithABrokenDispenser(QStringLiteral("130000"));
+        SCOPED_TRACE("the dispenser refuses");
+        paidWithARefusingDispenser(QStringLiteral("130000"));
         EXPECT_TRUE(messages.contains(
             QStringLiteral("* 동전 490원이 지급되지 않았습니다 (판매 2026-12-12 13:00:00) : 다음 시작때 "
                            "다시 지급합니다 !")))
@@ -285,18 +296,56 @@ TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
         paidOnceOverTwoStarts(d);
     }
     {
+        SCOPED_TRACE("the dispenser cannot be reached: nothing was asked");
+        messages.clear();
+        SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN7"), QString());
+        payWith(QStringLiteral("131000"));
+        EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+        EXPECT_EQ(owed(), 1);
+        EXPECT_TRUE(messages.contains(
+            QStringLiteral("* 동전 490원이 지급되지 않았습니다 (판매 2026-12-12 13:10:00) : 다음 시작때 "
+                           "다시 지급합니다 !")))
+            << messages.join(u'|').toStdString();
+        Dispenser d("pay");
+        paidOnceOverTwoStarts(d);
+    }
+    {
         SCOPED_TRACE("a crash while the dispenser was asked");
-        paidWithABrokenDispenser(QStringLiteral("133000"));
+        paidWithARefusingDispenser(QStringLiteral("133000"));
         // The state such a crash leaves: the row marked as asked, no answer kept.
         goPosConn.execute(QStringLiteral("UPDATE CoinOweCs SET CowAsked = 1"));
         messages.clear();
         Dispenser d("pay");
         restart();
+        restart();
         EXPECT_TRUE(d.peer.lines().isEmpty());
-        EXPECT_EQ(messages,
-                  QStringList{QStringLiteral("* 동전 490원 지급 여부를 알 수 없습니다 (판매 2026-12-12 13:30:00) : "
-                                             "동전지급기를 확인하세요 !")});
+        EXPECT_EQ(messages, QStringList{unknownText(QStringLiteral("13:30:00"))});
         EXPECT_EQ(owed(), 0);
+        EXPECT_EQ(toCheck(), 1);
+    }
+    // The request went out and no answer could be read: the dispenser answered after the wait,
+    // dropped the line, or answered what says nothing of the coins. Asked once across the sale,
+    // the settle and two starts; told once, left to the cashier to check.
+    const struct {
+        const char* mode;
+        const char* time;
+    } lost[] = {{"slow 1500", "134000"}, {"drop", "134500"}, {"result 0.5", "135000"}, {"garbage", "135500"}};
+    for (const auto& k : lost) {
+        SCOPED_TRACE(k.mode);
+        const int checked = toCheck();
+        messages.clear();
+        Dispenser d(k.mode);
+        ASSERT_TRUE(d.peer.ready());
+        payWith(QString::fromLatin1(k.time));
+        EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+        SettleOpenSales();
+        restart();
+        restart();
+        EXPECT_EQ(d.peer.lines(), once);
+        const QString time = Time6To8(QString::fromLatin1(k.time));
+        EXPECT_EQ(messages, QStringList{unknownText(time)}) << messages.join(u'|').toStdString();
+        EXPECT_EQ(owed(), 0);
+        EXPECT_EQ(toCheck(), checked + 1);
     }
     {
         SCOPED_TRACE("an attempt that never reached the main database, dropped");

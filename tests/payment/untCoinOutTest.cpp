@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int kPort = 7;
+// What the cashier reads when the dispenser was asked and no answer could be read.
+const QString kUnknown = QStringLiteral(
+    "* 동전 500원 지급 여부를 알 수 없습니다 : 동전이 나왔는지 확인하고 나오지 않았으면 직접 지급하세요 !");
 
 // The simulated dispenser as a started program, its port set for dispenser 7 in the settings.
 class Dispenser {
@@ -111,15 +114,20 @@ TEST_F(CoinOut, ShortCoinsAndADeadDeviceAreToldAndBounded)
         EXPECT_EQ(CoinOutExecute(0, Currency(990)), 40);
         EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 인출금액 부족 !")});
     }
-    for (const char* mode : {"silent", "garbage", "drop"}) {
+    // Asked, and no answer read: the coins may have left. Told as an unknown outcome, never asked
+    // again and never counted as paid.
+    for (const char* mode : {"silent", "slow 1500", "garbage", "drop"}) {
         messages_.clear();
-        Dispenser d({QString::fromLatin1(mode)});
+        Dispenser d(QString::fromLatin1(mode).split(u' '));
         ASSERT_TRUE(d.ready());
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(CoinOutExecute(0, Currency(500)), -2) << mode;
+        const int answer = CoinOutExecute(0, Currency(500));
+        EXPECT_EQ(answer, kCoinOutUnknown) << mode;
+        EXPECT_EQ(CoinsPaidOut(Currency(500), answer), 0) << mode;
         EXPECT_LT(clock.elapsed(), 5000) << mode;  // bounded: one answer's wait, no endless retry
-        EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")}) << mode;
+        EXPECT_EQ(d.requests(), QStringList{QStringLiteral("out 500")}) << mode;
+        EXPECT_EQ(messages_, QStringList{kUnknown}) << mode;
     }
     // No agent behind the port, and no port set at all.
     quint16 unused = 0;
@@ -138,18 +146,19 @@ TEST_F(CoinOut, ShortCoinsAndADeadDeviceAreToldAndBounded)
 }
 
 // Only a whole number from -1 to the amount asked is an answer: a fraction, a number past the
-// amount or below -1 is a fault of the device, told to the cashier and never counted as paid.
-TEST_F(CoinOut, AnswersOutsideTheProtocolAreFaultsNeverPaid)
+// amount or below -1 says nothing of what left the dispenser: an unknown outcome, told to the
+// cashier and never counted as paid.
+TEST_F(CoinOut, AnswersOutsideTheProtocolAreUnknownOutcomesNeverPaid)
 {
     for (const char* result : {"0.5", "1e12", "-7", "-1.5", "501", "0.0001"}) {
         messages_.clear();
         Dispenser d({QStringLiteral("result"), QString::fromLatin1(result)});
         ASSERT_TRUE(d.ready());
         const int answer = CoinOutExecute(0, Currency(500));
-        EXPECT_EQ(answer, -2) << result;
+        EXPECT_EQ(answer, kCoinOutUnknown) << result;
         EXPECT_EQ(CoinsPaidOut(Currency(500), answer), 0) << result;
         EXPECT_EQ(d.requests(), QStringList{QStringLiteral("out 500")}) << result;
-        EXPECT_EQ(messages_, QStringList{QStringLiteral("* 동전지급기 포트 오픈에러 발생 [7] !")}) << result;
+        EXPECT_EQ(messages_, QStringList{kUnknown}) << result;
     }
     // The edges of the range are answers.
     for (const auto& [result, answer] : {std::pair{"500", 500}, std::pair{"0", 0}, std::pair{"1", 1}}) {

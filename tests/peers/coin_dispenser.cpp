@@ -8,6 +8,7 @@
 //         busy <n>   answers -1 (busy) to the first n requests, then 0
 //         short <n>  answers n (n won could not be paid)
 //         silent     never answers
+//         slow <ms>  answers 0 (paid) after ms milliseconds
 //         garbage    answers a line that is not the protocol's
 //         result <v> answers the JSON number v as the result ("0.5", "1e12", "-7")
 //         drop       closes the connection instead of answering
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
             reply.kind = peer::Reply::Garbage;
         else if (mode == "drop")
             reply.kind = peer::Reply::Drop;
+        if (mode == "slow")
+            reply.delayMs = n;
         int result = 0;
         if (mode == "busy" && n > 0) {
             --n;
