@@ -13,6 +13,7 @@
 #include "counter/untEntryKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
 #include "counter/untSeekPanel.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untLogOn.h"
@@ -20,6 +21,7 @@
 #include "payment/untCash.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
 #include "printing/untPrinter.h"
 #include "records/untCdeType_Customer.h"
@@ -117,6 +119,7 @@ protected:
     {
         db::fault::disarm();
         db::setFaultHook({});
+        gSdiStartHooks = {};
         giSdiStartStep = 0;
         SdiRunTest::TearDown();
     }
@@ -246,6 +249,40 @@ protected:
             {"Ins the sale booked on credit", key(vk::Insert)},
             {"F4 the sale stored as a delivery slip", key(vk::F1 + 3)},
         };
+    }
+
+    // The frozen sale paid again from the screen, and the counter dies with the window open (the
+    // payment copy stays); the next start's resumed payment is closed, and the copy is recalled
+    // from the held list (PgDn).
+    void diesInTheWindowAndRecallsTheCopy()
+    {
+        cashDialog = [] {
+            db::setFaultHook([](const db::Connection&, db::FaultStep, const QString&) {
+                throw db::DbError(QStringLiteral("injected: the counter is gone"));
+            });
+            throw std::runtime_error("the counter died in the payment window");
+        };
+        try {
+            StartPayment();
+        } catch (const std::runtime_error&) {}
+        db::setFaultHook({});
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        giPayBusy = 0;
+        cashDialog = [] { CashOpen(); };  // Esc
+        gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+        ResumeSaleAtStart();
+        ASSERT_EQ(CountSaleLines(), 0);
+        ASSERT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2")), 1);
+        sale->errors.clear();
+        gSdiLaunchers.showWatHelp = [] {
+            const db::Recordset rs = goPosConn.query(
+                QStringLiteral("SELECT WctDate, WctChtNo FROM WatChitCs WHERE WctYear <> 0 AND WctSss9 = 2"));
+            gsWatHelpChit = db::fieldText(rs.rows().front().value(0));
+            giWatHelpChtNo = db::fieldInt(rs.rows().front().value(1));
+        };
+        PressEntryKey(vk::Next);
     }
 
     QString frozen;  // the write time of the frozen sale
@@ -419,6 +456,10 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenPrintsTheWrittenSaleAndOpensTheDrawer)
          {"현 금 금 액 : |2,003", "받 은 금 액 : |5,000", "거 스 름 돈 : |2,997"}},
         {"a card, the next key", true, [] { PressEntryKey(vk::Next); }, {"카 드 금 액 : |2,003", "승 인 번 호 : |C"}},
         {"a card, the timer", true, [] { SettleOnTimer(); }, {"카 드 금 액 : |2,003", "승 인 번 호 : |C"}},
+        {"cash with change, the payment copy recalled after a restart",
+         false,
+         [this] { diesInTheWindowAndRecallsTheCopy(); },
+         {"현 금 금 액 : |2,003", "받 은 금 액 : |5,000", "거 스 름 돈 : |2,997"}},
     };
     int hour = 10;
     for (const auto& c : cases) {
