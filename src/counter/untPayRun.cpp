@@ -270,9 +270,10 @@ bool loadWrittenSale(const QString& date, int chtNo)
 
 // The screen's attempt is on the main database: finished from its own intent (parked and
 // settled, which journals it) and then ended as a paid sale is: the screen cleared with the
-// written sale's totals shown, the drawer, the cashier told, the print question and the receipts,
-// all of the sale as the journal holds it after the write (the number main holds, its tenders,
-// received and change). False when the settle failed (the sale stays frozen).
+// written sale's totals shown, the drawer, the cashier told, the print question and the receipts
+// (a credit sale: its slip, as Ins prints it), all of the sale as the journal holds it after the
+// write (the number main holds, its tenders, received and change). False when the settle failed
+// (the sale stays frozen).
 bool finishFromAttempt(const SaleIdentity& id)
 {
     std::optional<int> no;
@@ -303,10 +304,15 @@ bool finishFromAttempt(const SaleIdentity& id)
         if (!loaded)
             throw std::runtime_error("the journal does not give the written sale back whole");
     });
-    if (loaded)
+    // A credit sale (Ins) ends as one does: no money moves, its slip is printed unasked.
+    const bool credit = loaded && !sale.GcPctOisang.isZero() && sale.GcPctOisang == sale.GcPctHab;
+    if (loaded && !credit)
         OpenDrawerForWrittenSale(PanChitCsBuf);
     steps.run("telling the cashier", [] { callHook(gSaleHooks.showError, SaleFinishedAsWrittenText); });
-    if (loaded)
+    if (credit)
+        steps.run("printing the credit sale",
+                  [] { gSdiPrints.receipt(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, 0); });
+    else if (loaded)
         steps.run("printing the receipt", [] { PrintWrittenSale(SelectPrintOnOff == 1); });
     steps.tell();
     return true;

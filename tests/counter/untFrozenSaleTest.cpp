@@ -124,11 +124,19 @@ protected:
         SdiRunTest::TearDown();
     }
 
-    static void payFromScreen(const QString& time)
+    // A two-line sale paid from the screen at `time`: Space, or Ins (on credit to partner 41).
+    void payFromScreen(const QString& time)
     {
         setWorkClock(time);
         putSale(2);
-        StartPayment();
+        if (!onCredit) {
+            StartPayment();
+            return;
+        }
+        TrsCodeBuf.GcTcdKey = Currency(41);
+        TrsCodeBuf.GoTcdNo = 41;
+        yesNoAnswer = 1;
+        PressEntryKey(vk::Insert);
     }
     // A two-line sale paid at `time` whose main commit answered with an unknown outcome: landed
     // on the main database, or lost on its way there. The sale stays on the screen.
@@ -285,7 +293,8 @@ protected:
         PressEntryKey(vk::Next);
     }
 
-    QString frozen;  // the write time of the frozen sale
+    bool onCredit = false;  // payFromScreen books the sale on credit
+    QString frozen;         // the write time of the frozen sale
     int mainCommit_ = 0;
 };
 
@@ -421,6 +430,7 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenPrintsTheWrittenSaleAndOpensTheDrawer)
         giSetVanCardCmitDate = gsWorkDate;
         giCardOk = 1;
     };
+    enum class Pay { Cash, Card, Credit };
     const auto payWith = [](bool card) {
         return [card] {
             CashOpen();
@@ -442,37 +452,56 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenPrintsTheWrittenSaleAndOpensTheDrawer)
     };
     const struct {
         const char* what;
-        bool card;
+        Pay pay;
         std::function<void()> finish;
         std::vector<const char*> lines;  // "label|amount" of lines the receipt must hold
     } cases[] = {
         {"cash with change, the next key",
-         false,
+         Pay::Cash,
          [] { giCurLine = 1, PressEntryKey(vk::F1 + 8); },
          {"현 금 금 액 : |2,003", "받 은 금 액 : |5,000", "거 스 름 돈 : |2,997"}},
         {"cash with change, the timer",
-         false,
+         Pay::Cash,
          [] { SettleOnTimer(); },
          {"현 금 금 액 : |2,003", "받 은 금 액 : |5,000", "거 스 름 돈 : |2,997"}},
-        {"a card, the next key", true, [] { PressEntryKey(vk::Next); }, {"카 드 금 액 : |2,003", "승 인 번 호 : |C"}},
-        {"a card, the timer", true, [] { SettleOnTimer(); }, {"카 드 금 액 : |2,003", "승 인 번 호 : |C"}},
+        {"a card, the next key",
+         Pay::Card,
+         [] { PressEntryKey(vk::Next); },
+         {"카 드 금 액 : |2,003", "승 인 번 호 : |C"}},
+        {"a card, the timer", Pay::Card, [] { SettleOnTimer(); }, {"카 드 금 액 : |2,003", "승 인 번 호 : |C"}},
+        {"on credit (no drawer, the slip unasked), the next key",
+         Pay::Credit,
+         [] { giCurLine = 1, PressEntryKey(vk::F1 + 8); },
+         {"외 상 판 매 : |2,003"}},
         {"cash with change, the payment copy recalled after a restart",
-         false,
+         Pay::Cash,
          [this] { diesInTheWindowAndRecallsTheCopy(); },
          {"현 금 금 액 : |2,003", "받 은 금 액 : |5,000", "거 스 름 돈 : |2,997"}},
+    };
+    // The print question, when asked, is answered "print".
+    int asked = 0;
+    giSetPrintMenu = 0;
+    gPaymentHooks.askPrintOnOff = [&asked] {
+        ++asked;
+        giPrintOnOffResult = 1;
     };
     int hour = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ++hour;
         const QString other = QStringLiteral("%1%2").arg(hour).arg(QStringLiteral("0000"));
-        cashDialog = payWith(c.card);
+        const bool credit = c.pay == Pay::Credit;
+        cashDialog = payWith(c.pay == Pay::Card);
+        onCredit = credit;
         payFromScreen(other);
         ASSERT_EQ(CountSaleLines(), 0);
         mainCommit_ = db::fault::lastCommittedRunOf(QStringLiteral("sale-write")).commits.value(1);
         freezeSale(true, QStringLiteral("%1%2").arg(hour).arg(QStringLiteral("0030")));
+        onCredit = false;
         printer.take();
+        asked = 0;
         c.finish();
+        EXPECT_EQ(asked, credit ? 0 : 1);
         EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
         ASSERT_EQ(CountSaleLines(), 0);
         const int mainNo = db::fieldInt(
@@ -484,8 +513,8 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenPrintsTheWrittenSaleAndOpensTheDrawer)
         const escpos::Result receipt = printer.take();
         ASSERT_TRUE(receipt.ok()) << receipt.error.toStdString();
         const QStringList printed = PrinterCapture::outline(receipt);
-        EXPECT_EQ(printed.size(), 2) << printed.join(u',').toStdString();
-        EXPECT_EQ(printed.front(), QStringLiteral("drawer"));
+        EXPECT_EQ(printed.size(), credit ? 1 : 2) << printed.join(u',').toStdString();
+        EXPECT_EQ(printed.front() == QStringLiteral("drawer"), !credit);
         ASSERT_TRUE(printed.back().startsWith(QStringLiteral("barcode ")));
         const QString id = printed.back().mid(8);
         EXPECT_EQ(id.left(12), QStringLiteral("261212%1").arg(mainNo, 6, 10, QChar(u'0')));
@@ -502,7 +531,7 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenPrintsTheWrittenSaleAndOpensTheDrawer)
         }
 
         // The receipt's number returns the sale finished as written.
-        cashDialog = payWith(c.card);
+        cashDialog = payWith(c.pay == Pay::Card);
         sale->errors.clear();
         const SeekOutcome out = RunSeekPanel(5, id, SeekSlipKind::None);
         EXPECT_EQ(out.message, QString());
