@@ -376,8 +376,8 @@ TEST_P(FrozenSale, AnAttemptTheMainDatabaseLacksLetsTheKeyGoOn)
 }
 
 // A sale finished from its attempt ends as a paid one: journalled, its total, received and change
-// shown on the cleared screen, the last slip for a reprint, and the print question; the receipt of
-// the number the main database holds is printed when the cashier wants it.
+// shown on the cleared screen, the last slip for a reprint, the drawer and the print question; the
+// receipt of the number the main database holds is printed when the cashier wants it.
 TEST_P(FrozenSale, ASaleFinishedAsWrittenAsksForTheReceipt)
 {
     giSetPrintMenu = 0;
