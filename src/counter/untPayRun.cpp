@@ -19,6 +19,7 @@
 #include "records/untCdeType_Partner.h"
 #include "records/untChtType.h"
 #include "sale/untEventLog.h"
+#include "sale/untMainPanRead.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanWrite.h"
@@ -33,6 +34,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 using platform::ReentryGuard;
@@ -252,10 +254,26 @@ void clearScreenSale()
     giCurLine = 1;
 }
 
+// The sale written under that date and number into the buffers as the journal holds it: its
+// header, lines and cash receipt. False when the journal does not give it back whole.
+bool loadWrittenSale(const QString& date, int chtNo)
+{
+    if (ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::All) != 1)
+        return false;
+    const TPanChitCs& h = PanChitCsBuf;
+    if (h.GoPctMoneyBillNo == 0) {
+        ClearPanMoneyCs();
+        return true;
+    }
+    return ReadPanMoneySlip(h.GsPctMoneyBillDate, h.GoPctMoneyBillNo, 0) == 1;
+}
+
 // The screen's attempt is on the main database: finished from its own intent (parked and
 // settled, which journals it) and then ended as a paid sale is: the screen cleared with the
-// written sale's totals shown, the cashier told, the print question and the receipts. False when
-// the settle failed (the sale stays frozen).
+// written sale's totals shown, the drawer, the cashier told, the print question and the receipts
+// (a credit sale: its slip, as Ins prints it), all of the sale as the journal holds it after the
+// write (the number main holds, its tenders, received and change). False when the settle failed
+// (the sale stays frozen).
 bool finishFromAttempt(const SaleIdentity& id)
 {
     std::optional<int> no;
@@ -266,11 +284,7 @@ bool finishFromAttempt(const SaleIdentity& id)
         pos.commit();
     }
     TPanChitCs sale;
-    TPanMoneyCs receipt;
-    if (!no || !settleParked(*no, [&sale, &receipt] {
-            sale = PanChitCsBuf;
-            receipt = PanMoneyCsBuf;
-        }))
+    if (!no || !settleParked(*no, [&sale] { sale = PanChitCsBuf; }))
         return false;
     gsSaleWrtDate.clear();
     gsSaleWrtTime.clear();
@@ -284,16 +298,22 @@ bool finishFromAttempt(const SaleIdentity& id)
     });
     if (!steps.allDone())
         GdsLineClear(0);
+    bool loaded = false;
+    steps.run("reading the written sale", [&sale, &loaded] {
+        loaded = loadWrittenSale(sale.GsPctDate, sale.GoPctChtNo);
+        if (!loaded)
+            throw std::runtime_error("the journal does not give the written sale back whole");
+    });
+    // A credit sale (Ins) ends as one does: no money moves, its slip is printed unasked.
+    const bool credit = loaded && !sale.GcPctOisang.isZero() && sale.GcPctOisang == sale.GcPctHab;
+    if (loaded && !credit)
+        OpenDrawerForWrittenSale(PanChitCsBuf);
     steps.run("telling the cashier", [] { callHook(gSaleHooks.showError, SaleFinishedAsWrittenText); });
-    bool print = false;
-    steps.run("asking for the receipt", [&print] { print = SelectPrintOnOff != 1 && AskForReceipt(); });
-    if (print) {
-        steps.run("printing the receipt", [&sale, &receipt] {
-            gSdiPrints.receipt(sale.GsPctDate, sale.GoPctChtNo, 0);
-            if (!receipt.GsPmoDate.isEmpty() && receipt.GoPmoChtNo != 0)
-                gSdiPrints.cashReceipt(receipt.GsPmoDate, receipt.GoPmoChtNo, 0);
-        });
-    }
+    if (credit)
+        steps.run("printing the credit sale",
+                  [] { gSdiPrints.receipt(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, 0); });
+    else if (loaded)
+        steps.run("printing the receipt", [] { PrintWrittenSale(SelectPrintOnOff == 1); });
     steps.tell();
     return true;
 }

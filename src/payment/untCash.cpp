@@ -831,16 +831,27 @@ void CashPanWrite(bool printNotChecked)
     afterWrite("removing the pending sale", [] { callHook(gPaymentHooks.savePendingSale, 0, 0, 0); });
     // Approvals whose park failed are in the written sale now.
     SettleApprovedVanJobs();
+    OpenDrawerForWrittenSale(s);
+    PayOwedCoins(IdentityOf(s));
+    if (printNotChecked)
+        giCashPrintNot = 1;
+    PrintWrittenSale(giCashPrintNot == 1);
+}
+
+void OpenDrawerForWrittenSale(const TPanChitCs& s)
+{
     afterWrite("opening the drawer", [&s] {
         if (giSetDrawAuto == 0 || s.GcPctCard != s.GcPctHab)
             CashDrawOpen(0);
     });
-    PayOwedCoins(IdentityOf(s));
-    if (printNotChecked)
-        giCashPrintNot = 1;
-    if (giCashPrintNot == 1 || !AskForReceipt())
+}
+
+void PrintWrittenSale(bool noReceipt)
+{
+    if (noReceipt || !AskForReceipt())
         return;
-    afterWrite("printing the receipt", [&s] {
+    afterWrite("printing the receipt", [] {
+        const TPanChitCs& s = PanChitCsBuf;
         PrintReceipt(s.GsPctDate, s.GoPctChtNo, 0);
         if (!PanMoneyCsBuf.GsPmoDate.isEmpty() && PanMoneyCsBuf.GoPmoChtNo != 0)
             PrintCashReceipt(PanMoneyCsBuf.GsPmoDate, PanMoneyCsBuf.GoPmoChtNo, 0);

@@ -253,6 +253,13 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked);
 // the pending row removed, then the drawer, the coins and the receipts. Once the sale is
 // written nothing that follows can undo it or make it be written again.
 void CashPanWrite(bool printNotChecked);
+// How every written sale ends at the counter, the payment's own "기록" as a sale finished from its
+// stored attempt: the drawer of the sale s opens (a sale paid all by card opens it only when
+// giSetDrawAuto is 0), and the receipt of the sale the buffers hold as written (PanChitCsBuf with
+// its lines, its cash receipt in PanMoneyCsBuf) prints unless noReceipt or the cashier answers the
+// print question with no. A failing step is logged.
+void OpenDrawerForWrittenSale(const TPanChitCs& s);
+void PrintWrittenSale(bool noReceipt);
 // The print question after a sale was written ("영수증 출력 선택", gPaymentHooks.askPrintOnOff), when
 // the counter asks it (giSetPrintMenu 0 or GiSelectPrintOnOff 1): true when the receipt is printed.
 // A failing question is logged and the receipt printed.

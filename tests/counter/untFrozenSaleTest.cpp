@@ -5,19 +5,25 @@
 // identity. The keys run through the counter's own entry points; the payment dialog is scripted
 // over the payment's own logic.
 
+#include "EscPosDecode.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untCustomerSel.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untEntryKeys.h"
 #include "counter/untPayRun.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
+#include "counter/untSeekPanel.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
 #include "payment/untCash.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
+#include "printing/untPrinter.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untPanWrite.h"
@@ -25,8 +31,12 @@
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -35,6 +45,54 @@ using namespace sdirun;
 namespace vk = platform::ui::vk;
 
 namespace {
+
+// The receipt printer, and the drawer behind it, write into a file; what they printed is read back
+// by the printer model.
+class PrinterCapture {
+public:
+    PrinterCapture()
+    {
+        path_ = dir_.filePath(QStringLiteral("receipt.prn"));
+        QFile(path_).open(QIODevice::WriteOnly);
+        SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("LPT1"), path_);
+        PrnCodesInit();
+        gsSetPrnPort = QStringLiteral("LPT1");
+        giSetPrint = 4;
+        giSetDraw = 2;
+        giSetDrawAuto = 0;
+        gSdiPrints = SdiPrintHooks{};  // the counter's own prints and drawer
+    }
+    ~PrinterCapture() { giSetPrint = giSetDraw = 0; }
+    PrinterCapture(const PrinterCapture&) = delete;
+    PrinterCapture& operator=(const PrinterCapture&) = delete;
+
+    // What was printed since the last call.
+    escpos::Result take() const
+    {
+        QFile f(path_);
+        if (!f.open(QIODevice::ReadWrite))
+            return {};
+        const QByteArray bytes = f.readAll();
+        f.resize(0);
+        return escpos::decode(bytes);
+    }
+    // The drawer pulses ("drawer") and the receipts' barcodes ("barcode <data>") in that order.
+    static QStringList outline(const escpos::Result& r)
+    {
+        QStringList out;
+        for (const escpos::Item& i : r.items) {
+            if (i.kind == escpos::Item::Kind::Drawer)
+                out << QStringLiteral("drawer");
+            else if (i.kind == escpos::Item::Kind::Barcode)
+                out << QStringLiteral("barcode ") + QString::fromLatin1(i.data);
+        }
+        return out;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
 
 class FrozenSale : public SdiRunTest {
 protected:
@@ -61,15 +119,24 @@ protected:
     {
         db::fault::disarm();
         db::setFaultHook({});
+        gSdiStartHooks = {};
         giSdiStartStep = 0;
         SdiRunTest::TearDown();
     }
 
-    static void payFromScreen(const QString& time)
+    // A two-line sale paid from the screen at `time`: Space, or Ins (on credit to partner 41).
+    void payFromScreen(const QString& time)
     {
         setWorkClock(time);
         putSale(2);
-        StartPayment();
+        if (!onCredit) {
+            StartPayment();
+            return;
+        }
+        TrsCodeBuf.GcTcdKey = Currency(41);
+        TrsCodeBuf.GoTcdNo = 41;
+        yesNoAnswer = 1;
+        PressEntryKey(vk::Insert);
     }
     // A two-line sale paid at `time` whose main commit answered with an unknown outcome: landed
     // on the main database, or lost on its way there. The sale stays on the screen.
@@ -192,7 +259,42 @@ protected:
         };
     }
 
-    QString frozen;  // the write time of the frozen sale
+    // The frozen sale paid again from the screen, and the counter dies with the window open (the
+    // payment copy stays); the next start's resumed payment is closed, and the copy is recalled
+    // from the held list (PgDn).
+    void diesInTheWindowAndRecallsTheCopy()
+    {
+        cashDialog = [] {
+            db::setFaultHook([](const db::Connection&, db::FaultStep, const QString&) {
+                throw db::DbError(QStringLiteral("injected: the counter is gone"));
+            });
+            throw std::runtime_error("the counter died in the payment window");
+        };
+        try {
+            StartPayment();
+        } catch (const std::runtime_error&) {}
+        db::setFaultHook({});
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        giPayBusy = 0;
+        cashDialog = [] { CashOpen(); };  // Esc
+        gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+        ResumeSaleAtStart();
+        ASSERT_EQ(CountSaleLines(), 0);
+        ASSERT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2")), 1);
+        sale->errors.clear();
+        gSdiLaunchers.showWatHelp = [] {
+            const db::Recordset rs = goPosConn.query(
+                QStringLiteral("SELECT WctDate, WctChtNo FROM WatChitCs WHERE WctYear <> 0 AND WctSss9 = 2"));
+            gsWatHelpChit = db::fieldText(rs.rows().front().value(0));
+            giWatHelpChtNo = db::fieldInt(rs.rows().front().value(1));
+        };
+        PressEntryKey(vk::Next);
+    }
+
+    bool onCredit = false;  // payFromScreen books the sale on credit
+    QString frozen;         // the write time of the frozen sale
     int mainCommit_ = 0;
 };
 
@@ -274,11 +376,12 @@ TEST_P(FrozenSale, AnAttemptTheMainDatabaseLacksLetsTheKeyGoOn)
 }
 
 // A sale finished from its attempt ends as a paid one: journalled, its total, received and change
-// shown on the cleared screen, the last slip for a reprint, and the print question; the receipt of
-// the number the main database holds is printed when the cashier wants it.
+// shown on the cleared screen, the last slip for a reprint, the drawer and the print question; the
+// receipt of the number the main database holds is printed when the cashier wants it.
 TEST_P(FrozenSale, ASaleFinishedAsWrittenAsksForTheReceipt)
 {
     giSetPrintMenu = 0;
+    const PrinterCapture printer;
     for (const int answer : {1, 0}) {
         SCOPED_TRACE(answer);
         freezeSale(true, answer == 1 ? QStringLiteral("100000") : QStringLiteral("101000"));
@@ -287,7 +390,7 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenAsksForTheReceipt)
             ++asked;
             giPrintOnOffResult = answer;
         };
-        prints.clear();
+        printer.take();
         totals.clear();
         const int finishedBefore = static_cast<int>(logTexts(9).filter(QStringLiteral("계산완결")).size());
         PressEntryKey(vk::Next);  // PgDn
@@ -298,12 +401,144 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenAsksForTheReceipt)
             goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?"), {frozen}));
         EXPECT_EQ(giLastChtNo, mainNo);
         EXPECT_EQ(gsLastChitDate, kToday);
-        EXPECT_EQ(prints,
-                  answer == 1 ? QStringList{QStringLiteral("receipt %1-%2 0").arg(kToday).arg(mainNo)} : QStringList{});
+        const QStringList printed = PrinterCapture::outline(printer.take());
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_EQ(printed.front(), QStringLiteral("drawer"));
+        EXPECT_EQ(printed.size(), answer == 1 ? 2 : 1);
+        if (answer == 1) {
+            EXPECT_TRUE(printed.back().startsWith(QStringLiteral("barcode 261212%1").arg(mainNo, 6, 10, QChar(u'0'))))
+                << printed.back().toStdString();
+        }
         ASSERT_FALSE(totals.isEmpty());
         EXPECT_EQ(totals.back(), QStringLiteral("2,003||2,003|0"));
         EXPECT_EQ(logTexts(9).filter(QStringLiteral("계산완결")).size(), finishedBefore + 1);
         EXPECT_EQ(journalSales(frozen), 1);
+    }
+}
+
+// A sale finished as written, by the next key or by the screen's timer, ends as a sale paid in the
+// window does: the drawer opens and the receipt printed is the sale as written, under the number
+// the main database holds (another sale of the same minute took its first number), with its
+// tenders, received and change. The receipt's number then returns that sale, not the other one.
+TEST_P(FrozenSale, ASaleFinishedAsWrittenPrintsTheWrittenSaleAndOpensTheDrawer)
+{
+    const PrinterCapture printer;
+    int approvals = 0;
+    gPaymentHooks.showCardFrm = [&approvals] {
+        giSetVanCardNo = QStringLiteral("5409901234561234");
+        giSetVanCardCmitNo = QStringLiteral("C%1").arg(++approvals);
+        giSetVanCardCmitDate = gsWorkDate;
+        giCardOk = 1;
+    };
+    enum class Pay { Cash, Card, Credit };
+    const auto payWith = [](bool card) {
+        return [card] {
+            CashOpen();
+            PaymentSplit split(gCash);
+            if (gCash.mode == -1) {
+                // a return: its card is cancelled at "기록"
+            } else if (card) {
+                split.enterCard(0);
+                split.leaveCard(0, gCash.gcCashHab);
+                gCash.gcCashCardHab1 = gCash.gcCashCard1;
+                CashCardExecute(0);
+            } else {
+                split.leaveReceived(Currency(5000));
+            }
+            try {
+                CashWriteExecute(false, gCash.mode == -1);
+            } catch (const std::exception&) {}
+        };
+    };
+    const struct {
+        const char* what;
+        Pay pay;
+        std::function<void()> finish;
+        std::vector<const char*> lines;  // "label|amount" of lines the receipt must hold
+    } cases[] = {
+        {"cash with change, the next key",
+         Pay::Cash,
+         [] { giCurLine = 1, PressEntryKey(vk::F1 + 8); },
+         {"현 금 금 액 : |2,003", "받 은 금 액 : |5,000", "거 스 름 돈 : |2,997"}},
+        {"cash with change, the timer",
+         Pay::Cash,
+         [] { SettleOnTimer(); },
+         {"현 금 금 액 : |2,003", "받 은 금 액 : |5,000", "거 스 름 돈 : |2,997"}},
+        {"a card, the next key",
+         Pay::Card,
+         [] { PressEntryKey(vk::Next); },
+         {"카 드 금 액 : |2,003", "승 인 번 호 : |C"}},
+        {"a card, the timer", Pay::Card, [] { SettleOnTimer(); }, {"카 드 금 액 : |2,003", "승 인 번 호 : |C"}},
+        {"on credit (no drawer, the slip unasked), the next key",
+         Pay::Credit,
+         [] { giCurLine = 1, PressEntryKey(vk::F1 + 8); },
+         {"외 상 판 매 : |2,003"}},
+        {"cash with change, the payment copy recalled after a restart",
+         Pay::Cash,
+         [this] { diesInTheWindowAndRecallsTheCopy(); },
+         {"현 금 금 액 : |2,003", "받 은 금 액 : |5,000", "거 스 름 돈 : |2,997"}},
+    };
+    // The print question, when asked, is answered "print".
+    int asked = 0;
+    giSetPrintMenu = 0;
+    gPaymentHooks.askPrintOnOff = [&asked] {
+        ++asked;
+        giPrintOnOffResult = 1;
+    };
+    int hour = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++hour;
+        const QString other = QStringLiteral("%1%2").arg(hour).arg(QStringLiteral("0000"));
+        const bool credit = c.pay == Pay::Credit;
+        cashDialog = payWith(c.pay == Pay::Card);
+        onCredit = credit;
+        payFromScreen(other);
+        ASSERT_EQ(CountSaleLines(), 0);
+        mainCommit_ = db::fault::lastCommittedRunOf(QStringLiteral("sale-write")).commits.value(1);
+        freezeSale(true, QStringLiteral("%1%2").arg(hour).arg(QStringLiteral("0030")));
+        onCredit = false;
+        printer.take();
+        asked = 0;
+        c.finish();
+        EXPECT_EQ(asked, credit ? 0 : 1);
+        EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
+        ASSERT_EQ(CountSaleLines(), 0);
+        const int mainNo = db::fieldInt(
+            goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?"), {frozen}));
+        const int otherNo = db::fieldInt(
+            goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?"), {other}));
+        ASSERT_NE(mainNo, otherNo);
+
+        const escpos::Result receipt = printer.take();
+        ASSERT_TRUE(receipt.ok()) << receipt.error.toStdString();
+        const QStringList printed = PrinterCapture::outline(receipt);
+        EXPECT_EQ(printed.size(), credit ? 1 : 2) << printed.join(u',').toStdString();
+        EXPECT_EQ(printed.front() == QStringLiteral("drawer"), !credit);
+        ASSERT_TRUE(printed.back().startsWith(QStringLiteral("barcode ")));
+        const QString id = printed.back().mid(8);
+        EXPECT_EQ(id.left(12), QStringLiteral("261212%1").arg(mainNo, 6, 10, QChar(u'0')));
+        const QStringList text = escpos::lines(receipt);
+        for (const char* line : c.lines) {
+            const QString l = QString::fromUtf8(line);
+            const QString label = l.section(u'|', 0, 0), amount = l.section(u'|', 1);
+            EXPECT_TRUE(std::any_of(text.begin(), text.end(),
+                                    [&](const QString& t) {
+                                        return t.startsWith(label) && t.mid(label.size()).trimmed().startsWith(amount);
+                                    }))
+                << line << "\n"
+                << text.join(u'\n').toStdString();
+        }
+
+        // The receipt's number returns the sale finished as written.
+        cashDialog = payWith(c.pay == Pay::Card);
+        sale->errors.clear();
+        const SeekOutcome out = RunSeekPanel(5, id, SeekSlipKind::None);
+        EXPECT_EQ(out.message, QString());
+        EXPECT_TRUE(sale->errors.empty()) << sale->errors.front().toStdString();
+        EXPECT_EQ(mainRows(QStringLiteral("PanBack"), QStringLiteral("PbkWrtTime = ?"), {frozen}), 1);
+        EXPECT_EQ(mainRows(QStringLiteral("PanBack"), QStringLiteral("PbkWrtTime = ?"), {other}), 0);
+        GdsLineClear(0);
     }
 }
 
