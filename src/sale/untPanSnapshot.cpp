@@ -9,6 +9,7 @@
 #include "platform/db/Record.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -484,6 +485,9 @@ void StorePendingSale(int commit, bool withReceipt)
             ParkPendingSale();
         }
     }
+    // A return keeps the identity of the sale it returns with it (its record), also when stored again.
+    if (giCashMode == -1)
+        KeepReturnedSaleOfRecord(PanChitCsBuf, PanChitCsBuf3);
     deleteIntentRow(intentNo);
     if (withReceipt && !PanMoneyCsBuf.GcPmoMoney.isZero()) {
         TPanMoneyCs m = PanMoneyCsBuf;
@@ -514,6 +518,8 @@ void StorePendingSale(int commit, bool withReceipt)
     h.GiPctSss1 = recalled ? StrToLng(gsWdpDate) : 0;
     h.GiPctSss2 = recalled ? giWdpChtNo : 0;
     h.GiPctSss4 = recalled ? giWdpPosNo : 0;
+    if (giCashMode == -1)
+        PutReturnedSaleInIntent(h);
     KeyLinesToHeader(h);
     struct Restore {
         ~Restore()

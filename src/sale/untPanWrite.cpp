@@ -1168,8 +1168,11 @@ int ResumePendingSale()
     giCashCard1Done = cards / 10 == 1 ? 1 : 0;
     giCashCard2Done = cards % 10 == 1 ? 1 : 0;
     giCashWriteBegun = h.GiPctCommit >= kSaleWriteBegun ? 1 : 0;
-    // The held slip the sale was recalled from: closed when the resumed sale is written.
-    if (h.GiPctSss2 != 0) {
+    // A return's record: the identity of the sale it returns. A sale's: the held slip it was
+    // recalled from, closed when the resumed sale is written.
+    if (giCashMode == -1)
+        TakeReturnedSaleFromIntent(h);
+    else if (h.GiPctSss2 != 0) {
         gsWdpDate = QString::number(h.GiPctSss1);
         giWdpChtNo = h.GiPctSss2;
         giWdpPosNo = h.GiPctSss4;

@@ -12,6 +12,9 @@
 #include "sale/untPanWrite.h"
 
 #include <QDebug>
+#include <QRegularExpression>
+
+#include <vector>
 
 namespace {
 
@@ -24,7 +27,60 @@ struct ReturnedSale {
     int chtNo = 0;
 };
 
-ReturnedSale kept;
+// The identities of the sales whose returns this run began or resumed, by returned slip (the
+// latest per slip; a few kept).
+std::vector<ReturnedSale> kept;
+constexpr std::size_t kKeptReturns = 16;
+
+bool sameSlip(const ReturnedSale& r, const QString& date, int chtNo)
+{
+    return r.chtNo == chtNo && StrToLng(FullDate8(r.date)) == StrToLng(FullDate8(date));
+}
+
+void keep(const ReturnedSale& r)
+{
+    if (r.wrtTime.isEmpty())
+        return;
+    std::erase_if(kept, [&r](const ReturnedSale& k) { return sameSlip(k, r.date, r.chtNo); });
+    if (kept.size() >= kKeptReturns)
+        kept.erase(kept.begin());
+    kept.push_back(r);
+}
+
+// The identity kept for the returned slip of that date and number; none when none is.
+ReturnedSale keptFor(const QString& date, int chtNo)
+{
+    for (const ReturnedSale& k : kept)
+        if (sameSlip(k, date, chtNo))
+            return k;
+    return {};
+}
+
+// The identity the intents of the return with that write date and time keep for the returned
+// slip (its date YYYYMMDD and number); none for an intent of an older version.
+ReturnedSale fromRecord(const QString& wrtDate, const QString& wrtTime, const QString& date, int chtNo)
+{
+    ReturnedSale r;
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctSss4, PctSss1, PctSss2 FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND "
+                       "PctDay = 0 AND PctChtNo <= 0 AND PctJunsong = -1 AND PctWrtDate = ? AND PctWrtTime = ? AND "
+                       "PctSss9 = ? AND PctOnLineChk = ? AND PctSss4 > 0 ORDER BY PctChtNo DESC"),
+        {wrtDate, wrtTime, StrToLng(FullDate8(date)), chtNo});
+    if (rs.rows().empty())
+        return r;
+    const QVariantList& row = rs.rows().front();
+    r = {db::fieldInt(row.value(0)), QString::number(db::fieldInt(row.value(1))),
+         QStringLiteral("%1").arg(db::fieldInt(row.value(2)), 6, 10, QChar(u'0')), date, chtNo};
+    return r;
+}
+
+// An identity the record's columns hold as it is: a date of eight digits, a time of six.
+bool recordable(const ReturnedSale& r)
+{
+    static const QRegularExpression date(QStringLiteral("^[1-9][0-9]{7}$"));
+    static const QRegularExpression time(QStringLiteral("^[0-9]{6}$"));
+    return r.posNo > 0 && date.match(r.wrtDate).hasMatch() && time.match(r.wrtTime).hasMatch();
+}
 
 bool onMain() { return giDbOnLine == 1 && !goMainConn.isAliasOf(goPosConn); }
 
@@ -122,13 +178,47 @@ QString ReturnNotFoundText(const QString& date, int chtNo)
 
 void KeepReturnedSale(const TPanChitCs& sale)
 {
-    kept = {sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime, sale.GsPctDate, sale.GoPctChtNo};
+    keep({sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime, sale.GsPctDate, sale.GoPctChtNo});
+}
+
+void ForgetReturnedSales() { kept.clear(); }
+
+void KeepReturnedSaleOfRecord(const TPanChitCs& ret, const TPanChitCs& returned)
+{
+    keep(fromRecord(ret.GsPctWrtDate, ret.GsPctWrtTime, returned.GsPctDate, returned.GoPctChtNo));
+}
+
+void PutReturnedSaleInIntent(TPanChitCs& intent)
+{
+    const ReturnedSale r = keptFor(QString::number(intent.GiPctSss9), intent.GiPctOnLineChk);
+    if (r.wrtTime.isEmpty())
+        return;
+    if (!recordable(r)) {
+        qWarning().noquote() << QStringLiteral("the return %1 %2: the returned sale's identity %3 %4 does not fit its "
+                                               "intent; the write looks it up in the journal")
+                                    .arg(intent.GsPctWrtDate, intent.GsPctWrtTime, r.wrtDate, r.wrtTime);
+        return;
+    }
+    intent.GiPctSss4 = r.posNo;
+    intent.GiPctSss1 = StrToLng(r.wrtDate);
+    intent.GiPctSss2 = StrToLng(r.wrtTime);
+}
+
+void TakeReturnedSaleFromIntent(const TPanChitCs& intent)
+{
+    if (intent.GiPctSss4 <= 0)
+        return;
+    keep({intent.GiPctSss4, QString::number(intent.GiPctSss1),
+          QStringLiteral("%1").arg(intent.GiPctSss2, 6, 10, QChar(u'0')), QString::number(intent.GiPctSss9),
+          intent.GiPctOnLineChk});
 }
 
 void WriteReturnLink(const TPanChitCs& ret, const TPanChitCs& returned)
 {
-    ReturnedSale r = kept;
-    if (r.date != returned.GsPctDate || r.chtNo != returned.GoPctChtNo || r.wrtTime.isEmpty())
+    ReturnedSale r = fromRecord(ret.GsPctWrtDate, ret.GsPctWrtTime, returned.GsPctDate, returned.GoPctChtNo);
+    if (r.wrtTime.isEmpty())
+        r = keptFor(returned.GsPctDate, returned.GoPctChtNo);
+    if (r.wrtTime.isEmpty())
         r = fromJournal(returned);
     if (r.wrtTime.isEmpty()) {
         qWarning().noquote() << QStringLiteral("the return %1 of slip %2-%3: the sale's identity is unknown, no row in "

@@ -43,10 +43,30 @@ QString ReturnNotFoundText(const QString& date, int chtNo);
 // Keeps the identity of the sale about to be returned (the payment of a return gives the header
 // the return's own identity before the write).
 void KeepReturnedSale(const TPanChitCs& sale);
+// Forgets every identity kept in memory, as a new run of the program starts: what is left of an
+// earlier return is its record.
+void ForgetReturnedSales();
+
+// The return's record: its intent (the zero-key header the payment stores before anything is
+// approved or written) keeps the returned sale's identity beside the returned slip's date and
+// number (PctSss9, PctOnLineChk): the counter in PctSss4, the write date in PctSss1 (YYYYMMDD) and
+// the write time in PctSss2 (HHMMSS), so that every write of the return, also after a restart,
+// writes the row of the journal of returns from it.
+//
+// Inside the intent's POS transaction, before the return's intent is replaced: the identity a
+// stored intent of the return `ret` (its own write date and time) keeps for the slip `returned`
+// becomes the kept one.
+void KeepReturnedSaleOfRecord(const TPanChitCs& ret, const TPanChitCs& returned);
+// The intent header of a return about to be stored takes the kept identity of the sale of its
+// returned slip (none when none is kept for that slip).
+void PutReturnedSaleInIntent(TPanChitCs& intent);
+// The intent header of a return as read: its returned sale's identity becomes the kept one.
+void TakeReturnedSaleFromIntent(const TPanChitCs& intent);
 
 // Inside the return's write, on goMainConn (the main database online, the POS database's queue
 // offline): the row of the journal of returns for the return `ret` of the slip `returned` (the
 // slip's date and number as PanChitCsBuf3 keeps them). The returned sale's identity is the one
-// kept by KeepReturnedSale for that slip, else this counter's journal's. A row the connection
-// already holds for the sale (or its key refusing the row) fails the write with ReturnTakenText.
+// the return's intent keeps, else the one kept by KeepReturnedSale for that slip, else this
+// counter's journal's (an intent of an older version). A row the connection already holds for the
+// sale (or its key refusing the row) fails the write with ReturnTakenText.
 void WriteReturnLink(const TPanChitCs& ret, const TPanChitCs& returned);

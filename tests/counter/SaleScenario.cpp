@@ -42,6 +42,7 @@
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
@@ -271,6 +272,7 @@ private:
     {
         ResetSaleState();
         ResetJournal();
+        ForgetReturnedSales();
         gCash = CashContext{};
         giPayBusy = 0;
         gsPayWatDate.clear();

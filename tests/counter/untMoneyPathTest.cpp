@@ -35,6 +35,7 @@
 #include "sale/untPanSlip.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
+#include "sale/untReturnLink.h"
 #include "sale/untSaleTotals.h"
 #include "support/ColumnOracle.h"
 
@@ -741,6 +742,7 @@ protected:
         GdsLineClear(0);
         gsSaleWrtDate.clear();
         gsSaleWrtTime.clear();
+        ForgetReturnedSales();
         gCash = CashContext{};
         giPayBusy = 0;
         giCashResume = 0;

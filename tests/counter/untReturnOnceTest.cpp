@@ -284,6 +284,75 @@ TEST_P(ReturnOnce, ACountersOwnWaitingReturnRefusesTheSaleAndEndsAsReturnedAlrea
     gfnShowMessage = {};
 }
 
+// Counter 3 returns counter 2's sale and the answer of the main commit is lost (the commit landed,
+// or never reached the server); the counter is switched off and on, and the start resumes the
+// return: online, or offline and queued until the send. Either way the shop's journal of returns
+// names the sale once, for the return main holds, and counter 2 is refused the same receipt.
+TEST_P(ReturnOnce, AReturnResumedAfterARestartKeepsItsRowInTheJournalOfReturns)
+{
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    // A first return, to learn the writer's main commit.
+    const QString warm = sellOn2(QStringLiteral("090000"), 2);
+    counter(3, QStringLiteral("090500"));
+    ASSERT_EQ(returnBy(warm), QString());
+    const int mainCommit = db::fault::lastCommittedRunOf(QStringLiteral("sale-write")).commits.value(1);
+    ASSERT_GT(mainCommit, 0);
+
+    using A = db::fault::Action;
+    const struct {
+        A action;
+        bool offline;  // the counter starts again without the main database
+    } cases[] = {
+        {A::UnknownLost, false}, {A::UnknownOutcome, false}, {A::UnknownLost, true}, {A::UnknownOutcome, true}};
+    int hourNo = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2")
+                         .arg(c.action == A::UnknownLost ? QStringLiteral("lost") : QStringLiteral("landed"),
+                              c.offline ? QStringLiteral("offline") : QStringLiteral("online"))
+                         .toStdString());
+        const QString hour = QString::number(++hourNo);
+        const QString id = sellOn2(hour + QStringLiteral("0000"), 2);
+        const int returns = mainReturns() + 1;
+        const int links = mainRows(QStringLiteral("PanBack"));
+        counter(3, hour + QStringLiteral("1000"));
+        db::fault::arm(QStringLiteral("sale-write"), mainCommit, c.action);
+        ASSERT_EQ(returnBy(id), QString());
+        db::fault::disarm();
+        ASSERT_EQ(written.back(), false);
+
+        // The counter is switched off and on: nothing of memory is left.
+        ForgetReturnedSales();
+        gCash = CashContext{};
+        counter(3, hour + QStringLiteral("2000"), !c.offline);
+        EXPECT_TRUE(ResumeSaleAtStart());
+        EXPECT_EQ(written.back(), true);
+        if (c.offline) {
+            counter(3, hour + QStringLiteral("3000"));
+            EXPECT_EQ(startExchange(), QString());
+        }
+        EXPECT_EQ(mainReturns(), returns);
+        // Every return on main has its row, naming the sale it returned and itself.
+        EXPECT_EQ(
+            mainRows(QStringLiteral("PanBack B"),
+                     QStringLiteral(
+                         "EXISTS (SELECT 1 FROM PanChit S WHERE S.PctPosNo = B.PbkPosNo AND S.PctWrtDate = "
+                         "B.PbkWrtDate AND S.PctWrtTime = B.PbkWrtTime AND S.PctDate = B.PbkDate AND S.PctChtNo = "
+                         "B.PbkChtNo AND S.PctHab > 0) AND EXISTS (SELECT 1 FROM PanChit R WHERE R.PctPosNo = "
+                         "B.PbkRtnPosNo AND R.PctWrtDate = B.PbkRtnWrtDate AND R.PctWrtTime = B.PbkRtnWrtTime "
+                         "AND R.PctDate = B.PbkRtnDate AND R.PctHab < 0) AND B.PbkDate = ? AND B.PbkChtNo = ?"),
+                     {kToday, id.mid(6, 6).toInt()}),
+            1);
+        EXPECT_EQ(mainRows(QStringLiteral("PanBack")), links + 1);
+        EXPECT_EQ(posRows(QStringLiteral("PanBack")), 0);
+        EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")), 0);
+
+        // The same receipt at counter 2: refused, nothing refunded.
+        counter(2, hour + QStringLiteral("4000"));
+        EXPECT_EQ(returnBy(id), kReturnedAlready);
+        EXPECT_EQ(mainReturns(), returns);
+    }
+}
+
 TEST_P(ReturnOnce, OfflineACounterReturnsItsOwnSalesOnlyAndItsReturnsReachTheShop)
 {
     const QString first = sellOn2(QStringLiteral("100000"), 2);

@@ -4,7 +4,8 @@
 // (F12); counter 2, asked for the same, refuses it on the search panel; its closing counts the
 // sale and no return. A receipt whose number two counters printed (one of them offline, its sale
 // renumbered on the main database by the send) refunds the sale it was printed for, wherever it
-// is brought.
+// is brought. A return whose counter was switched off at its main commit keeps the receipt
+// returned once when the start resumes it.
 
 #include "e2e/ProgramDriver.h"
 #include "support/OwnCluster.h"
@@ -196,6 +197,70 @@ TEST_F(ReturnRoad, AReceiptIsReturnedOnceAcrossTheCounters)
         EXPECT_EQ(e2e::column(m, u"SELECT TemMnsCnt FROM TemData WHERE TemPosNo = 2"_s), QStringList{u"0"_s});
         EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanBack"_s), 1);
     }
+    ASSERT_TRUE(cashier::exitProgram(*p2));
+}
+
+// Counter 3 takes counter 2's sale back and is switched off at the return's main commit; started
+// again, it finishes the return its payment window resumes. The shop's journal of returns names
+// the sale, and counter 2 refuses the receipt.
+TEST_F(ReturnRoad, AReturnResumedAfterTheCounterWasSwitchedOffKeepsTheReceiptReturnedOnce)
+{
+    Shop& second = *second_;
+    Shop& third = *third_;
+    ASSERT_GE(plain.size(), 2);
+
+    auto p2 = std::make_unique<Program>(second);
+    ASSERT_TRUE(p2->started()) << p2->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p2)) << p2->output().toStdString();
+    const QString first = sellInCash(*p2, second, plain.mid(0, 1));
+    ASSERT_EQ(first.size(), 14) << returnScreen(*p2).toStdString();
+    const QString id = sellInCash(*p2, second, plain.mid(1, 1));
+    ASSERT_EQ(id.size(), 14) << returnScreen(*p2).toStdString();
+    ASSERT_TRUE(cashier::exitProgram(*p2));
+
+    // A first return, to learn the statements of the return's write.
+    auto p3 = std::make_unique<Program>(third);
+    ASSERT_TRUE(p3->started()) << p3->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p3));
+    ASSERT_NO_FATAL_FAILURE(refundBy(*p3, first));
+    QList<int> commits;
+    ASSERT_GT(p3->steps(u"sale-write"_s, &commits), 0);
+    ASSERT_GE(commits.size(), 2);
+    ASSERT_TRUE(cashier::exitProgram(*p3));
+
+    // The return of the second sale: the counter goes off just before its main commit.
+    p3 = std::make_unique<Program>(third, QStringList{u"KORVANE_FAULT=sale-write:%1"_s.arg(commits.at(1))});
+    ASSERT_TRUE(p3->started()) << p3->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p3));
+    returnBy(*p3, id);
+    ASSERT_TRUE(p3->waitModal(u"TCashFrm"_s)) << returnScreen(*p3).toStdString();
+    ASSERT_TRUE(p3->waitFocus(u"KibWriteBtn"_s));
+    p3->key(u"Return"_s);
+    ASSERT_TRUE(p3->waitEnd(60000) && p3->killedBySignal());
+    EXPECT_EQ(mainReturns(second), 1);
+
+    // Switched on again: the start resumes the return, and the cashier finishes it.
+    p3 = std::make_unique<Program>(third);
+    ASSERT_TRUE(p3->started()) << p3->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p3));
+    ASSERT_TRUE(p3->waitModal(u"TCashFrm"_s)) << returnScreen(*p3).toStdString();
+    ASSERT_TRUE(cashier::finishInCash(*p3)) << returnScreen(*p3).toStdString();
+    EXPECT_EQ(mainReturns(second), 2);
+    {
+        db::Connection m = second.main();
+        EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanBack B WHERE PbkPosNo = 2 AND PbkRtnPosNo = 3 AND EXISTS "
+                                u"(SELECT 1 FROM PanChit R WHERE R.PctPosNo = 3 AND R.PctWrtDate = B.PbkRtnWrtDate "
+                                u"AND R.PctWrtTime = B.PbkRtnWrtTime AND R.PctHab < 0)"_s),
+                  2);
+    }
+    ASSERT_TRUE(cashier::exitProgram(*p3));
+
+    // Counter 2 is asked for the same return: refused, nothing refunded.
+    p2 = std::make_unique<Program>(second);
+    ASSERT_TRUE(p2->started());
+    ASSERT_TRUE(cashier::logOn(*p2));
+    ASSERT_NO_FATAL_FAILURE(refusedBy(*p2, id, kReturnedAlready));
+    EXPECT_EQ(mainReturns(second), 2);
     ASSERT_TRUE(cashier::exitProgram(*p2));
 }
 
