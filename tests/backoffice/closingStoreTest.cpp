@@ -683,8 +683,8 @@ TEST_P(ClosingStore, DepositsStoredAndJournalledTogether)
 }
 
 // A deposit whose main commit's answer was lost (the commit landed, or it never reached the
-// server), then what comes next: the cashier's second "확인", a restart, or the counter offline
-// (the second "확인" or a restart there) and the send once it is back, whose own answer may be
+// server; or the counter's commit failed after main's), then what comes next: the cashier's second "확인", a restart,
+// or the counter offline (the second "확인" or a restart there) and the send once it is back, whose own answer may be
 // lost too. Whatever the order, the main database ends with one journal row and one attempt row
 // for it, the counter with one open deposit and nothing queued, and the closing counts it once.
 TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
@@ -699,6 +699,7 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
         Action fault;
         Next next;
         Action sendFault = Action::None;
+        CommitOf at = CommitOf::Main;
     } cases[] = {
         {"landed, second press", Action::UnknownOutcome, Next::SecondPress},
         {"landed, restart", Action::UnknownOutcome, Next::Restart},
@@ -711,6 +712,10 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
         {"lost, offline, the send's commit landed unseen", Action::UnknownLost, Next::OfflineRestart,
          Action::UnknownOutcome},
         {"lost, offline, the send's commit lost", Action::UnknownLost, Next::OfflineSecondPress, Action::UnknownLost},
+        {"the counter's commit failed after main's, second press", Action::Fail, Next::SecondPress, Action::None,
+         CommitOf::PosAfterMain},
+        {"the counter's commit failed after main's, offline restart", Action::Fail, Next::OfflineRestart, Action::None,
+         CommitOf::PosAfterMain},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -719,7 +724,7 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
         for (const char* table : {"PosLogs", "PanAttempt"})
             goMainConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
 
-        armAtCommit(CommitOf::Main, c.fault, QStringLiteral("deposit-write"));
+        armAtCommit(c.at, c.fault, QStringLiteral("deposit-write"));
         try {
             SaveDeposit(Currency(50000));
             ADD_FAILURE() << "the lost answer was not told";
