@@ -188,6 +188,8 @@ void TDepositFrm::FormShow()
     KibTextTxt->clear();
     amount_ = {};
     password_ = ReadDepositPassword();
+    // A deposit whose write was not confirmed is booked (or dropped) before the list is read.
+    SettleDeposits();
 }
 
 void TDepositFrm::FormActivate()
@@ -266,11 +268,14 @@ void TDepositFrm::KibEnterBtnClick()
         KibExitBtn->setFocus(Qt::OtherFocusReason);
         return;
     }
+    QString told;
     {
         platform::ui::BusyCursor busy;
-        SaveDeposit(amount_);
+        told = SaveDeposit(amount_);
     }
     RefreshDepositList();
+    if (!told.isEmpty())
+        platform::ui::messageBox(told, windowTitle(), platform::ui::MessageKind::Information, this);
     amount_ = {};
     KibTextTxt->clear();
     KibExitBtn->setFocus(Qt::OtherFocusReason);

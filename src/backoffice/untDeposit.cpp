@@ -4,10 +4,17 @@
 #include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "journal/untAttempt.h"
+#include "journal/untDataRecSend.h"
+#include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "platform/CaughtError.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
-#include "platform/db/WriteBoth.h"
-#include "sale/untEventLog.h"
+#include "records/untChtType.h"
+#include "sale/untIntent.h"
+
+#include <QDebug>
 
 #include <stdexcept>
 
@@ -43,25 +50,268 @@ std::vector<DepositRow> ReadDepositList()
 
 TypedAmount ReadDepositAmount(const QString& text) { return ReadTypedAmount(text, kCashEntryMax, true); }
 
-void SaveDeposit(Currency amount)
+namespace {
+
+// The marker of a deposit booked on the counter while offline: its journal row and attempt row
+// wait in the queue, and the record names them for the send.
+constexpr int kDepositQueued = 300;
+
+const QString kDepositTitle = QStringLiteral("중간입금");
+
+// One attempt of a deposit, as it was built when the cashier pressed "확인".
+struct DepositRecord {
+    qint64 attNo = 0;
+    int marker = 0;
+    int year = 0;
+    int mon = 0;
+    int day = 0;
+    QString date;
+    int posNo = 0;
+    Currency psnKey;
+    Currency gum;
+    QString wrtDate;
+    QString wrtTime;
+    QString log;
+
+    // The same deposit as another press: the same cashier and amount.
+    bool sameDeposit(const DepositRecord& o) const { return psnKey == o.psnKey && gum == o.gum; }
+    // Over the journal row it writes on the main database.
+    QString digest() const
+    {
+        return AttemptDigest(QStringList{date, wrtTime, QString::number(posNo), psnKey.toString(),
+                                         QStringLiteral("905"), kDepositTitle, log, gum.toString()}
+                                 .join(u'|'));
+    }
+};
+
+Intent depositIntent(qint64 attNo)
+{
+    return {QStringLiteral("DepAddCs"), QStringLiteral("DadCommit"), QStringLiteral("DadAttNo = ?"), {attNo}};
+}
+
+DepositRecord buildRecord(Currency amount)
+{
+    DepositRecord r;
+    r.year = giWorkYear;
+    r.mon = giWorkMon;
+    r.day = giWorkDay;
+    r.date = YmdToStr8(giWorkYear, giWorkMon, giWorkDay);
+    r.posNo = giSetPosNo;
+    r.psnKey = gcLogPsnKey;
+    r.gum = amount;
+    r.wrtDate = r.date;
+    r.wrtTime = gsWorkTime;
+    r.log = QStringLiteral("입금금액:") + amount.toString();
+    return r;
+}
+
+void insertIntent(const DepositRecord& r)
+{
+    goPosConn.execute(QStringLiteral("INSERT INTO DepAddCs (DadAttNo, DadCommit, DadYear, DadMon, DadDay, DadDate, "
+                                     "DadPosNo, DadPsnKey, DadGum, DadWrtDate, DadWrtTime, DadLog, DadLogSeq) VALUES "
+                                     "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                      {r.attNo, r.marker, r.year, r.mon, r.day, r.date, r.posNo, db::toDb(r.psnKey), db::toDb(r.gum),
+                       r.wrtDate, r.wrtTime, r.log});
+}
+
+// The deposits kept, the oldest first.
+std::vector<DepositRecord> keptRecords()
+{
+    std::vector<DepositRecord> out;
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT DadAttNo, DadCommit, DadYear, DadMon, DadDay, DadDate, DadPosNo, DadPsnKey, DadGum, "
+                       "DadWrtDate, DadWrtTime, DadLog FROM DepAddCs ORDER BY DadAttNo"));
+    for (const QVariantList& v : rs.rows()) {
+        DepositRecord r;
+        r.attNo = v.value(0).toLongLong();
+        r.marker = db::fieldInt(v.value(1));
+        r.year = db::fieldInt(v.value(2));
+        r.mon = db::fieldInt(v.value(3));
+        r.day = db::fieldInt(v.value(4));
+        r.date = db::fieldText(v.value(5)).trimmed();
+        r.posNo = db::fieldInt(v.value(6));
+        r.psnKey = db::fieldMoney(v.value(7));
+        r.gum = db::fieldMoney(v.value(8));
+        r.wrtDate = db::fieldText(v.value(9)).trimmed();
+        r.wrtTime = db::fieldText(v.value(10)).trimmed();
+        r.log = db::fieldText(v.value(11)).trimmed();
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The counter's side: the open deposit the cashier's list and closing count.
+void insertDepositRow(const DepositRecord& r)
+{
+    ClearTemDepsCs();
+    TTemDepsCs& d = TemDepsCsBuf;
+    d.GiTmdYear = r.year;
+    d.GiTmdMon = r.mon;
+    d.GiTmdDay = r.day;
+    d.GsTmdDate = r.date;
+    d.GiTmdPosNo = r.posNo;
+    d.GcTmdPsnKey = r.psnKey;
+    d.GcTmdGum = r.gum;
+    d.GsTmdWrtDate = r.wrtDate;
+    d.GsTmdWrtTime = r.wrtTime;
+    InsertTemDepsCs();
+}
+
+// The journal row (905) through the main connection, as the record has it. Offline it is queued
+// to go with its attempt; its sequence number is returned.
+int insertJournalRow(const DepositRecord& r, bool online)
+{
+    ClearPosLogsWr();
+    TPosLogs& l = PosLogsWrBuf;
+    l.GiPlgYear = r.year;
+    l.GiPlgMon = r.mon;
+    l.GiPlgDay = r.day;
+    l.GsPlgDate = r.date;
+    l.GsPlgTime = r.wrtTime;
+    l.GiPlgPosNo = r.posNo;
+    l.GcPlgPsnKey = r.psnKey;
+    l.GiPlgSel = 905;
+    l.GsPlgText1 = r.log;
+    l.GsPlgText2 = kDepositTitle;
+    l.GiPlgSss1 = online ? 1 : kQueuedWithAttempt;
+    InsertPosLogs(0);
+    return PosLogsWrBuf.GiPlgSeq;
+}
+
+// Both sides written from the record, in one transaction on each: online the journal row and the
+// attempt row on the main database, the deposit on the counter's, the record gone; offline all of
+// it on the counter's, the record kept as the queue's link. `downgrade`: a failure before the
+// main commit marks the record as never having reached it.
+void writeRecord(const DepositRecord& r, bool downgrade)
+{
+    db::fault::Phase phase(QStringLiteral("deposit-write"));
+    const Intent intent = depositIntent(r.attNo);
+    const bool online = giDbOnLine == 1 && !goMainConn.isAliasOf(goPosConn);
+    IntentDowngrade taken(intent, downgrade);
+    BothTransactions both;
+    const int seq = insertJournalRow(r, online);
+    if (AttemptRowsOnMainSide())
+        WritePanAttempt({r.posNo, static_cast<decltype(PanAttemptRow::attNo)>(r.attNo),
+                         static_cast<int>(AttemptKind::Deposit), r.year, r.mon, r.day, 0, r.digest(), r.wrtDate,
+                         r.wrtTime});
+    insertDepositRow(r);
+    if (online)
+        DeleteIntent(intent);
+    else
+        goPosConn.execute(QStringLiteral("UPDATE DepAddCs SET DadCommit = ?, DadLogSeq = ? WHERE DadAttNo = ?"),
+                          {kDepositQueued, seq, r.attNo});
+    taken.disarm();
+    CommitAgainstIntent(both, intent);
+}
+
+// Whether the attempt landed on the main database, asked by its number (a main database without
+// PanAttempt: by its journal row).
+AttemptOutcome outcomeOnMain(const DepositRecord& r)
+{
+    if (AttemptRowsOnMainSide()) {
+        return OwnAttemptOnMain(r.attNo, r.digest(), QStringLiteral("deposit"));
+    }
+    try {
+        const QString table = QStringLiteral("PosLogs") + MainTableSuffix(QStringLiteral("PosLogs"), r.year, r.mon);
+        const QVariant n = goMainConn.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                QStringLiteral(" WHERE PlgYear = ? AND PlgMon = ? AND PlgDay = ? AND PlgTime = ? AND PlgPosNo = ? "
+                               "AND PlgPsnKey = ? AND PlgSel = 905 AND PlgText1 = ?"),
+            {r.year, r.mon, r.day, r.wrtTime, r.posNo, db::toDb(r.psnKey), r.log});
+        return db::fieldInt(n) > 0 ? AttemptOutcome::OnMain : AttemptOutcome::Absent;
+    } catch (const std::exception&) {
+        platform::logCaughtError("looking up a deposit on the main database");
+        return AttemptOutcome::Unknown;
+    }
+}
+
+enum class Settled { Finished, Dropped, Queued, Waiting };
+
+// A kept deposit taken as far as it can go now. One whose write never reached the main
+// database's commit was told failed: dropped. One whose outcome was not seen was told it will be
+// booked once: on the main database already, only the counter's side is written; absent, it is
+// written as the same attempt (offline into the queue, where the send looks it up by its number
+// again); while the main database cannot say, it waits.
+Settled settle(const DepositRecord& r) noexcept
+{
+    try {
+        const Intent intent = depositIntent(r.attNo);
+        if (r.marker >= kDepositQueued)
+            return Settled::Queued;
+        if (r.marker < kSaleOutcomeUnknown) {
+            DeleteIntent(intent);
+            return Settled::Dropped;
+        }
+        const bool online = giDbOnLine == 1 && !goMainConn.isAliasOf(goPosConn);
+        switch (online ? outcomeOnMain(r) : AttemptOutcome::Absent) {
+        case AttemptOutcome::Unknown:
+            return Settled::Waiting;
+        case AttemptOutcome::Absent:
+            writeRecord(r, false);
+            return Settled::Finished;
+        case AttemptOutcome::OnMain:
+            break;
+        }
+        db::Transaction pos(goPosConn);
+        insertDepositRow(r);
+        DeleteIntent(intent);
+        pos.commit();
+        return Settled::Finished;
+    } catch (const std::exception&) {
+        platform::logCaughtError("settling a deposit whose write was not finished");
+        return Settled::Waiting;
+    }
+}
+
+QString bookedEarlierText(Currency gum)
+{
+    return QStringLiteral("* 확인되지 않았던 중간입금 %1원이 한 번 기록되었습니다 : 새 입금이면 다시 [확인] 하세요 !")
+        .arg(CurToMoneyStr(1, gum));
+}
+
+}  // namespace
+
+QString SaveDeposit(Currency amount)
 {
     if (CurAbs(amount) > Currency::fromWhole(kCashEntryMax))
         throw std::invalid_argument(AmountRefusalText(AmountRefusal::TooLarge).toStdString());
-    db::WriteBoth(
-        goMainConn, goPosConn, [] { return giDbOnLine; },
+    DepositRecord r = buildRecord(amount);
+    // An earlier press whose outcome was not seen comes first: for the same cashier and amount it
+    // is this one (the cashier's second "확인" after a lost answer).
+    for (const DepositRecord& earlier : keptRecords()) {
+        const Settled s = settle(earlier);
+        if (!earlier.sameDeposit(r))
+            continue;
+        if (s == Settled::Waiting)
+            throw db::DbError(UnconfirmedDepositText);
+        if (s == Settled::Finished)
+            return bookedEarlierText(earlier.gum);
+    }
+    WriteAsAttempt(
+        [&](qint64 attNo, int marker) {
+            r.attNo = attNo;
+            r.marker = marker;
+            insertIntent(r);
+            return depositIntent(r.attNo);
+        },
         [&] {
-            ClearTemDepsCs();
-            TTemDepsCs& d = TemDepsCsBuf;
-            d.GiTmdYear = giWorkYear;
-            d.GiTmdMon = giWorkMon;
-            d.GiTmdDay = giWorkDay;
-            d.GsTmdDate = YmdToStr8(giWorkYear, giWorkMon, giWorkDay);
-            d.GiTmdPosNo = giSetPosNo;
-            d.GcTmdPsnKey = gcLogPsnKey;
-            d.GcTmdGum = amount;
-            d.GsTmdWrtDate = d.GsTmdDate;
-            d.GsTmdWrtTime = gsWorkTime;
-            InsertTemDepsCs();
-            WritePosLog(905, QStringLiteral("중간입금"), QStringLiteral("입금금액:") + amount.toString());
-        });
+            writeRecord(r, true);
+            return true;
+        },
+        UnconfirmedDepositText);
+    return {};
+}
+
+int SettleDeposits() noexcept
+{
+    try {
+        int waiting = 0;
+        for (const DepositRecord& r : keptRecords())
+            if (settle(r) == Settled::Waiting)
+                ++waiting;
+        return waiting;
+    } catch (const std::exception&) {
+        platform::logCaughtError("reading the deposits left unfinished");
+        return -1;
+    }
 }

@@ -34,9 +34,25 @@ std::vector<DepositRow> ReadDepositList();
 // way (the field shows the largest with its commas).
 TypedAmount ReadDepositAmount(const QString& text);
 
+// Told when a deposit whose earlier attempt may be on the main database cannot be confirmed there
+// yet: it is booked once, when the main database answers; the same deposit is not taken again.
+inline const QString UnconfirmedDepositText =
+    QStringLiteral("* 중간입금 기록 확인불가 : 메인DB 연결 후 한 번만 기록됩니다 !");
+
 // Stores a deposit of the amount (any non-zero amount, negative ones too) for the logged-on
-// cashier at the work date and time, and journals it (905 "중간입금"), both or neither: a
-// deposit that cannot be stored (a database error, no work date) throws and nothing is
-// journalled; so does an amount beyond kCashEntryMax (the cashier's message). Leaves the stored
-// row in TemDepsCsBuf.
-void SaveDeposit(Currency amount);
+// cashier at the work date and time, and journals it (905 "중간입금"), both or neither, as an
+// attempt: its record (DepAddCs) is committed on the counter first and both databases are
+// written from it alone, the journal row with its PanAttempt row in one main transaction (offline
+// both wait in the queue for the send). A deposit that cannot be stored (a database error, no
+// work date) throws and nothing is journalled; so does an amount beyond kCashEntryMax (the
+// cashier's message). A write whose outcome was not seen throws UnconfirmedDepositText and is
+// settled later, once. An earlier such deposit of the same cashier and amount is settled first and
+// taken as this one when it is booked now: the text returned tells the cashier so (empty: the
+// amount was stored by this call). Leaves the stored row in TemDepsCsBuf.
+QString SaveDeposit(Currency amount);
+
+// The deposits left by a failed commit or an earlier run, taken as far as they can go: found on
+// the main database, only the counter's side is written; known absent, written as the same
+// attempt (offline into the queue); never having reached the main commit, dropped. Returns how
+// many still wait for the main database. Failures are logged.
+int SettleDeposits() noexcept;

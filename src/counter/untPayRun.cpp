@@ -1,5 +1,6 @@
 #include "counter/untPayRun.h"
 
+#include "backoffice/untDeposit.h"
 #include "backoffice/untPanHelp.h"
 #include "counter/untCustomerSel.h"
 #include "counter/untDisplayCst.h"
@@ -736,6 +737,7 @@ void SettleOnTimer() noexcept
             if (!ParkedSales().empty())
                 SettleOpenSales();
             SettleSlipPoints();
+            SettleDeposits();
         }
     } catch (...) {
         platform::logCaughtError("settling on the timer");

@@ -1,5 +1,6 @@
 #include "counter/untSdiMain.h"
 
+#include "backoffice/untDeposit.h"
 #include "backoffice/untTerminate.h"
 #include "counter/untDisplayCst.h"
 #include "counter/untPayRun.h"
@@ -272,6 +273,7 @@ bool ResumeSaleAtStart()
         callHook(gSaleHooks.showError, TakeSettledClosingNotice());
     FinishResumedCashReceipt();
     SettleSlipPoints();
+    SettleDeposits();
     // A request to a payment terminal whose outcome the last run never kept: journalled, and the
     // cashier checks the terminal before paying again.
     const QString unknownJobs = ReportUnknownVanJobs();

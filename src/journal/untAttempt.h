@@ -27,6 +27,7 @@ enum class AttemptKind {
     CreditPayment = 4,
     SlipReceipt = 5,
     SlipPoints = 6,
+    Deposit = 7,
 };
 
 struct PanAttemptRow {

@@ -94,6 +94,18 @@ const db::ColumnSpec kPntAddCs[] = {
     {u"PadWrtTime", Char, 8, NL}, {u"PadLog", Char, 100, NL},
 };
 
+// A mid-day deposit, kept from the moment it is committed to until both databases hold it: the
+// attempt number and its marker (300: booked on the counter while offline, its journal row and
+// attempt row waiting in the queue), the work day, counter, cashier and amount, the write date and
+// time, the journal row's detail and, once queued, its sequence number.
+const db::ColumnSpec kDepAddCs[] = {
+    {u"DadAttNo", BigInt, 0, NN}, {u"DadCommit", Int, 0, NL},    {u"DadYear", Int, 0, NL},
+    {u"DadMon", Int, 0, NL},      {u"DadDay", Int, 0, NL},       {u"DadDate", Char, 8, NL},
+    {u"DadPosNo", Int, 0, NL},    {u"DadPsnKey", BigInt, 0, NL}, {u"DadGum", Money, 0, NL},
+    {u"DadWrtDate", Char, 8, NL}, {u"DadWrtTime", Char, 8, NL},  {u"DadLog", Char, 100, NL},
+    {u"DadLogSeq", Int, 0, NL},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -237,6 +249,13 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 61, u"PntAddCs", kPntAddCs);
         t.keys = {PrimaryKey(u"PK_PntAddCs", {u"PadAttNo"})};
+        t.onMain = false;
+    }
+
+    // 62 DepAddCs: the counter's own: mid-day deposits whose write is not finished
+    {
+        TableDef& t = AddTable(out, 62, u"DepAddCs", kDepAddCs);
+        t.keys = {PrimaryKey(u"PK_DepAddCs", {u"DadAttNo"})};
         t.onMain = false;
     }
 

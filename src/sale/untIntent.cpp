@@ -1,8 +1,11 @@
 #include "sale/untIntent.h"
 
 #include "foundation/untDbConnect.h"
+#include "foundation/untSetup.h"
 #include "platform/CaughtError.h"
 #include "platform/db/Record.h"
+
+#include <QDebug>
 
 BothTransactions::BothTransactions()
 {
@@ -108,4 +111,48 @@ void CommitAgainstIntent(BothTransactions& both, const Intent& intent)
             markOutcomeUnknown(intent);
         throw;
     }
+}
+
+bool WriteAsAttempt(const std::function<Intent(qint64 attNo, int marker)>& keep, const std::function<bool()>& write,
+                    const QString& unconfirmed)
+{
+    KeepAttemptNoSequence();
+    Intent intent;
+    {
+        db::Transaction pos(goPosConn);
+        intent = keep(TakeAttemptNo(), NextIntentMarker(-1));
+        pos.commit();
+    }
+    try {
+        return write();
+    } catch (const db::DbError&) {
+        // Known not to have reached the main database: nothing happened, and the intent goes.
+        // Otherwise it waits for the main database to tell.
+        int marker = kSaleOutcomeUnknown;
+        try {
+            marker = IntentMarker(intent);
+            if (marker >= 0 && marker < kSaleOutcomeUnknown)
+                DeleteIntent(intent);
+        } catch (const std::exception&) {
+            platform::logCaughtError("looking at the intent of a write that failed");
+        }
+        if (marker >= kSaleOutcomeUnknown) {
+            platform::logCaughtError("a write of unknown outcome, kept for the settle");
+            throw db::DbError(unconfirmed);
+        }
+        throw;
+    }
+}
+
+AttemptOutcome OwnAttemptOnMain(qint64 attNo, const QString& digest, const QString& what)
+{
+    const AttemptOnMain a = LookUpAttemptOnMain(giSetPosNo, attNo);
+    if (a.outcome != AttemptOutcome::OnMain || a.digest == digest)
+        return a.outcome;
+    qWarning().noquote() << QStringLiteral("the %1 attempt %2 is on the main database with other rows: digest %3 "
+                                           "there, %4 here; left waiting")
+                                .arg(what)
+                                .arg(attNo)
+                                .arg(a.digest, digest);
+    return AttemptOutcome::Unknown;
 }

@@ -7,10 +7,13 @@
 // tell). The write's POS transaction deletes the intent, so an intent gone after a failed commit
 // means the write happened.
 
+#include "journal/untAttempt.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 // The intent markers (added to a sale intent's card flags 0, 1, 10, 11).
 inline constexpr int kSaleWriteBegun = 100;
@@ -74,3 +77,17 @@ private:
 // the intent is gone happened after all (the POS commit is the last step); otherwise an
 // unknown outcome is marked in the intent and the error goes up.
 void CommitAgainstIntent(BothTransactions& both, const Intent& intent);
+
+// A money action kept on the counter as a record under an attempt number (the record is its
+// intent) and written from it alone. `keep` stores the record with the number and marker it is
+// given, in the POS transaction that takes the number, and names its intent; then `write` writes
+// both databases from it. A write that fails known never to have reached the main database's
+// commit leaves nothing behind (the record goes) and its error goes up; one whose outcome only the
+// main database can tell keeps its record for the settle and throws db::DbError(unconfirmed).
+// Returns what `write` returns.
+bool WriteAsAttempt(const std::function<Intent(qint64 attNo, int marker)>& keep, const std::function<bool()>& write,
+                    const QString& unconfirmed);
+
+// An earlier attempt of this counter looked up on the main database by its number: found with
+// another digest than `digest` is a fault, logged (with `what`) and left waiting as unknown.
+AttemptOutcome OwnAttemptOnMain(qint64 attNo, const QString& digest, const QString& what);

@@ -235,14 +235,7 @@ enum class Settled { Finished, Dropped, Waiting };
 AttemptOutcome outcomeOnMain(const PointsRecord& r)
 {
     if (AttemptRowsOnMainSide()) {
-        const AttemptOnMain a = LookUpAttemptOnMain(giSetPosNo, r.attNo);
-        if (a.outcome != AttemptOutcome::OnMain || a.digest == r.digest())
-            return a.outcome;
-        qWarning().noquote() << QStringLiteral("the points attempt %1 is on the main database with other rows: digest "
-                                               "%2 there, %3 here; left waiting")
-                                    .arg(r.attNo)
-                                    .arg(a.digest, r.digest());
-        return AttemptOutcome::Unknown;
+        return OwnAttemptOnMain(r.attNo, r.digest(), QStringLiteral("points"));
     }
     try {
         const QVariant n = goMainConn.scalar(
@@ -315,34 +308,16 @@ bool AddCstToPanChit(const TPanChitCs& slip, int amount, Currency cstKey, int po
         if (s == Settled::Finished)
             return earlier.sameCredit(r);
     }
-    KeepAttemptNoSequence();
-    {
-        db::Transaction pos(goPosConn);
-        r.attNo = TakeAttemptNo();
-        r.marker = NextIntentMarker(-1);
-        insertIntent(r);
-        pos.commit();
-    }
-    try {
-        if (!writeRecord(r))
-            return false;
-    } catch (const db::DbError&) {
-        // Known not to have reached the main database: nothing happened, and the intent goes.
-        // Otherwise it waits for the main database to tell.
-        int marker = kSaleOutcomeUnknown;
-        try {
-            marker = IntentMarker(pointsIntent(r.attNo));
-            if (marker >= 0 && marker < kSaleOutcomeUnknown)
-                DeleteIntent(pointsIntent(r.attNo));
-        } catch (const std::exception&) {
-            platform::logCaughtError("looking at the intent of points that failed");
-        }
-        if (marker >= kSaleOutcomeUnknown) {
-            platform::logCaughtError("writing points for a stored slip, outcome unknown");
-            throw db::DbError(UnconfirmedSlipPointsText);
-        }
-        throw;
-    }
+    const bool written = WriteAsAttempt(
+        [&](qint64 attNo, int marker) {
+            r.attNo = static_cast<decltype(r.attNo)>(attNo);
+            r.marker = marker;
+            insertIntent(r);
+            return pointsIntent(r.attNo);
+        },
+        [&] { return writeRecord(r); }, UnconfirmedSlipPointsText);
+    if (!written)
+        return false;
     writeEventLine(r);
     return true;
 }

@@ -31,10 +31,11 @@ inline const QStringList kPosTables{
     QStringLiteral("TemDepsCs"),   QStringLiteral("TemData"),   QStringLiteral("PosLogs"),
     QStringLiteral("KibRegistry"), QStringLiteral("PanChit"),   QStringLiteral("PanGods"),
     QStringLiteral("PanList"),     QStringLiteral("PanCard"),   QStringLiteral("PanMoney"),
-    QStringLiteral("DlvChit"),     QStringLiteral("PanBack"),   QStringLiteral("WatCloseCs")};
-inline const QStringList kMainTables{QStringLiteral("PsnCode"), QStringLiteral("TemData"),
-                                     QStringLiteral("TemChit"), QStringLiteral("TemGods"),
-                                     QStringLiteral("PosLogs"), QStringLiteral("KibRegistry")};
+    QStringLiteral("DlvChit"),     QStringLiteral("PanBack"),   QStringLiteral("WatCloseCs"),
+    QStringLiteral("PanAttempt"),  QStringLiteral("AttSeqCs"),  QStringLiteral("DepAddCs")};
+inline const QStringList kMainTables{
+    QStringLiteral("PsnCode"), QStringLiteral("TemData"),     QStringLiteral("TemChit"),   QStringLiteral("TemGods"),
+    QStringLiteral("PosLogs"), QStringLiteral("KibRegistry"), QStringLiteral("PanAttempt")};
 
 using Row = std::map<QString, QVariant>;
 
@@ -42,10 +43,11 @@ using Row = std::map<QString, QVariant>;
 // the POS database that follows a main commit which went through.
 enum class CommitOf { Main, PosAfterMain };
 
-// Arms the closing's fault point ("closing-commit") at that commit of the next store, with
-// `action`. The commit is found as it comes: the database layer's observer sees it just before
-// the fault point counts it.
-inline void armAtCommit(CommitOf which, db::fault::Action action)
+// Arms the fault point of `phase` (the closing's "closing-commit" unless named) at that commit of
+// its next run, with `action`. The commit is found as it comes: the database layer's observer sees
+// it just before the fault point counts it.
+inline void armAtCommit(CommitOf which, db::fault::Action action,
+                        const QString& phase = QStringLiteral("closing-commit"))
 {
     auto mainCommitted = std::make_shared<bool>(false);
     auto armed = std::make_shared<bool>(false);
@@ -57,7 +59,6 @@ inline void armAtCommit(CommitOf which, db::fault::Action action)
             return;
         if (which == CommitOf::Main ? main : (!main && *mainCommitted)) {
             *armed = true;
-            const QString phase = QStringLiteral("closing-commit");
             db::fault::arm(phase, db::fault::stepsOf(phase) + 1, action);
         }
     });

@@ -682,6 +682,93 @@ TEST_P(ClosingStore, DepositsStoredAndJournalledTogether)
     EXPECT_EQ(journal(905).size(), 1);
 }
 
+// A deposit whose main commit's answer was lost (the commit landed, or it never reached the
+// server; or the counter's commit failed after main's), then what comes next: the cashier's second "확인", a restart,
+// or the counter offline (the second "확인" or a restart there) and the send once it is back, whose own answer may be
+// lost too. Whatever the order, the main database ends with one journal row and one attempt row
+// for it, the counter with one open deposit and nothing queued, and the closing counts it once.
+TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
+{
+    using closingtest::armAtCommit;
+    using closingtest::CommitOf;
+    using db::fault::Action;
+    goOnline();
+    enum class Next { SecondPress, Restart, OfflineSecondPress, OfflineRestart };
+    const struct {
+        const char* name;
+        Action fault;
+        Next next;
+        Action sendFault = Action::None;
+        CommitOf at = CommitOf::Main;
+    } cases[] = {
+        {"landed, second press", Action::UnknownOutcome, Next::SecondPress},
+        {"landed, restart", Action::UnknownOutcome, Next::Restart},
+        {"landed, offline second press", Action::UnknownOutcome, Next::OfflineSecondPress},
+        {"landed, offline restart", Action::UnknownOutcome, Next::OfflineRestart},
+        {"lost, second press", Action::UnknownLost, Next::SecondPress},
+        {"lost, restart", Action::UnknownLost, Next::Restart},
+        {"lost, offline second press", Action::UnknownLost, Next::OfflineSecondPress},
+        {"lost, offline restart", Action::UnknownLost, Next::OfflineRestart},
+        {"lost, offline, the send's commit landed unseen", Action::UnknownLost, Next::OfflineRestart,
+         Action::UnknownOutcome},
+        {"lost, offline, the send's commit lost", Action::UnknownLost, Next::OfflineSecondPress, Action::UnknownLost},
+        {"the counter's commit failed after main's, second press", Action::Fail, Next::SecondPress, Action::None,
+         CommitOf::PosAfterMain},
+        {"the counter's commit failed after main's, offline restart", Action::Fail, Next::OfflineRestart, Action::None,
+         CommitOf::PosAfterMain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"TemDepsCs", "PosLogs", "PanAttempt", "DepAddCs"})
+            goPosConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        for (const char* table : {"PosLogs", "PanAttempt"})
+            goMainConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+
+        armAtCommit(c.at, c.fault, QStringLiteral("deposit-write"));
+        try {
+            SaveDeposit(Currency(50000));
+            ADD_FAILURE() << "the lost answer was not told";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), UnconfirmedDepositText);
+        }
+        db::setFaultHook({});
+        db::fault::disarm();
+        const bool offline = c.next == Next::OfflineSecondPress || c.next == Next::OfflineRestart;
+        if (offline)
+            goOffline();
+        if (c.next == Next::SecondPress || c.next == Next::OfflineSecondPress)
+            EXPECT_FALSE(SaveDeposit(Currency(50000)).isEmpty());  // told it was the earlier one
+        else
+            EXPECT_EQ(SettleDeposits(), 0);
+        if (offline) {
+            EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs")), 1);  // the closing offline counts it
+            goBackOnline();
+        }
+        if (c.sendFault != Action::None) {
+            armAtCommit(CommitOf::Main, c.sendFault, QStringLiteral("send"));
+            EXPECT_THROW(PanDataSend(), db::DbError);
+            db::setFaultHook({});
+            db::fault::disarm();
+            // The deposit's own commit: on main or not, and still queued.
+            EXPECT_EQ(journal(905).size(), c.sendFault == Action::UnknownOutcome ? 1 : 0);
+            EXPECT_EQ(count(goPosConn, QStringLiteral("DepAddCs")), 1);
+        }
+        // The next start and the send.
+        EXPECT_EQ(SettleDeposits(), 0);
+        PanDataSend();
+
+        EXPECT_EQ(journal(905), QStringList{QStringLiteral("입금금액:50000")});
+        EXPECT_EQ(count(goMainConn, QStringLiteral("PanAttempt"), QStringLiteral("PatKind = 7")), 1);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs"), QStringLiteral("TmdGum = 50000")), 1);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs")), 1);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("PosLogs")), 0);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("PanAttempt")), 0);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("DepAddCs")), 0);
+        CalcTemData();
+        EXPECT_EQ(TemDataCsBuf2.GcTemMnyDpsGum, Currency(50000));
+    }
+}
+
 TEST(ClosingDeposit, PasswordAcceptedAsTypedOrAsThePromptHandsItOn)
 {
     const struct {

@@ -6,6 +6,7 @@
 #include "backoffice/frmTemWait.h"
 #include "backoffice/frmTerminate.h"
 #include "backoffice/untCoinCalc.h"
+#include "backoffice/untDeposit.h"
 #include "backoffice/untTerminate.h"
 #include "foundation/untRegistry.h"
 #include "platform/db/FaultPoint.h"
@@ -179,6 +180,35 @@ TEST_P(ClosingWindows, DepositClosedOverAnUnrecordedAmountSaysSo)
     EXPECT_EQ(script.dialogsClosedByScript(), 0);
     const QString told = QStringLiteral("* 입력한 중간입금은 기록되지 않았습니다 !");
     EXPECT_EQ(script.messageTexts(), (QStringList{told, told}));
+    EXPECT_EQ(journal(905), QStringList{QStringLiteral("입금금액:50000")});
+}
+
+// The main commit's answer is lost at "확인": the cashier is told it will be booked once, and the
+// second "확인" finds it booked and says so, the list showing it once.
+TEST_P(ClosingWindows, DepositWhoseAnswerWasLostIsShownOnceAtTheSecondConfirm)
+{
+    goOnline();
+    closingtest::armAtCommit(closingtest::CommitOf::Main, db::fault::Action::UnknownOutcome,
+                             QStringLiteral("deposit-write"));
+    TDepositFrm form;
+    ModalScript script;
+    script.onNextDialog([&](QDialog&) {
+        type(QStringLiteral("50000"));
+        key(Qt::Key_Return);  // to "확인"
+        key(Qt::Key_Return);  // the answer is lost
+        EXPECT_EQ(form.grid()->MaxRows(), 0);
+        press(form.KibEnterBtn);
+        EXPECT_EQ(form.grid()->MaxRows(), 1);
+        EXPECT_EQ(form.grid()->GetText(2, 1), QStringLiteral("50,000"));
+        EXPECT_TRUE(form.KibTextTxt->text().isEmpty());
+        key(Qt::Key_Escape);
+    });
+    showModal(form);
+    db::setFaultHook({});
+    const QStringList told = script.messageTexts();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0], UnconfirmedDepositText);
+    EXPECT_TRUE(told[1].contains(QStringLiteral("50,000원이 한 번 기록되었습니다"))) << told[1].toStdString();
     EXPECT_EQ(journal(905), QStringList{QStringLiteral("입금금액:50000")});
 }
 
