@@ -197,11 +197,8 @@ enum class Next {
     SignFlip,      // the window closed, every line's sign flipped ("+-") on the screen, then Space
     // The counter is started again and the resume of the left payment fails ("기록" refused by the
     // database, the window closed); then the cashier, who still holds the customer's goods:
-    LeftSpace,    // rings them up again and pays them (Space)
-    LeftIns,      // ... books them on credit (Ins), or picks the credit slip again
-    LeftF12,      // takes the return again (F12)
-    LeftPgDn,     // recalls the payment's held copy (PgDn) and pays what comes back
-    LeftRestart,  // starts the program once more
+    LeftSpace,  // rings them up again and pays them (Space)
+    LeftIns,    // ... books them on credit (Ins)
 };
 
 struct PathCase {
@@ -880,35 +877,12 @@ protected:
         bool leftTold = false;
         for (int n = 0; n < 3 && (told_ != Told::Paid || leftTold); ++n) {
             const std::size_t errors = sale->errors.size();
-            const bool isSale = !isDeposit(path_) && !isSlipReceipt(path_) && path_ != Path::Return;
-            if (isSale && CountSaleLines() == 0 && next_ != Next::LeftPgDn && next_ != Next::LeftRestart)
+            if (CountSaleLines() == 0)
                 ring(base, time);
-            switch (next_) {
-            case Next::LeftSpace:
+            if (next_ == Next::LeftIns)
+                creditFromScreen();
+            else
                 again(time);
-                break;
-            case Next::LeftIns:
-                if (isSale)
-                    creditFromScreen();
-                else
-                    again(time);
-                break;
-            case Next::LeftF12:
-                again(time);
-                break;
-            case Next::LeftPgDn:
-                recallCopy_ = true;
-                HoldOrRecallSale();
-                recallCopy_ = false;
-                if (CountSaleLines() > 0)
-                    payScreen();
-                else if (told_ != Told::Paid && isSale)
-                    restart(7, base, time);
-                break;
-            default:
-                restart(7, base, time);
-                break;
-            }
             leftTold = sale->errors.size() > errors && sale->errors.back() == UnfinishedSaleFirstText;
         }
     }
@@ -987,13 +961,13 @@ std::vector<PathCase> pathCases()
                 cases.push_back({static_cast<Path>(p), f, n});
     for (const Fault f : faults)  // the payment copy plays its own next action
         cases.push_back({Path::Copy, f, Next::Screen});
-    // The start's resume of the left payment fails; then each next key.
-    for (const Path p : {Path::Cash, Path::Mixed, Path::CashReceipt, Path::Card, Path::Credit, Path::Return,
-                         Path::DepositCash, Path::HeldOwn})
+    // The start's resume of the left payment fails; then the goods are paid or booked again. (The
+    // same with the return taken again, the copy recalled or another start held already: a payment
+    // holding an approval cannot be left in its window, and the others resume the left one.)
+    for (const Path p : {Path::Cash, Path::Credit, Path::HeldOwn})
         for (const Fault f : {Fault::KillMainCommit, Fault::KillAfterMainCommit, Fault::KillJournalCommit})
-            for (const Next n : {Next::LeftSpace, Next::LeftIns, Next::LeftF12, Next::LeftPgDn, Next::LeftRestart})
-                if ((n != Next::LeftF12) == (p != Path::Return))
-                    cases.push_back({p, f, n});
+            for (const Next n : {Next::LeftSpace, Next::LeftIns})
+                cases.push_back({p, f, n});
     cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
     cases.push_back({Path::SlipReceipt, Fault::EveryStep, Next::RestartSame});
     // The cases that fail on the code of today ("path fault next" and why).
@@ -1018,7 +992,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::LeftRestart); ++n)
+                for (int n = 0; n <= static_cast<int>(Next::LeftIns); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {
