@@ -181,16 +181,6 @@ struct PaymentBuffers {
     }
 };
 
-// The payment copies kept for a sale now written go with it: they are never offered again.
-void removeCopiesOf(const SaleIdentity& id) noexcept
-{
-    try {
-        RemovePaymentCopiesOf(id);
-    } catch (...) {
-        platform::logCaughtError("removing the payment copies of a settled sale");
-    }
-}
-
 // The parked sale `no` settled by what is known of its attempt (see SettleOpenSales). True when it
 // is settled (written, or void). Once it is written, written() runs with the sale in the buffers.
 bool settleParked(int no, const std::function<void()>& written = {}) noexcept
@@ -224,7 +214,6 @@ bool settleParked(int no, const std::function<void()>& written = {}) noexcept
             result = WritePanSaleOf(SaleWriteSource::Settle);
         if (result != 1)
             return false;
-        removeCopiesOf(id);
         PayOwedCoins(id);
         // Journalled as a resumed sale is: without the snapshot.
         WritePosLog(9, QStringLiteral("계산완결"),
@@ -323,6 +312,31 @@ int timerTicks = 0;
 
 // Whether the payment being resumed comes before the screen's own sale (FinishUnfinishedSaleFirst).
 bool gResumeBeforeScreenSale = false;
+
+// A payment left unfinished after its write began (see UnfinishedSale): its intent, the sale's
+// identity and the attempt number its write took.
+struct LeftPayment {
+    int no = 0;
+    SaleIdentity id;
+    qint64 attNo = 0;
+};
+std::optional<LeftPayment> leftPayment()
+{
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctChtNo, PctCommit, PctWrtDate, PctWrtTime, PctNo FROM PanChitCs WHERE PctYear = 0 AND "
+                       "PctMon = 0 AND PctDay = 0 AND PctChtNo <= 0 AND PctJunsong = 0 ORDER BY PctChtNo DESC"));
+    for (const QVariantList& r : rs.rows()) {
+        const LeftPayment left{db::fieldInt(r.value(0)),
+                               {db::fieldText(r.value(2)).trimmed(), db::fieldText(r.value(3)).trimmed()},
+                               r.value(4).toLongLong()};
+        if (!gsSaleWrtTime.isEmpty() && left.id == SaleIdentity{gsSaleWrtDate, gsSaleWrtTime})
+            continue;  // the screen's own attempt
+        const int commit = db::fieldInt(r.value(1));
+        if (commit >= kSaleOutcomeUnknown || (commit >= kSaleWriteBegun && IntentHoldsPayment(left.no)))
+            return left;
+    }
+    return std::nullopt;
+}
 
 // The intent `no` moved to the pending row and its payment resumed (ResumeOpenSale, with
 // giCashResume 1). False when the pending row holds another sale: nothing is resumed.
@@ -574,40 +588,31 @@ void ResumeOpenSale()
 
 std::optional<int> UnfinishedSale()
 {
-    const db::Recordset rs = goPosConn.query(
-        QStringLiteral("SELECT PctChtNo, PctCommit, PctWrtDate, PctWrtTime FROM PanChitCs WHERE PctYear = 0 AND "
-                       "PctMon = 0 AND PctDay = 0 AND PctChtNo <= 0 AND PctJunsong = 0 ORDER BY PctChtNo DESC"));
-    for (const QVariantList& r : rs.rows()) {
-        const int no = db::fieldInt(r.value(0));
-        if (!gsSaleWrtTime.isEmpty() && db::fieldText(r.value(2)).trimmed() == gsSaleWrtDate &&
-            db::fieldText(r.value(3)).trimmed() == gsSaleWrtTime)
-            continue;  // the screen's own attempt
-        const int commit = db::fieldInt(r.value(1));
-        if (commit >= kSaleOutcomeUnknown || (commit >= kSaleWriteBegun && IntentHoldsPayment(no)))
-            return no;
-    }
-    return std::nullopt;
+    const std::optional<LeftPayment> left = leftPayment();
+    return left ? std::optional<int>(left->no) : std::nullopt;
 }
 
 bool FinishUnfinishedSaleFirst()
 {
-    std::optional<int> no;
+    std::optional<LeftPayment> left;
     try {
         // A retry of the screen's own attempt is that sale's payment.
         if (!gsSaleWrtTime.isEmpty() && IntentNoOf({gsSaleWrtDate, gsSaleWrtTime}))
             return false;
-        no = UnfinishedSale();
+        left = leftPayment();
     } catch (...) {
         platform::logCaughtError("looking for a sale whose payment was left unfinished");
         callHook(gSaleHooks.showError, SaleBeingConfirmedText);
         return true;
     }
-    if (!no)
+    if (!left)
         return false;
-    qWarning().noquote() << QStringLiteral("a sale's payment was left unfinished (intent %1): resumed before the "
-                                           "next payment")
-                                .arg(*no);
-    callHook(gSaleHooks.showError, UnfinishedSaleFirstText);
+    qWarning().noquote() << QStringLiteral("a sale's payment was left unfinished (attempt %1 in intent %2, written "
+                                           "at %3 %4): resumed before the next payment")
+                                .arg(left->attNo)
+                                .arg(left->no)
+                                .arg(left->id.date, left->id.time);
+    bool resumed = false;
     try {
         struct BeforeScreenSale {
             BeforeScreenSale() { gResumeBeforeScreenSale = true; }
@@ -615,11 +620,22 @@ bool FinishUnfinishedSaleFirst()
             BeforeScreenSale(const BeforeScreenSale&) = delete;
             BeforeScreenSale& operator=(const BeforeScreenSale&) = delete;
         } beforeScreenSale;
-        resumeIntent(*no);
+        resumed = resumeIntent(left->no);
     } catch (...) {
         platform::logCaughtError("resuming a sale whose payment was left unfinished");
         giCashResume = 0;
     }
+    // Told once what became of it: finished (the cashier who rang its goods up again drops them),
+    // or still left. A payment whose attempt ended unwritten (void) leaves nothing to tell.
+    QString told = UnfinishedSaleFirstText;
+    try {
+        if (resumed && !IntentNoOf(left->id))
+            told = paid() ? UnfinishedSaleFinishedText : QString();
+    } catch (...) {
+        platform::logCaughtError("looking at the payment that was left unfinished");
+    }
+    if (!told.isEmpty())
+        callHook(gSaleHooks.showError, told);
     return true;
 }
 
@@ -834,8 +850,7 @@ bool SettleAttemptOfPaymentCopy(const QString& date8, int chtNo) noexcept
             callHook(gSaleHooks.showError, SaleBeingConfirmedText);
             return false;
         case ScreenAttempt::Finished:
-            removeCopiesOf(id);
-            return false;
+            return false;  // its copies went with its journal rows
         case ScreenAttempt::Open:
             break;
         }

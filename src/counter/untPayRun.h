@@ -48,6 +48,10 @@ inline const QString SaleFinishedAsWrittenText =
 // before another sale is paid or booked on credit, when its payment window opens again.
 inline const QString UnfinishedSaleFirstText =
     QStringLiteral("* 마무리되지 않은 결제가 있습니다 : 그 결제를 먼저 [기록]으로 마치세요 !");
+// Told when such a sale, resumed before the next payment, was paid: the goods the cashier may have
+// rung up again for it are that sale's.
+inline const QString UnfinishedSaleFinishedText =
+    QStringLiteral("* 마무리되지 않았던 결제를 마쳤습니다 : 화면의 상품이 그 판매면 지우세요 !");
 // Told when the timer's settle finished such a sale as the main database holds it.
 inline const QString UnfinishedSaleWrittenText =
     QStringLiteral("* 마무리되지 않았던 판매를 메인DB에 기록된 대로 마쳤습니다 !");
@@ -78,11 +82,11 @@ void ResumeOpenSale();
 // start, PaymentWaitingText: the cashier may have cancelled it at the terminal.)
 std::optional<int> UnfinishedSale();
 // Before a new sale on the screen is paid or booked on credit: while another sale's payment waits
-// (UnfinishedSale), the cashier is told (UnfinishedSaleFirstText) and that payment is resumed
-// instead, so that the same goods rung up again are never paid beside it; the sale on the screen
-// stays (a resumed payment that is paid clears it, as a resume at start does). True when a sale
-// waited: the payment asked for does not go on. A sale on the screen whose own attempt began is
-// its own retry and passes.
+// (UnfinishedSale), that payment is resumed instead, so that the same goods rung up again are
+// never paid beside it, and the cashier is then told once what became of it: paid
+// (UnfinishedSaleFinishedText), or still left (UnfinishedSaleFirstText); the sale on the screen
+// stays. True when a sale waited: the payment asked for does not go on. A sale on the screen
+// whose own attempt began is its own retry and passes.
 bool FinishUnfinishedSaleFirst();
 
 // Settles every parked sale (a sale whose write began and that is no longer being paid) by what

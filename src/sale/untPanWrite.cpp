@@ -9,6 +9,7 @@
 #include "records/untCdeType_Customer.h"
 #include "records/untChtType.h"
 #include "sale/untEventLog.h"
+#include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanme.h"
 #include "sale/untReturnLink.h"
@@ -635,6 +636,7 @@ bool journalHoldsSale()
     KeyLinesToHeader(h);
     db::Transaction pos(goPosConn);
     DeleteSaleIntents(IdentityOf(h));
+    RemovePaymentCopiesOf(IdentityOf(h));
     pos.commit();
     qInfo().noquote() << QStringLiteral("the sale %1-%2 written at %3 %4 is already in the journal")
                              .arg(h.GsPctDate)
@@ -972,7 +974,10 @@ int WritePanSaleOf(SaleWriteSource source)
     // a sale written can never be recalled from the held list and sold again.
     if (giCashMode == 0)
         AutoDeleteWatSlip();
+    // The sale's intents and the payment copies that name it go with its journal rows: a sale
+    // written is never offered again, whether a payment, a resume or a settle wrote it.
     DeleteSaleIntents(IdentityOf(h));
+    RemovePaymentCopiesOf(IdentityOf(h));
     callHook(gSaleWriteHooks.beforeCommit);
     if (giDbOnLine != giWriteOnLine) {
         both.rollback();

@@ -573,7 +573,8 @@ TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsNeverBookedTwice)
         // The goods entered again and booked on credit.
         creditFromScreen(again);
         EXPECT_EQ(told, std::vector<Told>{Told::Paid});
-        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 2);
+        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 1);  // at the start
+        EXPECT_EQ(sale->errors.back(), UnfinishedSaleFinishedText);
         // The goods entered again stay on the screen: the cashier drops them.
         EXPECT_EQ(CountSaleLines(), 2);
         ClearTrsCode();

@@ -196,6 +196,10 @@ enum class Next {
     Offline,       // the counter goes offline, "기록" again there; back online, the send
     Receipt,       // a cash receipt asked (F11) in the same window, then "기록"
     SignFlip,      // the window closed, every line's sign flipped ("+-") on the screen, then Space
+    // The counter is started again and the resume of the left payment fails ("기록" refused by the
+    // database, the window closed); then the cashier, who still holds the customer's goods:
+    LeftSpace,  // rings them up again and pays them (Space)
+    LeftIns,    // ... books them on credit (Ins)
 };
 
 struct PathCase {
@@ -225,8 +229,9 @@ const char* nameOf(Fault f)
 }
 const char* nameOf(Next n)
 {
-    static const char* const names[] = {"retry", "tender",  "screen",  "restart-same", "restart-other",
-                                        "timer", "offline", "receipt", "sign-flip"};
+    static const char* const names[] = {"retry",    "tender",   "screen",    "restart-same", "restart-other",
+                                        "timer",    "offline",  "receipt",   "sign-flip",    "left-space",
+                                        "left-ins", "left-f12", "left-pgdn", "left-restart"};
     return names[static_cast<int>(n)];
 }
 
@@ -415,6 +420,15 @@ protected:
         CashOpen();
         if (closeResume_ && giCashNoClose == 0)
             return;  // Esc
+        if (failResume_ && giCashResume == 1) {
+            // The resume's "기록" fails on a database error; the window is closed.
+            failResume_ = false;
+            db::fault::arm(QStringLiteral("sale-write"), 1, db::fault::Action::Fail);
+            press();
+            db::fault::disarm();
+            if (giCashNoClose == 0)
+                return;
+        }
         if (!armed_) {
             if (!gCash.frozen && giCashResume == 0)
                 tender();
@@ -833,6 +847,9 @@ protected:
                     again(QStringLiteral("100600"));
                 }
                 break;
+            default:
+                afterFailedResume(base, QStringLiteral("100600"));
+                break;
             }
         }
         // The day ends: back online, the next start, the timer, the send.
@@ -850,6 +867,26 @@ protected:
             found << QStringLiteral("(the cashier read: %1)").arg(shown.join(QStringLiteral(" | ")));
         }
         return found;
+    }
+    // The start after the failure, whose resume of the left payment fails once (the window closed),
+    // then the case's key. The cashier presses it again while the customer is not told paid, or
+    // while the last thing read says that a payment is still left to finish.
+    void afterFailedResume(qint64 base, const QString& time)
+    {
+        failResume_ = true;
+        restartWith(7);
+        failResume_ = false;
+        bool leftTold = false;
+        for (int n = 0; n < 3 && (told_ != Told::Paid || leftTold); ++n) {
+            const std::size_t errors = sale->errors.size();
+            if (CountSaleLines() == 0)
+                ring(base, time);
+            if (next_ == Next::LeftIns)
+                creditFromScreen();
+            else
+                again(time);
+            leftTold = sale->errors.size() > errors && sale->errors.back() == UnfinishedSaleFirstText;
+        }
     }
     // The next start (by the cashier of the day's end): what it resumes is paid as it shows.
     void restartQuietly()
@@ -885,7 +922,7 @@ protected:
     Next next_ = Next::Retry;
     Told told_ = Told::Unknown;
     bool armed_ = false;
-    bool dieInWindow_ = false, dead_ = false, closeResume_ = false, recallCopy_ = false;
+    bool dieInWindow_ = false, dead_ = false, closeResume_ = false, recallCopy_ = false, failResume_ = false;
     bool started_ = false, killAfterCommit_ = false, paidBack_ = false;
     int step_ = 1;
     db::fault::Action action_ = db::fault::Action::Fail;
@@ -926,6 +963,13 @@ std::vector<PathCase> pathCases()
                 cases.push_back({static_cast<Path>(p), f, n});
     for (const Fault f : faults)  // the payment copy plays its own next action
         cases.push_back({Path::Copy, f, Next::Screen});
+    // The start's resume of the left payment fails; then the goods are paid or booked again. (The
+    // same with the return taken again, the copy recalled or another start held already: a payment
+    // holding an approval cannot be left in its window, and the others resume the left one.)
+    for (const Path p : {Path::Cash, Path::Credit, Path::HeldOwn})
+        for (const Fault f : {Fault::KillMainCommit, Fault::KillAfterMainCommit, Fault::KillJournalCommit})
+            for (const Next n : {Next::LeftSpace, Next::LeftIns})
+                cases.push_back({p, f, n});
     cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
     cases.push_back({Path::SlipReceipt, Fault::EveryStep, Next::RestartSame});
     // The cases that fail on the code of today ("path fault next" and why).
@@ -950,7 +994,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::SignFlip); ++n)
+                for (int n = 0; n <= static_cast<int>(Next::LeftIns); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {
@@ -1051,6 +1095,65 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
                                       << nowPassing.join(u'\n').toStdString();
     if (!HasFailure() && !stillOpen.isEmpty())
         GTEST_SKIP() << "known open:\n" << stillOpen.join(u'\n').toStdString();
+}
+
+// A payment's held copy goes with the write that finishes its sale, in the same transaction. The
+// sale's main commit lands and its answer is lost; paid again from the screen, the counter dies in
+// the window (its copy stays in the held list); the start's resume is closed unpaid; the screen's
+// timer settles the left payment from its attempt and the counter dies right after that write's
+// journal commit. At the next start nothing is left, and the copy recalled (PgDn) brings nothing
+// back to be paid a second time.
+TEST_P(MoneyPaths, APaymentCopyGoesWithTheWriteThatFinishesItsSale)
+{
+    fresh();
+    path_ = Path::Cash;
+    act(900, QStringLiteral("080500"));
+    const db::fault::PhaseRun run = db::fault::lastCommittedRunOf(phase());
+    ASSERT_GE(run.commits.size(), 2);
+    fresh();
+    next_ = Next::Screen;
+    told_ = Told::Unknown;
+    step_ = run.commits.at(run.commits.size() - 2);
+    action_ = db::fault::Action::UnknownOutcome;
+    armed_ = true;
+    ring(500, QStringLiteral("100500"));
+    payScreen();
+    ASSERT_EQ(mainRows(QStringLiteral("PanChit")), 1);
+    dieInWindow_ = true;
+    db::setFaultHook([this](const db::Connection&, db::FaultStep, const QString&) {
+        if (dead_)
+            throw db::DbError(QStringLiteral("the counter is gone"));
+    });
+    EXPECT_THROW(payScreen(), std::runtime_error);
+    dieInWindow_ = false;
+    closeResume_ = true;
+    restartWith(7);
+    closeResume_ = false;
+    ASSERT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2")), 1);
+
+    // The settle's write: its intent's commit, then main's and the journal's; dead after the last.
+    int posCommits = 0;
+    db::setFaultHook([this, &posCommits](const db::Connection& c, db::FaultStep at, const QString&) {
+        if (!dead_ && at == db::FaultStep::Committed && c.databaseName() == goPosConn.databaseName() &&
+            db::fault::stepsOf(phase()) > 0 && ++posCommits == 2)
+            dead_ = true;
+        if (dead_)
+            throw db::DbError(QStringLiteral("the counter died"));
+    });
+    ticks(30);
+    ASSERT_TRUE(dead_);
+    restartWith(7);
+    EXPECT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2")), 0);
+    recallCopy_ = true;
+    HoldOrRecallSale();
+    recallCopy_ = false;
+    if (CountSaleLines() > 0)
+        payScreen();
+
+    restartQuietly();
+    PanDataSend();
+    record(500, QStringLiteral("the sale"));
+    EXPECT_EQ(joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger)).toStdString(), "");
 }
 
 KORVANE_INSTANTIATE_ENGINES(MoneyPaths);

@@ -1411,10 +1411,12 @@ TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
         StartPayment();
         for (int tick = 0; tick < 30; ++tick)
             SettleOnTimer();
-        // Told at each start and at the payment; the window paid is the first attempt's.
+        // Told at each start that it is left, and once it is paid that it is finished; the window
+        // paid is the first attempt's.
         EXPECT_EQ(told, std::vector<Told>{Told::Paid});
         EXPECT_EQ(cardsAsked, c.card ? 1 : 0);
-        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 3);
+        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 2);
+        EXPECT_EQ(sale->errors.back(), UnfinishedSaleFinishedText);
         EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore + 1);
         EXPECT_EQ(mainSales(time), 1);
         EXPECT_EQ(journalSales(time), 1);
