@@ -6,6 +6,7 @@
 // over the payment's own logic.
 
 #include "EscPosDecode.h"
+#include "backoffice/untWatHelp.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untCustomerSel.h"
@@ -19,6 +20,7 @@
 #include "foundation/untLogOn.h"
 #include "foundation/untSetup.h"
 #include "payment/untCash.h"
+#include "payment/untVanCommons.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
