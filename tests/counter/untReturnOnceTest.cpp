@@ -287,7 +287,8 @@ TEST_P(ReturnOnce, ACountersOwnWaitingReturnRefusesTheSaleAndEndsAsReturnedAlrea
 // Counter 3 returns counter 2's sale and the answer of the main commit is lost (the commit landed,
 // or never reached the server); the counter is switched off and on, and the start resumes the
 // return: online, or offline and queued until the send. Either way the shop's journal of returns
-// names the sale once, for the return main holds, and counter 2 is refused the same receipt.
+// names the sale once, for the return main holds, and counter 2 is refused the same receipt. A
+// receipt counter 2 refunded while the resumed return waited in the queue is told at the send.
 TEST_P(ReturnOnce, AReturnResumedAfterARestartKeepsItsRowInTheJournalOfReturns)
 {
     gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
@@ -301,14 +302,19 @@ TEST_P(ReturnOnce, AReturnResumedAfterARestartKeepsItsRowInTheJournalOfReturns)
     using A = db::fault::Action;
     const struct {
         A action;
-        bool offline;  // the counter starts again without the main database
-    } cases[] = {
-        {A::UnknownLost, false}, {A::UnknownOutcome, false}, {A::UnknownLost, true}, {A::UnknownOutcome, true}};
+        bool offline;            // the counter starts again without the main database
+        bool refundedMeanwhile;  // counter 2 refunds the receipt before the queued return is sent
+    } cases[] = {{A::UnknownLost, false, false},
+                 {A::UnknownOutcome, false, false},
+                 {A::UnknownLost, true, false},
+                 {A::UnknownOutcome, true, false},
+                 {A::UnknownLost, true, true}};
     int hourNo = 10;
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1, %2")
+        SCOPED_TRACE(QStringLiteral("%1, %2%3")
                          .arg(c.action == A::UnknownLost ? QStringLiteral("lost") : QStringLiteral("landed"),
-                              c.offline ? QStringLiteral("offline") : QStringLiteral("online"))
+                              c.offline ? QStringLiteral("offline") : QStringLiteral("online"),
+                              c.refundedMeanwhile ? QStringLiteral(", refunded meanwhile") : QString())
                          .toStdString());
         const QString hour = QString::number(++hourNo);
         const QString id = sellOn2(hour + QStringLiteral("0000"), 2);
@@ -327,10 +333,21 @@ TEST_P(ReturnOnce, AReturnResumedAfterARestartKeepsItsRowInTheJournalOfReturns)
         EXPECT_TRUE(ResumeSaleAtStart());
         EXPECT_EQ(written.back(), true);
         if (c.offline) {
+            if (c.refundedMeanwhile) {
+                // The main database knows no return of the sale yet.
+                counter(2, hour + QStringLiteral("2500"));
+                ASSERT_EQ(returnBy(id), QString());
+            }
             counter(3, hour + QStringLiteral("3000"));
-            EXPECT_EQ(startExchange(), QString());
+            const int doubles = mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 109"));
+            const QString told = startExchange();
+            EXPECT_EQ(told.startsWith(QStringLiteral("* 다른 계산대에서 반품된 판매를 다시 반품했습니다")),
+                      c.refundedMeanwhile)
+                << told.toStdString();
+            EXPECT_EQ(mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 109")),
+                      doubles + (c.refundedMeanwhile ? 1 : 0));
         }
-        EXPECT_EQ(mainReturns(), returns);
+        EXPECT_EQ(mainReturns(), returns + (c.refundedMeanwhile ? 1 : 0));
         // Every return on main has its row, naming the sale it returned and itself.
         EXPECT_EQ(
             mainRows(QStringLiteral("PanBack B"),
@@ -349,7 +366,7 @@ TEST_P(ReturnOnce, AReturnResumedAfterARestartKeepsItsRowInTheJournalOfReturns)
         // The same receipt at counter 2: refused, nothing refunded.
         counter(2, hour + QStringLiteral("4000"));
         EXPECT_EQ(returnBy(id), kReturnedAlready);
-        EXPECT_EQ(mainReturns(), returns);
+        EXPECT_EQ(mainReturns(), returns + (c.refundedMeanwhile ? 1 : 0));
     }
 }
 
