@@ -974,10 +974,11 @@ int WritePanSaleOf(SaleWriteSource source)
     // a sale written can never be recalled from the held list and sold again.
     if (giCashMode == 0)
         AutoDeleteWatSlip();
-    // The sale's intents and the payment copies that name it go with its journal rows: a sale
-    // written is never offered again, whether a payment, a resume or a settle wrote it.
+    // The sale's intents go with its journal rows, and so do the payment copies that name it: a
+    // sale written is never offered again (a payment's intent commit removed them already).
     DeleteSaleIntents(IdentityOf(h));
-    RemovePaymentCopiesOf(IdentityOf(h));
+    if (source == SaleWriteSource::Settle)
+        RemovePaymentCopiesOf(IdentityOf(h));
     callHook(gSaleWriteHooks.beforeCommit);
     if (giDbOnLine != giWriteOnLine) {
         both.rollback();
