@@ -835,7 +835,7 @@ void CashPanWrite(bool printNotChecked)
         if (giSetDrawAuto == 0 || s.GcPctCard != s.GcPctHab)
             CashDrawOpen(0);
     });
-    PayOwedCoins(IdentityOf(s));
+    PayOwedCoins(IdentityOf(s), s.GcPctCGum);
     if (printNotChecked)
         giCashPrintNot = 1;
     if (giCashPrintNot == 1 || !AskForReceipt())

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -65,16 +66,22 @@ void tellOwed(const QString& text)
         gfnShowMessage(text);
 }
 
-bool saleWritten(const SaleIdentity& id)
+// The coins the sale with that identity owes as the journal holds it written (the coin part of
+// its change), or nothing while it is not written.
+std::optional<int> writtenCoins(const SaleIdentity& id)
 {
-    const QVariant v = goPosConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctWrtDate = ? AND "
-                                                       "PctWrtTime = ? AND PctYear <> 0 AND PctPosNo = ?"),
-                                        {id.date, id.time, giSetPosNo});
-    return db::fieldInt(v) > 0;
+    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT PctCGum FROM PanChitCs WHERE PctWrtDate = ? AND "
+                                                            "PctWrtTime = ? AND PctYear <> 0 AND PctPosNo = ?"),
+                                             {id.date, id.time, giSetPosNo});
+    if (rs.Eof())
+        return std::nullopt;
+    return std::max(0, PaymentSplit::coinsOf(db::fieldMoney(rs.rows().front().value(0))));
 }
 
-// The dispenser asked once for what the row owes; the row marked first, in a commit of its own.
-void pay(const OwedCoins& owed)
+// The dispenser asked once for what the row owes, at most the coins of the sale as it was
+// written (an earlier attempt of the same sale may have given other change); the row marked
+// first, in a commit of its own.
+void pay(const OwedCoins& owed, int written)
 {
     const SaleIdentity& id = owed.identity;
     if (owed.asked == CheckByHand)
@@ -85,19 +92,26 @@ void pay(const OwedCoins& owed)
         tellOwed(CoinsUnknownText(owed.amount, QStringLiteral("판매 ") + saleText(id)));
         return;
     }
-    setOwed(id, owed.amount, Asking);
-    const int answer = CoinOutExecute(1, Currency(owed.amount), QStringLiteral("판매 ") + saleText(id));
+    const int amount = std::min(owed.amount, written);
+    if (amount <= 0) {
+        qInfo().noquote() << QStringLiteral("the sale written at %1 %2 gave no coins in its change: none are owed")
+                                 .arg(id.date, id.time);
+        deleteOwed(id);
+        return;
+    }
+    setOwed(id, amount, Asking);
+    const int answer = CoinOutExecute(1, Currency(amount), QStringLiteral("판매 ") + saleText(id));
     if (answer == 0) {
         deleteOwed(id);
         return;
     }
     if (answer == kCoinOutUnknown) {
         // Told by the payout; the cashier settles it by hand.
-        setOwed(id, owed.amount, CheckByHand);
+        setOwed(id, amount, CheckByHand);
         return;
     }
     // Short: what was not paid stays owed; no answer at all: nothing left the dispenser.
-    const int left = answer > 0 ? owed.amount - CoinsPaidOut(Currency(owed.amount), answer) : owed.amount;
+    const int left = answer > 0 ? amount - CoinsPaidOut(Currency(amount), answer) : amount;
     setOwed(id, left, Owed);
     tellOwed(QStringLiteral("* 동전 %1원이 지급되지 않았습니다 (판매 %2) : 다음 시작때 다시 지급합니다 !")
                  .arg(left)
@@ -130,8 +144,22 @@ void RecordOwedCoins(const SaleIdentity& identity, Currency change)
 void PayOwedCoins(const SaleIdentity& identity) noexcept
 {
     try {
+        const std::optional<OwedCoins> owed = readOwed(identity);
+        if (!owed)
+            return;
+        // Not written yet: the settle pays it once it is.
+        if (const std::optional<int> written = writtenCoins(identity))
+            pay(*owed, *written);
+    } catch (...) {
+        platform::logCaughtError("paying the coins a sale owes");
+    }
+}
+
+void PayOwedCoins(const SaleIdentity& identity, Currency writtenChange) noexcept
+{
+    try {
         if (const std::optional<OwedCoins> owed = readOwed(identity))
-            pay(*owed);
+            pay(*owed, std::max(0, PaymentSplit::coinsOf(writtenChange)));
     } catch (...) {
         platform::logCaughtError("paying the coins a sale owes");
     }
@@ -145,7 +173,7 @@ void SettleOwedCoins() noexcept
                                                  {int{CheckByHand}});
         for (const QVariantList& r : rs.rows()) {
             const SaleIdentity id{db::fieldText(r.value(0)).trimmed(), db::fieldText(r.value(1)).trimmed()};
-            if (saleWritten(id)) {
+            if (writtenCoins(id)) {
                 PayOwedCoins(id);
             } else if (SaleIntentCommit(id) < 0) {
                 qInfo().noquote() << QStringLiteral("the sale written at %1 %2 came to nothing: its coins are not owed")

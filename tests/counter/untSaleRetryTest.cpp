@@ -360,6 +360,24 @@ TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
         EXPECT_TRUE(d.peer.lines().isEmpty());
         EXPECT_EQ(owed(), 0);
     }
+    {
+        SCOPED_TRACE("a cash attempt that came to nothing, the sale then booked on credit");
+        Dispenser d("pay");
+        payWith(QStringLiteral("150000"), [&commits] {
+            db::fault::arm(QStringLiteral("sale-write"), commits[0], db::fault::Action::UnknownOutcome);
+        });
+        db::fault::disarm();
+        ASSERT_EQ(told, std::vector<Told>{Told::Failed});
+        TrsCodeBuf.GcTcdKey = Currency(41);
+        TrsCodeBuf.GoTcdNo = 41;
+        PressEntryKey(platform::ui::vk::Insert);
+        EXPECT_EQ(CountSaleLines(), 0);
+        restart();
+        EXPECT_EQ(
+            posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0 AND PctCGum = 0 AND PctTrsKey = 41")), 1);
+        EXPECT_TRUE(d.peer.lines().isEmpty());  // the credit sale gave no change
+        EXPECT_EQ(owed(), 0);
+    }
 }
 
 // The main commit's outcome stayed unknown and the counter went offline: the cashier pays it
