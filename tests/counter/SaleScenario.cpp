@@ -27,6 +27,7 @@
 #include "journal/untDbPanme.h"
 #include "payment/untCardTender.h"
 #include "payment/untCash.h"
+#include "payment/untCoinOut.h"
 #include "payment/untMoneyTender.h"
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
@@ -139,6 +140,9 @@ public:
     {
         RegisterVanAdapter(kVan,
                            [this] { return std::unique_ptr<IVanAdapter>(std::make_unique<AgentAdapter>(agent_)); });
+        payment::makeCoinDispenser = [this] {
+            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<CoinDevice>(*this));
+        };
         gLoggingDay = this;
         previousHandler_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
             if (gLoggingDay)
@@ -153,6 +157,9 @@ public:
         goMainConn.close();
         goPosConn.close();
         RegisterVanAdapter(kVan, {});
+        payment::makeCoinDispenser = [] {
+            return std::unique_ptr<payment::CoinDispenser>(std::make_unique<payment::AgentCoinDispenser>());
+        };
         resetProgram();
         unwire();
         giDbOnLine = 0;
@@ -164,6 +171,7 @@ public:
     DayResult run(const std::vector<Step>& steps, const std::function<void()>& beforeChecks)
     {
         try {
+            coinRng_.seed(steps.empty() ? 1U : steps.front().seed ^ 0xC01AU);
             addCustomer();
             startProgram();
             for (std::size_t i = 0; i < steps.size(); ++i)
@@ -303,7 +311,9 @@ private:
         giTicStarted = 0;
         giSetPrint = 0;
         giSetDraw = 0;
-        giSetCoin = 0;
+        giSetCoin = 2;  // the coin part of cash change is paid by the dispenser
+        giSetCoinPortNo = 1;
+        SelectCoinOnOff = 0;
         giSetPanmeLimit = 1;
         giSetCcNot = 1;
         GiSelectPrintOnOff = 0;
@@ -1881,6 +1891,7 @@ private:
         checkDeposits(main, journal);
         checkCustomers(main, journal);
         checkNeighbourHeld();
+        checkCoins();
         world_.passive = false;
     }
 
@@ -2358,6 +2369,116 @@ private:
                                       .arg(db::fieldInt(row.value(1))));
     }
 
+    // ------------------------------------------------------------ the coin dispenser
+
+    // The dispenser behind its agent: pays, answers that it paid nothing, cannot be reached, or
+    // pays and its answer is lost. What left it is booked to the sale whose coins are marked as
+    // being asked; at the last start it pays.
+    class CoinDevice : public payment::CoinDispenser {
+    public:
+        explicit CoinDevice(Day& day) : day_(day) {}
+        void open(int) override { day_.coinOpen(); }
+        int out(int amount) override { return day_.coinOut(amount); }
+        void close() override {}
+
+    private:
+        Day& day_;
+    };
+    enum class CoinAnswer { Paid, Refused, Lost };
+
+    void coinOpen()
+    {
+        if (!finalStart_ && chance(coinRng_, 10)) {
+            note(QStringLiteral("the dispenser cannot be reached"));
+            throw payment::CoinDispenserError("the dispenser's agent does not answer");
+        }
+    }
+
+    int coinOut(int amount)
+    {
+        const bool wasPassive = world_.passive;
+        world_.passive = true;
+        const db::Recordset rs =
+            goPosConn.query(QStringLiteral("SELECT CowWrtDate, CowWrtTime FROM CoinOweCs WHERE CowAsked = 1"));
+        world_.passive = wasPassive;
+        const QString sale = rs.rows().size() == 1 ? db::fieldText(rs.rows().front().value(0)).trimmed() + u' ' +
+                                                         db::fieldText(rs.rows().front().value(1)).trimmed()
+                                                   : QString();
+        const CoinAnswer answer =
+            finalStart_ ? CoinAnswer::Paid
+                        : weighted<CoinAnswer>(
+                              coinRng_, {{CoinAnswer::Paid, 70}, {CoinAnswer::Refused, 10}, {CoinAnswer::Lost, 20}});
+        note(QStringLiteral("the dispenser is asked %1 won for the sale of %2: %3")
+                 .arg(amount)
+                 .arg(sale, answer == CoinAnswer::Paid      ? QStringLiteral("paid")
+                            : answer == CoinAnswer::Refused ? QStringLiteral("paid nothing")
+                                                            : QStringLiteral("paid, its answer lost")));
+        if (sale.isEmpty())
+            breaks(kCoinsOnce, QStringLiteral("%1 won asked while %2 sales were marked as being paid coins")
+                                   .arg(amount)
+                                   .arg(rs.rows().size()));
+        else if (coinsUnknown_.contains(sale))
+            breaks(kCoinsOnce,
+                   QStringLiteral("the coins of the sale of %1 asked again after an answer was lost").arg(sale));
+        if (answer == CoinAnswer::Refused)
+            return amount;
+        coinsPaid_[sale] += amount;
+        if (answer == CoinAnswer::Paid)
+            return 0;
+        coinsUnknown_.insert(sale);
+        throw payment::CoinOutcomeUnknown("the dispenser's answer was lost");
+    }
+
+    // Every written sale of this counter whose change has coins (below 1,000 won, cut to tens)
+    // had exactly them leave the dispenser; the coins of a request whose answer was lost are
+    // marked to be checked by hand, and nothing else is left owed.
+    void checkCoins()
+    {
+        std::map<QString, int> owed;
+        const db::Recordset sales = goPosConn.query(
+            QStringLiteral("SELECT PctWrtDate, PctWrtTime, PctCGum FROM PanChitCs WHERE PctYear <> 0 AND PctPosNo = ? "
+                           "AND PctCGum > 0"),
+            {kPosNo});
+        for (const QVariantList& r : sales.rows()) {
+            const int coins = static_cast<int>(db::fieldMoney(r.value(2)).wholePart()) % 1000 / 10 * 10;
+            if (coins > 0)
+                owed[db::fieldText(r.value(0)).trimmed() + u' ' + db::fieldText(r.value(1)).trimmed()] = coins;
+        }
+        for (const auto& [sale, coins] : owed) {
+            const auto paid = coinsPaid_.find(sale);
+            const int out = paid == coinsPaid_.end() ? 0 : paid->second;
+            if (out != coins)
+                breaks(kCoinsOnce, QStringLiteral("the sale of %1 owed %2 won of coins; %3 left the dispenser")
+                                       .arg(sale)
+                                       .arg(coins)
+                                       .arg(out));
+        }
+        for (const auto& [sale, out] : coinsPaid_)
+            if (!owed.contains(sale))
+                breaks(kCoinsOnce,
+                       QStringLiteral("%1 won of coins left the dispenser for %2, which owes none").arg(out).arg(sale));
+        const db::Recordset rows =
+            goPosConn.query(QStringLiteral("SELECT CowWrtDate, CowWrtTime, CowAsked FROM CoinOweCs"));
+        for (const QVariantList& r : rows.rows()) {
+            const QString sale = db::fieldText(r.value(0)).trimmed() + u' ' + db::fieldText(r.value(1)).trimmed();
+            const bool toCheck = db::fieldInt(r.value(2)) == 2;
+            if (!toCheck)
+                breaks(kCoinsOnce, QStringLiteral("the coins of the sale of %1 are still owed at the end").arg(sale));
+            else if (!coinsUnknown_.contains(sale))
+                breaks(kCoinsOnce,
+                       QStringLiteral("the coins of the sale of %1 are left to check, though every answer came")
+                           .arg(sale));
+        }
+        for (const QString& sale : coinsUnknown_)
+            if (std::none_of(rows.rows().begin(), rows.rows().end(), [&sale](const QVariantList& r) {
+                    return db::fieldText(r.value(0)).trimmed() + u' ' + db::fieldText(r.value(1)).trimmed() == sale &&
+                           db::fieldInt(r.value(2)) == 2;
+                }))
+                breaks(kCoinsOnce, QStringLiteral("the coins of the sale of %1, whose answer was lost, are not left to "
+                                                  "check")
+                                       .arg(sale));
+    }
+
     // ------------------------------------------------------------ state
 
     QString mainText_, posText_;
@@ -2369,6 +2490,9 @@ private:
     QDateTime now_;
     Rng* rng_ = nullptr;
     Rng settleRng_{1};
+    Rng coinRng_{1};                    // the dispenser's answers
+    std::map<QString, int> coinsPaid_;  // won that left the dispenser, by sale ("date time")
+    std::set<QString> coinsUnknown_;    // sales whose coins were asked and the answer lost
     Tender tender_;
     std::map<SaleKey, SaleRec> sales_;
     std::set<QString> toldReceipts_;

@@ -152,6 +152,10 @@ inline const QString kDepositTold = QStringLiteral("no-deposit-booked-unless-tol
 inline const QString kCustomerTold = QStringLiteral("customer-on-a-sale-as-told");
 // A sale whose write may be on the main database never changes on the screen.
 inline const QString kFrozen = QStringLiteral("a-sale-that-may-be-on-main-never-changes");
+// The coins of a written sale's change leave the dispenser once: asked until it answers that it
+// paid them, never again once a request of them went unanswered (those are left to the cashier,
+// marked to be checked by hand), and nothing is left owed after the last start.
+inline const QString kCoinsOnce = QStringLiteral("coins-of-a-sale-paid-once-or-left-to-check");
 }  // namespace invariant
 
 // What a played day left: the trace of every step (what the cashier did and was told) and the

@@ -310,7 +310,8 @@ TEST_P(SaleScenarioChecks, FindWhatIsLostOrDoubledAndNothingElse)
 }
 
 // A paid sale moved into the other cashier's drawer on both databases, a paid sale changed on main
-// only, and a credit slip paid off without the cashier being told: each found by its own check.
+// only, a credit slip paid off without the cashier being told, and coins left owed after the last
+// start: each found by its own check.
 TEST_P(SaleScenarioChecks, FindAWrongDrawerAChangedRowAndAnUntoldDeposit)
 {
     Shop shop(GetParam());
@@ -330,6 +331,12 @@ TEST_P(SaleScenarioChecks, FindAWrongDrawerAChangedRowAndAnUntoldDeposit)
         goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctOisang = 0 WHERE PctYear <> 0"));
     });
     EXPECT_EQ(deposit.broken.count(invariant::kDepositTold), 1u) << deposit.trace.join(u'\n').toStdString();
+    const DayResult coins = shop.play({sale}, false, [] {
+        goPosConn.execute(QStringLiteral("INSERT INTO CoinOweCs (CowWrtDate, CowWrtTime, CowAmount, CowAsked, CowTime) "
+                                         "VALUES ('20261211', '170000', 100, 0, '')"));
+    });
+    EXPECT_EQ(coins.broken.count(invariant::kCoinsOnce), 1u) << coins.trace.join(u'\n').toStdString();
+    EXPECT_EQ(coins.broken.size(), 1u);
 }
 
 KORVANE_INSTANTIATE_ENGINES(SaleScenarioChecks);
