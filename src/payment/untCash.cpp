@@ -832,7 +832,7 @@ void CashPanWrite(bool printNotChecked)
     // Approvals whose park failed are in the written sale now.
     SettleApprovedVanJobs();
     OpenDrawerForWrittenSale(s);
-    PayOwedCoins(IdentityOf(s));
+    PayOwedCoins(IdentityOf(s), s.GcPctCGum);
     if (printNotChecked)
         giCashPrintNot = 1;
     PrintWrittenSale(giCashPrintNot == 1);

@@ -110,7 +110,7 @@ void pay(const OwedCoins& owed, int written)
         setOwed(id, amount, CheckByHand);
         return;
     }
-    // Short: what was not paid stays owed; no answer at all: nothing left the dispenser.
+    // Short: what was not paid stays owed; busy throughout or never reached: nothing left it.
     const int left = answer > 0 ? amount - CoinsPaidOut(Currency(amount), answer) : amount;
     setOwed(id, left, Owed);
     tellOwed(QStringLiteral("* 동전 %1원이 지급되지 않았습니다 (판매 %2) : 다음 시작때 다시 지급합니다 !")
@@ -150,6 +150,16 @@ void PayOwedCoins(const SaleIdentity& identity) noexcept
         // Not written yet: the settle pays it once it is.
         if (const std::optional<int> written = writtenCoins(identity))
             pay(*owed, *written);
+    } catch (...) {
+        platform::logCaughtError("paying the coins a sale owes");
+    }
+}
+
+void PayOwedCoins(const SaleIdentity& identity, Currency writtenChange) noexcept
+{
+    try {
+        if (const std::optional<OwedCoins> owed = readOwed(identity))
+            pay(*owed, std::max(0, PaymentSplit::coinsOf(writtenChange)));
     } catch (...) {
         platform::logCaughtError("paying the coins a sale owes");
     }

@@ -20,9 +20,12 @@
 // when the coin dispenser is set up and the sales screen's coin switch is on, otherwise none
 // (an earlier attempt's row goes). Throws db::DbError (the write does not begin then).
 void RecordOwedCoins(const SaleIdentity& identity, Currency change);
-// The written sale with that identity pays the coins it owes, if any; every failure is told or
-// logged.
+// The written sale with that identity pays the coins it owes, if any: at most the coin part of its
+// change as the journal holds it (an earlier attempt under the same identity may have recorded
+// other change); every failure is told or logged.
 void PayOwedCoins(const SaleIdentity& identity) noexcept;
+// The same for the sale just written with that change (the payment window, right after its write).
+void PayOwedCoins(const SaleIdentity& identity, Currency writtenChange) noexcept;
 // Every row still owed: its sale written, it is paid; its sale's attempt still open, it waits;
 // else it goes unpaid. At start and after the settle of parked sales.
 void SettleOwedCoins() noexcept;
