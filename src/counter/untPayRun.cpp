@@ -822,6 +822,17 @@ bool SettleAttemptOfPaymentCopy(const QString& date8, int chtNo) noexcept
         if (id.empty())
             return true;
         const std::optional<int> no = IntentNoOf(id);
+        if (!no && JournalHoldsSale(id)) {
+            // A copy an earlier version kept beside the sale it wrote: the sale is paid; the
+            // copy goes and is never paid again.
+            qWarning().noquote() << QStringLiteral("the payment copy %1-%2 names the sale written at %3 %4: removed")
+                                        .arg(date8)
+                                        .arg(chtNo)
+                                        .arg(id.date, id.time);
+            RemovePaymentCopiesOf(id);
+            callHook(gSaleHooks.showError, WrittenSaleCopyText);
+            return false;
+        }
         if (!no)
             return true;
         begun = SaleIntentCommit(id) >= kSaleWriteBegun;

@@ -131,9 +131,13 @@ bool SettleLeftPendingSale() noexcept;
 // sale whose write began, that attempt is settled first. On the main database: the sale is
 // finished from it and the copy removed (told, SaleFinishedAsWrittenText); unknown: told
 // SaleBeingConfirmedText and nothing changes; void: the copy is recalled as a new sale. A sale
-// whose approval or receipt waits is resumed instead of recalled. True when the copy may be
-// recalled.
+// whose approval or receipt waits is resumed instead of recalled. A copy of a sale the journal
+// holds is removed (told, WrittenSaleCopyText). True when the copy may be recalled.
 bool SettleAttemptOfPaymentCopy(const QString& date8, int chtNo) noexcept;
+
+// Told when a payment copy recalled names a sale the journal holds: the copy is removed.
+inline const QString WrittenSaleCopyText =
+    QStringLiteral("* 이미 계산된 판매의 사본입니다 : 대기목록에서 지웠습니다 !");
 
 void ClearRestoredHeld();
 // ClearRestoredHeld once the sale has no lines.

@@ -252,6 +252,13 @@ std::optional<bool> IntentPeriodCharge(const SaleIdentity& identity, Currency cu
     return !db::fieldMoney(v).isZero();
 }
 
+bool JournalHoldsSale(const SaleIdentity& identity)
+{
+    return db::fieldInt(goPosConn.scalar(QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctWrtDate = ? AND "
+                                                        "PctWrtTime = ? AND PctYear <> 0 AND PctPosNo = ?"),
+                                         {identity.date, identity.time, giSetPosNo})) > 0;
+}
+
 std::optional<int> IntentNoOf(const SaleIdentity& identity)
 {
     const db::Recordset rs = goPosConn.query(

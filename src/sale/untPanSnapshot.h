@@ -111,6 +111,8 @@ std::optional<SaleContent> IntentSaleContent(const SaleIdentity& identity);
 // as its intent keeps it (a bonus of the period in its slip: granted); none when no intent of
 // it whose write began holds that customer.
 std::optional<bool> IntentPeriodCharge(const SaleIdentity& identity, Currency customer);
+// The journal holds a sale (or return) of this counter with that identity: it is written.
+bool JournalHoldsSale(const SaleIdentity& identity);
 // The number of the intent of the sale with that identity whose write went furthest (the pending
 // row before a parked one of the same marker); none when it has none.
 std::optional<int> IntentNoOf(const SaleIdentity& identity);

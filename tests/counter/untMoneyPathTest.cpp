@@ -1156,4 +1156,40 @@ TEST_P(MoneyPaths, APaymentCopyGoesWithTheWriteThatFinishesItsSale)
     EXPECT_EQ(joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger)).toStdString(), "");
 }
 
+// A payment copy an earlier version kept beside the sale whose write it outlived is removed when
+// recalled (PgDn), and the sale is not paid a second time.
+TEST_P(MoneyPaths, ARecalledCopyOfASaleInTheJournalIsRemovedAndNeverPaidAgain)
+{
+    fresh();
+    next_ = Next::Retry;
+    told_ = Told::Unknown;
+    ring(500, QStringLiteral("100500"));
+    payScreen();
+    ASSERT_EQ(told_, Told::Paid);
+    const db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT PctWrtDate, PctWrtTime FROM PanChitCs WHERE PctYear <> 0"));
+    ASSERT_EQ(rs.rows().size(), 1U);
+    // The copy as the payment window kept it for that sale.
+    ring(500, QStringLiteral("100500"));
+    gsSaleWrtDate = db::fieldText(rs.rows().front().value(0)).trimmed();
+    gsSaleWrtTime = db::fieldText(rs.rows().front().value(1)).trimmed();
+    SaveWatSlip(1);
+    restartWith(7);
+
+    const std::size_t errors = sale->errors.size();
+    recallCopy_ = true;
+    HoldOrRecallSale();
+    recallCopy_ = false;
+    if (CountSaleLines() > 0)
+        payScreen();
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(std::vector<QString>(sale->errors.begin() + static_cast<std::ptrdiff_t>(errors), sale->errors.end()),
+              std::vector<QString>{WrittenSaleCopyText});
+    EXPECT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2")), 0);
+    restartQuietly();
+    PanDataSend();
+    record(500, QStringLiteral("the sale"));
+    EXPECT_EQ(joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger)).toStdString(), "");
+}
+
 KORVANE_INSTANTIATE_ENGINES(MoneyPaths);
