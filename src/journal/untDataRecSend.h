@@ -63,11 +63,6 @@ inline SendBatchLimits gSendBatch;
 // row and those after it stay queued.
 void PanDataSend();
 
-// What the cashier is told when a queued money action is on the main database with other rows
-// than the queue holds: it stays queued (both digests are logged).
-inline const QString QueuedAttemptDiffersText =
-    QStringLiteral("* 메인DB에 다른 내용으로 기록된 전표가 있어 전송하지 못했습니다 : 관리자에게 문의하세요 !");
-
 // The event-log code of a sale refunded twice that the send found (the row names the sale and
 // both returns).
 inline constexpr int kDoubleReturnLogCode = 109;

@@ -94,6 +94,17 @@ const db::ColumnSpec kPntAddCs[] = {
     {u"PadWrtTime", Char, 8, NL}, {u"PadLog", Char, 100, NL},
 };
 
+// The rows an attempt written offline queued for the send (the counter's own): in the order
+// queued (AtqSeq), the attempt (counter, number), what the send does with the row (AtqOp: 1 a
+// slip inserted, 2 a stored slip updated, 3 a cash receipt issued or withdrawn), the queued slip
+// (its day and its number in the queue), the queued row's own number beside it (a receipt's) and
+// the slip's number on the main database once an earlier attempt of the slip is done.
+const db::ColumnSpec kAtqRowCs[] = {
+    {u"AtqSeq", Int, 0, NN},   {u"AtqPosNo", Int, 0, NN},  {u"AtqAttNo", BigInt, 0, NN}, {u"AtqOp", Int, 0, NN},
+    {u"AtqYear", Int, 0, NN},  {u"AtqMon", Int, 0, NN},    {u"AtqDay", Int, 0, NN},      {u"AtqChtNo", Int, 0, NN},
+    {u"AtqRowNo", Int, 0, NN}, {u"AtqMainNo", Int, 0, NL},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -237,6 +248,14 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 61, u"PntAddCs", kPntAddCs);
         t.keys = {PrimaryKey(u"PK_PntAddCs", {u"PadAttNo"})};
+        t.onMain = false;
+    }
+    // 62 AtqRowCs: the counter's own: the queued rows of the attempts written offline
+    {
+        TableDef& t = AddTable(out, 62, u"AtqRowCs", kAtqRowCs);
+        t.keys = {PrimaryKey(u"PK_AtqRowCs", {u"AtqSeq"})};
+        t.indexes = {LookupIndex(u"IX_AtqRowCs_Att", {u"AtqPosNo", u"AtqAttNo"}),
+                     LookupIndex(u"IX_AtqRowCs_Slip", {u"AtqYear", u"AtqMon", u"AtqDay", u"AtqChtNo"})};
         t.onMain = false;
     }
 

@@ -218,6 +218,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         {59, "PanAttempt", 10, 2, "PK_PanAttempt(PatPosNo,PatAttNo)"},
         {60, "AttSeqCs", 2, 2, "PK_AttSeqCs(AsqPosNo)"},
         {61, "PntAddCs", 20, 1, "PK_PntAddCs(PadAttNo)"},
+        {62, "AtqRowCs", 10, 9, "PK_AtqRowCs(AtqSeq)"},
         {0, "BarCode", 3, 2, ""},
         {0, "TemChit", 120, 5, "PK_TemChit(WctYear,WctMon,WctDay,WctPosNo,WctChtNo)"},
         {0, "TemGods", 45, 7, "PK_TemGods(WcgYear,WcgMon,WcgDay,WcgPosNo,WcgChtNo,WcgSeqNo)"},
@@ -240,7 +241,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         for (const TableKeyDef& k : t.keys)
             (k.primary ? primaries : uniques) += r.no != 0;
     }
-    EXPECT_EQ(primaries, 57);
+    EXPECT_EQ(primaries, 58);
     EXPECT_EQ(uniques, 7);
 }
 
