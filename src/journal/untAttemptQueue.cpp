@@ -106,12 +106,6 @@ QString slipName(const QueuedRow& r)
 
 QString attemptName(const Queued& q) { return QStringLiteral("%1/%2").arg(q.posNo).arg(q.attNo); }
 
-bool unknownOutcome(const std::exception& e)
-{
-    const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-    return dbError && dbError->isUnknownOutcome();
-}
-
 enum class Verdict { Done, Applied, Left };
 
 struct Taken {
@@ -143,7 +137,8 @@ public:
                 // A failing batch is sent again one attempt at a time: the attempts before one
                 // that fails alone are sent, and that one ends the send. A commit of unknown
                 // outcome is asked for by number at the next send.
-                if (limit == 1 || reached <= 1 || unknownOutcome(e))
+                const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+                if (limit == 1 || reached <= 1 || (dbError && dbError->isUnknownOutcome()))
                     throw;
                 platform::logCaughtError("sending a batch of queued attempts; sending it attempt by attempt");
                 for (const std::size_t end = next + reached; next < end;) {
@@ -161,6 +156,46 @@ private:
         if (it == senders_.end())
             throw db::DbError(QStringLiteral("no sender for queued rows of kind %1").arg(static_cast<int>(op)));
         return it->second;
+    }
+
+    // What the main database holds of attempts first, first + 1, ... (at most `count`): one
+    // query per counter for the lot, before the batch's main transaction opens.
+    void lookUp(std::size_t first, std::size_t count)
+    {
+        std::map<int, QVariantList> byCounter;
+        for (std::size_t i = first; i < queue_.size() && i < first + count; ++i)
+            if (!onMain_.contains({queue_[i].posNo, queue_[i].attNo}))
+                byCounter[queue_[i].posNo].push_back(queue_[i].attNo);
+        for (const auto& [posNo, numbers] : byCounter) {
+            QStringList marks;
+            for (qsizetype i = 0; i < numbers.size(); ++i)
+                marks << QStringLiteral("?");
+            const db::Recordset rs = goMainConn.query(
+                QStringLiteral("SELECT PatAttNo, PatChtNo, PatDigest FROM PanAttempt WHERE PatPosNo = ? AND PatAttNo "
+                               "IN (%1)")
+                    .arg(marks.join(QStringLiteral(", "))),
+                QVariantList{posNo} + numbers);
+            for (const QVariant& n : numbers)
+                onMain_[{posNo, n.toLongLong()}] = std::nullopt;
+            for (const QVariantList& r : rs.rows())
+                onMain_[{posNo, r.value(0).toLongLong()}] =
+                    std::pair{db::fieldInt(r.value(1)), db::fieldText(r.value(2)).trimmed()};
+        }
+    }
+
+    // The attempt's slip number and digest on the main database (none: not there), looked up
+    // with its batch or alone.
+    std::optional<std::pair<int, QString>> heldOnMain(const Queued& q)
+    {
+        if (const auto it = onMain_.find({q.posNo, q.attNo}); it != onMain_.end()) {
+            auto held = it->second;
+            onMain_.erase(it);
+            return held;
+        }
+        const std::optional<PanAttemptRow> row = ReadPanAttempt(goMainConn, q.posNo, q.attNo);
+        if (!row)
+            return std::nullopt;
+        return std::pair{row->chtNo, row->digest};
     }
 
     // The slip's number on the main database as far as this send knows it (0: not known).
@@ -194,6 +229,8 @@ private:
         std::set<SlipKey> blocked = state_.blocked;
         std::optional<db::Transaction> mainTx;
         QElapsedTimer open;
+        onMain_.clear();
+        lookUp(first, limit);
         for (std::size_t i = first; i < queue_.size(); ++i) {
             const Queued& q = queue_[i];
             const bool carried = std::any_of(q.links.begin(), q.links.end(), [&](const Link& l) {
@@ -215,19 +252,19 @@ private:
                 leave(q, blocked, QStringLiteral("the counter holds no attempt row for it"));
                 continue;
             }
-            const std::optional<PanAttemptRow> there = ReadPanAttempt(goMainConn, q.posNo, q.attNo);
-            if (there && there->digest == q.record->digest) {
+            const std::optional<std::pair<int, QString>> there = heldOnMain(q);
+            if (there && there->second == q.record->digest) {
                 // Landed before (a write whose answer was lost, or a send cut after its commit).
                 for (const Link& l : q.links)
                     if (l.row.op == QueuedRowOp::InsertSlip)
-                        batchSlips[slipOf(l.row)] = there->chtNo;
+                        batchSlips[slipOf(l.row)] = there->first;
                 taken.back().verdict = Verdict::Done;
                 continue;
             }
             if (there) {
                 leave(q, blocked,
                       QStringLiteral("on the main database with other rows: digest %1 there, %2 queued")
-                          .arg(there->digest, q.record->digest));
+                          .arg(there->second, q.record->digest));
                 notices_.push_back(QueuedAttemptDiffersText.arg(slipName(q.links.front().row)));
                 continue;
             }
@@ -331,6 +368,8 @@ private:
 
     const std::map<QueuedRowOp, QueuedRowSender>& senders_;
     std::vector<Queued> queue_;
+    // The batch's look-up: slip number and digest on main, or none.
+    std::map<std::pair<int, qint64>, std::optional<std::pair<int, QString>>> onMain_;
     QStringList& notices_;
     SendState state_;
 };

@@ -987,6 +987,8 @@ int insertQueuedReceipt(const QueuedRow& r, int slipOnMain)
     w.GiPmoSss3 = 0;
     w.GiPmoSss4 = 0;
     InsertPanMoney(0);
+    // Needs no answer before the commit.
+    const db::Pipeline queued(goMainConn);
     goMainConn.execute(
         QStringLiteral("UPDATE PanChit") + MainTableSuffix(QStringLiteral("PanChit"), r.year, r.mon) +
             QStringLiteral(" SET PctSss5 = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),

@@ -19,6 +19,9 @@
 // are sent and that row fails alone. The marks live on the POS rows only: the copy on the main
 // database carries the sent flags the tables have always had (sale and its lines 1, the
 // others 0) and its marker column at 0.
+// The rows of attempts written offline (the sale writer's, named in AtqRowCs) are not sent by
+// table: the queue of attempts (journal/untAttemptQueue.h) sends them attempt by attempt, after
+// the sales queued without an attempt.
 // A queued closing is looked up on the main database by its own identity (counter, cashier,
 // write date and time: unique on its counter) before it is sent: found there under whatever
 // number, the queued row is only removed.
