@@ -92,7 +92,25 @@ std::vector<Queued> readQueue()
         l.mainNo = db::fieldInt(v.value(8));
         out[it->second].links.push_back(l);
     }
-    return out;
+    // The attempts of one slip follow each other, in the order made (attempts of different slips
+    // are independent): the send never cuts a batch between a slip's insert and a later attempt
+    // of that slip, whose rows of the slip the insert carried.
+    std::map<SlipKey, std::size_t> firstOf;
+    std::vector<std::size_t> group(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        group[i] = i;
+        for (const Link& l : out[i].links)
+            group[i] = std::min(group[i], firstOf.try_emplace(slipOf(l.row), i).first->second);
+    }
+    std::vector<std::size_t> order(out.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return group[a] < group[b]; });
+    std::vector<Queued> sorted;
+    sorted.reserve(out.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(out[i]));
+    return sorted;
 }
 
 QString slipName(const QueuedRow& r)
@@ -216,8 +234,8 @@ private:
             blocked.insert(slipOf(l.row));
     }
 
-    // Attempts first, first + 1, ... in one main transaction: at most `limit` (an attempt whose
-    // rows of a slip went with the slip's insert in this batch never waits for the next), past
+    // Attempts first, first + 1, ... in one main transaction: at most `limit` (the attempts of a
+    // slip inserted in this batch never wait for the next: its insert carried their rows), past
     // gSendBatch.sureRows no more once it has been open for gSendBatch.millis. Returns how many
     // were taken; `reached` counts them also when a step fails.
     std::size_t batch(std::size_t first, std::size_t limit, std::size_t& reached)
@@ -233,9 +251,8 @@ private:
         lookUp(first, limit);
         for (std::size_t i = first; i < queue_.size(); ++i) {
             const Queued& q = queue_[i];
-            const bool carried = std::any_of(q.links.begin(), q.links.end(), [&](const Link& l) {
-                return l.row.op == QueuedRowOp::UpdateSlip && inserted.contains(slipOf(l.row));
-            });
+            const bool carried = std::any_of(q.links.begin(), q.links.end(),
+                                             [&](const Link& l) { return inserted.contains(slipOf(l.row)); });
             if (!carried && taken.size() >= limit)
                 break;
             if (!carried && mainTx && taken.size() >= static_cast<std::size_t>(std::max(1, gSendBatch.sureRows)) &&
