@@ -35,8 +35,8 @@ bool AttemptsQueued() { return goPosConn.scalar(QStringLiteral("SELECT AtqSeq FR
 QString NotQueuedByAttempt(const QString& table)
 {
     if (table.compare(QStringLiteral("PanMoney"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("NOT EXISTS (SELECT 1 FROM AtqRowCs WHERE AtqOp = 3 AND AtqYear = PmoYear AND AtqMon = "
-                              "PmoMon AND AtqDay = PmoDay AND AtqRowNo = PmoNo)");
+        return QStringLiteral("NOT EXISTS (SELECT 1 FROM AtqRowCs WHERE AtqOp IN (3, 4) AND AtqYear = PmoYear AND "
+                              "AtqMon = PmoMon AND AtqDay = PmoDay AND AtqRowNo = PmoNo)");
     return QStringLiteral("NOT EXISTS (SELECT 1 FROM AtqRowCs WHERE AtqOp IN (1, 2) AND AtqYear = PctYear AND AtqMon = "
                           "PctMon AND AtqDay = PctDay AND AtqChtNo = PctChtNo)");
 }

@@ -12,8 +12,8 @@
 //   - there with the digest the queue holds: done; its queued rows leave the queue (a slip that a
 //     later queued attempt of the same slip still needs stays for it);
 //   - not there: its own rows are applied (a slip inserted, renumbered where its number is taken;
-//     a stored slip updated; a cash receipt inserted with the slip's mark) and its PanAttempt row
-//     goes with them, in one main transaction;
+//     a stored slip updated; a cash receipt inserted, one for a stored slip with the slip's mark)
+//     and its PanAttempt row goes with them, in one main transaction;
 //   - there with another digest: left queued, logged with both digests and told, naming the slip;
 //     the later attempts of that slip wait behind it.
 // Nothing is matched by write time. A later attempt on a slip follows the number the slip took on
@@ -33,9 +33,10 @@
 #include <vector>
 
 enum class QueuedRowOp {
-    InsertSlip = 1,  // a sale, return or credit sale: its slip with lines, breakdown and cards
-    UpdateSlip = 2,  // a payment onto a credit slip: the stored slip's header, breakdown and cards
-    Receipt = 3,     // a cash receipt issued or withdrawn (rowNo: the queued receipt's number)
+    InsertSlip = 1,   // a sale, return or credit sale: its slip with lines, breakdown and cards
+    UpdateSlip = 2,   // a payment onto a credit slip: the stored slip's header, breakdown and cards
+    Receipt = 3,      // the cash receipt of a slip's own write (rowNo: the queued receipt's number)
+    SlipReceipt = 4,  // a cash receipt issued or withdrawn for a stored slip, which takes its mark
 };
 
 // One queued row of an attempt: the queued slip it belongs to (its day and its number in the

@@ -976,9 +976,8 @@ void loadQueuedReceipt(const QueuedRow& r)
     db::fillRecord(PanMoneyRdBuf, rs, db::mapColumns<TPanMoney>(rs));
 }
 
-// A cash receipt issued or withdrawn: its row points at the slip by the number the main database
-// holds it under, and the slip takes the receipt's mark as the online write gives it.
-int insertQueuedReceipt(const QueuedRow& r, int slipOnMain)
+// A cash receipt: its row points at the slip by the number the main database holds it under.
+int insertQueuedReceipt(const QueuedRow&, int slipOnMain)
 {
     TPanMoney& w = PanMoneyWrBuf;
     w = PanMoneyRdBuf;
@@ -987,12 +986,20 @@ int insertQueuedReceipt(const QueuedRow& r, int slipOnMain)
     w.GiPmoSss3 = 0;
     w.GiPmoSss4 = 0;
     InsertPanMoney(0);
+    return slipOnMain;
+}
+
+// A cash receipt issued or withdrawn for a stored slip: the slip takes the receipt's mark as the
+// online write gives it (a slip's own receipt came with the slip's mark).
+int insertQueuedSlipReceipt(const QueuedRow& r, int slipOnMain)
+{
+    insertQueuedReceipt(r, slipOnMain);
     // Needs no answer before the commit.
     const db::Pipeline queued(goMainConn);
     goMainConn.execute(
         QStringLiteral("UPDATE PanChit") + MainTableSuffix(QStringLiteral("PanChit"), r.year, r.mon) +
             QStringLiteral(" SET PctSss5 = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
-        {w.GcPmoHab > Currency() ? 1 : 0, r.year, r.mon, r.day, slipOnMain});
+        {PanMoneyWrBuf.GcPmoHab > Currency() ? 1 : 0, r.year, r.mon, r.day, slipOnMain});
     return slipOnMain;
 }
 
@@ -1007,7 +1014,11 @@ std::map<QueuedRowOp, QueuedRowSender> attemptSenders()
     QueuedRowSender slip{loadQueuedSlip, insertQueuedSlip, dropQueuedSlip, clearTotals, addCustomerTotals};
     QueuedRowSender update{loadQueuedSlip, updateQueuedSlip, dropQueuedSlip, {}, {}};
     QueuedRowSender receipt{loadQueuedReceipt, insertQueuedReceipt, dropQueuedReceipt, {}, {}};
-    return {{QueuedRowOp::InsertSlip, slip}, {QueuedRowOp::UpdateSlip, update}, {QueuedRowOp::Receipt, receipt}};
+    QueuedRowSender slipReceipt{loadQueuedReceipt, insertQueuedSlipReceipt, dropQueuedReceipt, {}, {}};
+    return {{QueuedRowOp::InsertSlip, slip},
+            {QueuedRowOp::UpdateSlip, update},
+            {QueuedRowOp::Receipt, receipt},
+            {QueuedRowOp::SlipReceipt, slipReceipt}};
 }
 
 }  // namespace

@@ -96,9 +96,10 @@ const db::ColumnSpec kPntAddCs[] = {
 
 // The rows an attempt written offline queued for the send (the counter's own): in the order
 // queued (AtqSeq), the attempt (counter, number), what the send does with the row (AtqOp: 1 a
-// slip inserted, 2 a stored slip updated, 3 a cash receipt issued or withdrawn), the queued slip
-// (its day and its number in the queue), the queued row's own number beside it (a receipt's) and
-// the slip's number on the main database once an earlier attempt of the slip is done.
+// slip inserted, 2 a stored slip updated, 3 the cash receipt of a slip's own write, 4 a cash
+// receipt issued or withdrawn for a stored slip), the queued slip (its day and its number in the
+// queue), the queued row's own number beside it (a receipt's) and the slip's number on the main
+// database once an earlier attempt of the slip is done.
 const db::ColumnSpec kAtqRowCs[] = {
     {u"AtqSeq", Int, 0, NN},   {u"AtqPosNo", Int, 0, NN},  {u"AtqAttNo", BigInt, 0, NN}, {u"AtqOp", Int, 0, NN},
     {u"AtqYear", Int, 0, NN},  {u"AtqMon", Int, 0, NN},    {u"AtqDay", Int, 0, NN},      {u"AtqChtNo", Int, 0, NN},

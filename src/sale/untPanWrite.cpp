@@ -683,7 +683,8 @@ void queueAttemptRows(qint64 attNo, std::optional<QueuedRowOp> slipOp, int slipN
     if (slipOp)
         rows.push_back({*slipOp, h.GiPctYear, h.GiPctMon, h.GiPctDay, slipNo, 0});
     if (receipt)
-        rows.push_back({QueuedRowOp::Receipt, h.GiPctYear, h.GiPctMon, h.GiPctDay, slipNo, PanMoneyWrBuf.GoPmoNo});
+        rows.push_back({slipOp ? QueuedRowOp::Receipt : QueuedRowOp::SlipReceipt, h.GiPctYear, h.GiPctMon, h.GiPctDay,
+                        slipNo, PanMoneyWrBuf.GoPmoNo});
     QueueAttemptRows(attNo, rows);
 }
 
