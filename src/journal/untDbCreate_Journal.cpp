@@ -236,7 +236,8 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 59, u"PanAttempt", kPanAttempt);
         t.keys = {PrimaryKey(u"PK_PanAttempt", {u"PatPosNo", u"PatAttNo"})};
-        // The send finds the queued attempts of a queued slip by its day and number.
+        // The send removes the attempt rows an older version queued beside a slip by its day and
+        // number.
         t.indexes = {LookupIndex(u"IX_PanAttempt_Slip", {u"PatYear", u"PatMon", u"PatDay", u"PatChtNo"})};
     }
     // 60 AttSeqCs: the counter's own: the attempt numbers given, never given again
