@@ -5,6 +5,9 @@
 //   SendQueue/raw      the durable-commit floor of the send: per row sent (a sale, its cash
 //                      receipt, its event-log row) one one-row commit on the main database and
 //                      one on the POS database
+//   SendQueue/attempts the same 2,000 sales queued as the sale writer queues them offline now: each
+//                      an attempt (its PanAttempt row and its queued rows named in AtqRowCs), sent
+//                      attempt by attempt
 //   SendQueue/online   the same 2,000 sales written online, straight to the main database
 //   SendQueue/batch/N  the send with at most N rows per batch (the time bound as the program's):
 //                      what the batch size buys
@@ -142,8 +145,9 @@ void fillSale(int chtNo, int flag)
     o.GiPlgSss1 = flag;
 }
 
-// Writes the sales through the connection `conn` (0 main, 1 POS) in one transaction each.
-void writeSales(int conn, int flag)
+// Writes the sales through the connection `conn` (0 main, 1 POS) in one transaction each;
+// `attempts`: each sale queued as the attempt that wrote it (on the POS database).
+void writeSales(int conn, int flag, bool attempts = false)
 {
     for (int n = 1; n <= kSales; ++n) {
         fillSale(n, flag);
@@ -154,6 +158,20 @@ void writeSales(int conn, int flag)
         InsertPanCard(conn);
         InsertPanGods(conn);
         InsertPosLogs(conn);
+        if (attempts) {
+            const TPanChit& h = PanChitWrBuf;
+            goPosConn.execute(QStringLiteral("INSERT INTO PanAttempt (PatPosNo, PatAttNo, PatKind, PatYear, PatMon, "
+                                             "PatDay, PatChtNo, PatDigest, PatWrtDate, PatWrtTime) VALUES (1, ?, 1, ?, "
+                                             "?, ?, ?, ?, ?, ?)"),
+                              {n, h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo, QStringLiteral("d%1").arg(n),
+                               h.GsPctWrtDate, h.GsPctWrtTime});
+            for (const auto& [op, rowNo] : {std::pair{1, 0}, std::pair{3, PanMoneyWrBuf.GoPmoNo}})
+                goPosConn.execute(
+                    QStringLiteral("INSERT INTO AtqRowCs (AtqSeq, AtqPosNo, AtqAttNo, AtqOp, AtqYear, "
+                                   "AtqMon, AtqDay, AtqChtNo, AtqRowNo, AtqMainNo) VALUES (?, 1, ?, ?, ?, "
+                                   "?, ?, ?, ?, 0)"),
+                    {2 * n + (op == 3 ? 1 : 0), n, op, h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo, rowNo});
+        }
         t.commit();
     }
 }
@@ -164,7 +182,7 @@ void emptyTables(db::Connection& c, const QStringList& tables)
         c.execute(QStringLiteral("DELETE FROM ") + t);
 }
 
-enum class Side { Send, Floor, Online };
+enum class Side { Send, Attempts, Floor, Online };
 
 void sendQueue(benchmark::State& state, Side side)
 {
@@ -181,11 +199,15 @@ void sendQueue(benchmark::State& state, Side side)
     for (auto _ : state) {
         state.PauseTiming();
         emptyTables(goMainConn, kSlipTables.mid(0, 8));
-        emptyTables(goPosConn, kSlipTables.mid(0, 8));
-        if (side == Side::Send)
-            writeSales(1, 0);
+        emptyTables(goPosConn,
+                    kSlipTables.mid(0, 8) + QStringList{QStringLiteral("PanAttempt"), QStringLiteral("AtqRowCs")});
+        if (goMainConn.tableExists(QStringLiteral("PanAttempt")))
+            emptyTables(goMainConn, {QStringLiteral("PanAttempt")});
+        if (side == Side::Send || side == Side::Attempts)
+            writeSales(1, 0, side == Side::Attempts);
         state.ResumeTiming();
         switch (side) {
+        case Side::Attempts:
         case Side::Send:
             PanDataSend();
             state.PauseTiming();
@@ -396,6 +418,7 @@ void SendBatched(benchmark::State& s)
     gSendBatch = program;
 }
 void SendFloor(benchmark::State& s) { sendQueue(s, Side::Floor); }
+void SendAttempts(benchmark::State& s) { sendQueue(s, Side::Attempts); }
 void SendOnline(benchmark::State& s) { sendQueue(s, Side::Online); }
 void Recv(benchmark::State& s) { receive(s, Copy::Receive); }
 void RecvBare(benchmark::State& s) { receive(s, Copy::Raw); }
@@ -415,6 +438,7 @@ BENCHMARK(SendBatched)
     ->Arg(25)
     ->Arg(100)
     ->Arg(200);
+BENCHMARK(SendAttempts)->Name("SendQueue/attempts")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(SendOnline)->Name("SendQueue/online")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(RecvCApi)->Name("Receive/capi")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(RecvBare)->Name("Receive/raw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -9,6 +9,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untAttempt.h"
+#include "journal/untAttemptQueue.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "journal/untReturnJournal.h"
@@ -83,97 +84,10 @@ QString whereOf(const QStringList& columns)
     return QStringLiteral(" WHERE ") + columns.join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?");
 }
 
-// ---------------------------------------------------------------- attempts
-
-// A money action is itself by its counter and attempt number (journal/untAttempt.h). An action
-// written offline queues its PanAttempt row on the POS database beside its rows, and the send
-// carries it with them.
-
-// What the main database holds of a queued slip's attempts.
-struct AttemptsOnMain {
-    enum { Absent, Same, Differs } is = Absent;
-    int landed = 0;   // Same: the slip's number on main
-    QString differs;  // Differs: what, for the log
-};
-
 // Whether the main database has PanAttempt (made by the send where it may; looked at once per
-// send). Without it the slips are looked up by their identity and content.
+// send). Without it the queued attempts wait, and the journal's sales are found on main by their
+// identity alone.
 bool attemptsOnMainTable = false;
-
-// The queued attempts (PanAttempt rows on the POS database) that `where` picks, in the order of
-// their numbers; none when the main database has no PanAttempt.
-std::vector<PanAttemptRow> queuedAttempts(const QString& where, const QVariantList& values)
-{
-    std::vector<PanAttemptRow> found;
-    if (!attemptsOnMainTable)
-        return found;
-    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT PatPosNo, PatAttNo FROM PanAttempt WHERE ") +
-                                                 where + QStringLiteral(" ORDER BY PatPosNo, PatAttNo"),
-                                             values);
-    for (const QVariantList& r : rs.rows())
-        if (std::optional<PanAttemptRow> a =
-                ReadPanAttempt(goPosConn, db::fieldInt(r.value(0)), db::fieldInt(r.value(1))))
-            found.push_back(std::move(*a));
-    return found;
-}
-
-// The queued attempts that wrote or rewrote the queued slip (its day and number in the POS
-// database's copy of the main tables): a sale, a return, a credit sale, a payment onto it,
-// points added to it; not its cash receipts.
-std::vector<PanAttemptRow> queuedSlipAttempts(int year, int mon, int day, int chtNo)
-{
-    return queuedAttempts(QStringLiteral("PatYear = ? AND PatMon = ? AND PatDay = ? AND PatChtNo = ? AND "
-                                         "COALESCE(PatKind, 0) <> ?"),
-                          {year, mon, day, chtNo, static_cast<int>(AttemptKind::SlipReceipt)});
-}
-
-// The queued attempt that issued or withdrew the queued cash receipt (by its counter and write
-// time; a receipt of a slip that a sale of this counter wrote rides with that sale's attempt).
-std::vector<PanAttemptRow> receiptAttempts(const TPanMoney& r)
-{
-    return queuedAttempts(QStringLiteral("PatPosNo = ? AND PatWrtDate = ? AND PatWrtTime = ? AND PatKind = ?"),
-                          {r.GiPmoPosNo, r.GsPmoWrtDate, r.GsPmoWrtTime, static_cast<int>(AttemptKind::SlipReceipt)});
-}
-
-// Each attempt looked up on the main database by its counter and attempt number (one keyed query
-// each, whatever the slip's number, day, write time or total there). Every one there with the
-// digest the queue holds: the same action (Same, and the slip's number there); none there:
-// Absent; any other answer: Differs.
-AttemptsOnMain attemptsOnMain(const std::vector<PanAttemptRow>& attempts)
-{
-    AttemptsOnMain verdict;
-    int there = 0;
-    QStringList differs;
-    for (const PanAttemptRow& a : attempts) {
-        const std::optional<PanAttemptRow> held = ReadPanAttempt(goMainConn, a.posNo, a.attNo);
-        if (!held) {
-            differs.push_back(
-                QStringLiteral("attempt %1/%2 digest %3 not on main").arg(a.posNo).arg(a.attNo).arg(a.digest));
-            continue;
-        }
-        if (there++ == 0)
-            verdict.landed = held->chtNo;
-        if (held->digest != a.digest)
-            differs.push_back(QStringLiteral("attempt %1/%2 digest %3, on main %4")
-                                  .arg(a.posNo)
-                                  .arg(a.attNo)
-                                  .arg(a.digest, held->digest));
-    }
-    verdict.is =
-        there == 0 ? AttemptsOnMain::Absent : (differs.isEmpty() ? AttemptsOnMain::Same : AttemptsOnMain::Differs);
-    verdict.differs = differs.join(QStringLiteral("; "));
-    return verdict;
-}
-
-// The queued attempts go to the main database with their rows (in the batch's transaction),
-// under the number their slip landed there.
-void insertAttemptsOnMain(const std::vector<PanAttemptRow>& attempts, int landed)
-{
-    for (PanAttemptRow a : attempts) {
-        a.chtNo = landed;
-        WritePanAttempt(a);
-    }
-}
 
 // What the send found that the cashier must be told.
 QStringList noticesTold;
@@ -207,9 +121,6 @@ struct Queue {
     std::function<bool(const R& row, int there)> sameOnMain;
     std::function<void()> finishMain;  // after a batch's inserts, before its commits (empty: nothing)
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
-    // The queued attempts (PanAttempt rows on POS) whose rows the row carries (empty: none).
-    std::function<std::vector<PanAttemptRow>(const R&)> attemptsOf;
-    QString attemptSlip;  // the column of the slip's number that the attempts take on main
 };
 
 template <class R>
@@ -324,12 +235,8 @@ void settleInFlight(const Queue<R>& q)
         return;
     std::vector<bool> there;
     there.reserve(rows.size());
-    for (const R& row : rows) {
-        // A row that carries attempts is on main when they are: they went in its transaction.
-        const std::vector<PanAttemptRow> attempts = q.attemptsOf ? q.attemptsOf(row) : std::vector<PanAttemptRow>{};
-        there.push_back(attempts.empty() ? onMain(q, row, intValue(row, q.marker))
-                                         : attemptsOnMain(attempts).is != AttemptsOnMain::Absent);
-    }
+    for (const R& row : rows)
+        there.push_back(onMain(q, row, intValue(row, q.marker)));
     db::Transaction posTx(goPosConn);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (there[i])
@@ -402,27 +309,8 @@ void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first,
             break;
         const R& row = rows[i];
         reached = batch.size() + 1;
-        // A row written with its attempt is looked up by the attempt alone; a row queued by an
-        // older version (no attempt) by its own identity and content.
-        const std::vector<PanAttemptRow> attempts = q.attemptsOf ? q.attemptsOf(row) : std::vector<PanAttemptRow>{};
-        if (!attempts.empty()) {
-            const AttemptsOnMain found = attemptsOnMain(attempts);
-            if (found.is == AttemptsOnMain::Differs) {
-                qWarning().noquote() << QStringLiteral("%1: the queued row %2 is on the main database with other "
-                                                       "rows (%3); left queued")
-                                            .arg(q.table)
-                                            .arg(intValue(row, q.number))
-                                            .arg(found.differs);
-                noticesTold.push_back(QueuedAttemptDiffersText);
-                continue;
-            }
-            if (found.is == AttemptsOnMain::Same) {
-                // The action reached the main database before (a write whose answer was lost):
-                // only the queued rows go, taking the number the main database holds.
-                batch.push_back({row, found.landed, true});
-                continue;
-            }
-        } else if (const std::optional<int> there = heldOnMain(q, row)) {
+        // Queued by an older version (no attempt): looked up by its own identity and content.
+        if (const std::optional<int> there = heldOnMain(q, row)) {
             if (q.sameOnMain && !q.sameOnMain(row, *there)) {
                 qWarning().noquote() << QStringLiteral("%1: the queued row %2 is on the main database as %3 with "
                                                        "another content; left queued")
@@ -447,8 +335,6 @@ void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first,
         }
         copyForMain(q);
         q.insertMain();
-        if (!attempts.empty())
-            insertAttemptsOnMain(attempts, intOf(*q.wr, q.attemptSlip));
         batch.push_back({row, intOf(*q.wr, q.number), false});
     }
     if (mainTx && q.finishMain)
@@ -798,11 +684,6 @@ void addCustomerTotals()
     customerSales.clear();
 }
 
-std::vector<PanAttemptRow> slipAttempts(const TPanChit& row)
-{
-    return queuedSlipAttempts(row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo);
-}
-
 void dropSale(const TPanChit& row, int landed)
 {
     const QVariantList key{row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo};
@@ -812,10 +693,11 @@ void dropSale(const TPanChit& row, int landed)
                           "PanCard WHERE PcdYear = ? AND PcdMon = ? AND PcdDay = ? AND PcdChtNo = ?"})
         goPosConn.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t), key);
     dropHeldSlipsOf(row);
-    // Its attempts with it (not its receipts').
+    // The attempt rows an older version queued beside it (none has rows of its own in the queue).
     goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatYear = ? AND PatMon = ? AND PatDay = ? AND "
-                                     "PatChtNo = ? AND COALESCE(PatKind, 0) <> ?"),
-                      key + QVariantList{static_cast<int>(AttemptKind::SlipReceipt)});
+                                     "PatChtNo = ? AND (PatPosNo, PatAttNo) NOT IN (SELECT AtqPosNo, AtqAttNo FROM "
+                                     "AtqRowCs)"),
+                      key);
     // The sale's queued cash receipts follow its number on the main database; PmoSss3 marks a
     // receipt that already did (another sale may take the old number of this one meanwhile).
     goPosConn.execute(QStringLiteral("UPDATE PanMoney SET PmoChtNo = ?, PmoSss3 = 1 WHERE PmoYear = ? AND PmoMon = ? "
@@ -917,8 +799,7 @@ Queue<TPanChit> saleQueue()
     q.beginMain = [] { customerSales.clear(); };
     q.finishMain = addCustomerTotals;
     q.dropLocal = dropSale;
-    q.attemptsOf = slipAttempts;
-    q.attemptSlip = q.number;
+    q.queued += QStringLiteral(" AND ") + NotQueuedByAttempt(q.table);
     // Without an attempt (queued by an older version): found by its identity alone, then compared by content: a sale of
     // another content under the same identity is never taken for it.
     q.ownIdentity = {QStringLiteral("PctYear"),  QStringLiteral("PctMon"),     QStringLiteral("PctDay"),
@@ -999,18 +880,145 @@ const QStringList kDayChtNo{QStringLiteral("Year"), QStringLiteral("Mon"), QStri
 const QStringList kWritten{QStringLiteral("PosNo"), QStringLiteral("PsnKey"), QStringLiteral("WrtDate"),
                            QStringLiteral("WrtTime"), QStringLiteral("Hab")};
 
-// A cash receipt issued or withdrawn offline for a stored slip (its own attempt) marks the slip on
-// the main database as the online write does, in the receipt's main transaction: whether the slip
-// went with this send or was there before (its queued copy then dropped as the same sale, without
-// the mark the receipt gave it later).
-void markSlipOfQueuedReceipt(const TPanMoney& w)
+// ---------------------------------------------------------------- the queued attempts' rows
+
+// The queued slip of `r` read into PanChitRdBuf (with its lines, breakdown and cards); throws
+// when the queue holds no such slip.
+void loadQueuedSlip(const QueuedRow& r)
 {
-    if (receiptAttempts(w).empty())
-        return;
+    ClearPanChitRd();
+    ReadPanChit(1, r.year, r.mon, r.day, r.chtNo);
+    if (PanChitRdBuf.GiPctYear == 0)
+        throw db::DbError(QStringLiteral("the queue holds no slip %1-%2-%3 %4 of its attempt")
+                              .arg(r.year)
+                              .arg(r.mon)
+                              .arg(r.day)
+                              .arg(r.chtNo));
+    loadSale();
+}
+
+// A slip inserted: as a sale queued without an attempt is (renumbered where its number is taken).
+int insertQueuedSlip(const QueuedRow&, int)
+{
+    PanChitWrBuf = PanChitRdBuf;
+    PanChitWrBuf.GiPctJunsong = 1;
+    PanChitWrBuf.GiPctSss4 = 0;
+    insertSale();
+    return PanChitWrBuf.GoPctChtNo;
+}
+
+// A stored slip updated as the online payment onto a credit slip does it: the header, the
+// breakdown and the cards of the slip the main database holds take the queued ones, and the
+// customer's totals count it (with the batch's others).
+int updateQueuedSlip(const QueuedRow& r, int slipOnMain)
+{
+    const QVariant sentThere = goMainConn.scalar(
+        QStringLiteral("SELECT PctJunsong FROM PanChit") + MainTableSuffix(QStringLiteral("PanChit"), r.year, r.mon) +
+            QStringLiteral(" WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
+        {r.year, r.mon, r.day, slipOnMain});
+    if (!sentThere.isValid())
+        throw db::DbError(QStringLiteral("the main database holds no slip %1-%2-%3 %4 for a queued payment")
+                              .arg(r.year)
+                              .arg(r.mon)
+                              .arg(r.day)
+                              .arg(slipOnMain));
+    PanChitWrBuf = PanChitRdBuf;
+    PanChitWrBuf.GoPctChtNo = slipOnMain;
+    PanChitWrBuf.GiPctJunsong = db::fieldInt(sentThere) == 2 ? 10 : 1;
+    PanChitWrBuf.GiPctSss4 = 0;
+    PanListWrBuf = PanListRdBuf;
+    PanListWrBuf.GoPclChtNo = slipOnMain;
+    PanCardWrBuf = PanCardRdBuf;
+    for (TPanCard& c : PanCardWrBuf)
+        c.GoPcdChtNo = slipOnMain;
+    UpdatePanChit();
+    ReplacePanList();
+    ReplacePanCard();
+    if (!PanChitWrBuf.GcPctCstKey.isZero())
+        customerSales.push_back({PanChitWrBuf, PanListWrBuf});
+    return slipOnMain;
+}
+
+void dropQueuedSlip(const QueuedRow& r, int landed)
+{
+    TPanChit row{};
+    row.GiPctYear = r.year;
+    row.GiPctMon = r.mon;
+    row.GiPctDay = r.day;
+    row.GoPctChtNo = r.chtNo;
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctPosNo, PctWrtDate, PctWrtTime FROM PanChit WHERE PctYear = ? AND PctMon = ? AND "
+                       "PctDay = ? AND PctChtNo = ?"),
+        {r.year, r.mon, r.day, r.chtNo});
+    if (!rs.Eof()) {
+        row.GiPctPosNo = db::fieldInt(rs.value(0));
+        row.GsPctWrtDate = db::fieldText(rs.value(1));
+        row.GsPctWrtTime = db::fieldText(rs.value(2));
+    }
+    dropSale(row, landed);
+}
+
+const QString kQueuedReceiptWhere = QStringLiteral(" WHERE PmoYear = ? AND PmoMon = ? AND PmoDay = ? AND PmoNo = ?");
+
+void loadQueuedReceipt(const QueuedRow& r)
+{
+    static const QString columns = db::selectList(db::columnsOf<TPanMoney>());
+    db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM PanMoney") + kQueuedReceiptWhere,
+                        {r.year, r.mon, r.day, r.rowNo});
+    if (rs.Eof())
+        throw db::DbError(QStringLiteral("the queue holds no cash receipt %1-%2-%3 %4 of its attempt")
+                              .arg(r.year)
+                              .arg(r.mon)
+                              .arg(r.day)
+                              .arg(r.rowNo));
+    ClearPanMoneyRd();
+    db::fillRecord(PanMoneyRdBuf, rs, db::mapColumns<TPanMoney>(rs));
+}
+
+// A cash receipt: its row points at the slip by the number the main database holds it under.
+int insertQueuedReceipt(const QueuedRow&, int slipOnMain)
+{
+    TPanMoney& w = PanMoneyWrBuf;
+    w = PanMoneyRdBuf;
+    w.GoPmoChtNo = slipOnMain;
+    w.GiPmoJunsong = 0;
+    w.GiPmoSss3 = 0;
+    w.GiPmoSss4 = 0;
+    InsertPanMoney(0);
+    return slipOnMain;
+}
+
+// A cash receipt issued or withdrawn for a stored slip: the slip takes the receipt's mark as the
+// online write gives it (a slip's own receipt came with the slip's mark).
+int insertQueuedSlipReceipt(const QueuedRow& r, int slipOnMain)
+{
+    insertQueuedReceipt(r, slipOnMain);
+    // Needs no answer before the commit.
+    const db::Pipeline queued(goMainConn);
     goMainConn.execute(
-        QStringLiteral("UPDATE PanChit") + MainTableSuffix(QStringLiteral("PanChit"), w.GiPmoYear, w.GiPmoMon) +
+        QStringLiteral("UPDATE PanChit") + MainTableSuffix(QStringLiteral("PanChit"), r.year, r.mon) +
             QStringLiteral(" SET PctSss5 = ? WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
-        {w.GcPmoHab > Currency() ? 1 : 0, w.GiPmoYear, w.GiPmoMon, w.GiPmoDay, w.GoPmoChtNo});
+        {PanMoneyWrBuf.GcPmoHab > Currency() ? 1 : 0, r.year, r.mon, r.day, slipOnMain});
+    return slipOnMain;
+}
+
+void dropQueuedReceipt(const QueuedRow& r, int)
+{
+    goPosConn.execute(QStringLiteral("DELETE FROM PanMoney") + kQueuedReceiptWhere, {r.year, r.mon, r.day, r.rowNo});
+}
+
+std::map<QueuedRowOp, QueuedRowSender> attemptSenders()
+{
+    const auto clearTotals = [] { customerSales.clear(); };
+    QueuedRowSender slip{loadQueuedSlip, insertQueuedSlip, dropQueuedSlip, clearTotals, addCustomerTotals};
+    QueuedRowSender update{loadQueuedSlip, updateQueuedSlip, dropQueuedSlip, {}, {}};
+    QueuedRowSender receipt{loadQueuedReceipt, insertQueuedReceipt, dropQueuedReceipt, {}, {}};
+    QueuedRowSender slipReceipt{loadQueuedReceipt, insertQueuedSlipReceipt, dropQueuedReceipt, {}, {}};
+    return {{QueuedRowOp::InsertSlip, slip},
+            {QueuedRowOp::UpdateSlip, update},
+            {QueuedRowOp::Receipt, receipt},
+            {QueuedRowOp::SlipReceipt, slipReceipt}};
 }
 
 // Deposits booked offline: each is an attempt whose journal row (905, queued with the flag
@@ -1096,25 +1104,21 @@ void PanDataSend()
     db::fault::Phase phase(QStringLiteral("send"));
     pendingDrop = nullptr;
     sendTable(saleQueue());
+    // The attempts written offline, one by one in the order made (without the table of attempts on
+    // the main database they wait).
+    if (attemptsOnMainTable && AttemptsQueued()) {
+        setTable(QStringLiteral("PanChit"));
+        SendQueuedAttempts(attemptSenders(), noticesTold);
+    }
     sendLeftReturnLinks();
     sendLeftHeldCloses();
     repointLaterReceipts();
 
     Queue<TPanMoney> money = plainQueue<TPanMoney>(
         "PanMoney", "Pmo", "PmoJunsong", "PmoNo", "PmoDay > 0 AND PmoNo > 0", "PmoYear, PmoMon, PmoDay, PmoNo", kDayNo,
-        kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] {
-            InsertPanMoney(0);
-            markSlipOfQueuedReceipt(PanMoneyWrBuf);
-        });
+        kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] { InsertPanMoney(0); });
+    money.queued += QStringLiteral(" AND ") + NotQueuedByAttempt(money.table);
     money.cleared = {QStringLiteral("PmoSss3")};
-    money.attemptsOf = receiptAttempts;
-    money.attemptSlip = QStringLiteral("PmoChtNo");
-    money.dropLocal = [money](const TPanMoney& row, int) {
-        for (const PanAttemptRow& a : receiptAttempts(row))
-            goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatPosNo = ? AND PatAttNo = ?"),
-                              {a.posNo, a.attNo});
-        deleteByKey(money, row);
-    };
     // A receipt is itself by its slip, counter, amount, card and approval.
     money.ownIdentity = {QStringLiteral("PmoYear"),   QStringLiteral("PmoMon"),    QStringLiteral("PmoDay"),
                          QStringLiteral("PmoChtNo"),  QStringLiteral("PmoPosNo"),  QStringLiteral("PmoHab"),

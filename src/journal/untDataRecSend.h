@@ -19,6 +19,9 @@
 // are sent and that row fails alone. The marks live on the POS rows only: the copy on the main
 // database carries the sent flags the tables have always had (sale and its lines 1, the
 // others 0) and its marker column at 0.
+// The rows of attempts written offline (the sale writer's, named in AtqRowCs) are not sent by
+// table: the queue of attempts (journal/untAttemptQueue.h) sends them attempt by attempt, after
+// the sales queued without an attempt.
 // A queued closing is looked up on the main database by its own identity (counter, cashier,
 // write date and time: unique on its counter) before it is sent: found there under whatever
 // number, the queued row is only removed.
@@ -65,11 +68,6 @@ inline SendBatchLimits gSendBatch;
 // both sides and the error goes up as db::DbError: rows sent before it stay sent, the failing
 // row and those after it stay queued.
 void PanDataSend();
-
-// What the cashier is told when a queued money action is on the main database with other rows
-// than the queue holds: it stays queued (both digests are logged).
-inline const QString QueuedAttemptDiffersText =
-    QStringLiteral("* 메인DB에 다른 내용으로 기록된 전표가 있어 전송하지 못했습니다 : 관리자에게 문의하세요 !");
 
 // The event-log code of a sale refunded twice that the send found (the row names the sale and
 // both returns).

@@ -106,6 +106,18 @@ const db::ColumnSpec kDepAddCs[] = {
     {u"DadLogSeq", Int, 0, NL},
 };
 
+// The rows an attempt written offline queued for the send (the counter's own): in the order
+// queued (AtqSeq), the attempt (counter, number), what the send does with the row (AtqOp: 1 a
+// slip inserted, 2 a stored slip updated, 3 the cash receipt of a slip's own write, 4 a cash
+// receipt issued or withdrawn for a stored slip), the queued slip (its day and its number in the
+// queue), the queued row's own number beside it (a receipt's) and the slip's number on the main
+// database once an earlier attempt of the slip is done.
+const db::ColumnSpec kAtqRowCs[] = {
+    {u"AtqSeq", Int, 0, NN},   {u"AtqPosNo", Int, 0, NN},  {u"AtqAttNo", BigInt, 0, NN}, {u"AtqOp", Int, 0, NN},
+    {u"AtqYear", Int, 0, NN},  {u"AtqMon", Int, 0, NN},    {u"AtqDay", Int, 0, NN},      {u"AtqChtNo", Int, 0, NN},
+    {u"AtqRowNo", Int, 0, NN}, {u"AtqMainNo", Int, 0, NL},
+};
+
 }  // namespace
 
 std::span<const db::ColumnSpec> TemDataColumns() { return kTemDataCs; }
@@ -236,7 +248,8 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 59, u"PanAttempt", kPanAttempt);
         t.keys = {PrimaryKey(u"PK_PanAttempt", {u"PatPosNo", u"PatAttNo"})};
-        // The send finds the queued attempts of a queued slip by its day and number.
+        // The send removes the attempt rows an older version queued beside a slip by its day and
+        // number.
         t.indexes = {LookupIndex(u"IX_PanAttempt_Slip", {u"PatYear", u"PatMon", u"PatDay", u"PatChtNo"})};
     }
     // 60 AttSeqCs: the counter's own: the attempt numbers given, never given again
@@ -251,10 +264,18 @@ void AddJournalTables(std::vector<TableDef>& out)
         t.keys = {PrimaryKey(u"PK_PntAddCs", {u"PadAttNo"})};
         t.onMain = false;
     }
-
-    // 62 DepAddCs: the counter's own: mid-day deposits whose write is not finished
+    // 62 AtqRowCs: the counter's own: the queued rows of the attempts written offline
     {
-        TableDef& t = AddTable(out, 62, u"DepAddCs", kDepAddCs);
+        TableDef& t = AddTable(out, 62, u"AtqRowCs", kAtqRowCs);
+        t.keys = {PrimaryKey(u"PK_AtqRowCs", {u"AtqSeq"})};
+        t.indexes = {LookupIndex(u"IX_AtqRowCs_Att", {u"AtqPosNo", u"AtqAttNo"}),
+                     LookupIndex(u"IX_AtqRowCs_Slip", {u"AtqYear", u"AtqMon", u"AtqDay", u"AtqChtNo"})};
+        t.onMain = false;
+    }
+
+    // 63 DepAddCs: the counter's own: mid-day deposits whose write is not finished
+    {
+        TableDef& t = AddTable(out, 63, u"DepAddCs", kDepAddCs);
         t.keys = {PrimaryKey(u"PK_DepAddCs", {u"DadAttNo"})};
         t.onMain = false;
     }

@@ -3,6 +3,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "journal/untAttemptQueue.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
@@ -675,6 +676,20 @@ bool loadAttemptOnRecord()
     return true;
 }
 
+// Offline: the rows the attempt queued (its slip inserted or updated under the queue's number
+// `slipNo`, the cash receipt in PanMoneyWrBuf) tied to it for the send.
+void queueAttemptRows(qint64 attNo, std::optional<QueuedRowOp> slipOp, int slipNo, bool receipt)
+{
+    const TPanChitCs& h = PanChitCsBuf;
+    std::vector<QueuedRow> rows;
+    if (slipOp)
+        rows.push_back({*slipOp, h.GiPctYear, h.GiPctMon, h.GiPctDay, slipNo, 0});
+    if (receipt)
+        rows.push_back({slipOp ? QueuedRowOp::Receipt : QueuedRowOp::SlipReceipt, h.GiPctYear, h.GiPctMon, h.GiPctDay,
+                        slipNo, PanMoneyWrBuf.GoPmoNo});
+    QueueAttemptRows(attNo, rows);
+}
+
 // What the attempt is, for its row on the main database.
 AttemptKind attemptKindOf(const TPanChitCs& h)
 {
@@ -956,9 +971,12 @@ int WritePanSaleOf(SaleWriteSource source)
                 writePanMoneyMain(mainNo);
         }
     }
-    if (onMain == 0 && h.GoPctNo != 0 && AttemptRowsOnMainSide())
+    if (onMain == 0 && h.GoPctNo != 0 && AttemptRowsOnMainSide()) {
         WritePanAttempt({giSetPosNo, h.GoPctNo, static_cast<int>(attemptKindOf(h)), h.GiPctYear, h.GiPctMon, h.GiPctDay,
                          mainNo, digest, h.GsPctWrtDate, h.GsPctWrtTime});
+        queueAttemptRows(h.GoPctNo, giCashMode == -2 ? QueuedRowOp::UpdateSlip : QueuedRowOp::InsertSlip, mainNo,
+                         cashReceipt == 1);
+    }
     if (giCashMode == -1) {
         const TPanChitCs& r = PanChitCsBuf3;
         // The shop's journal of returns goes with the return's header on main (held there already
@@ -1026,9 +1044,11 @@ int WriteCashReceiptForSlip()
             h.GsPctMoneyBillDate.clear();
             h.GoPctMoneyBillNo = 0;
         }
-        if (!onMain && intent.attNo != 0 && AttemptRowsOnMainSide())
+        if (!onMain && intent.attNo != 0 && AttemptRowsOnMainSide()) {
             WritePanAttempt({giSetPosNo, intent.attNo, static_cast<int>(AttemptKind::SlipReceipt), h.GiPctYear,
                              h.GiPctMon, h.GiPctDay, mainNo, digest, m.GsPmoWrtDate, m.GsPmoWrtTime});
+            queueAttemptRows(intent.attNo, std::nullopt, mainNo, true);
+        }
         DeleteIntent(intent.intent);
     }
     if (!onMain)

@@ -25,6 +25,7 @@
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleLines.h"
+#include "support/ColumnOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -654,6 +655,60 @@ TEST_P(CreditAttempt, NoCashReceiptIsIssuedForACreditSaleOfUnknownOutcome)
     EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs")), 0);
     EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
     EXPECT_EQ(intents(), 0);
+}
+
+// A credit sale (Ins) whose main commit landed with its answer lost, booked again offline from its
+// record, then paid in cash onto the slip offline: the send finds the credit sale on main and
+// lands the payment on the slip main holds, also when the send's own answer is lost and the next
+// send finishes it. Main's slip is the journal's (the partner owes nothing) and nothing stays
+// queued.
+TEST_P(CreditAttempt, APaymentQueuedOntoACreditSaleThatLandedIsSent)
+{
+    for (const bool sendAnswerLost : {false, true}) {
+        SCOPED_TRACE(sendAnswerLost ? "the send's answer lost" : "sent");
+        const QString time = sendAnswerLost ? QStringLiteral("110000") : QStringLiteral("100000");
+        backOnline();
+        loseSaleAnswer(true);
+        creditFromScreen(time);
+        db::setFaultHook({});
+        ASSERT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
+        TwoDatabases::goOffline();
+        sale->errors.clear();
+        creditFromScreen(time);
+        ASSERT_TRUE(sale->errors.empty());
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral("SELECT PctYear, PctMon, PctDay, PctDate, PctChtNo FROM PanChitCs WHERE PctWrtTime = ? AND "
+                           "PctYear <> 0"),
+            {time});
+        ASSERT_EQ(rs.rows().size(), 1u);
+        TPanChitCs slip;
+        slip.GiPctYear = db::fieldInt(rs.value(0));
+        slip.GiPctMon = db::fieldInt(rs.value(1));
+        slip.GiPctDay = db::fieldInt(rs.value(2));
+        slip.GsPctDate = db::fieldText(rs.value(3));
+        slip.GoPctChtNo = db::fieldInt(rs.value(4));
+        told.clear();
+        payDeposit(slip, time.left(2) + QStringLiteral("3000"), [this] {
+            openCash();
+            told.push_back(pressWrite());
+        });
+        ASSERT_EQ(told, std::vector<Told>{Told::Paid});
+
+        backOnline();
+        if (sendAnswerLost) {
+            loseMainAnswer(true, QStringLiteral("INSERT INTO PanAttempt"));
+            EXPECT_THROW(PanDataSend(), db::DbError);
+            db::setFaultHook({});
+        }
+        PanDataSend();
+        EXPECT_TRUE(TakeSendNotices().isEmpty());
+        EXPECT_EQ(onMain(slip), inJournal(slip));
+        EXPECT_EQ(onMain(slip).credit, Currency());
+        EXPECT_EQ(oracle::compareColumns(goPosConn, goMainConn, kPosNo), QStringList{});
+        for (const char* queued : {"PanChit", "PanList", "AtqRowCs", "PanAttempt"})
+            EXPECT_EQ(posRows(QString::fromLatin1(queued)), 0) << queued;
+        EXPECT_EQ(intents(), 0);
+    }
 }
 
 KORVANE_INSTANTIATE_ENGINES(CreditAttempt);

@@ -8,6 +8,7 @@
 #include "counter/untCodeEntry.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untValues.h"
+#include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "payment/VanPeer.h"
 #include "payment/untCash.h"
@@ -20,9 +21,11 @@
 #include "sale/untMainPanRead.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanWrite.h"
+#include "support/ColumnOracle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace salewrite;
@@ -337,6 +340,88 @@ TEST_P(SlipRestore, AReceiptOfTheKisAgentKeepsItsApprovalDate)
     EXPECT_EQ(agent.request(1).value(QStringLiteral("inOrgAuthDate")).toString(), QStringLiteral("261212"));
     EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), at), 2);
     EXPECT_EQ(logTexts(108).size(), 2);
+}
+
+// Several cash receipts of one slip queued offline before the send (issued, withdrawn and issued
+// again; the sale's own receipt withdrawn; the same for a sale whose write landed on main with
+// its answer lost and was queued again from its record): the send puts on main exactly the
+// journal's receipts, each once, the slip with the last one's mark, and leaves nothing queued.
+TEST_P(SlipRestore, EveryReceiptOfASlipQueuedOfflineReachesMainOnce)
+{
+    int issued = 0;
+    gPaymentHooks.showMoneyFrm = [&] {
+        runMoneyJob([&] {
+            giSetVanMoneyNo = QStringLiteral("01012345678");
+            giSetVanMoneyCmitNo = QStringLiteral("W%1").arg(++issued);
+            giSetVanMoneyCmitDate = kToday;
+            return 1;
+        });
+    };
+    // The receipts of counter kPosNo (approval and amount), sorted.
+    const auto receipts = [](db::Connection& c, const QString& table, const QString& amount) {
+        QStringList out;
+        const db::Recordset rs = c.query(
+            QStringLiteral("SELECT PmoCmitNo, %1 FROM %2 WHERE PmoPosNo = ? AND PmoYear <> 0").arg(amount, table),
+            {kPosNo});
+        for (const QVariantList& r : rs.rows())
+            out << db::fieldText(r.value(0)).trimmed() + u' ' + db::fieldMoney(r.value(1)).toString();
+        out.sort();
+        return out;
+    };
+    const struct {
+        const char* what;
+        bool saleReceipt;  // paid with a cash receipt of its own
+        bool answerLost;   // written online first, landed, its answer lost
+        int f7s;           // F7 pressed on the slip offline
+    } cases[] = {
+        {"issued, withdrawn, issued again", false, false, 3},
+        {"the sale's receipt withdrawn", true, false, 1},
+        {"on main with its answer lost, queued again, its receipt withdrawn", true, true, 1},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++k;
+        buildSale(QStringLiteral("1%10000").arg(k), 1);
+        payCash(c.saleReceipt ? PanChitCsBuf.GcPctHab : Currency());
+        PanMoneyCsBuf.GsPmoCmitNo = QStringLiteral("S%1").arg(k);
+        if (c.answerLost) {
+            db::setFaultHook(
+                [seen = false](const db::Connection& conn, db::FaultStep step, const QString& sql) mutable {
+                    if (conn.databaseName() == goPosConn.databaseName())
+                        return;
+                    seen = seen ||
+                           (step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("INSERT INTO PanChit")));
+                    if (seen && step == db::FaultStep::Committed) {
+                        seen = false;
+                        throw db::DbError(QStringLiteral("injected: the answer is lost"), {},
+                                          db::DbError::Kind::UnknownOutcome);
+                    }
+                });
+            EXPECT_THROW(WritePanSale(), db::DbError);
+            db::setFaultHook({});
+            ASSERT_EQ(
+                mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = ?"), {PanMoneyCsBuf.GsPmoCmitNo}), 1);
+        }
+        TwoDatabases::goOffline();
+        ASSERT_EQ(WritePanSale(), 1);
+        const QString date = PanChitCsBuf.GsPctDate;
+        const int chtNo = PanChitCsBuf.GoPctChtNo;
+        for (int i = 0; i < c.f7s; ++i)
+            pressF7(date, chtNo);
+        EXPECT_TRUE(sale->errors.empty());
+
+        goMainConn.open(dbs_->mainText());
+        giDbOnLine = 1;
+        PanDataSend();
+        EXPECT_TRUE(TakeSendNotices().isEmpty());
+        EXPECT_EQ(receipts(goMainConn, QStringLiteral("PanMoney"), QStringLiteral("PmoHab")),
+                  receipts(goPosConn, QStringLiteral("PanMoneyCs"), QStringLiteral("PmoMoney")));
+        EXPECT_EQ(oracle::compareColumns(goPosConn, goMainConn, kPosNo), QStringList{});
+        for (const char* queued : {"PanChit", "PanMoney", "AtqRowCs", "PanAttempt"})
+            EXPECT_EQ(posRows(QString::fromLatin1(queued)), 0) << queued;
+    }
+    EXPECT_EQ(issued, 5);
 }
 
 KORVANE_INSTANTIATE_ENGINES(SlipRestore);

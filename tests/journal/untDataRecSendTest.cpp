@@ -4,6 +4,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untAttempt.h"
+#include "journal/untAttemptQueue.h"
 #include "journal/untDbCreate.h"
 #include "platform/db/FaultPoint.h"
 #include "records/untChtType.h"
@@ -130,6 +131,21 @@ void addAttempt(db::Connection& c, int chtNo, int attNo, const QString& digest, 
             {QStringLiteral("PatDigest"), digest},
             {QStringLiteral("PatWrtDate"), kDate},
             {QStringLiteral("PatWrtTime"), time}});
+    if (!c.isAliasOf(goPosConn))
+        return;
+    // Queued: the attempt's row in the queue (the slip it inserted, or the receipt queued last).
+    const bool receipt = kind == AttemptKind::SlipReceipt;
+    addRow(c, QStringLiteral("AtqRowCs"),
+           {{QStringLiteral("AtqSeq"), count(c, QStringLiteral("SELECT COALESCE(MAX(AtqSeq), 0) + 1 FROM AtqRowCs"))},
+            {QStringLiteral("AtqPosNo"), 1},
+            {QStringLiteral("AtqAttNo"), attNo},
+            {QStringLiteral("AtqOp"), static_cast<int>(receipt ? QueuedRowOp::SlipReceipt : QueuedRowOp::InsertSlip)},
+            {QStringLiteral("AtqYear"), kYear},
+            {QStringLiteral("AtqMon"), kMon},
+            {QStringLiteral("AtqDay"), kDay},
+            {QStringLiteral("AtqChtNo"), chtNo},
+            {QStringLiteral("AtqRowNo"), receipt ? PanMoneyWrBuf.GoPmoNo : 0},
+            {QStringLiteral("AtqMainNo"), 0}});
 }
 
 void queueMoney(int chtNo, const QString& approval, int posNo = 1)
@@ -198,15 +214,15 @@ struct Item {
 };
 
 // The small queue of the failure and kill tests: three sales (or up to nine; all but the second
-// with a customer; the odd ones with their attempt, the even ones as an older version queued
-// them), each with a cash receipt and an event-log row, and one closing.
-std::vector<Item> queueSmall(int sales = 3)
+// with a customer; the odd ones with their attempt unless `attempts` is false, the others as an
+// older version queued them), each with a cash receipt and an event-log row, and one closing.
+std::vector<Item> queueSmall(int sales = 3, bool attempts = true)
 {
     std::vector<Item> items;
     for (int s = 1; s <= sales; ++s) {
         const QString t = QStringLiteral("10:00:0%1").arg(s);
         queueSale(s, s == 2 ? Currency(0) : kCustomer, 2, s != 3, t);
-        const bool attempt = s % 2 == 1;
+        const bool attempt = attempts && s % 2 == 1;
         if (attempt)
             addAttempt(goPosConn, s, 100 + s, QStringLiteral("d%1").arg(s), t);
         queueMoney(s, QStringLiteral("A%1").arg(s));
@@ -242,7 +258,10 @@ void expectEachOnce(const std::vector<Item>& items, bool unknownOutcome, bool co
             EXPECT_EQ(onMain, 1);
         } else {
             const int flag = db::fieldInt(pos.value(0));
-            if (flag == 0) {
+            if (flag == 0 && it.attempt && unknownOutcome) {
+                // A row of an attempt carries no mark in flight: after a commit of unknown outcome
+                // its attempt's number tells, on the main database, whether it is there.
+            } else if (flag == 0) {
                 EXPECT_EQ(onMain, 0);
             } else if (!unknownOutcome) {
                 EXPECT_EQ(onMain, 1);
@@ -329,6 +348,7 @@ protected:
             goPosConn.execute(QStringLiteral("DELETE FROM ") + t);
             goMainConn.execute(QStringLiteral("DELETE FROM ") + mainTable(t));
         }
+        goPosConn.execute(QStringLiteral("DELETE FROM AtqRowCs"));
         addCustomer(goMainConn);
     }
 
@@ -514,6 +534,14 @@ TEST_P(Exchange, LaterReceiptFollowsItsRenumberedSaleByItsAttempt)
 TEST_P(Exchange, QueuedSlipReceiptsGoWithTheirAttempt)
 {
     addOtherCountersSale(1);
+    // The slip, 1 in the journal, is on the main database as 2.
+    std::map<QString, QVariant> slip{
+        {QStringLiteral("PctYear"), kYear},    {QStringLiteral("PctMon"), kMon},      {QStringLiteral("PctDay"), kDay},
+        {QStringLiteral("PctDate"), kDate},    {QStringLiteral("PctChtNo"), 1},       {QStringLiteral("PctPosNo"), 1},
+        {QStringLiteral("PctWrtDate"), kDate}, {QStringLiteral("PctWrtTime"), kDate}, {QStringLiteral("PctHab"), 3000}};
+    addRow(goPosConn, QStringLiteral("PanChitCs"), slip);
+    slip[QStringLiteral("PctChtNo")] = 2;
+    addRow(goMainConn, QStringLiteral("PanChit"), slip);
     queueMoney(1, QStringLiteral("A1"));
     addAttempt(goPosConn, 1, 30, QStringLiteral("r30"), QStringLiteral("A1"), AttemptKind::SlipReceipt);
     queueMoney(1, QStringLiteral("A2"));
@@ -569,7 +597,7 @@ TEST_P(Exchange, QueuedSaleOnMainWithOtherRowsStaysQueuedAndIsTold)
         PanDataSend();
     EXPECT_TRUE(log.contains(QStringLiteral("d-first")) && log.contains(QStringLiteral("d-other")))
         << log.messages().join(u'\n').toStdString();
-    EXPECT_EQ(TakeSendNotices(), QStringList{QueuedAttemptDiffersText});
+    EXPECT_EQ(TakeSendNotices(), QStringList{QueuedAttemptDiffersText.arg(QStringLiteral("2024-03-15 1"))});
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctWrtTime = '10:00:01'")), 1);
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctWrtTime = '10:00:02'")), 1);
     EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctChtNo = 1 AND PctJunsong = 0")),
@@ -723,9 +751,9 @@ TEST_P(Exchange, EveryLookupOfTheSendNarrowsPastTheDayThroughAnIndex)
         if (onPos)
             tables.insert(QRegularExpression(QStringLiteral("(?:FROM|UPDATE) (\\w+)")).match(sql).captured(1));
     }
-    // The sale with its lines, breakdown, cards and attempts, receipts, deliveries, the event
-    // log, closings.
-    EXPECT_EQ(tables.size(), 9) << QStringList(tables.values()).join(u',').toStdString();
+    // The sale with its lines, breakdown, cards and attempts, the queue of attempts, receipts,
+    // deliveries, the event log, closings.
+    EXPECT_EQ(tables.size(), 10) << QStringList(tables.values()).join(u',').toStdString();
 }
 
 // A failure at any statement or commit of the send, on either side, leaves every row on the main
@@ -1070,7 +1098,9 @@ TEST_P(Exchange, BatchCutAnywhereIsSettledOnTheNextSend)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        const std::vector<Item> items = queueSmall(kSales);
+        // Rows without attempts: those are batched and marked in flight row by row (the queued
+        // attempts carry no marks: their numbers answer on the main database).
+        const std::vector<Item> items = queueSmall(kSales, false);
         StepWatch watch(c.at);
         if (c.cut == Cut::Kill) {
             const auto child =
@@ -1136,7 +1166,7 @@ TEST_P(Exchange, BatchesCloseAtTheirLimitsAndARefusedSaleFailsAlone)
         SCOPED_TRACE(testing::Message() << c.limits.rows << " rows, " << c.limits.millis << " ms, " << c.limits.sureRows
                                         << " sure, refused " << c.refused);
         reset();
-        const std::vector<Item> items = queueSmall();
+        const std::vector<Item> items = queueSmall(3, false);
         gSendBatch = c.limits;
         const QString refusedTime = QStringLiteral("10:00:0%1").arg(c.refused);
         db::setFaultHook([&](const db::Connection& conn, db::FaultStep step, const QString& sql) {
