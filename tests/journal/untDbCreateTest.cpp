@@ -242,7 +242,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         for (const TableKeyDef& k : t.keys)
             (k.primary ? primaries : uniques) += r.no != 0;
     }
-    EXPECT_EQ(primaries, 58);
+    EXPECT_EQ(primaries, 59);
     EXPECT_EQ(uniques, 7);
 }
 
