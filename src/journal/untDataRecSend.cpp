@@ -97,22 +97,23 @@ struct AttemptsOnMain {
 };
 
 // Whether the main database has PanAttempt (made by the send where it may; looked at once per
-// send). Without it the slips are looked up by their identity and content.
+// send, a failed question failing the send). Without it the slips are looked up by their identity
+// and content.
 bool attemptsOnMainTable = false;
 
-// The queued attempts (PanAttempt rows on the POS database) that `where` picks, in the order of
-// their numbers; none when the main database has no PanAttempt.
+// The queued attempts (PanAttempt rows on the POS database) that `where` picks, in the order they
+// were queued; none when the main database has no PanAttempt.
 std::vector<PanAttemptRow> queuedAttempts(const QString& where, const QVariantList& values)
 {
     std::vector<PanAttemptRow> found;
     if (!attemptsOnMainTable)
         return found;
     const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT PatPosNo, PatAttNo FROM PanAttempt WHERE ") +
-                                                 where + QStringLiteral(" ORDER BY PatPosNo, PatAttNo"),
+                                                 where + u' ' + QueuedAttemptOrder(),
                                              values);
     for (const QVariantList& r : rs.rows())
         if (std::optional<PanAttemptRow> a =
-                ReadPanAttempt(goPosConn, db::fieldInt(r.value(0)), db::fieldInt(r.value(1))))
+                ReadPanAttempt(goPosConn, db::fieldInt(r.value(0)), db::fieldInt64(r.value(1))))
             found.push_back(std::move(*a));
     return found;
 }
@@ -824,8 +825,9 @@ void dropSale(const TPanChit& row, int landed)
 }
 
 // The number under which the main database holds the sale of the journal's slip: the one its
-// attempt landed on where the journal's row names an attempt (PctNo; 0 when that attempt is not
-// there), else the one found by the sale's identity (a sale written by an older version).
+// attempt landed on where the journal's row names an attempt whose row went with it (PctNo; 0 when
+// that attempt is not there), else the one found by the sale's identity (a sale an older version
+// wrote).
 int mainNoOfJournalSale(int year, int mon, int day, int chtNo)
 {
     if (attemptsOnMainTable) {
@@ -833,9 +835,9 @@ int mainNoOfJournalSale(int year, int mon, int day, int chtNo)
             QStringLiteral("SELECT PctPosNo, PctNo FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
                            "PctChtNo = ?"),
             {year, mon, day, chtNo});
-        if (!own.Eof() && db::fieldInt(own.value(1)) != 0) {
+        if (!own.Eof() && AttemptFoundByNumber(db::fieldInt64(own.value(1)))) {
             const std::optional<PanAttemptRow> there =
-                ReadPanAttempt(goMainConn, db::fieldInt(own.value(0)), db::fieldInt(own.value(1)));
+                ReadPanAttempt(goMainConn, db::fieldInt(own.value(0)), db::fieldInt64(own.value(1)));
             return there ? there->chtNo : 0;
         }
     }
@@ -1022,7 +1024,7 @@ void PanDataSend()
     // A main database made before the journal of returns gets it first where the login may make
     // it (not a step of the send); without it everything else is sent all the same.
     returnJournalOnMain = MakeReturnJournalOnMain();
-    attemptsOnMainTable = MakeAttemptTableOnMain();
+    attemptsOnMainTable = MakeAttemptTableOnMain() == AttemptTable::OnMain;
     db::fault::Phase phase(QStringLiteral("send"));
     pendingDrop = nullptr;
     sendTable(saleQueue());
