@@ -139,6 +139,7 @@ public:
 
 private:
     void readColumn(int i, int& out) { out = sqlite3_column_int(stmt_, i); }
+    void readColumn(int i, qint64& out) { out = sqlite3_column_int64(stmt_, i); }
     void readColumn(int i, QString& out)
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));

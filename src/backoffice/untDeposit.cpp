@@ -190,7 +190,7 @@ void writeRecord(const DepositRecord& r, bool downgrade)
     IntentDowngrade taken(intent, downgrade);
     BothTransactions both;
     const int seq = insertJournalRow(r, online);
-    if (AttemptRowsOnMainSide())
+    if (AttemptFoundByNumber(r.attNo))
         WritePanAttempt({r.posNo, static_cast<decltype(PanAttemptRow::attNo)>(r.attNo),
                          static_cast<int>(AttemptKind::Deposit), r.year, r.mon, r.day, 0, r.digest(), r.wrtDate,
                          r.wrtTime});
@@ -208,9 +208,8 @@ void writeRecord(const DepositRecord& r, bool downgrade)
 // PanAttempt: by its journal row).
 AttemptOutcome outcomeOnMain(const DepositRecord& r)
 {
-    if (AttemptRowsOnMainSide()) {
+    if (AttemptFoundByNumber(r.attNo))
         return OwnAttemptOnMain(r.attNo, r.digest(), QStringLiteral("deposit"));
-    }
     try {
         const QString table = QStringLiteral("PosLogs") + MainTableSuffix(QStringLiteral("PosLogs"), r.year, r.mon);
         const QVariant n = goMainConn.scalar(
@@ -275,6 +274,9 @@ QString SaveDeposit(Currency amount)
 {
     if (CurAbs(amount) > Currency::fromWhole(kCashEntryMax))
         throw std::invalid_argument(AmountRefusalText(AmountRefusal::TooLarge).toStdString());
+    // No deposit reaches the main database without its attempt's row: without the table there the
+    // counter works offline.
+    RequireAttemptTableOnMain();
     DepositRecord r = buildRecord(amount);
     // An earlier press whose outcome was not seen comes first: for the same cashier and amount it
     // is this one (the cashier's second "확인" after a lost answer).

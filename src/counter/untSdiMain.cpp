@@ -254,16 +254,19 @@ void WriteStartLog()
 
 bool ResumeSaleAtStart()
 {
-    // A main database made before the table of attempts gets it; a counter database brought back
-    // from an older copy goes on past the attempt numbers the main database holds for it.
+    // A main database made before the table of attempts gets it where the login may; one whose
+    // table cannot be seen or made leaves the counter offline, its money queued, and the cashier
+    // is told.
     if (giDbOnLine == 1) {
-        MakeAttemptTableOnMain();
-        RaiseAttemptNoPastMain();
-    }
-    try {
-        KeepAttemptNoSequence();
-    } catch (const std::exception&) {
-        platform::logCaughtError("making the counter's sequence of attempt numbers");
+        try {
+            MakeAttemptTableOnMain();
+        } catch (const std::exception&) {
+            platform::logCaughtError("asking the main database for its table of attempts");
+        }
+        if (!RequireAttemptTableOnMain()) {
+            JournalOfflineSwitch();
+            callHook(gSaleHooks.showError, AttemptTableMissingText);
+        }
     }
     // Sales an earlier run left half written (parked): online they are looked up and written on
     // the main database, offline queued. A closing whose main outcome was never seen is

@@ -220,10 +220,22 @@ int CheckMainOnline()
             return 0;
         platform::logCaughtError("the main database does not answer; going offline");
     }
-    // The main database is gone: its session goes (rolling back what it held).
+    return SwitchMainOffline();
+}
+
+int SwitchMainOffline()
+{
+    // The main database is left: its session goes (rolling back what it held).
     goMainConn.close();
     g_main = {};
     giDbOnLine = 2;
+    // The counter's own database open: the main connection becomes its session, as opening it again
+    // by its settings would make it.
+    if (goPosConn.isOpen()) {
+        goMainConn.aliasOf(goPosConn);
+        g_main = g_pos;
+        return 1;
+    }
     if (DbOpenConnection(0, 1) != 0) {
         showMessage(QStringLiteral("* 오프라인 전환 중 오류발생 !"));
         requestQuit();

@@ -110,6 +110,9 @@ int CheckLogOn(const QString& id, const QString& password);
 // reopens goMainConn on the POS database: 1 then; when that fails it shows
 // "* 오프라인 전환 중 오류발생 !", asks the program to end and returns 0.
 int CheckMainOnline();
+// The switch to offline work of a failed probe, for a main database that answers but cannot be
+// written to as this counter must: 1, or 0 with the message and quit request as above.
+int SwitchMainOffline();
 // Rolls back the open transactions, main first, then POS. Never throws. For the error boundary
 // of the window side.
 void DbRollbackAll() noexcept;

@@ -9,103 +9,24 @@
 #include "platform/db/Recordset.h"
 
 #include <QCryptographicHash>
-
-#include <algorithm>
+#include <QRandomGenerator>
 
 namespace {
 
 const QString kAttemptColumns =
     QStringLiteral("PatPosNo, PatAttNo, PatKind, PatYear, PatMon, PatDay, PatChtNo, PatDigest, PatWrtDate, PatWrtTime");
 
-int largestAttemptNo(db::Connection& conn)
-{
-    return db::fieldInt(
-        conn.scalar(QStringLiteral("SELECT MAX(PatAttNo) FROM PanAttempt WHERE PatPosNo = ?"), {giSetPosNo}));
-}
-
-// The largest number the main database holds for this counter; 0 offline or when it cannot say.
-int largestAttemptNoOnMain() noexcept
-{
-    if (giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn))
-        return 0;
-    try {
-        return largestAttemptNo(goMainConn);
-    } catch (...) {
-        platform::logCaughtError("reading the largest attempt number of the counter on the main database");
-        return 0;
-    }
-}
-
-std::optional<int> sequenceNo()
-{
-    const QVariant v =
-        goPosConn.scalar(QStringLiteral("SELECT AsqLastNo FROM AttSeqCs WHERE AsqPosNo = ?"), {giSetPosNo});
-    if (!v.isValid())
-        return std::nullopt;
-    return db::fieldInt(v);
-}
-
-void setSequenceNo(bool exists, int no)
-{
-    if (exists)
-        goPosConn.execute(QStringLiteral("UPDATE AttSeqCs SET AsqLastNo = ? WHERE AsqPosNo = ?"), {no, giSetPosNo});
-    else
-        goPosConn.execute(QStringLiteral("INSERT INTO AttSeqCs (AsqPosNo, AsqLastNo) VALUES (?, ?)"), {giSetPosNo, no});
-}
-
 }  // namespace
 
-void KeepAttemptNoSequence()
+AttemptNo TakeAttemptNo()
 {
-    if (sequenceNo())
-        return;
-    // A counter database new or made again: past whatever this counter wrote before.
-    const int last = std::max(largestAttemptNo(goPosConn), largestAttemptNoOnMain());
-    db::Transaction pos(goPosConn);
-    if (!sequenceNo())
-        setSequenceNo(false, last);
-    pos.commit();
+    // 2^63 - 2^32 numbers to draw from: two draws of a counter alike are as likely as two equal
+    // 63-bit keys, whatever its database went through.
+    constexpr quint64 span = (quint64{1} << 63) - static_cast<quint64>(kFirstDrawnAttemptNo);
+    return kFirstDrawnAttemptNo + static_cast<AttemptNo>(QRandomGenerator::system()->bounded(span));
 }
 
-int TakeAttemptNo()
-{
-    const std::optional<int> last = sequenceNo();
-    int no = 0;
-    if (last) {
-        no = *last + 1;
-    } else {
-        no = std::max(largestAttemptNo(goPosConn), largestAttemptNoOnMain()) + 1;
-    }
-    setSequenceNo(last.has_value(), no);
-    return no;
-}
-
-int LastAttemptNo() { return sequenceNo().value_or(0); }
-
-void RaiseAttemptNoPastMain() noexcept
-{
-    if (giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn))
-        return;
-    try {
-        const int onMain = largestAttemptNo(goMainConn);
-        db::Transaction pos(goPosConn);
-        const std::optional<int> last = sequenceNo();
-        if (last && *last >= onMain) {
-            pos.commit();
-            return;
-        }
-        setSequenceNo(last.has_value(), std::max(onMain, largestAttemptNo(goPosConn)));
-        pos.commit();
-        if (last)
-            qWarning().noquote() << QStringLiteral("the attempt numbers of counter %1 went on from %2 past %3, the "
-                                                   "largest the main database holds")
-                                        .arg(giSetPosNo)
-                                        .arg(*last)
-                                        .arg(onMain);
-    } catch (...) {
-        platform::logCaughtError("raising the counter's attempt numbers past the main database's");
-    }
-}
+bool AttemptFoundByNumber(AttemptNo attNo) { return attNo >= kFirstDrawnAttemptNo; }
 
 void WritePanAttempt(const PanAttemptRow& row)
 {
@@ -115,7 +36,7 @@ void WritePanAttempt(const PanAttemptRow& row)
         {row.posNo, row.attNo, row.kind, row.year, row.mon, row.day, row.chtNo, row.digest, row.wrtDate, row.wrtTime});
 }
 
-std::optional<PanAttemptRow> ReadPanAttempt(db::Connection& conn, int posNo, int attNo)
+std::optional<PanAttemptRow> ReadPanAttempt(db::Connection& conn, int posNo, AttemptNo attNo)
 {
     const db::Recordset rs = conn.query(QStringLiteral("SELECT ") + kAttemptColumns +
                                             QStringLiteral(" FROM PanAttempt WHERE PatPosNo = ? AND PatAttNo = ?"),
@@ -125,7 +46,7 @@ std::optional<PanAttemptRow> ReadPanAttempt(db::Connection& conn, int posNo, int
     const QVariantList& r = rs.rows().front();
     PanAttemptRow row;
     row.posNo = db::fieldInt(r.value(0));
-    row.attNo = db::fieldInt(r.value(1));
+    row.attNo = db::fieldInt64(r.value(1));
     row.kind = db::fieldInt(r.value(2));
     row.year = db::fieldInt(r.value(3));
     row.mon = db::fieldInt(r.value(4));
@@ -137,7 +58,7 @@ std::optional<PanAttemptRow> ReadPanAttempt(db::Connection& conn, int posNo, int
     return row;
 }
 
-AttemptOnMain LookUpAttemptOnMain(int posNo, int attNo) noexcept
+AttemptOnMain LookUpAttemptOnMain(int posNo, AttemptNo attNo) noexcept
 {
     if (giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn))
         return {};
@@ -152,39 +73,90 @@ AttemptOnMain LookUpAttemptOnMain(int posNo, int attNo) noexcept
     }
 }
 
+QString QueuedAttemptOrder() { return QStringLiteral("ORDER BY rowid"); }
+
 namespace {
 
-// What the last MakeAttemptTableOnMain found (a main database made by the shop tool has the table).
-bool gAttemptTableOnMain = true;
+// What the last MakeAttemptTableOnMain found; none asked yet: the first writer asks.
+std::optional<AttemptTable> gAttemptTable;
 
-bool makeAttemptTable()
+// Whether the main connection holds PanAttempt, asked by a statement (a link that fails throws,
+// where the session's list of tables would read empty).
+bool attemptTableSeen()
 {
-    try {
-        CreateTableIfMissing(goMainConn, QStringLiteral("PanAttempt"));
-        return true;
-    } catch (const std::exception&) {
-        platform::logCaughtError("making the table of attempts on the main database");
-    }
-    try {
-        return goMainConn.tableExists(QStringLiteral("PanAttempt"));
-    } catch (const std::exception&) {
-        platform::logCaughtError("looking for the table of attempts on the main database");
-        return false;
-    }
+    const QString sql = goMainConn.engine() == db::Engine::PostgreSQL
+                            ? QStringLiteral("SELECT CASE WHEN to_regclass('panattempt') IS NULL THEN 0 ELSE 1 END")
+                            : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                             "lower(name) = 'panattempt'");
+    return db::fieldInt(goMainConn.scalar(sql)) > 0;
 }
+
+// Whether the attempt number column of the main database's PanAttempt holds 64 bits (a table
+// made before the numbers were drawn has a 32-bit one on PostgreSQL; SQLite's integers hold 64).
+bool attemptNumbersFit()
+{
+    if (goMainConn.engine() != db::Engine::PostgreSQL)
+        return true;
+    return db::fieldText(goMainConn.scalar(
+               QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
+                              "to_regclass('panattempt') AND attname = 'patattno'"))) == u"bigint";
+}
+
+AttemptTable askAttemptTable()
+{
+    if (!attemptTableSeen()) {
+        try {
+            CreateTableIfMissing(goMainConn, QStringLiteral("PanAttempt"));
+        } catch (const db::DbError&) {
+            platform::logCaughtError("making the table of attempts on the main database");
+        }
+        if (!attemptTableSeen())
+            return AttemptTable::Absent;
+    }
+    if (!attemptNumbersFit()) {
+        try {
+            goMainConn.execute(QStringLiteral("ALTER TABLE PanAttempt ALTER COLUMN PatAttNo TYPE bigint"));
+        } catch (const db::DbError&) {
+            platform::logCaughtError("widening the attempt numbers of the main database's table of attempts");
+        }
+        if (!attemptNumbersFit())
+            return AttemptTable::Absent;
+    }
+    return AttemptTable::OnMain;
+}
+
+bool offlineSide() { return giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn); }
 
 }  // namespace
 
-bool MakeAttemptTableOnMain()
+AttemptTable MakeAttemptTableOnMain()
 {
-    gAttemptTableOnMain = makeAttemptTable();
-    if (!gAttemptTableOnMain)
-        qWarning().noquote() << QStringLiteral("the main database has no table of attempts: sales are looked up there "
-                                               "by their write time until the shop tool adds it");
-    return gAttemptTableOnMain;
+    gAttemptTable = AttemptTable::Unknown;
+    const AttemptTable found = askAttemptTable();
+    gAttemptTable = found;
+    if (found == AttemptTable::Absent)
+        qWarning().noquote() << QStringLiteral("the main database has no table of attempts the counter can write: "
+                                               "money is written offline until the shop tool adds it");
+    return found;
 }
 
-bool AttemptRowsOnMainSide() { return gAttemptTableOnMain || giDbOnLine != 1 || goMainConn.isAliasOf(goPosConn); }
+bool AttemptRowsOnMainSide() { return offlineSide() || gAttemptTable == AttemptTable::OnMain; }
+
+bool RequireAttemptTableOnMain() noexcept
+{
+    if (offlineSide() || gAttemptTable == AttemptTable::OnMain)
+        return true;
+    try {
+        if (MakeAttemptTableOnMain() == AttemptTable::OnMain)
+            return true;
+    } catch (...) {
+        platform::logCaughtError("asking the main database for its table of attempts");
+    }
+    qWarning().noquote() << QStringLiteral("the table of attempts is not seen on the main database: the counter goes "
+                                           "offline and its money is queued");
+    SwitchMainOffline();
+    return false;
+}
 
 QString AttemptDigest(const QString& rowsText)
 {

@@ -706,8 +706,9 @@ void dropSale(const TPanChit& row, int landed)
 }
 
 // The number under which the main database holds the sale of the journal's slip: the one its
-// attempt landed on where the journal's row names an attempt (PctNo; 0 when that attempt is not
-// there), else the one found by the sale's identity (a sale written by an older version).
+// attempt landed on where the journal's row names an attempt whose row went with it (PctNo; 0 when
+// that attempt is not there), else the one found by the sale's identity (a sale an older version
+// wrote).
 int mainNoOfJournalSale(int year, int mon, int day, int chtNo)
 {
     if (attemptsOnMainTable) {
@@ -715,9 +716,9 @@ int mainNoOfJournalSale(int year, int mon, int day, int chtNo)
             QStringLiteral("SELECT PctPosNo, PctNo FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
                            "PctChtNo = ?"),
             {year, mon, day, chtNo});
-        if (!own.Eof() && db::fieldInt(own.value(1)) != 0) {
+        if (!own.Eof() && AttemptFoundByNumber(db::fieldInt64(own.value(1)))) {
             const std::optional<PanAttemptRow> there =
-                ReadPanAttempt(goMainConn, db::fieldInt(own.value(0)), db::fieldInt(own.value(1)));
+                ReadPanAttempt(goMainConn, db::fieldInt(own.value(0)), db::fieldInt64(own.value(1)));
             return there ? there->chtNo : 0;
         }
     }
@@ -1100,7 +1101,7 @@ void PanDataSend()
     // A main database made before the journal of returns gets it first where the login may make
     // it (not a step of the send); without it everything else is sent all the same.
     returnJournalOnMain = MakeReturnJournalOnMain();
-    attemptsOnMainTable = MakeAttemptTableOnMain();
+    attemptsOnMainTable = MakeAttemptTableOnMain() == AttemptTable::OnMain;
     db::fault::Phase phase(QStringLiteral("send"));
     pendingDrop = nullptr;
     sendTable(saleQueue());

@@ -49,7 +49,7 @@ struct TableDef {
     bool monthly = false;    // main database keeps name + YYMM copies
     bool temporary = false;  // created per connection at every start-up run
 
-    int listNo = 0;                      // place in the POS database's order of creation (1..63); 0: main only
+    int listNo = 0;                      // place in the POS database's order of creation (1..62); 0: main only
     QStringList databaseCollation;       // text columns whose comparisons keep the database's own rule
     std::vector<TableIndexDef> indexes;  // look-up indexes beyond the keys
 

@@ -6,13 +6,16 @@
 // its table cannot drift apart.
 //
 // X(kind, field, column, type, length, notNull), as in platform/db/Record.h. The field name is
-// "G" + kind letter + column: i int, o int that numbers (chit, row, bill number), c Currency
-// (money and decimal keys), s text. One field breaks the type rule on purpose: the line column
-// BsnSu is money in the table and an int field (a fraction read back is dropped).
+// "G" + kind letter + column: i int, o int that numbers (chit, row, bill number), l 64-bit int
+// (an attempt number), c Currency (money and decimal keys), s text. One field breaks the type
+// rule on purpose: the line column BsnSu is money in the table and an int field (a fraction read
+// back is dropped).
 //
 // The four slip headers (sale Pct, held Wct, delivery Bct, screen output Prt) share one layout
 // and the four line tables (Pcg, Wcg, Bcg, Prg) another; a layout takes the column prefix P.
-// MB is the kind letter of the header's MoneyBillNo field (o, but i in the held header).
+// MB is the kind letter of the header's MoneyBillNo field (o, but i in the held header); NK and
+// NT the kind letter and column type of its No field (l and BigInt in the sale header, whose No
+// keeps the 64-bit number of the sale's attempt; o and Int in the others).
 
 #include "platform/db/Record.h"
 #include "records/untChtType_ClosingColumns.h"
@@ -35,13 +38,13 @@
     X(i, Gi##P##Sss10, P##Sss10, Int, 0, 0)
 
 // Slip headers: 120 columns.
-#define KORVANE_LAYOUT_ChitCs(X, P, MB)                                                                                \
+#define KORVANE_LAYOUT_ChitCs(X, P, MB, NK, NT)                                                                        \
     X(i, Gi##P##Year, P##Year, Int, 0, 1)                                                                              \
     X(i, Gi##P##Mon, P##Mon, Int, 0, 1)                                                                                \
     X(i, Gi##P##Day, P##Day, Int, 0, 1)                                                                                \
     X(s, Gs##P##Date, P##Date, Char, 8, 1)                                                                             \
     X(o, Go##P##ChtNo, P##ChtNo, Int, 0, 1)                                                                            \
-    X(o, Go##P##No, P##No, Int, 0, 0)                                                                                  \
+    X(NK, G##NK##P##No, P##No, NT, 0, 0)                                                                               \
     X(i, Gi##P##PosNo, P##PosNo, Int, 0, 0)                                                                            \
     X(c, Gc##P##PsnKey, P##PsnKey, BigInt, 0, 0)                                                                       \
     X(c, Gc##P##CstKey, P##CstKey, BigInt, 0, 0)                                                                       \
@@ -190,10 +193,10 @@
     KORVANE_LAYOUT_Sss(X, P)
 
 // The tables of the two layouts (TemChit of the main database has the held header's columns).
-#define KORVANE_COLUMNS_PanChitCs(X) KORVANE_LAYOUT_ChitCs(X, Pct, o)
-#define KORVANE_COLUMNS_WatChitCs(X) KORVANE_LAYOUT_ChitCs(X, Wct, i)
-#define KORVANE_COLUMNS_BdlChitCs(X) KORVANE_LAYOUT_ChitCs(X, Bct, o)
-#define KORVANE_COLUMNS_PrtChitCs(X) KORVANE_LAYOUT_ChitCs(X, Prt, o)
+#define KORVANE_COLUMNS_PanChitCs(X) KORVANE_LAYOUT_ChitCs(X, Pct, o, l, BigInt)
+#define KORVANE_COLUMNS_WatChitCs(X) KORVANE_LAYOUT_ChitCs(X, Wct, i, o, Int)
+#define KORVANE_COLUMNS_BdlChitCs(X) KORVANE_LAYOUT_ChitCs(X, Bct, o, o, Int)
+#define KORVANE_COLUMNS_PrtChitCs(X) KORVANE_LAYOUT_ChitCs(X, Prt, o, o, Int)
 #define KORVANE_COLUMNS_PanGodsCs(X) KORVANE_LAYOUT_GodsCsHead(X, Pcg) KORVANE_LAYOUT_GodsCsTail(X, Pcg)
 #define KORVANE_COLUMNS_WatGodsCs(X) KORVANE_LAYOUT_GodsCsHead(X, Wcg) KORVANE_LAYOUT_GodsCsTail(X, Wcg)
 #define KORVANE_COLUMNS_BdlGodsCs(X) KORVANE_LAYOUT_GodsCsHead(X, Bcg) KORVANE_LAYOUT_GodsCsTail(X, Bcg)
@@ -263,7 +266,7 @@
     X(i, GiPmoSss7, PmoSss7, Int, 0, 0)                                                                                \
     X(i, GiPmoSss8, PmoSss8, Int, 0, 0)                                                                                \
     X(i, GiPmoSss9, PmoSss9, Int, 0, 0)                                                                                \
-    X(i, GiPmoSss10, PmoSss10, Int, 0, 0)
+    X(l, GlPmoSss10, PmoSss10, BigInt, 0, 0)
 
 // TemDepsCs: mid-day deposits, 21 columns.
 #define KORVANE_COLUMNS_TemDepsCs(X)                                                                                   \

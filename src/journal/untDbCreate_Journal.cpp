@@ -66,18 +66,12 @@ const db::ColumnSpec kCoinOweCs[] = {
 };
 
 // One money action of a counter (a sale, a return, a payment onto a credit slip, a cash receipt
-// or points for a stored slip), by the counter and the attempt number it took when it was first
-// committed to: the slip it landed on and the digest of the rows it wrote.
+// or points for a stored slip), by the counter and the 64-bit attempt number it drew when it was
+// first committed to: the slip it landed on and the digest of the rows it wrote.
 const db::ColumnSpec kPanAttempt[] = {
-    {u"PatPosNo", Int, 0, NN},    {u"PatAttNo", Int, 0, NN},    {u"PatKind", Int, 0, NL},  {u"PatYear", Int, 0, NL},
+    {u"PatPosNo", Int, 0, NN},    {u"PatAttNo", BigInt, 0, NN}, {u"PatKind", Int, 0, NL},  {u"PatYear", Int, 0, NL},
     {u"PatMon", Int, 0, NL},      {u"PatDay", Int, 0, NL},      {u"PatChtNo", Int, 0, NL}, {u"PatDigest", Char, 64, NL},
     {u"PatWrtDate", Char, 8, NL}, {u"PatWrtTime", Char, 8, NL},
-};
-
-// The counter's last attempt number given (one row per counter number).
-const db::ColumnSpec kAttSeqCs[] = {
-    {u"AsqPosNo", Int, 0, NN},
-    {u"AsqLastNo", Int, 0, NN},
 };
 
 // Points added to a stored slip, kept from the moment they are committed to until both databases
@@ -85,7 +79,7 @@ const db::ColumnSpec kAttSeqCs[] = {
 // and its identity: counter, write date and time, total), the customer, the amount and points
 // added, and the texts of the ledger line and of the event line as they were made.
 const db::ColumnSpec kPntAddCs[] = {
-    {u"PadAttNo", Int, 0, NN},    {u"PadCommit", Int, 0, NL}, {u"PadYear", Int, 0, NL},
+    {u"PadAttNo", BigInt, 0, NN}, {u"PadCommit", Int, 0, NL}, {u"PadYear", Int, 0, NL},
     {u"PadMon", Int, 0, NL},      {u"PadDay", Int, 0, NL},    {u"PadDate", Char, 8, NL},
     {u"PadChtNo", Int, 0, NL},    {u"PadPosNo", Int, 0, NL},  {u"PadSlpDate", Char, 8, NL},
     {u"PadSlpTime", Char, 8, NL}, {u"PadHab", Money, 0, NL},  {u"PadCstKey", BigInt, 0, NL},
@@ -252,30 +246,24 @@ void AddJournalTables(std::vector<TableDef>& out)
         // number.
         t.indexes = {LookupIndex(u"IX_PanAttempt_Slip", {u"PatYear", u"PatMon", u"PatDay", u"PatChtNo"})};
     }
-    // 60 AttSeqCs: the counter's own: the attempt numbers given, never given again
+    // 60 PntAddCs: the counter's own: points for stored slips whose write is not finished
     {
-        TableDef& t = AddTable(out, 60, u"AttSeqCs", kAttSeqCs);
-        t.keys = {PrimaryKey(u"PK_AttSeqCs", {u"AsqPosNo"})};
-        t.onMain = false;
-    }
-    // 61 PntAddCs: the counter's own: points for stored slips whose write is not finished
-    {
-        TableDef& t = AddTable(out, 61, u"PntAddCs", kPntAddCs);
+        TableDef& t = AddTable(out, 60, u"PntAddCs", kPntAddCs);
         t.keys = {PrimaryKey(u"PK_PntAddCs", {u"PadAttNo"})};
         t.onMain = false;
     }
-    // 62 AtqRowCs: the counter's own: the queued rows of the attempts written offline
+    // 61 AtqRowCs: the counter's own: the queued rows of the attempts written offline
     {
-        TableDef& t = AddTable(out, 62, u"AtqRowCs", kAtqRowCs);
+        TableDef& t = AddTable(out, 61, u"AtqRowCs", kAtqRowCs);
         t.keys = {PrimaryKey(u"PK_AtqRowCs", {u"AtqSeq"})};
         t.indexes = {LookupIndex(u"IX_AtqRowCs_Att", {u"AtqPosNo", u"AtqAttNo"}),
                      LookupIndex(u"IX_AtqRowCs_Slip", {u"AtqYear", u"AtqMon", u"AtqDay", u"AtqChtNo"})};
         t.onMain = false;
     }
 
-    // 63 DepAddCs: the counter's own: mid-day deposits whose write is not finished
+    // 62 DepAddCs: the counter's own: mid-day deposits whose write is not finished
     {
-        TableDef& t = AddTable(out, 63, u"DepAddCs", kDepAddCs);
+        TableDef& t = AddTable(out, 62, u"DepAddCs", kDepAddCs);
         t.keys = {PrimaryKey(u"PK_DepAddCs", {u"DadAttNo"})};
         t.onMain = false;
     }

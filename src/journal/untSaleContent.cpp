@@ -22,6 +22,8 @@ QString contentRowText(const R& r, std::initializer_list<QStringView> skipped)
         text += name + u'=';
         if (const auto* i = std::get_if<int R::*>(&f.member))
             text += QString::number(r.**i);
+        else if (const auto* l = std::get_if<qint64 R::*>(&f.member))
+            text += QString::number(r.**l);
         else if (const auto* c = std::get_if<Currency R::*>(&f.member))
             text += (r.**c).toString();
         else

@@ -116,7 +116,6 @@ void CommitAgainstIntent(BothTransactions& both, const Intent& intent)
 bool WriteAsAttempt(const std::function<Intent(qint64 attNo, int marker)>& keep, const std::function<bool()>& write,
                     const QString& unconfirmed)
 {
-    KeepAttemptNoSequence();
     Intent intent;
     {
         db::Transaction pos(goPosConn);

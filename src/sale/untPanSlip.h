@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 // The slip date state: the work date (not the start date) and the work time of the last
@@ -77,15 +78,25 @@ struct SlipStoreHooks {
 inline SlipStoreHooks gSlipStoreHooks;
 
 // A slip record copied onto another of the same layout (sale, held, delivery and screen-output
-// slips share their header layout and their line layout): field by field in column order.
+// slips share their header layout and their line layout): field by field in column order. The
+// sale header's 64-bit attempt number goes into another header's 32-bit No only where it fits
+// (0 otherwise: an attempt belongs to the sale alone).
 template <class D, class S>
 void CopySlipRecord(D& dst, const S& src)
 {
     const auto df = D::fields();
     const auto sf = S::fields();
+    const auto number = [&dst](const auto& member, qint64 v) {
+        if (const auto* l = std::get_if<qint64 D::*>(&member))
+            dst.** l = v;
+        else
+            dst.*std::get<int D::*>(member) = v >= INT32_MIN && v <= INT32_MAX ? static_cast<int>(v) : 0;
+    };
     for (std::size_t i = 0; i < sf.size() && i < df.size(); ++i) {
         if (const auto* m = std::get_if<int S::*>(&sf[i].member))
-            dst.*std::get<int D::*>(df[i].member) = src.**m;
+            number(df[i].member, src.**m);
+        else if (const auto* l = std::get_if<qint64 S::*>(&sf[i].member))
+            number(df[i].member, src.**l);
         else if (const auto* c = std::get_if<Currency S::*>(&sf[i].member))
             dst.*std::get<Currency D::*>(df[i].member) = src.**c;
         else

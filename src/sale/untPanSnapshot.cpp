@@ -48,6 +48,8 @@ void appendFields(QString& text, const R& r, std::span<const db::FieldSpec<R>> f
         first = false;
         if (const auto* i = std::get_if<int R::*>(&f.member))
             text += QString::number(r.**i);
+        else if (const auto* l = std::get_if<qint64 R::*>(&f.member))
+            text += QString::number(r.**l);
         else if (const auto* c = std::get_if<Currency R::*>(&f.member))
             text += (r.**c).toString();
         else
@@ -64,6 +66,8 @@ qsizetype takeFields(R& r, std::span<const db::FieldSpec<R>> fields, const QStri
         ++at;
         if (const auto* i = std::get_if<int R::*>(&f.member))
             r.** i = StrToLng(v);
+        else if (const auto* l = std::get_if<qint64 R::*>(&f.member))
+            r.** l = v.trimmed().toLongLong();
         else if (const auto* c = std::get_if<Currency R::*>(&f.member))
             r.** c = StrToCur(v);
         else
@@ -89,7 +93,7 @@ QString slotKey(const char* p, const char* number)
 struct IntentRow {
     int commit = -1;
     SaleIdentity identity;
-    int attNo = 0;
+    AttemptNo attNo = 0;
 };
 
 IntentRow readIntent(int no)
@@ -104,7 +108,7 @@ IntentRow readIntent(int no)
     const QVariantList& r = rs.rows().front();
     row.commit = db::fieldInt(r.value(0));
     row.identity = {db::fieldText(r.value(1)), db::fieldText(r.value(2))};
-    row.attNo = db::fieldInt(r.value(3));
+    row.attNo = db::fieldInt64(r.value(3));
     return row;
 }
 
@@ -304,7 +308,7 @@ std::optional<Currency> IntentCreditAmount(const SaleIdentity& identity)
     return intentHeaderMoney(identity, QStringLiteral("PctOisang"));
 }
 
-int IntentAttemptNo(const SaleIdentity& identity)
+AttemptNo IntentAttemptNo(const SaleIdentity& identity)
 {
     const std::optional<int> no = IntentNoOf(identity);
     return no ? readIntent(*no).attNo : 0;
@@ -478,7 +482,7 @@ void StorePendingSale(int commit, bool withReceipt)
 {
     const SaleIdentity identity = IdentityOf(PanChitCsBuf);
     const IntentRow before = readIntent(intentNo);
-    int attNo = PanChitCsBuf.GoPctNo;
+    AttemptNo attNo = PanChitCsBuf.GlPctNo;
     if (before.commit >= 0) {
         if (before.identity == identity) {
             // The same sale again: a write once begun stays begun (and unknown stays unknown), and
@@ -512,7 +516,7 @@ void StorePendingSale(int commit, bool withReceipt)
     h.GiPctDay = 0;
     h.GsPctDate = kZeroDate;
     h.GoPctChtNo = intentNo;
-    h.GoPctNo = attNo;
+    h.GlPctNo = attNo;
     h.GiPctJunsong = giCashMode;
     h.GiPctOnLineChk = PanChitCsBuf3.GoPctChtNo;
     // The slip copy's date in a column of its own: the write date stays the sale's identity.

@@ -11,6 +11,7 @@
 // by "}"; numbers are plain decimal texts, money the shortest form with "."; a text has "{"
 // turned into "[" and "}" into "]".
 
+#include "journal/untAttempt.h"
 #include "journal/untSaleContent.h"
 #include "sale/untMainPanRead.h"
 
@@ -123,8 +124,8 @@ std::optional<Currency> IntentCashier(const SaleIdentity& identity);
 // sale. None when the sale has no intent.
 std::optional<Currency> IntentCreditAmount(const SaleIdentity& identity);
 // The attempt number the intent of that sale (IntentNoOf) took when its write began (its PctNo);
-// 0 when it has none (no intent, or one left by an earlier version).
-int IntentAttemptNo(const SaleIdentity& identity);
+// 0 when it has none (no intent, or one left by a version before attempt numbers).
+AttemptNo IntentAttemptNo(const SaleIdentity& identity);
 // The intent `no` holds an approval (a card slot) or an issued cash receipt.
 bool IntentHoldsPayment(int no);
 // The attempt of the intent `no` never reached the main database (void): an intent that holds an

@@ -242,7 +242,7 @@ int commitIntent(bool fromPayment)
     // attempt, loaded from its intent, and keeps its number): the number goes with the intent
     // (PctNo of its header) and with the journal's row of the sale.
     if (before < kSaleOutcomeUnknown)
-        PanChitCsBuf.GoPctNo = TakeAttemptNo();
+        PanChitCsBuf.GlPctNo = TakeAttemptNo();
     StorePendingSale(NextIntentMarker(before) + cards, true);
     if (fromPayment) {
         goPosConn.execute(QStringLiteral(
@@ -311,7 +311,7 @@ TPanMoneyCs insertReceiptIntent(int no, int marker, int onLine)
 struct ReceiptIntent {
     Intent intent;
     bool lookUp = false;
-    int attNo = 0;  // 0: an intent left by an earlier version, which gave no attempt numbers
+    AttemptNo attNo = 0;  // below kFirstDrawnAttemptNo: an intent an earlier version left
 };
 ReceiptIntent commitReceiptIntent()
 {
@@ -320,18 +320,18 @@ ReceiptIntent commitReceiptIntent()
     const Intent intent = receiptIntent(no);
     const int before = IntentMarker(intent);
     bool earlierOnline = false;
-    int attNo = 0;
+    AttemptNo attNo = 0;
     if (before >= 0) {
         const db::Recordset rs = goPosConn.query(
             QStringLiteral("SELECT PmoOnLineChk, PmoSss10 FROM PanMoneyCs WHERE %1").arg(intent.key), intent.values);
         earlierOnline = db::fieldInt(rs.rows().front().value(0)) == 1;
-        attNo = db::fieldInt(rs.rows().front().value(1));
+        attNo = db::fieldInt64(rs.rows().front().value(1));
     }
     // A new attempt unless an earlier one may be on the main database: its number goes with the
     // intent (PmoSss10).
     if (before < kSaleOutcomeUnknown)
         attNo = TakeAttemptNo();
-    PanMoneyCsBuf.GiPmoSss10 = attNo;
+    PanMoneyCsBuf.GlPmoSss10 = attNo;
     DeleteIntent(intent);
     const TPanMoneyCs i = insertReceiptIntent(no, NextIntentMarker(before), giDbOnLine == 1 || earlierOnline ? 1 : 0);
     pos.commit();
@@ -375,7 +375,7 @@ QString receiptRowsDigest(int slipNoOnMain, int flag)
 // by an earlier version is looked for by the receipt's content.
 bool receiptAttemptOnMain(const ReceiptIntent& intent, int slipNoOnMain, const QString& digest)
 {
-    if (intent.attNo == 0 || !AttemptRowsOnMainSide())
+    if (!AttemptFoundByNumber(intent.attNo))
         return receiptOnMain(slipNoOnMain);
     const std::optional<PanAttemptRow> there = ReadPanAttempt(goMainConn, giSetPosNo, intent.attNo);
     if (!there)
@@ -717,20 +717,20 @@ QString attemptRowsDigest(int cashReceipt)
 // The slip number the attempt of the sale in PanChitCsBuf landed under on the main database, or
 // 0 when it is not there. A found attempt whose rows differ from the record's is a fault that
 // nothing papers over: logged with both digests, SaleOnMainDiffersText thrown. An intent left by
-// an earlier version (no attempt number) is looked up by its identity.
+// an earlier version (its attempt's row may not have gone with it) is looked up by its identity.
 int attemptOnMain(const QString& digest)
 {
     const TPanChitCs& h = PanChitCsBuf;
-    if (h.GoPctNo == 0 || !AttemptRowsOnMainSide())
+    if (!AttemptFoundByNumber(h.GlPctNo))
         return FindSaleOnMain();
-    const std::optional<PanAttemptRow> there = ReadPanAttempt(goMainConn, giSetPosNo, h.GoPctNo);
+    const std::optional<PanAttemptRow> there = ReadPanAttempt(goMainConn, giSetPosNo, h.GlPctNo);
     if (!there)
         return 0;
     if (there->digest == digest)
         return there->chtNo;
     qWarning().noquote() << QStringLiteral("the attempt %1 written at %2 %3 is on the main database as %4-%5 with "
                                            "other rows: digest %6 there, %7 here; nothing written")
-                                .arg(h.GoPctNo)
+                                .arg(h.GlPctNo)
                                 .arg(h.GsPctWrtDate, h.GsPctWrtTime, h.GsPctDate)
                                 .arg(there->chtNo)
                                 .arg(there->digest, digest);
@@ -832,16 +832,16 @@ AttemptOutcome attemptOutcomeOnMain(F&& numberOnMain) noexcept
 
 AttemptOutcome LookUpPaymentOnMain(const TPanChitCs& h, int mode) noexcept
 {
-    int attNo = 0;
+    AttemptNo attNo = 0;
     try {
         attNo = IntentAttemptNo(IdentityOf(h));
     } catch (...) {
         platform::logCaughtError("reading the attempt number of a sale's intent");
         return AttemptOutcome::Unknown;
     }
-    if (attNo != 0 && AttemptRowsOnMainSide())
+    if (AttemptFoundByNumber(attNo))
         return LookUpAttemptOnMain(giSetPosNo, attNo).outcome;
-    // An intent left by an earlier version, which gave no attempt numbers: by its identity.
+    // An intent an earlier version left, whose row may not have gone with its write: by its identity.
     if (mode != -2)
         return attemptOutcomeOnMain([&h] { return SaleNumberOnMain(IdentityOf(h)); });
     return attemptOutcomeOnMain([&h] { return CreditPaymentNumberOnMain(h); });
@@ -895,7 +895,7 @@ int WritePanSale() { return WritePanSaleOf(SaleWriteSource::Payment); }
 
 int WritePanSaleOf(SaleWriteSource source)
 {
-    KeepAttemptNoSequence();
+    RequireAttemptTableOnMain();
     db::fault::Phase phase(QStringLiteral("sale-write"));
     giWriteOnLine = giDbOnLine;
     if (journalHoldsSale())
@@ -971,10 +971,10 @@ int WritePanSaleOf(SaleWriteSource source)
                 writePanMoneyMain(mainNo);
         }
     }
-    if (onMain == 0 && h.GoPctNo != 0 && AttemptRowsOnMainSide()) {
-        WritePanAttempt({giSetPosNo, h.GoPctNo, static_cast<int>(attemptKindOf(h)), h.GiPctYear, h.GiPctMon, h.GiPctDay,
+    if (onMain == 0 && AttemptFoundByNumber(h.GlPctNo)) {
+        WritePanAttempt({giSetPosNo, h.GlPctNo, static_cast<int>(attemptKindOf(h)), h.GiPctYear, h.GiPctMon, h.GiPctDay,
                          mainNo, digest, h.GsPctWrtDate, h.GsPctWrtTime});
-        queueAttemptRows(h.GoPctNo, giCashMode == -2 ? QueuedRowOp::UpdateSlip : QueuedRowOp::InsertSlip, mainNo,
+        queueAttemptRows(h.GlPctNo, giCashMode == -2 ? QueuedRowOp::UpdateSlip : QueuedRowOp::InsertSlip, mainNo,
                          cashReceipt == 1);
     }
     if (giCashMode == -1) {
@@ -1009,7 +1009,7 @@ int WritePanSaleOf(SaleWriteSource source)
 
 int WriteCashReceiptForSlip()
 {
-    KeepAttemptNoSequence();
+    RequireAttemptTableOnMain();
     db::fault::Phase phase(QStringLiteral("cash-receipt-write"));
     giWriteOnLine = giDbOnLine;
     TPanChitCs& h = PanChitCsBuf;
@@ -1044,7 +1044,7 @@ int WriteCashReceiptForSlip()
             h.GsPctMoneyBillDate.clear();
             h.GoPctMoneyBillNo = 0;
         }
-        if (!onMain && intent.attNo != 0 && AttemptRowsOnMainSide()) {
+        if (!onMain && AttemptFoundByNumber(intent.attNo)) {
             WritePanAttempt({giSetPosNo, intent.attNo, static_cast<int>(AttemptKind::SlipReceipt), h.GiPctYear,
                              h.GiPctMon, h.GiPctDay, mainNo, digest, m.GsPmoWrtDate, m.GsPmoWrtTime});
             queueAttemptRows(intent.attNo, std::nullopt, mainNo, true);

@@ -22,7 +22,7 @@ namespace {
 
 // One attempt of points for a stored slip, as it was built when the cashier saved it.
 struct PointsRecord {
-    int attNo = 0;
+    AttemptNo attNo = 0;
     int marker = 0;
     int year = 0;
     int mon = 0;
@@ -66,7 +66,7 @@ const QString kSlipWhere = QStringLiteral(
     " WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = ? AND "
     "PctHab = ?");
 
-Intent pointsIntent(int attNo)
+Intent pointsIntent(AttemptNo attNo)
 {
     return {QStringLiteral("PntAddCs"), QStringLiteral("PadCommit"), QStringLiteral("PadAttNo = ?"), {attNo}};
 }
@@ -112,17 +112,17 @@ void insertIntent(const PointsRecord& r)
          r.wrtTime, r.log});
 }
 
-// The attempts kept, the oldest first.
+// The attempts kept, the oldest first (in the order their rows were written).
 std::vector<PointsRecord> keptRecords()
 {
     std::vector<PointsRecord> out;
     const db::Recordset rs = goPosConn.query(
         QStringLiteral("SELECT PadAttNo, PadCommit, PadYear, PadMon, PadDay, PadDate, PadChtNo, PadPosNo, PadSlpDate, "
                        "PadSlpTime, PadHab, PadCstKey, PadAmount, PadPoints, PadGods, PadPsn, PadBigo, PadWrtDate, "
-                       "PadWrtTime, PadLog FROM PntAddCs ORDER BY PadAttNo"));
+                       "PadWrtTime, PadLog FROM PntAddCs ORDER BY rowid"));
     for (const QVariantList& v : rs.rows()) {
         PointsRecord r;
-        r.attNo = db::fieldInt(v.value(0));
+        r.attNo = db::fieldInt64(v.value(0));
         r.marker = db::fieldInt(v.value(1));
         r.year = db::fieldInt(v.value(2));
         r.mon = db::fieldInt(v.value(3));
@@ -219,7 +219,7 @@ bool writeRecord(const PointsRecord& r)
     w.GiCwjSss1 = 1;
     db::insertRecord(goMainConn, QStringLiteral("CstWnjg"), w);
 
-    if (AttemptRowsOnMainSide())
+    if (AttemptFoundByNumber(r.attNo))
         WritePanAttempt({giSetPosNo, r.attNo, static_cast<int>(AttemptKind::SlipPoints), r.year, r.mon, r.day, mainNo,
                          r.digest(), r.wrtDate, r.wrtTime});
     DeleteIntent(intent);
@@ -230,13 +230,12 @@ bool writeRecord(const PointsRecord& r)
 
 enum class Settled { Finished, Dropped, Waiting };
 
-// Whether the attempt landed on the main database, asked by its number (a main database without
-// PanAttempt: by the ledger line it wrote).
+// Whether the attempt landed on the main database, asked by its number (an attempt an earlier
+// version left, whose row may not have gone with it: by the ledger line it wrote).
 AttemptOutcome outcomeOnMain(const PointsRecord& r)
 {
-    if (AttemptRowsOnMainSide()) {
+    if (AttemptFoundByNumber(r.attNo))
         return OwnAttemptOnMain(r.attNo, r.digest(), QStringLiteral("points"));
-    }
     try {
         const QVariant n = goMainConn.scalar(
             QStringLiteral(
@@ -308,6 +307,8 @@ bool AddCstToPanChit(const TPanChitCs& slip, int amount, Currency cstKey, int po
         if (s == Settled::Finished)
             return earlier.sameCredit(r);
     }
+    if (!RequireAttemptTableOnMain())
+        return false;
     const bool written = WriteAsAttempt(
         [&](qint64 attNo, int marker) {
             r.attNo = static_cast<decltype(r.attNo)>(attNo);

@@ -217,8 +217,7 @@ TEST_P(CstPadd, SlipNumberPlainAndFreeWithoutACustomerKey)
 // A save whose write fails at a step, then what the cashier or the program does next: the points
 // are on both databases once (the customer, the ledger line, the attempt's row on main, the event
 // line, the journal's customer) or on neither, and nothing is left waiting. The cashier is told
-// "unconfirmed" exactly when the main database alone can tell. Played with and without the table
-// of attempts on main (a main database made before it, whose login may not create it).
+// "unconfirmed" exactly when the main database alone can tell.
 TEST_P(CstPadd, PointsWhoseWriteFailedAreOnBothDatabasesOnceOrOnNeither)
 {
     using A = db::fault::Action;
@@ -245,60 +244,62 @@ TEST_P(CstPadd, PointsWhoseWriteFailedAreOnBothDatabasesOnceOrOnNeither)
         {"main commit's answer lost, not landed", mainCommit, A::UnknownLost, CstPaddResult::Unconfirmed, false},
         {"counter's commit fails after main's", posCommit, A::Fail, CstPaddResult::Unconfirmed, true},
     };
-    for (const bool withTable : {true, false}) {
-        for (const auto& f : faults) {
-            for (const Next next : {Next::SaveAgain, Next::Settle, Next::OpenWindow}) {
-                const std::string label = std::string(f.name) + (withTable ? "" : ", no table of attempts") +
-                                          " / next " + std::to_string(static_cast<int>(next));
-                SCOPED_TRACE(label);
-                TearDown();
-                SetUp();
-                if (!withTable) {
-                    goMainConn.execute(u"DROP TABLE PanAttempt"_s);
-                    db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
-                        if (!c.isAliasOf(goPosConn) && step == db::FaultStep::Statement &&
-                            sql.contains(u"CREATE TABLE"_s))
-                            throw db::DbError(u"injected: permission denied for schema public"_s);
-                    });
-                    ASSERT_FALSE(MakeAttemptTableOnMain());
-                    db::setFaultHook({});
-                }
-                // Without the table the write has one statement fewer: the commits come one earlier.
-                const int shift = withTable || f.step == 1 ? 0 : 1;
-                db::fault::arm(phase, f.step - shift, f.action);
-                EXPECT_EQ(CstPaddSave(), f.told);
-                db::fault::disarm();
-                EXPECT_EQ(goMainConn.transDepth() + goPosConn.transDepth(), 0);
-                const int onMain = count(u"SELECT COUNT(*) FROM CstWnjg"_s);
-                ASSERT_EQ(onMain, f.landed ? 1 : 0);
+    for (const auto& f : faults) {
+        for (const Next next : {Next::SaveAgain, Next::Settle, Next::OpenWindow}) {
+            const std::string label = std::string(f.name) + " / next " + std::to_string(static_cast<int>(next));
+            SCOPED_TRACE(label);
+            TearDown();
+            SetUp();
+            db::fault::arm(phase, f.step, f.action);
+            EXPECT_EQ(CstPaddSave(), f.told);
+            db::fault::disarm();
+            EXPECT_EQ(goMainConn.transDepth() + goPosConn.transDepth(), 0);
+            const int onMain = count(u"SELECT COUNT(*) FROM CstWnjg"_s);
+            ASSERT_EQ(onMain, f.landed ? 1 : 0);
 
-                switch (next) {
-                case Next::SaveAgain:
-                    // The cashier saves again: credited, once.
-                    EXPECT_EQ(CstPaddSave(), CstPaddResult::Added);
-                    EXPECT_EQ(state(), credited);
-                    break;
-                case Next::Settle:
-                    // The next start (or the timer) settles it: as it landed.
-                    SettleSlipPoints();
-                    EXPECT_EQ(state(), f.landed ? credited : untouched);
-                    break;
-                case Next::OpenWindow:
-                    // The window opened again for the slip: taken when it landed, free otherwise.
-                    EXPECT_EQ(CstPaddSlipFree(), !f.landed);
-                    EXPECT_EQ(state(), f.landed ? credited : untouched);
-                    break;
-                }
-                EXPECT_EQ(db::fieldInt(goPosConn.scalar(u"SELECT COUNT(*) FROM PntAddCs"_s)), 0);
-                if (withTable) {
-                    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PanAttempt WHERE PatKind = 6"_s),
-                              count(u"SELECT COUNT(*) FROM CstWnjg"_s));
-                } else {
-                    MakeAttemptTableOnMain();
-                }
+            switch (next) {
+            case Next::SaveAgain:
+                // The cashier saves again: credited, once.
+                EXPECT_EQ(CstPaddSave(), CstPaddResult::Added);
+                EXPECT_EQ(state(), credited);
+                break;
+            case Next::Settle:
+                // The next start (or the timer) settles it: as it landed.
+                SettleSlipPoints();
+                EXPECT_EQ(state(), f.landed ? credited : untouched);
+                break;
+            case Next::OpenWindow:
+                // The window opened again for the slip: taken when it landed, free otherwise.
+                EXPECT_EQ(CstPaddSlipFree(), !f.landed);
+                EXPECT_EQ(state(), f.landed ? credited : untouched);
+                break;
             }
+            EXPECT_EQ(db::fieldInt(goPosConn.scalar(u"SELECT COUNT(*) FROM PntAddCs"_s)), 0);
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM PanAttempt WHERE PatKind = 6"_s),
+                      count(u"SELECT COUNT(*) FROM CstWnjg"_s));
         }
     }
+}
+
+// A main database made before the table of attempts, whose login may not create it, is credited
+// nothing: no points reach it without their attempt's row. The counter goes offline, the save is
+// refused and nothing waits.
+TEST_P(CstPadd, NoPointsReachAMainDatabaseWithoutTheTableOfAttempts)
+{
+    goMainConn.execute(u"DROP TABLE PanAttempt"_s);
+    db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+        if (!c.isAliasOf(goPosConn) && step == db::FaultStep::Statement && sql.contains(u"CREATE TABLE"_s))
+            throw db::DbError(u"injected: permission denied for schema public"_s);
+    });
+    EXPECT_EQ(MakeAttemptTableOnMain(), AttemptTable::Absent);
+    EXPECT_EQ(CstPaddSave(), CstPaddResult::Refused);
+    db::setFaultHook({});
+    EXPECT_NE(giDbOnLine, 1);
+    db::Connection shop;
+    shop.open(mainDb_->connectionText());
+    EXPECT_EQ(db::fieldInt(shop.scalar(u"SELECT COUNT(*) FROM CstWnjg"_s)), 0);
+    EXPECT_EQ(db::fieldInt(shop.scalar(u"SELECT CcdJumsu FROM CstCode WHERE CcdKey = 55"_s)), 200);
+    EXPECT_EQ(db::fieldInt(goPosConn.scalar(u"SELECT COUNT(*) FROM PntAddCs"_s)), 0);
 }
 
 // An attempt whose outcome the main database cannot tell (it went away) keeps the slip from being
@@ -336,10 +337,10 @@ TEST_P(CstPadd, AnUnconfirmedAttemptHoldsItsSlipUntilTheMainDatabaseAnswers)
     db::fault::arm(phase, 2, db::fault::Action::Fail);
     EXPECT_EQ(CstPaddSave(), CstPaddResult::Refused);
     db::fault::disarm();
-    KeepAttemptNoSequence();
-    goPosConn.execute(u"INSERT INTO PntAddCs (PadAttNo, PadCommit, PadYear, PadMon, PadDay, PadDate, PadChtNo, "
-                      u"PadPosNo, PadSlpDate, PadSlpTime, PadHab, PadCstKey, PadAmount, PadPoints) VALUES (9, 200, "
-                      u"2026, 3, 10, '20260310', 7, 2, '20260310', '093000', 15000, 55, 15000, 150)"_s);
+    goPosConn.execute(
+        u"INSERT INTO PntAddCs (PadAttNo, PadCommit, PadYear, PadMon, PadDay, PadDate, PadChtNo, "
+        u"PadPosNo, PadSlpDate, PadSlpTime, PadHab, PadCstKey, PadAmount, PadPoints) VALUES (5000000009, 200, "
+        u"2026, 3, 10, '20260310', 7, 2, '20260310', '093000', 15000, 55, 15000, 150)"_s);
     EXPECT_EQ(SettleSlipPoints(), 0);
     EXPECT_EQ(db::fieldInt(goPosConn.scalar(u"SELECT COUNT(*) FROM PntAddCs"_s)), 0);
     EXPECT_TRUE(CstPaddSlipFree());

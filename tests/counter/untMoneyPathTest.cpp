@@ -24,6 +24,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "journal/untDataRecSend.h"
+#include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
@@ -38,6 +39,8 @@
 #include "sale/untReturnLink.h"
 #include "sale/untSaleTotals.h"
 #include "support/ColumnOracle.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -1190,6 +1193,133 @@ TEST_P(MoneyPaths, ARecalledCopyOfASaleInTheJournalIsRemovedAndNeverPaidAgain)
     PanDataSend();
     record(500, QStringLiteral("the sale"));
     EXPECT_EQ(joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger)).toStdString(), "");
+
+// What a main database whose table of attempts the counter did not see, and a counter database
+// made again or brought back from a copy, do to the money: each sale the cashier was told paid
+// on both databases once, every slip of the journal as main holds it, nothing left queued.
+TEST_P(MoneyPaths, NoMoneyIsBookedTwiceOrLostWhenTheTableOfAttemptsOrTheCounterDatabaseWentAway)
+{
+    enum class Case { NoTableRestart, NoTableSendThenTimer, LinkFailsAtTheCheck, MadeAgain, Restored };
+    const struct {
+        Case what;
+        const char* name;
+    } cases[] = {
+        {Case::NoTableRestart, "no table of attempts at the start, made later; the next start"},
+        {Case::NoTableSendThenTimer, "no table of attempts at the start, made later; the send, the timer"},
+        {Case::LinkFailsAtTheCheck, "the link fails at the start's check; the next start"},
+        {Case::MadeAgain, "the counter database made again, used offline before its first online start"},
+        {Case::Restored, "the counter database brought back from a copy, used offline before its first online start"},
+    };
+    const auto cashSale = [this](qint64 base, const QString& time, const QString& what) {
+        told_ = Told::Unknown;
+        ring(base, time);
+        payScreen();
+        record(base, what);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        path_ = Path::Cash;
+        const QString posFile = goPosConn.databaseName();
+        const QString copyFile = posFile + QStringLiteral(".copy");
+        QFile::remove(copyFile);
+        const auto copyCounter = [&] {
+            goPosConn.close();
+            ASSERT_TRUE(QFile::copy(posFile, copyFile));
+            goPosConn.open(dbs_->posText());
+            CheckDbTables(goPosConn);  // the connection's own tables, as every start makes them
+        };
+        QStringList found;
+        if (c.what == Case::MadeAgain || c.what == Case::Restored) {
+            // Two sales online; the counter's database then comes back as it was before them (made
+            // again and filled by the data exchange) or after the first; the counter starts offline.
+            if (c.what == Case::MadeAgain)
+                copyCounter();
+            cashSale(100, QStringLiteral("090000"), QStringLiteral("online before the copy"));
+            if (c.what == Case::Restored)
+                copyCounter();
+            cashSale(200, QStringLiteral("090500"), QStringLiteral("online after the copy"));
+            goPosConn.close();
+            ASSERT_TRUE(QFile::remove(posFile));
+            ASSERT_TRUE(QFile::copy(copyFile, posFile));
+            goPosConn.open(dbs_->posText());
+            CheckDbTables(goPosConn);
+            TwoDatabases::goOffline();
+            restartWith(7);
+            const std::size_t before = ledger.sales.size();
+            cashSale(300, QStringLiteral("100000"), QStringLiteral("offline"));
+            cashSale(400, QStringLiteral("100500"), QStringLiteral("offline"));
+            backOnline();
+            restartQuietly();
+            PanDataSend();
+            for (std::size_t k = before; k < ledger.sales.size(); ++k) {
+                const int onMain =
+                    mainRows(QStringLiteral("PanGods"), QStringLiteral("PcgGdsKey = ?"), {ledger.sales[k].goodsKey});
+                if (ledger.sales[k].told != oracle::Ledger::Told::Paid || onMain != 1)
+                    found << QStringLiteral("goods %1: told %2, on main %3 times")
+                                 .arg(ledger.sales[k].goodsKey)
+                                 .arg(static_cast<int>(ledger.sales[k].told))
+                                 .arg(onMain);
+            }
+            for (const char* queue : {"PanChit", "PanGods", "PanAttempt"})
+                if (const int left = posRows(QString::fromLatin1(queue)); left != 0)
+                    found << QStringLiteral("%1 rows left queued in %2").arg(left).arg(QString::fromLatin1(queue));
+            found += oracle::compareColumns(goPosConn, goMainConn, kPosNo);
+        } else {
+            // The start: main without the table and a login that may not make it, or a link that
+            // fails while the start asks for it (and comes back for a counter still online).
+            if (c.what == Case::LinkFailsAtTheCheck) {
+                goMainConn.close();
+            } else {
+                goMainConn.execute(QStringLiteral("DROP TABLE PanAttempt"));
+                db::setFaultHook([](const db::Connection& conn, db::FaultStep step, const QString& sql) {
+                    if (!conn.isAliasOf(goPosConn) && step == db::FaultStep::Statement &&
+                        sql.contains(QStringLiteral("CREATE TABLE")))
+                        throw db::DbError(QStringLiteral("injected: permission denied for schema public"));
+                });
+            }
+            ResumeSaleAtStart();
+            if (giDbOnLine == 1 && !goMainConn.isOpen())
+                goMainConn.open(dbs_->mainText());
+            // A sale paid, then one whose main commit lands and whose answer is lost, where the
+            // write has a main commit: the program ends with its window open.
+            cashSale(100, QStringLiteral("090000"), QStringLiteral("the sale before"));
+            const db::fault::PhaseRun run = db::fault::lastCommittedRunOf(QStringLiteral("sale-write"));
+            next_ = Next::RestartSame;
+            step_ = run.commits.size() >= 2 ? run.commits.at(run.commits.size() - 2) : 0;
+            action_ = db::fault::Action::UnknownOutcome;
+            armed_ = step_ > 0;
+            told_ = Told::Unknown;
+            ring(500, QStringLiteral("100000"));
+            payScreen();
+            armed_ = false;
+            db::setFaultHook({});
+            // The shop tool makes the table (another program, on the main database itself).
+            if (c.what != Case::LinkFailsAtTheCheck) {
+                db::Connection shop;
+                shop.open(dbs_->mainText());
+                CreateMainDatabase(shop);
+            }
+            if (c.what == Case::NoTableSendThenTimer && giDbOnLine == 1) {
+                PanDataSend();
+                ticks(30);
+                again(QStringLiteral("100600"));
+            } else {
+                restart(7, 500, QStringLiteral("100600"));
+            }
+            if (giDbOnLine != 1)
+                backOnline();
+            restartQuietly();
+            ticks(30);
+            PanDataSend();
+            record(500, QStringLiteral("the sale whose answer was lost"));
+            found = oracle::judge(goPosConn, goMainConn, kPosNo, ledger);
+        }
+        QFile::remove(copyFile);
+        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString()
+                                     << "\n(the cashier read: " << seen.join(QStringLiteral(" | ")).toStdString()
+                                     << ")";
+    }
 }
 
 KORVANE_INSTANTIATE_ENGINES(MoneyPaths);

@@ -1349,7 +1349,7 @@ TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
         {"card, killed before the main commit", "120000", true, false},
         {"card, killed after the main commit", "130000", true, true},
     };
-    KeepAttemptNoSequence();  // as the start of the sales screen does
+    MakeAttemptTableOnMain();  // as the start of the sales screen does
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString time = QString::fromLatin1(c.time);

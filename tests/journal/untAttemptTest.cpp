@@ -1,15 +1,22 @@
-// The attempt numbers of a counter and the attempts' rows on the main database: a number is never
-// given twice (not even by a counter database made again), the main database refuses a second
-// copy of an attempt, and the look-up tells absent, landed and unknown apart.
+// The attempt numbers of a counter and the attempts' rows on the main database: a number is drawn
+// without any database and kept whole on both engines, the main database refuses a second copy
+// of an attempt, the look-up tells absent, landed and unknown apart, and the start tells a table
+// of attempts there from one that is not and from a question that failed.
 
 #include "journal/untAttempt.h"
 
 #include "counter/SaleWriteFixture.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
+#include "journal/untDbCreate.h"
 #include "platform/db/Connection.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <set>
 
 using namespace salewrite;
 
@@ -17,14 +24,12 @@ namespace {
 
 class AttemptNumbers : public TwoDatabaseTest {
 protected:
-    int take()
+    void TearDown() override
     {
-        db::Transaction pos(goPosConn);
-        const int no = TakeAttemptNo();
-        pos.commit();
-        return no;
+        db::setFaultHook({});
+        TwoDatabaseTest::TearDown();
     }
-    static PanAttemptRow rowOf(int attNo, int chtNo)
+    static PanAttemptRow rowOf(AttemptNo attNo, int chtNo)
     {
         PanAttemptRow r;
         r.posNo = kPosNo;
@@ -47,28 +52,97 @@ protected:
     }
 };
 
-TEST_P(AttemptNumbers, ACounterDatabaseMadeAgainGoesOnPastTheMainDatabasesNumbers)
+// Numbers are drawn with no database open, past every number an earlier version counted, and
+// each one, up to the largest, is kept and found whole on the main database.
+TEST_P(AttemptNumbers, NumbersAreDrawnWithoutADatabaseAndKeptWhole)
 {
     setWorkClock(QStringLiteral("100000"));
-    EXPECT_EQ(take(), 1);
-    EXPECT_EQ(take(), 2);
-    writeOnMain(rowOf(2, 5));
-    // The counter's database made again: its sequence and queue are empty.
-    goPosConn.execute(QStringLiteral("DELETE FROM AttSeqCs"));
-    EXPECT_EQ(take(), 3);
-
-    // A sequence that an older copy of the database brought back lower is raised at the contact.
-    goPosConn.execute(QStringLiteral("UPDATE AttSeqCs SET AsqLastNo = 1"));
-    writeOnMain(rowOf(3, 6));
-    RaiseAttemptNoPastMain();
-    EXPECT_EQ(LastAttemptNo(), 3);
-    EXPECT_EQ(take(), 4);
-
-    // Offline a new sequence starts past the counter's own queued attempts.
     TwoDatabases::goOffline();
-    goPosConn.execute(QStringLiteral("DELETE FROM AttSeqCs"));
-    writeOnMain(rowOf(9, 7));  // the POS database's queue
-    EXPECT_EQ(take(), 10);
+    goPosConn.close();
+    std::set<AttemptNo> drawn;
+    for (int k = 0; k < 10000; ++k) {
+        const AttemptNo no = TakeAttemptNo();
+        EXPECT_GE(no, kFirstDrawnAttemptNo);
+        drawn.insert(no);
+    }
+    EXPECT_EQ(drawn.size(), 10000U);
+    goPosConn.open(dbs_->posText());
+    goMainConn.open(dbs_->mainText());
+    giDbOnLine = 1;
+    const AttemptNo largest = std::numeric_limits<AttemptNo>::max();
+    writeOnMain(rowOf(largest, 5));
+    writeOnMain(rowOf(*drawn.begin(), 6));
+    const std::optional<PanAttemptRow> found = ReadPanAttempt(goMainConn, kPosNo, largest);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->attNo, largest);
+    EXPECT_EQ(LookUpAttemptOnMain(kPosNo, *drawn.begin()).chtNo, 6);
+    EXPECT_EQ(LookUpAttemptOnMain(kPosNo, largest - 1).outcome, AttemptOutcome::Absent);
+}
+
+// The start's question for the table of attempts: there (made where missing, a 32-bit number
+// column widened), absent where the login may not make it, unknown when the question fails; only
+// "there" lets the counter write online.
+TEST_P(AttemptNumbers, TheStartTellsTheTableThereAbsentAndUnknownApart)
+{
+    const auto refuseCreate = [] {
+        db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+            if (!c.isAliasOf(goPosConn) && step == db::FaultStep::Statement &&
+                (sql.contains(QStringLiteral("CREATE TABLE")) || sql.contains(QStringLiteral("ALTER TABLE"))))
+                throw db::DbError(QStringLiteral("injected: permission denied for schema public"));
+        });
+    };
+    const auto linkFails = [] {
+        db::setFaultHook([](const db::Connection& c, db::FaultStep, const QString&) {
+            if (!c.isAliasOf(goPosConn))
+                throw db::DbError(QStringLiteral("injected: server closed the connection"));
+        });
+    };
+    const QString narrow = QStringLiteral("CREATE TABLE PanAttempt (PatPosNo INTEGER NOT NULL, PatAttNo INTEGER NOT "
+                                          "NULL, PatKind INTEGER, PatYear INTEGER, PatMon INTEGER, PatDay INTEGER, "
+                                          "PatChtNo INTEGER, PatDigest VARCHAR(64), PatWrtDate VARCHAR(8), "
+                                          "PatWrtTime VARCHAR(8), PRIMARY KEY (PatPosNo, PatAttNo))");
+    const struct {
+        const char* name;
+        bool drop;
+        bool narrowTable;
+        std::function<void()> fault;
+        AttemptTable answer;
+    } cases[] = {
+        {"there", false, false, {}, AttemptTable::OnMain},
+        {"missing, made", true, false, {}, AttemptTable::OnMain},
+        {"32-bit numbers, widened", true, true, {}, AttemptTable::OnMain},
+        {"missing, the login may not make it", true, false, refuseCreate, AttemptTable::Absent},
+        {"the link fails at the question", false, false, linkFails, AttemptTable::Unknown},
+        {"the link fails, the table missing", true, false, linkFails, AttemptTable::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (goMainConn.isAliasOf(goPosConn))
+            goMainConn.open(dbs_->mainText());
+        giDbOnLine = 1;
+        if (goMainConn.tableExists(QStringLiteral("PanAttempt")))
+            goMainConn.execute(QStringLiteral("DROP TABLE PanAttempt"));
+        if (c.narrowTable)
+            goMainConn.execute(narrow);
+        else if (!c.drop)
+            CreateTableIfMissing(goMainConn, QStringLiteral("PanAttempt"));
+        if (c.fault)
+            c.fault();
+        if (c.answer == AttemptTable::Unknown)
+            EXPECT_THROW(MakeAttemptTableOnMain(), db::DbError);
+        else
+            EXPECT_EQ(MakeAttemptTableOnMain(), c.answer);
+        EXPECT_EQ(RequireAttemptTableOnMain(), c.answer == AttemptTable::OnMain);
+        db::setFaultHook({});
+        EXPECT_EQ(giDbOnLine == 1, c.answer == AttemptTable::OnMain);
+        if (c.answer == AttemptTable::OnMain) {
+            writeOnMain(rowOf(std::numeric_limits<AttemptNo>::max(), 5));
+            EXPECT_EQ(LookUpAttemptOnMain(kPosNo, std::numeric_limits<AttemptNo>::max()).chtNo, 5);
+        }
+    }
+    if (goMainConn.isAliasOf(goPosConn))
+        goMainConn.open(dbs_->mainText());
+    CreateTableIfMissing(goMainConn, QStringLiteral("PanAttempt"));
 }
 
 TEST_P(AttemptNumbers, TheMainDatabaseRefusesASecondCopyAndTellsWhatLanded)

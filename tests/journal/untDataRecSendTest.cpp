@@ -117,7 +117,7 @@ void addOtherCountersSale(int chtNo)
 
 // The attempt (this counter's number attNo) that wrote the slip chtNo: on the POS database as the
 // writer queues it offline beside the slip's rows, on the main database as it landed there.
-void addAttempt(db::Connection& c, int chtNo, int attNo, const QString& digest, const QString& time,
+void addAttempt(db::Connection& c, int chtNo, AttemptNo attNo, const QString& digest, const QString& time,
                 AttemptKind kind = AttemptKind::Sale)
 {
     addRow(c, QStringLiteral("PanAttempt"),
@@ -495,10 +495,13 @@ TEST_P(Exchange, QueuedSalesAreFoundOnMainByTheirAttempt)
 TEST_P(Exchange, LaterReceiptFollowsItsRenumberedSaleByItsAttempt)
 {
     struct Sale {
-        int local, landed, attNo;
+        int local, landed;
+        AttemptNo attNo;
         const char* time;
     };
-    const Sale sales[] = {{1, 2, 17, "10:00:01"}, {2, 3, 18, "10:00:01"}, {3, 4, 0, "10:00:03"}};
+    const Sale sales[] = {{1, 2, kFirstDrawnAttemptNo + 17, "10:00:01"},
+                          {2, 3, kFirstDrawnAttemptNo + 18, "10:00:01"},
+                          {3, 4, 0, "10:00:03"}};
     for (const Sale& s : sales) {
         const QString time = QString::fromLatin1(s.time);
         const std::map<QString, QVariant> slip{

@@ -216,10 +216,9 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         {57, "WatCloseCs", 8, 5, "PK_WatCloseCs(WclYear,WclMon,WclDay,WclWatPosNo,WclChtNo)"},
         {58, "CoinOweCs", 5, 2, "PK_CoinOweCs(CowWrtDate,CowWrtTime)"},
         {59, "PanAttempt", 10, 2, "PK_PanAttempt(PatPosNo,PatAttNo)"},
-        {60, "AttSeqCs", 2, 2, "PK_AttSeqCs(AsqPosNo)"},
-        {61, "PntAddCs", 20, 1, "PK_PntAddCs(PadAttNo)"},
-        {62, "AtqRowCs", 10, 9, "PK_AtqRowCs(AtqSeq)"},
-        {63, "DepAddCs", 13, 1, "PK_DepAddCs(DadAttNo)"},
+        {60, "PntAddCs", 20, 1, "PK_PntAddCs(PadAttNo)"},
+        {61, "AtqRowCs", 10, 9, "PK_AtqRowCs(AtqSeq)"},
+        {62, "DepAddCs", 13, 1, "PK_DepAddCs(DadAttNo)"},
         {0, "BarCode", 3, 2, ""},
         {0, "TemChit", 120, 5, "PK_TemChit(WctYear,WctMon,WctDay,WctPosNo,WctChtNo)"},
         {0, "TemGods", 45, 7, "PK_TemGods(WcgYear,WcgMon,WcgDay,WcgPosNo,WcgChtNo,WcgSeqNo)"},
@@ -242,7 +241,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         for (const TableKeyDef& k : t.keys)
             (k.primary ? primaries : uniques) += r.no != 0;
     }
-    EXPECT_EQ(primaries, 59);
+    EXPECT_EQ(primaries, 58);
     EXPECT_EQ(uniques, 7);
 }
 
@@ -303,7 +302,8 @@ TEST(DbCatalogue, ColumnSpotChecks)
     }
 }
 
-// Tables of one layout differ only in their prefix (and TemGods in its one extra column).
+// Tables of one layout differ only in their prefix (and TemGods in its one extra column, the sale
+// header in its No, which keeps the 64-bit number of the sale's attempt).
 TEST(DbCatalogue, SharedLayoutsAgreeColumnByColumn)
 {
     struct Pair {
@@ -329,7 +329,10 @@ TEST(DbCatalogue, SharedLayoutsAgreeColumnByColumn)
             const db::ColumnSpec& x = a->columns[i];
             const db::ColumnSpec& y = b->columns[i];
             EXPECT_EQ(QLatin1String(p.to) + x.qname().mid(3), y.qname());
-            EXPECT_TRUE(x.type == y.type && x.length == y.length && x.notNull == y.notNull) << y.qname().toStdString();
+            const bool attemptNo =
+                x.qname() == u"PctNo" && x.type == db::ColumnType::BigInt && y.type == db::ColumnType::Int;
+            EXPECT_TRUE((x.type == y.type || attemptNo) && x.length == y.length && x.notNull == y.notNull)
+                << y.qname().toStdString();
         }
     }
     // TemGods: the lines' layout with WcgPosNo after WcgDate.

@@ -111,6 +111,8 @@ bool kindFits(const db::ColumnSpec& c, int kind)
         return c.type == Int;
     case 1:
         return c.type == Money || c.type == BigInt || c.type == SmallDec;
+    case 3:
+        return c.type == BigInt;
     default:
         return c.type == Char || c.type == Text;
     }

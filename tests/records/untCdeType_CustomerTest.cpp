@@ -45,7 +45,7 @@ TEST_P(Customers, ReadByKeyOrNumberFillsEveryField)
         std::visit(
             [&](auto m) {
                 using T = std::remove_cvref_t<decltype(stored.*m)>;
-                if constexpr (std::is_same_v<T, int>)
+                if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64>)
                     stored.*m = 100 + k;
                 else if constexpr (std::is_same_v<T, Currency>)
                     stored.*m = f.column.type == db::ColumnType::Money ? Currency::fromRaw(k * 10000LL + 1)

@@ -25,7 +25,7 @@ R everyField(int seed)
         std::visit(
             [&](auto m) {
                 using T = std::remove_cvref_t<decltype(r.*m)>;
-                if constexpr (std::is_same_v<T, int>)
+                if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64>)
                     r.*m = f.column.type == db::ColumnType::Bit ? k % 2 : seed * 1000 + k;
                 else if constexpr (std::is_same_v<T, Currency>)
                     r.*m = f.column.type == db::ColumnType::Money
@@ -153,6 +153,8 @@ void expectRecordMatchesTable(const char16_t* table, std::size_t fieldCount, std
                 using T = std::remove_cvref_t<decltype(std::declval<R>().*m)>;
                 if constexpr (std::is_same_v<T, int>)
                     EXPECT_EQ(familyOf(theirs->type), Family::Integer) << where;
+                else if constexpr (std::is_same_v<T, qint64>)
+                    EXPECT_EQ(theirs->type, db::ColumnType::BigInt) << where;
                 else if constexpr (std::is_same_v<T, Currency>)
                     EXPECT_TRUE(familyOf(theirs->type) == Family::Key || familyOf(theirs->type) == Family::Money)
                         << where;

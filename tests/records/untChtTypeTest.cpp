@@ -29,7 +29,7 @@ void fillDistinct(R& r, int seed)
         std::visit(
             [&](auto m) {
                 using T = std::remove_cvref_t<decltype(r.*m)>;
-                if constexpr (std::is_same_v<T, int>) {
+                if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64>) {
                     r.*m = seed * 100 + k;
                 } else if constexpr (std::is_same_v<T, Currency>) {
                     if (f.column.type == db::ColumnType::Money)

@@ -40,7 +40,7 @@ protected:
             std::visit(
                 [&](auto m) {
                     using T = std::remove_cvref_t<decltype(r.*m)>;
-                    if constexpr (std::is_same_v<T, int>)
+                    if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64>)
                         r.*m = k;
                     else if constexpr (std::is_same_v<T, Currency>)
                         r.*m = Currency::fromRaw(-123456789LL * k - 5);  // four decimals, negative

@@ -4,6 +4,7 @@
 #include "counter/SaleWriteFixture.h"
 #include "foundation/untDbConnect.h"
 #include "journal/untAttempt.h"
+#include "journal/untDbCreate.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
 #include "records/untChtType.h"
@@ -145,40 +146,42 @@ TEST_P(AttemptWrite, TwoSalesOfOneSecondAndOneTotalAreEachWrittenOnce)
 
 }  // namespace
 
-// A main database made before the table of attempts, whose login may not create it: the counter
-// sells online as before, each sale once on main, and a sale whose answer was lost is found there
-// by its write time and not written twice.
-TEST_P(AttemptWrite, AMainDatabaseWithoutTheTableOfAttemptsStillTakesEachSaleOnce)
+// A main database made before the table of attempts, whose login may not create it, takes no sale
+// without its attempt's row: the counter goes offline and the sale is queued with its attempt,
+// for the send once the shop tool has made the table.
+TEST_P(AttemptWrite, AMainDatabaseWithoutTheTableOfAttemptsTakesNoSaleTheQueueDoes)
 {
     goMainConn.execute(QStringLiteral("DROP TABLE PanAttempt"));
     db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
-        if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement &&
-            sql.contains(QStringLiteral("CREATE TABLE")))
+        if (!c.isAliasOf(goPosConn) && step == db::FaultStep::Statement && sql.contains(QStringLiteral("CREATE TABLE")))
             throw db::DbError(QStringLiteral("injected: permission denied for schema public"));
     });
-    EXPECT_FALSE(MakeAttemptTableOnMain());
-    db::setFaultHook({});
-    // The table back for the tests after this one, however this one ends.
-    const struct Restore {
-        ~Restore()
-        {
-            try {
-                goMainConn.execute(QStringLiteral("CREATE TABLE PanAttempt (PatPosNo INTEGER)"));
-            } catch (const std::exception&) {
-                ADD_FAILURE() << "the table of attempts not made again";
-            }
-            MakeAttemptTableOnMain();
-        }
-    } restore;
+    EXPECT_EQ(MakeAttemptTableOnMain(), AttemptTable::Absent);
     const QString time = QStringLiteral("120000");
     buildSale(time, 2);
     payCash();
-    // One statement fewer than a write with its attempt row: the main commit is one step earlier.
-    db::fault::arm(QStringLiteral("sale-write"), steps_ - 2, db::fault::Action::UnknownOutcome);
-    EXPECT_THROW(WritePanSale(), db::DbError);
-    db::fault::disarm();
-    ASSERT_EQ(countRows(goMainConn, QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time}), 1);
-    ASSERT_GE(PendingSaleCommit(), kSaleOutcomeUnknown);
+    ASSERT_EQ(WritePanSale(), 1);
+    db::setFaultHook({});
+    EXPECT_NE(giDbOnLine, 1);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time}), 1);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("PanAttempt"), QStringLiteral("PatWrtTime = ?"), {time}), 1);
+    db::Connection main;
+    main.open(dbs_->mainText());
+    EXPECT_EQ(countRows(main, QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time}), 0);
+    CreateMainDatabase(main);  // the table back for the tests after this one
+}
+
+// An intent an earlier version left (a small attempt number, whose row may never have gone with
+// its write) is looked up by its write time: the sale it landed is neither voided nor written
+// twice.
+TEST_P(AttemptWrite, AnEarlierVersionsAttemptIsFoundByItsWriteTime)
+{
+    const QString time = QStringLiteral("130000");
+    loseAnswer(time);
+    goMainConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatWrtTime = ?"), {time});
+    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctNo = 5 WHERE PctYear = 0 AND PctWrtTime = ?"), {time});
+    EXPECT_TRUE(SaleAttemptUnsettled(PanChitCsBuf, 0));
+    EXPECT_GE(PendingSaleCommit(), kSaleOutcomeUnknown);
     ASSERT_EQ(WritePanSale(), 1);
     EXPECT_EQ(countRows(goMainConn, QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time}), 1);
     EXPECT_EQ(

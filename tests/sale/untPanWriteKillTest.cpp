@@ -44,7 +44,7 @@ void openBoth()
     giDbOnLine = 1;
     giKibMultiTable = 0;
     setWorkClock(QStringLiteral("080000"));
-    KeepAttemptNoSequence();  // as the start of the sales screen does
+    MakeAttemptTableOnMain();  // as the start of the sales screen does
 }
 
 // The phase a run of that kind is killed in.

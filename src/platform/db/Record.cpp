@@ -101,7 +101,7 @@ Currency fieldMoney(const QVariant& v)
     return textToMoney(v.toString());
 }
 
-int fieldInt(const QVariant& v)
+qint64 fieldInt64(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return 0;
@@ -109,21 +109,28 @@ int fieldInt(const QVariant& v)
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Bool:
-        return v.toInt();
     case QMetaType::LongLong:
     case QMetaType::Long:
     case QMetaType::UInt:
+        return v.toLongLong();
     case QMetaType::ULongLong: {
-        const qlonglong x = v.toLongLong();
-        return (x > INT32_MAX || x < INT32_MIN) ? 0 : static_cast<int>(x);
+        const qulonglong x = v.toULongLong();
+        return x > static_cast<qulonglong>(INT64_MAX) ? 0 : static_cast<qint64>(x);
     }
     default:
         break;
     }
-    // Cut toward zero, like the integer readers (12.9 reads 12); out of 32 bits gives 0.
-    const Currency c = fieldMoney(v);
-    const std::int64_t whole = c.wholePart();
-    return (whole > INT32_MAX || whole < INT32_MIN) ? 0 : static_cast<int>(whole);
+    // A whole number in a text reads exactly; anything else as money, cut toward zero (12.9 reads 12).
+    bool ok = false;
+    const qint64 whole = v.toString().trimmed().toLongLong(&ok);
+    return ok ? whole : fieldMoney(v).wholePart();
+}
+
+int fieldInt(const QVariant& v)
+{
+    // Out of 32 bits gives 0.
+    const qint64 x = fieldInt64(v);
+    return (x > INT32_MAX || x < INT32_MIN) ? 0 : static_cast<int>(x);
 }
 
 const std::vector<int>* ColumnMapCache::find(const void* fields, std::size_t count, const QStringList& columns)

@@ -10,7 +10,8 @@
 //   KORVANE_RECORD_FIELDS(TPanChit, KORVANE_COLUMNS_PanChit)   // in one .cpp
 //
 // X(kind, field, column, type, length, notNull):
-//   kind     i / o: int field; s: QString field; c: Currency field (money and decimal keys)
+//   kind     i / o: int field; l: qint64 field (a 64-bit number that is no money); s: QString
+//            field; c: Currency field (money and decimal keys)
 //   type     a db::ColumnType name (Int, BigInt, SmallDec, Money, Bit, Char, Text)
 //   length   characters of a Char column (0 otherwise)
 //   notNull  1 for NOT NULL, 0 for NULL
@@ -57,7 +58,7 @@ struct ColumnSpec {
 template <class R>
 struct FieldSpec {
     ColumnSpec column;
-    std::variant<int R::*, Currency R::*, QString R::*> member;
+    std::variant<int R::*, Currency R::*, QString R::*, qint64 R::*> member;
 };
 
 // Column conversion of every fill: Null gives "" or 0; texts lose blanks and control
@@ -66,6 +67,8 @@ struct FieldSpec {
 // that is no number gives 0).
 QString fieldText(const QVariant& v);
 int fieldInt(const QVariant& v);
+// A 64-bit integer read exactly (a text read tolerantly, a value past 64 bits or none gives 0).
+qint64 fieldInt64(const QVariant& v);
 Currency fieldMoney(const QVariant& v);
 
 // The same conversions straight into a field: the value the database gave (a text, a 64-bit
@@ -92,6 +95,15 @@ inline void setField(int& out, const QVariant& v)
         return;
     }
     out = fieldInt(v);
+}
+
+inline void setField(qint64& out, const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<qlonglong>()) {
+        out = *static_cast<const qlonglong*>(v.constData());
+        return;
+    }
+    out = fieldInt64(v);
 }
 
 inline void setField(Currency& out, const QVariant& v)
@@ -275,6 +287,7 @@ int insertRecord(Connection& c, const QString& table, const R& r)
 
 #define KORVANE_FT_i int
 #define KORVANE_FT_o int
+#define KORVANE_FT_l qint64
 #define KORVANE_FT_s QString
 #define KORVANE_FT_c Currency
 
