@@ -1193,6 +1193,7 @@ TEST_P(MoneyPaths, ARecalledCopyOfASaleInTheJournalIsRemovedAndNeverPaidAgain)
     PanDataSend();
     record(500, QStringLiteral("the sale"));
     EXPECT_EQ(joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger)).toStdString(), "");
+}
 
 // What a main database whose table of attempts the counter did not see, and a counter database
 // made again or brought back from a copy, do to the money: each sale the cashier was told paid
