@@ -32,8 +32,7 @@ inline const QStringList kPosTables{
     QStringLiteral("KibRegistry"), QStringLiteral("PanChit"),   QStringLiteral("PanGods"),
     QStringLiteral("PanList"),     QStringLiteral("PanCard"),   QStringLiteral("PanMoney"),
     QStringLiteral("DlvChit"),     QStringLiteral("PanBack"),   QStringLiteral("WatCloseCs"),
-    QStringLiteral("PanAttempt"),  QStringLiteral("AttSeqCs"),  QStringLiteral("DepAddCs"),
-    QStringLiteral("AtqRowCs")};
+    QStringLiteral("PanAttempt"),  QStringLiteral("DepAddCs"),  QStringLiteral("AtqRowCs")};
 inline const QStringList kMainTables{
     QStringLiteral("PsnCode"), QStringLiteral("TemData"),     QStringLiteral("TemChit"),   QStringLiteral("TemGods"),
     QStringLiteral("PosLogs"), QStringLiteral("KibRegistry"), QStringLiteral("PanAttempt")};
