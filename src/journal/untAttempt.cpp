@@ -91,17 +91,6 @@ bool attemptTableSeen()
     return db::fieldInt(goMainConn.scalar(sql)) > 0;
 }
 
-// Whether the attempt number column of the main database's PanAttempt holds 64 bits (a table
-// made before the numbers were drawn has a 32-bit one on PostgreSQL; SQLite's integers hold 64).
-bool attemptNumbersFit()
-{
-    if (goMainConn.engine() != db::Engine::PostgreSQL)
-        return true;
-    return db::fieldText(goMainConn.scalar(
-               QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
-                              "to_regclass('panattempt') AND attname = 'patattno'"))) == u"bigint";
-}
-
 AttemptTable askAttemptTable()
 {
     if (!attemptTableSeen()) {
@@ -113,15 +102,8 @@ AttemptTable askAttemptTable()
         if (!attemptTableSeen())
             return AttemptTable::Absent;
     }
-    if (!attemptNumbersFit()) {
-        try {
-            goMainConn.execute(QStringLiteral("ALTER TABLE PanAttempt ALTER COLUMN PatAttNo TYPE bigint"));
-        } catch (const db::DbError&) {
-            platform::logCaughtError("widening the attempt numbers of the main database's table of attempts");
-        }
-        if (!attemptNumbersFit())
-            return AttemptTable::Absent;
-    }
+    if (!WidenAttemptNumbers(goMainConn))
+        return AttemptTable::Absent;
     return AttemptTable::OnMain;
 }
 

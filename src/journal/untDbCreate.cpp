@@ -2,8 +2,10 @@
 
 #include "foundation/untValues.h"
 #include "journal/untDbCreate_Tables.h"
+#include "platform/CaughtError.h"
 #include "platform/db/ColumnWidths.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Record.h"
 
 #include <QHash>
 #include <QSet>
@@ -327,7 +329,30 @@ DbCheckReport CheckDbTables(db::Connection& pos)
 
 DbCheckReport CreateMainDatabase(db::Connection& c)
 {
-    return ensureTables(c, [](const TableDef& t) { return t.onMain && !t.temporary; });
+    DbCheckReport report = ensureTables(c, [](const TableDef& t) { return t.onMain && !t.temporary; });
+    WidenAttemptNumbers(c);
+    return report;
+}
+
+bool AttemptNumbersFit(db::Connection& c)
+{
+    if (c.engine() != db::Engine::PostgreSQL)
+        return true;
+    return db::fieldText(c.scalar(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE "
+                                                 "attrelid = to_regclass('panattempt') AND attname = 'patattno'"))) ==
+           u"bigint";
+}
+
+bool WidenAttemptNumbers(db::Connection& c)
+{
+    if (AttemptNumbersFit(c))
+        return true;
+    try {
+        c.execute(QStringLiteral("ALTER TABLE PanAttempt ALTER COLUMN PatAttNo TYPE bigint"));
+    } catch (const db::DbError&) {
+        platform::logCaughtError("widening the attempt numbers of the table of attempts");
+    }
+    return AttemptNumbersFit(c);
 }
 
 DbCheckReport CreateMonthlyTables(db::Connection& c, int firstYear, int firstMon, int lastYear, int lastMon)

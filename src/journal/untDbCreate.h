@@ -121,8 +121,18 @@ struct DbCheckReport {
 DbCheckReport CheckDbTables(db::Connection& pos = goPosConn);
 
 // Creates every table of the main database that is missing (monthly copies not included),
-// adds missing look-up indexes as above and reports the tables found with missing columns.
+// adds missing look-up indexes as above and reports the tables found with missing columns. A
+// table of attempts made before the attempt numbers were 64 bits wide is widened
+// (WidenAttemptNumbers; a refusal is logged).
 DbCheckReport CreateMainDatabase(db::Connection& c);
+
+// Whether the attempt number column of the connection's PanAttempt holds 64 bits (SQLite's
+// integers always do; a table made on PostgreSQL before the numbers were drawn has a 32-bit
+// one). Database errors are thrown.
+bool AttemptNumbersFit(db::Connection& c);
+// Widens that column where it is narrower; false (logged) when the connection may not (a login
+// that does not own the table). Database errors of the question are thrown.
+bool WidenAttemptNumbers(db::Connection& c);
 // Creates the missing monthly copies (name + YYMM) of the monthly tables for every month from
 // firstYear/firstMon to lastYear/lastMon inclusive (none when the range is empty).
 DbCheckReport CreateMonthlyTables(db::Connection& c, int firstYear, int firstMon, int lastYear, int lastMon);

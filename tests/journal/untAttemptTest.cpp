@@ -79,6 +79,12 @@ TEST_P(AttemptNumbers, NumbersAreDrawnWithoutADatabaseAndKeptWhole)
     EXPECT_EQ(LookUpAttemptOnMain(kPosNo, largest - 1).outcome, AttemptOutcome::Absent);
 }
 
+// The table of attempts as a main database made before the attempt numbers were drawn holds it.
+const QString kNarrowAttemptTable =
+    QStringLiteral("CREATE TABLE PanAttempt (PatPosNo INTEGER NOT NULL, PatAttNo INTEGER NOT NULL, PatKind INTEGER, "
+                   "PatYear INTEGER, PatMon INTEGER, PatDay INTEGER, PatChtNo INTEGER, PatDigest VARCHAR(64), "
+                   "PatWrtDate VARCHAR(8), PatWrtTime VARCHAR(8), PRIMARY KEY (PatPosNo, PatAttNo))");
+
 // The start's question for the table of attempts: there (made where missing, a 32-bit number
 // column widened), absent where the login may not make it, unknown when the question fails; only
 // "there" lets the counter write online.
@@ -97,10 +103,7 @@ TEST_P(AttemptNumbers, TheStartTellsTheTableThereAbsentAndUnknownApart)
                 throw db::DbError(QStringLiteral("injected: server closed the connection"));
         });
     };
-    const QString narrow = QStringLiteral("CREATE TABLE PanAttempt (PatPosNo INTEGER NOT NULL, PatAttNo INTEGER NOT "
-                                          "NULL, PatKind INTEGER, PatYear INTEGER, PatMon INTEGER, PatDay INTEGER, "
-                                          "PatChtNo INTEGER, PatDigest VARCHAR(64), PatWrtDate VARCHAR(8), "
-                                          "PatWrtTime VARCHAR(8), PRIMARY KEY (PatPosNo, PatAttNo))");
+    const QString narrow = kNarrowAttemptTable;
     const struct {
         const char* name;
         bool drop;
@@ -143,6 +146,20 @@ TEST_P(AttemptNumbers, TheStartTellsTheTableThereAbsentAndUnknownApart)
     if (goMainConn.isAliasOf(goPosConn))
         goMainConn.open(dbs_->mainText());
     CreateTableIfMissing(goMainConn, QStringLiteral("PanAttempt"));
+}
+
+// The shop tool run on a main database whose table of attempts came with 32-bit numbers widens
+// it, so that counters whose login may not alter tables write their drawn numbers there.
+TEST_P(AttemptNumbers, TheShopToolWidensAnOlderTableOfAttempts)
+{
+    if (goMainConn.tableExists(QStringLiteral("PanAttempt")))
+        goMainConn.execute(QStringLiteral("DROP TABLE PanAttempt"));
+    goMainConn.execute(kNarrowAttemptTable);
+    ASSERT_EQ(AttemptNumbersFit(goMainConn), GetParam() != db::Engine::PostgreSQL);
+    CreateMainDatabase(goMainConn);
+    EXPECT_TRUE(AttemptNumbersFit(goMainConn));
+    writeOnMain(rowOf(std::numeric_limits<AttemptNo>::max(), 7));
+    EXPECT_EQ(LookUpAttemptOnMain(kPosNo, std::numeric_limits<AttemptNo>::max()).chtNo, 7);
 }
 
 TEST_P(AttemptNumbers, TheMainDatabaseRefusesASecondCopyAndTellsWhatLanded)
