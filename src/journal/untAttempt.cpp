@@ -73,8 +73,6 @@ AttemptOnMain LookUpAttemptOnMain(int posNo, AttemptNo attNo) noexcept
     }
 }
 
-QString QueuedAttemptOrder() { return QStringLiteral("ORDER BY rowid"); }
-
 namespace {
 
 // What the last MakeAttemptTableOnMain found; none asked yet: the first writer asks.
@@ -121,8 +119,6 @@ AttemptTable MakeAttemptTableOnMain()
                                                "money is written offline until the shop tool adds it");
     return found;
 }
-
-bool AttemptRowsOnMainSide() { return offlineSide() || gAttemptTable == AttemptTable::OnMain; }
 
 bool RequireAttemptTableOnMain() noexcept
 {

@@ -10,8 +10,8 @@
 // digest of the rows it wrote, write date and time) in the attempt's main transaction: the key
 // (PatPosNo, PatAttNo) refuses a second copy of the attempt, and the row answers whether an
 // attempt whose outcome was not seen landed, and under which slip number. Offline the writer's
-// main side is the POS database, whose PanAttempt queues the row for the send; the order in which
-// the queued rows were written there is the order of its rows (QueuedAttemptOrder).
+// main side is the POS database, whose PanAttempt queues the row for the send (in the order the
+// queue of attempts, journal/untAttemptQueue, keeps).
 //
 // No money is written on the main database without its attempt's row: a main database whose table
 // of attempts cannot be seen or made leaves the counter offline (RequireAttemptTableOnMain).
@@ -81,22 +81,14 @@ std::optional<PanAttemptRow> ReadPanAttempt(db::Connection& conn, int posNo, Att
 // The attempt looked up on the main database while online; Unknown offline or when the look-up
 // fails (logged).
 AttemptOnMain LookUpAttemptOnMain(int posNo, AttemptNo attNo) noexcept;
-// The ORDER BY of the POS database's queued PanAttempt rows in the order they were written there
-// (the rows' own order in the counter's SQLite table: a row written takes a place past every
-// row the table holds).
-QString QueuedAttemptOrder();
-
 // What the main database answers for its table of attempts: there (made where it was missing,
 // its number column widened to 64 bits where it was narrower), absent (the login may not make
 // it), or unknown (the question failed: a link that fails answers nothing about the table).
 enum class AttemptTable { OnMain, Absent, Unknown };
 // Asks the main connection for PanAttempt, making it where missing (a refused CREATE or ALTER is
-// logged); the answer is kept for AttemptRowsOnMainSide. A question that fails is kept as unknown
+// logged); the answer is kept for RequireAttemptTableOnMain. A question that fails is kept as unknown
 // and its error thrown.
 AttemptTable MakeAttemptTableOnMain();
-// The writer's main side holds PanAttempt: offline always (the queue), online unless the last
-// MakeAttemptTableOnMain did not find it there.
-bool AttemptRowsOnMainSide();
 // Online with the table of attempts not seen on the main database (the last answer absent or
 // unknown; asked once more first): the counter goes offline, so that every money write goes to
 // the queue with its attempt's row, and false. True when the writer's main side holds the table.
