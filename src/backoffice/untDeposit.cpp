@@ -5,6 +5,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
 #include "journal/untAttempt.h"
+#include "journal/untAttemptQueue.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
@@ -51,10 +52,6 @@ std::vector<DepositRow> ReadDepositList()
 TypedAmount ReadDepositAmount(const QString& text) { return ReadTypedAmount(text, kCashEntryMax, true); }
 
 namespace {
-
-// The marker of a deposit booked on the counter while offline: its journal row and attempt row
-// wait in the queue, and the record names them for the send.
-constexpr int kDepositQueued = 300;
 
 const QString kDepositTitle = QStringLiteral("중간입금");
 
@@ -108,8 +105,8 @@ DepositRecord buildRecord(Currency amount)
 void insertIntent(const DepositRecord& r)
 {
     goPosConn.execute(QStringLiteral("INSERT INTO DepAddCs (DadAttNo, DadCommit, DadYear, DadMon, DadDay, DadDate, "
-                                     "DadPosNo, DadPsnKey, DadGum, DadWrtDate, DadWrtTime, DadLog, DadLogSeq) VALUES "
-                                     "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                                     "DadPosNo, DadPsnKey, DadGum, DadWrtDate, DadWrtTime, DadLog) VALUES "
+                                     "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       {r.attNo, r.marker, r.year, r.mon, r.day, r.date, r.posNo, db::toDb(r.psnKey), db::toDb(r.gum),
                        r.wrtDate, r.wrtTime, r.log});
 }
@@ -158,8 +155,8 @@ void insertDepositRow(const DepositRecord& r)
 }
 
 // The journal row (905) through the main connection, as the record has it. Offline it is queued
-// to go with its attempt; its sequence number is returned.
-int insertJournalRow(const DepositRecord& r, bool online)
+// to go with its attempt.
+void insertJournalRow(const DepositRecord& r, bool online)
 {
     ClearPosLogsWr();
     TPosLogs& l = PosLogsWrBuf;
@@ -175,13 +172,14 @@ int insertJournalRow(const DepositRecord& r, bool online)
     l.GsPlgText2 = kDepositTitle;
     l.GiPlgSss1 = online ? 1 : kQueuedWithAttempt;
     InsertPosLogs(0);
-    return PosLogsWrBuf.GiPlgSeq;
+    QueueAttemptRows(r.attNo, {QueuedJournalRow(r.year, r.mon, r.day, r.wrtTime, PosLogsWrBuf.GiPlgSeq)});
 }
 
 // Both sides written from the record, in one transaction on each: online the journal row and the
 // attempt row on the main database, the deposit on the counter's, the record gone; offline all of
-// it on the counter's, the record kept as the queue's link. `downgrade`: a failure before the
-// main commit marks the record as never having reached it.
+// it on the counter's, the journal row and attempt row queued as the attempt's (the send finds it
+// on the main database by its number). `downgrade`: a failure before the main commit marks the
+// record as never having reached it.
 void writeRecord(const DepositRecord& r, bool downgrade)
 {
     db::fault::Phase phase(QStringLiteral("deposit-write"));
@@ -189,17 +187,13 @@ void writeRecord(const DepositRecord& r, bool downgrade)
     const bool online = giDbOnLine == 1 && !goMainConn.isAliasOf(goPosConn);
     IntentDowngrade taken(intent, downgrade);
     BothTransactions both;
-    const int seq = insertJournalRow(r, online);
+    insertJournalRow(r, online);
     if (AttemptFoundByNumber(r.attNo))
         WritePanAttempt({r.posNo, static_cast<decltype(PanAttemptRow::attNo)>(r.attNo),
                          static_cast<int>(AttemptKind::Deposit), r.year, r.mon, r.day, 0, r.digest(), r.wrtDate,
                          r.wrtTime});
     insertDepositRow(r);
-    if (online)
-        DeleteIntent(intent);
-    else
-        goPosConn.execute(QStringLiteral("UPDATE DepAddCs SET DadCommit = ?, DadLogSeq = ? WHERE DadAttNo = ?"),
-                          {kDepositQueued, seq, r.attNo});
+    DeleteIntent(intent);
     taken.disarm();
     CommitAgainstIntent(both, intent);
 }
@@ -224,7 +218,7 @@ AttemptOutcome outcomeOnMain(const DepositRecord& r)
     }
 }
 
-enum class Settled { Finished, Dropped, Queued, Waiting };
+enum class Settled { Finished, Dropped, Waiting };
 
 // A kept deposit taken as far as it can go now. One whose write never reached the main
 // database's commit was told failed: dropped. One whose outcome was not seen was told it will be
@@ -235,8 +229,6 @@ Settled settle(const DepositRecord& r) noexcept
 {
     try {
         const Intent intent = depositIntent(r.attNo);
-        if (r.marker >= kDepositQueued)
-            return Settled::Queued;
         if (r.marker < kSaleOutcomeUnknown) {
             DeleteIntent(intent);
             return Settled::Dropped;

@@ -30,6 +30,19 @@ void QueueAttemptRows(qint64 attNo, const std::vector<QueuedRow>& rows)
             {++seq, giSetPosNo, attNo, static_cast<int>(r.op), r.year, r.mon, r.day, r.chtNo, r.rowNo});
 }
 
+QueuedRow QueuedJournalRow(int year, int mon, int day, const QString& time, int seq)
+{
+    const QString t = time.trimmed();
+    bool digits = false;
+    const int hhmmss = t.toInt(&digits);
+    if (!digits || QueuedJournalRowTime({QueuedRowOp::JournalRow, 0, 0, 0, hhmmss, 0}) != t)
+        throw db::DbError(
+            QStringLiteral("a journal row queued with a time of day other than HHMMSS (\"%1\")").arg(time));
+    return {QueuedRowOp::JournalRow, year, mon, day, hhmmss, seq};
+}
+
+QString QueuedJournalRowTime(const QueuedRow& row) { return QStringLiteral("%1").arg(row.chtNo, 6, 10, QChar(u'0')); }
+
 bool AttemptsQueued() { return goPosConn.scalar(QStringLiteral("SELECT AtqSeq FROM AtqRowCs LIMIT 1")).isValid(); }
 
 QString NotQueuedByAttempt(const QString& table)
@@ -100,7 +113,8 @@ std::vector<Queued> readQueue()
     for (std::size_t i = 0; i < out.size(); ++i) {
         group[i] = i;
         for (const Link& l : out[i].links)
-            group[i] = std::min(group[i], firstOf.try_emplace(slipOf(l.row), i).first->second);
+            if (OnSlip(l.row.op))
+                group[i] = std::min(group[i], firstOf.try_emplace(slipOf(l.row), i).first->second);
     }
     std::vector<std::size_t> order(out.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -231,7 +245,14 @@ private:
     {
         qWarning().noquote() << QStringLiteral("the queued attempt %1 is left queued: %2").arg(attemptName(q), why);
         for (const Link& l : q.links)
-            blocked.insert(slipOf(l.row));
+            if (OnSlip(l.row.op))
+                blocked.insert(slipOf(l.row));
+    }
+
+    QString rowName(const QueuedRow& r) const
+    {
+        const QueuedRowSender& s = sender(r.op);
+        return s.describe ? s.describe(r) : slipName(r);
     }
 
     // Attempts first, first + 1, ... in one main transaction: at most `limit` (the attempts of a
@@ -251,8 +272,9 @@ private:
         lookUp(first, limit);
         for (std::size_t i = first; i < queue_.size(); ++i) {
             const Queued& q = queue_[i];
-            const bool carried = std::any_of(q.links.begin(), q.links.end(),
-                                             [&](const Link& l) { return inserted.contains(slipOf(l.row)); });
+            const bool carried = std::any_of(q.links.begin(), q.links.end(), [&](const Link& l) {
+                return OnSlip(l.row.op) && inserted.contains(slipOf(l.row));
+            });
             if (!carried && taken.size() >= limit)
                 break;
             if (!carried && mainTx && taken.size() >= static_cast<std::size_t>(std::max(1, gSendBatch.sureRows)) &&
@@ -261,7 +283,7 @@ private:
             reached = taken.size() + 1;
             taken.push_back({i, Verdict::Left});
             if (std::any_of(q.links.begin(), q.links.end(),
-                            [&](const Link& l) { return blocked.contains(slipOf(l.row)); })) {
+                            [&](const Link& l) { return OnSlip(l.row.op) && blocked.contains(slipOf(l.row)); })) {
                 leave(q, blocked, QStringLiteral("an earlier attempt of its slip is"));
                 continue;
             }
@@ -282,7 +304,7 @@ private:
                 leave(q, blocked,
                       QStringLiteral("on the main database with other rows: digest %1 there, %2 queued")
                           .arg(there->second, q.record->digest));
-                notices_.push_back(QueuedAttemptDiffersText.arg(slipName(q.links.front().row)));
+                notices_.push_back(QueuedAttemptDiffersText.arg(rowName(q.links.front().row)));
                 continue;
             }
             // Absent: every slip it changes must be known on the main database first.
@@ -293,7 +315,7 @@ private:
             std::map<SlipKey, int> numbers;
             bool unknownSlip = false;
             for (const Link& l : q.links) {
-                if (inserting.contains(slipOf(l.row)))
+                if (!OnSlip(l.row.op) || inserting.contains(slipOf(l.row)))
                     continue;
                 int n = knownNumber(l, batchSlips);
                 if (n == 0)
@@ -318,7 +340,9 @@ private:
             int landed = 0;
             for (const Link& l : q.links) {
                 const SlipKey k = slipOf(l.row);
-                if (l.row.op == QueuedRowOp::InsertSlip) {
+                if (!OnSlip(l.row.op)) {
+                    sender(l.row.op).apply(l.row, 0);
+                } else if (l.row.op == QueuedRowOp::InsertSlip) {
                     landed = sender(l.row.op).apply(l.row, 0);
                     batchSlips[k] = landed;
                     inserted.insert(k);
@@ -362,8 +386,12 @@ private:
         goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatPosNo = ? AND PatAttNo = ?"),
                           {q.posNo, q.attNo});
         for (const Link& l : q.links) {
-            const int n = knownNumber(l, batchSlips);
             const QueuedRow& r = l.row;
+            if (!OnSlip(r.op)) {
+                sender(r.op).drop(r, 0);
+                continue;
+            }
+            const int n = knownNumber(l, batchSlips);
             const QVariantList slip{r.year, r.mon, r.day, r.chtNo};
             if (n != 0)
                 goPosConn.execute(QStringLiteral("UPDATE AtqRowCs SET AtqMainNo = ? WHERE AtqYear = ? AND AtqMon = ? "

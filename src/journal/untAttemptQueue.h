@@ -37,7 +37,13 @@ enum class QueuedRowOp {
     UpdateSlip = 2,   // a payment onto a credit slip: the stored slip's header, breakdown and cards
     Receipt = 3,      // the cash receipt of a slip's own write (rowNo: the queued receipt's number)
     SlipReceipt = 4,  // a cash receipt issued or withdrawn for a stored slip, which takes its mark
+    JournalRow = 5,   // a journal row of no slip (a mid-day deposit's): chtNo its time (HHMMSS as a
+                      // number), rowNo its sequence
 };
+
+// Whether rows of the op belong to a queued slip (a journal row of no slip does not: it waits for
+// nothing and nothing waits for it).
+constexpr bool OnSlip(QueuedRowOp op) { return op != QueuedRowOp::JournalRow; }
 
 // One queued row of an attempt: the queued slip it belongs to (its day and its number in the
 // queue) and, for a row of its own beside the slip, that row's number.
@@ -49,6 +55,11 @@ struct QueuedRow {
     int chtNo = 0;
     int rowNo = 0;
 };
+
+// A journal row of no slip, queued under its day, its time ("HHMMSS", as the journal holds it) and
+// its sequence, and the time it was queued under.
+QueuedRow QueuedJournalRow(int year, int mon, int day, const QString& time, int seq);
+QString QueuedJournalRowTime(const QueuedRow& row);
 
 // Called by a writer inside its transaction, beside its PanAttempt row: when its main side is the
 // POS database (offline), the rows that attempt `attNo` of this counter queued are tied to it;
@@ -70,6 +81,8 @@ struct QueuedRowSender {
     // transaction still open).
     std::function<void()> beginBatch;
     std::function<void()> finishBatch;
+    // Empty (a slip: its date and number), or how the cashier is told which row it is.
+    std::function<QString(const QueuedRow& row)> describe;
 };
 
 // Sends every queued attempt (online only), each op through its sender. What the cashier must be

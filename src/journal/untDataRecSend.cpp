@@ -1009,87 +1009,73 @@ void dropQueuedReceipt(const QueuedRow& r, int)
     goPosConn.execute(QStringLiteral("DELETE FROM PanMoney") + kQueuedReceiptWhere, {r.year, r.mon, r.day, r.rowNo});
 }
 
+// A journal row of no slip queued by its attempt (a mid-day deposit's): it waits under the sent
+// flag kQueuedWithAttempt, which the journal's own queue never reads, named by its day, time and
+// sequence.
+const QString kQueuedJournalRowWhere = QStringLiteral(
+    " WHERE PlgYear = ? AND PlgMon = ? AND PlgDay = ? AND PlgChtNo = 0 AND PlgTime = ? AND PlgNo = 0 AND PlgSeq = ? "
+    "AND PlgSss1 = ?");
+
+QVariantList queuedJournalRowKey(const QueuedRow& r)
+{
+    return {r.year, r.mon, r.day, QueuedJournalRowTime(r), r.rowNo, kQueuedWithAttempt};
+}
+
+void loadQueuedJournalRow(const QueuedRow& r)
+{
+    static const QString columns = db::selectList(db::columnsOf<TPosLogs>());
+    db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM PosLogs") + kQueuedJournalRowWhere,
+                        queuedJournalRowKey(r));
+    if (rs.Eof())
+        throw db::DbError(QStringLiteral("the queue holds no journal row %1-%2-%3 %4 #%5 of its attempt")
+                              .arg(r.year)
+                              .arg(r.mon)
+                              .arg(r.day)
+                              .arg(QueuedJournalRowTime(r))
+                              .arg(r.rowNo));
+    ClearPosLogsRd();
+    db::fillRecord(PosLogsRdBuf, rs, db::mapColumns<TPosLogs>(rs));
+}
+
+int insertQueuedJournalRow(const QueuedRow&, int)
+{
+    PosLogsWrBuf = PosLogsRdBuf;
+    PosLogsWrBuf.GiPlgSss1 = 0;
+    InsertPosLogs(0);
+    return 0;
+}
+
+void dropQueuedJournalRow(const QueuedRow& r, int)
+{
+    goPosConn.execute(QStringLiteral("DELETE FROM PosLogs") + kQueuedJournalRowWhere, queuedJournalRowKey(r));
+}
+
+// The journal row's day and what it says it is (a deposit's: "중간입금").
+QString describeQueuedJournalRow(const QueuedRow& r)
+{
+    const QString what = db::fieldText(goPosConn.scalar(
+        QStringLiteral("SELECT PlgText2 FROM PosLogs") + kQueuedJournalRowWhere, queuedJournalRowKey(r)));
+    return QStringLiteral("%1-%2-%3 %4")
+        .arg(r.year)
+        .arg(r.mon, 2, 10, QChar(u'0'))
+        .arg(r.day, 2, 10, QChar(u'0'))
+        .arg(what.trimmed());
+}
+
 std::map<QueuedRowOp, QueuedRowSender> attemptSenders()
 {
     const auto clearTotals = [] { customerSales.clear(); };
-    QueuedRowSender slip{loadQueuedSlip, insertQueuedSlip, dropQueuedSlip, clearTotals, addCustomerTotals};
-    QueuedRowSender update{loadQueuedSlip, updateQueuedSlip, dropQueuedSlip, {}, {}};
-    QueuedRowSender receipt{loadQueuedReceipt, insertQueuedReceipt, dropQueuedReceipt, {}, {}};
-    QueuedRowSender slipReceipt{loadQueuedReceipt, insertQueuedSlipReceipt, dropQueuedReceipt, {}, {}};
+    QueuedRowSender slip{loadQueuedSlip, insertQueuedSlip, dropQueuedSlip, clearTotals, addCustomerTotals, {}};
+    QueuedRowSender update{loadQueuedSlip, updateQueuedSlip, dropQueuedSlip, {}, {}, {}};
+    QueuedRowSender receipt{loadQueuedReceipt, insertQueuedReceipt, dropQueuedReceipt, {}, {}, {}};
+    QueuedRowSender slipReceipt{loadQueuedReceipt, insertQueuedSlipReceipt, dropQueuedReceipt, {}, {}, {}};
     return {{QueuedRowOp::InsertSlip, slip},
             {QueuedRowOp::UpdateSlip, update},
             {QueuedRowOp::Receipt, receipt},
-            {QueuedRowOp::SlipReceipt, slipReceipt}};
-}
-
-// Deposits booked offline: each is an attempt whose journal row (905, queued with the flag
-// kQueuedWithAttempt, which the table's queue never reads) and PanAttempt row wait on the POS
-// database, named by the deposit's record (DepAddCs, marker 300: the attempt number and the row's
-// sequence). Each is sent alone and found on main by its attempt number only: there with the
-// queue's digest (a write whose answer was lost, booked again offline), only the queued rows go;
-// absent, the journal row and the attempt row go in one main transaction, then the queued rows;
-// with other rows, left queued and told. Without PanAttempt on main they wait.
-void sendQueuedDeposits()
-{
-    const db::Recordset rs = goPosConn.query(
-        QStringLiteral("SELECT DadAttNo, DadPosNo, DadYear, DadMon, DadDay, DadDate, DadWrtTime, DadLogSeq, "
-                       "DadPsnKey FROM DepAddCs WHERE DadCommit = 300 ORDER BY DadAttNo"));
-    if (rs.rows().empty())
-        return;
-    if (!attemptsOnMainTable) {
-        qWarning().noquote() << QStringLiteral("%1 deposits wait in the queue until the main database has its table of "
-                                               "attempts")
-                                    .arg(rs.rows().size());
-        return;
-    }
-    static const QString columns = db::selectList(db::columnsOf<TPosLogs>());
-    for (const QVariantList& v : rs.rows()) {
-        const qint64 attNo = v.value(0).toLongLong();
-        const int posNo = db::fieldInt(v.value(1));
-        // The queued row by its key, as its record names it.
-        const QVariantList rowKey{v.value(2),
-                                  v.value(3),
-                                  v.value(4),
-                                  v.value(5).toString().trimmed(),
-                                  v.value(6).toString().trimmed(),
-                                  v.value(7),
-                                  posNo,
-                                  v.value(8),
-                                  kQueuedWithAttempt};
-        const QString rowWhere =
-            QStringLiteral(" WHERE PlgYear = ? AND PlgMon = ? AND PlgDay = ? AND PlgDate = ? AND PlgChtNo = 0 AND "
-                           "PlgTime = ? AND PlgNo = 0 AND PlgSeq = ? AND PlgPosNo = ? AND PlgPsnKey = ? AND PlgSel = "
-                           "905 AND PlgSss1 = ?");
-        const std::optional<PanAttemptRow> queued = ReadPanAttempt(goPosConn, posNo, attNo);
-        const std::optional<PanAttemptRow> held = ReadPanAttempt(goMainConn, posNo, attNo);
-        if (held && (!queued || held->digest != queued->digest)) {
-            qWarning().noquote() << QStringLiteral("the queued deposit attempt %1/%2 is on the main database with "
-                                                   "other rows; left queued")
-                                        .arg(posNo)
-                                        .arg(attNo);
-            noticesTold.push_back(QueuedAttemptDiffersText);
-            continue;
-        }
-        if (!held) {
-            db::Recordset row = goPosConn.query(
-                QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM PosLogs") + rowWhere, rowKey);
-            if (row.Eof() || !queued)
-                throw db::DbError(
-                    QStringLiteral("the queued deposit attempt %1/%2 lost its rows").arg(posNo).arg(attNo));
-            ClearPosLogsWr();
-            db::fillRecord(PosLogsWrBuf, row, db::mapColumns<TPosLogs>(row));
-            PosLogsWrBuf.GiPlgSss1 = 0;
-            db::Transaction mainTx(goMainConn);
-            InsertPosLogs(0);
-            WritePanAttempt(*queued);
-            mainTx.commit();
-        }
-        db::Transaction posTx(goPosConn);
-        goPosConn.execute(QStringLiteral("DELETE FROM PosLogs") + rowWhere, rowKey);
-        goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatPosNo = ? AND PatAttNo = ?"), {posNo, attNo});
-        goPosConn.execute(QStringLiteral("DELETE FROM DepAddCs WHERE DadAttNo = ?"), {attNo});
-        posTx.commit();
-    }
+            {QueuedRowOp::SlipReceipt, slipReceipt},
+            {QueuedRowOp::JournalRow,
+             {loadQueuedJournalRow, insertQueuedJournalRow, dropQueuedJournalRow, {}, {}, describeQueuedJournalRow}}};
 }
 
 }  // namespace
@@ -1145,7 +1131,6 @@ void PanDataSend()
     // journals them again (maybe on another work day), and the main database may hold them
     // already from that attempt.
     logs.findOnMain = closingRowOnMain;
-    sendQueuedDeposits();
     sendTable(logs);
 
     // A closing has an identity of its own (counter, cashier, write date and time, unique on its

@@ -46,8 +46,8 @@ inline std::function<void()> gfnRecSendProgress;
 // The sent-flag value of a queued row in flight (used by no writer: 0 queued, 1 sent, 2 and 10
 // states of the main database's sales).
 inline constexpr int kInFlight = 9;
-// The sent-flag value of a queued row that goes with its attempt: the send takes it by the
-// attempt's number (its record names the row), never as a row of its table.
+// The sent-flag value of a journal row that goes with its attempt: the queue of attempts names it
+// and sends it with its attempt, never as a row of its table.
 inline constexpr int kQueuedWithAttempt = 11;
 
 // How many queued rows one pair of transactions (main, POS) carries at most, and how long (ms)

@@ -88,24 +88,24 @@ const db::ColumnSpec kPntAddCs[] = {
     {u"PadWrtTime", Char, 8, NL}, {u"PadLog", Char, 100, NL},
 };
 
-// A mid-day deposit, kept from the moment it is committed to until both databases hold it: the
-// attempt number and its marker (300: booked on the counter while offline, its journal row and
-// attempt row waiting in the queue), the work day, counter, cashier and amount, the write date and
-// time, the journal row's detail and, once queued, its sequence number.
+// A mid-day deposit, kept from the moment it is committed to until both databases hold it (or,
+// offline, until the counter does and the queue of attempts holds the rest): the attempt number
+// and its marker, the work day, counter, cashier and amount, the write date and time and the
+// journal row's detail.
 const db::ColumnSpec kDepAddCs[] = {
     {u"DadAttNo", BigInt, 0, NN}, {u"DadCommit", Int, 0, NL},    {u"DadYear", Int, 0, NL},
     {u"DadMon", Int, 0, NL},      {u"DadDay", Int, 0, NL},       {u"DadDate", Char, 8, NL},
     {u"DadPosNo", Int, 0, NL},    {u"DadPsnKey", BigInt, 0, NL}, {u"DadGum", Money, 0, NL},
     {u"DadWrtDate", Char, 8, NL}, {u"DadWrtTime", Char, 8, NL},  {u"DadLog", Char, 100, NL},
-    {u"DadLogSeq", Int, 0, NL},
 };
 
 // The rows an attempt written offline queued for the send (the counter's own): in the order
 // queued (AtqSeq), the attempt (counter, number), what the send does with the row (AtqOp: 1 a
 // slip inserted, 2 a stored slip updated, 3 the cash receipt of a slip's own write, 4 a cash
-// receipt issued or withdrawn for a stored slip), the queued slip (its day and its number in the
-// queue), the queued row's own number beside it (a receipt's) and the slip's number on the main
-// database once an earlier attempt of the slip is done.
+// receipt issued or withdrawn for a stored slip, 5 a journal row of no slip), the queued slip (its
+// day and its number in the queue; for a journal row its day and its time as HHMMSS), the queued
+// row's own number beside it (a receipt's; a journal row's sequence) and the slip's number on the
+// main database once an earlier attempt of the slip is done.
 const db::ColumnSpec kAtqRowCs[] = {
     {u"AtqSeq", Int, 0, NN},   {u"AtqPosNo", Int, 0, NN},  {u"AtqAttNo", BigInt, 0, NN}, {u"AtqOp", Int, 0, NN},
     {u"AtqYear", Int, 0, NN},  {u"AtqMon", Int, 0, NN},    {u"AtqDay", Int, 0, NN},      {u"AtqChtNo", Int, 0, NN},

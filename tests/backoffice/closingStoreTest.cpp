@@ -719,7 +719,7 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* table : {"TemDepsCs", "PosLogs", "PanAttempt", "DepAddCs"})
+        for (const char* table : {"TemDepsCs", "PosLogs", "PanAttempt", "DepAddCs", "AtqRowCs"})
             goPosConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         for (const char* table : {"PosLogs", "PanAttempt"})
             goMainConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
@@ -751,7 +751,7 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
             db::fault::disarm();
             // The deposit's own commit: on main or not, and still queued.
             EXPECT_EQ(journal(905).size(), c.sendFault == Action::UnknownOutcome ? 1 : 0);
-            EXPECT_EQ(count(goPosConn, QStringLiteral("DepAddCs")), 1);
+            EXPECT_EQ(count(goPosConn, QStringLiteral("AtqRowCs")), 1);
         }
         // The next start and the send.
         EXPECT_EQ(SettleDeposits(), 0);
@@ -764,9 +764,44 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
         EXPECT_EQ(count(goPosConn, QStringLiteral("PosLogs")), 0);
         EXPECT_EQ(count(goPosConn, QStringLiteral("PanAttempt")), 0);
         EXPECT_EQ(count(goPosConn, QStringLiteral("DepAddCs")), 0);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("AtqRowCs")), 0);
         CalcTemData();
         EXPECT_EQ(TemDataCsBuf2.GcTemMnyDpsGum, Currency(50000));
     }
+}
+
+// Deposits booked offline wait in the queue of attempts and go in the order made: two booked in
+// the same second are two journal rows on main, each with its attempt row; one whose number main
+// holds with other rows stays queued and is told, named as the day's deposit, without holding the
+// others back.
+TEST_P(ClosingStore, DepositsQueuedOfflineAreSentEachOnceAndAClashIsToldByName)
+{
+    goOnline();
+    goOffline();
+    for (const int amount : {30000, 40000, 50000})
+        EXPECT_TRUE(SaveDeposit(Currency(amount)).isEmpty());
+    EXPECT_EQ(count(goPosConn, QStringLiteral("AtqRowCs")), 3);
+    // Main holds the last one's number with other rows (another counter database's deposit).
+    const qint64 clash =
+        goPosConn.scalar(QStringLiteral("SELECT AtqAttNo FROM AtqRowCs ORDER BY AtqSeq DESC LIMIT 1")).toLongLong();
+    goBackOnline();
+    goMainConn.execute(QStringLiteral("INSERT INTO PanAttempt (PatPosNo, PatAttNo, PatKind, PatYear, PatMon, PatDay, "
+                                      "PatChtNo, PatDigest, PatWrtDate, PatWrtTime) VALUES (?, ?, 7, 2026, 1, 1, 0, "
+                                      "'other', '20260101', '090000')"),
+                       {giSetPosNo, clash});
+    (void)TakeSendNotices();
+    PanDataSend();
+    EXPECT_EQ(journal(905), (QStringList{QStringLiteral("입금금액:30000"), QStringLiteral("입금금액:40000")}));
+    EXPECT_EQ(count(goMainConn, QStringLiteral("PanAttempt"), QStringLiteral("PatKind = 7")), 3);
+    const QStringList told = TakeSendNotices();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(QStringLiteral("중간입금"))) << told.front().toStdString();
+    EXPECT_EQ(count(goPosConn, QStringLiteral("AtqRowCs")), 1);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("PosLogs"), QStringLiteral("PlgText1 = '입금금액:50000'")), 1);
+    // The counter's own side holds all three, once each.
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs")), 3);
+    PanDataSend();  // still left, told again, nothing doubled
+    EXPECT_EQ(journal(905).size(), 2);
 }
 
 TEST(ClosingDeposit, PasswordAcceptedAsTypedOrAsThePromptHandsItOn)

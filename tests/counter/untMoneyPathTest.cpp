@@ -201,8 +201,11 @@ enum class Next {
     SignFlip,      // the window closed, every line's sign flipped ("+-") on the screen, then Space
     // The counter is started again and the resume of the left payment fails ("기록" refused by the
     // database, the window closed); then the cashier, who still holds the customer's goods:
-    LeftSpace,  // rings them up again and pays them (Space)
-    LeftIns,    // ... books them on credit (Ins)
+    LeftSpace,    // rings them up again and pays them (Space)
+    LeftIns,      // ... books them on credit (Ins)
+    LeftPgDn,     // ... holds them and recalls them (PgDn twice), then pays them
+    LeftSign,     // flips the signs of what the screen shows ("+-"), then pays
+    LeftRestart,  // starts the counter again (its resume works now), then pays what the screen shows
 };
 
 struct PathCase {
@@ -232,9 +235,9 @@ const char* nameOf(Fault f)
 }
 const char* nameOf(Next n)
 {
-    static const char* const names[] = {"retry",    "tender",   "screen",    "restart-same", "restart-other",
-                                        "timer",    "offline",  "receipt",   "sign-flip",    "left-space",
-                                        "left-ins", "left-f12", "left-pgdn", "left-restart"};
+    static const char* const names[] = {"retry",    "tender",    "screen",    "restart-same", "restart-other",
+                                        "timer",    "offline",   "receipt",   "sign-flip",    "left-space",
+                                        "left-ins", "left-pgdn", "left-sign", "left-restart"};
     return names[static_cast<int>(n)];
 }
 
@@ -880,10 +883,20 @@ protected:
         restartWith(7);
         failResume_ = false;
         bool leftTold = false;
+        if (next_ == Next::LeftRestart)
+            restartWith(7);
+        if (next_ == Next::LeftSign && CountSaleLines() > 0) {
+            ProcessBarcodeEntry(QStringLiteral("+-"));
+            RunQueuedEntries();
+        }
         for (int n = 0; n < 3 && (told_ != Told::Paid || leftTold); ++n) {
             const std::size_t errors = sale->errors.size();
             if (CountSaleLines() == 0)
                 ring(base, time);
+            if (next_ == Next::LeftPgDn) {
+                HoldOrRecallSale();  // held
+                HoldOrRecallSale();  // recalled from the list
+            }
             if (next_ == Next::LeftIns)
                 creditFromScreen();
             else
@@ -971,7 +984,7 @@ std::vector<PathCase> pathCases()
     // holding an approval cannot be left in its window, and the others resume the left one.)
     for (const Path p : {Path::Cash, Path::Credit, Path::HeldOwn})
         for (const Fault f : {Fault::KillMainCommit, Fault::KillAfterMainCommit, Fault::KillJournalCommit})
-            for (const Next n : {Next::LeftSpace, Next::LeftIns})
+            for (const Next n : {Next::LeftSpace, Next::LeftIns, Next::LeftPgDn, Next::LeftSign, Next::LeftRestart})
                 cases.push_back({p, f, n});
     cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
     cases.push_back({Path::SlipReceipt, Fault::EveryStep, Next::RestartSame});
@@ -997,7 +1010,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::LeftIns); ++n)
+                for (int n = 0; n <= static_cast<int>(Next::LeftRestart); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {

@@ -218,7 +218,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         {59, "PanAttempt", 10, 2, "PK_PanAttempt(PatPosNo,PatAttNo)"},
         {60, "PntAddCs", 20, 1, "PK_PntAddCs(PadAttNo)"},
         {61, "AtqRowCs", 10, 9, "PK_AtqRowCs(AtqSeq)"},
-        {62, "DepAddCs", 13, 1, "PK_DepAddCs(DadAttNo)"},
+        {62, "DepAddCs", 12, 1, "PK_DepAddCs(DadAttNo)"},
         {0, "BarCode", 3, 2, ""},
         {0, "TemChit", 120, 5, "PK_TemChit(WctYear,WctMon,WctDay,WctPosNo,WctChtNo)"},
         {0, "TemGods", 45, 7, "PK_TemGods(WcgYear,WcgMon,WcgDay,WcgPosNo,WcgChtNo,WcgSeqNo)"},
