@@ -245,6 +245,7 @@ private:
         gSdiPrints.cashReceipt = [this](const QString&, int, int) { ++receiptsPrinted_; };
         gSeekPanelActions = SeekPanelActions{};
         gSeekPanelActions.showCstPaddFrm = [this] { pointsWindow(); };
+        gSeekPanelActions.showPanHelp = [this] { slipPicker(); };
         gSdiStartHooks = SdiStartHooks{};
         gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
         gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };  // as the program wires it
@@ -1014,6 +1015,30 @@ private:
         note(QStringLiteral("held as %1-%2").arg(WatChitCsBuf.GsWctDate).arg(WatChitCsBuf.GoWctChtNo));
     }
 
+    // The sale-slip picker of the search panel: the cashier chooses the slip pickSlip_ names when
+    // the list (of the panel's filter) shows it.
+    void slipPicker()
+    {
+        giPanHelpChtNo = 0;
+        giPanHelpPrint = 0;
+        if (!pickSlip_)
+            return;
+        const std::vector<SlipListRow> rows =
+            ReadPanHelpRows(LookupDate{giWorkYear, giWorkMon, giWorkDay}, false, PanChitCsFilterOf(giPanHelpSelt));
+        for (const SlipListRow& row : rows) {
+            if (row.date8 != pickSlip_->first || row.chtNo != pickSlip_->second)
+                continue;
+            gsPanHelpChit = row.date8;
+            giPanHelpChtNo = row.chtNo;
+            note(QStringLiteral("the cashier picks slip %1-%2 of %3 listed")
+                     .arg(row.date8)
+                     .arg(row.chtNo)
+                     .arg(rows.size()));
+            return;
+        }
+        note(QStringLiteral("the list does not show slip %1-%2").arg(pickSlip_->first).arg(pickSlip_->second));
+    }
+
     // The held-slip picker: the cashier chooses one of the listed slips of the day.
     void heldPicker()
     {
@@ -1667,21 +1692,32 @@ private:
 
     // F7 with the number of the sale s: its cash receipt issued, or withdrawn when it has one. A
     // receipt told recorded is the new approval's.
+    // A receipt is withdrawn from the panel's list of cash sales with a receipt (F8), where the
+    // cashier picks the slip.
     void slipReceiptOf(SaleRec& s)
     {
         const QString entry = entryOf(s);
-        note(QStringLiteral("F7 %1: goods %2").arg(entry).arg(s.base));
+        const bool withdraw = !s.receipt.isEmpty();
+        note(QStringLiteral("F7 %1%2: goods %3")
+                 .arg(entry, withdraw ? QStringLiteral(", F8 to withdraw receipt ") + s.receipt : QString())
+                 .arg(s.base));
         const int printed = receiptsPrinted_;
         giMoneyOk = 0;
         const std::size_t issued = agent_.receipts.size();
-        const SeekOutcome out = RunSeekPanel(6, entry, SeekSlipKind::None);
-        if (!out.message.isEmpty())
-            note(QStringLiteral("the panel tells: ") + out.message);
+        if (withdraw) {
+            pickSlip_ = std::pair{s.chitDate, s.chitNo};
+            RunSeekPanelPicker(6, 8);
+            pickSlip_.reset();
+        } else {
+            const SeekOutcome out = RunSeekPanel(6, entry, SeekSlipKind::None);
+            if (!out.message.isEmpty())
+                note(QStringLiteral("the panel tells: ") + out.message);
+        }
         if (world_.dead())
             throw ProcessKilled();
         if (receiptsPrinted_ > printed && agent_.receipts.size() > issued) {
-            s.receipt = agent_.receipts.back();
-            toldReceipts_.insert(s.receipt);
+            s.receipt = withdraw ? QString() : agent_.receipts.back();
+            toldReceipts_.insert(agent_.receipts.back());
             note(QStringLiteral("told: cash receipt %1 recorded").arg(agent_.receipts.back()));
         } else if (receiptsPrinted_ > printed) {
             note(QStringLiteral("told: a waiting cash receipt of the slip recorded"));
@@ -2869,6 +2905,7 @@ private:
         int year = 0, mon = 0, day = 0, no = 0;
     };
     std::optional<NeighbourHeld> otherHeld_;
+    std::optional<std::pair<QString, int>> pickSlip_;  // the sale slip the cashier picks from a list
     std::map<qint64, NeighbourHeld> neighbourHeld_;
     bool replanAfterFailure_ = false;
     bool cardAndCash_ = false;
