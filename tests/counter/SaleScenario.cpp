@@ -4,6 +4,7 @@
 #include "counter/SaleScenario.h"
 
 #include "backoffice/untCstPadd.h"
+#include "backoffice/untDeposit.h"
 #include "backoffice/untLookupList.h"
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untTerminate.h"
@@ -111,6 +112,15 @@ struct ClosingRec {
     int cnt = 0;
     Currency hab;
     int cashier = 0;
+};
+
+// A mid-day deposit, known by its amount (each deposit act types one of its own).
+struct DepositRec {
+    int cashier = 0;
+    bool told = false;           // told booked
+    bool toldOnce = false;       // told it will be booked once the main database answers
+    bool toldFailed = false;     // told it failed (an error other than that)
+    bool mayHaveLanded = false;  // a fault hit a write of it after the main commit
 };
 
 // How the cashier pays in the dialog: the cards, then the tenders that are not cash (each typed
@@ -235,6 +245,7 @@ private:
         gSdiPrints.cashReceipt = [this](const QString&, int, int) { ++receiptsPrinted_; };
         gSeekPanelActions = SeekPanelActions{};
         gSeekPanelActions.showCstPaddFrm = [this] { pointsWindow(); };
+        gSeekPanelActions.showPanHelp = [this] { slipPicker(); };
         gSdiStartHooks = SdiStartHooks{};
         gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
         gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };  // as the program wires it
@@ -496,7 +507,9 @@ private:
         world_.forget();  // a fault of an earlier step says nothing of this one
         if (step.fault)
             world_.arm(*step.fault);
+        stepFault_ = step.fault;
         touched_.clear();
+        touchedDeposits_.clear();
         commitReached_ = false;
         const std::size_t cardsBefore = agent_.cards.size();
         guarded(index, step.act, [&] {
@@ -513,11 +526,7 @@ private:
             if (world_.fired())
                 everFault_ = true;
         }
-        // A fault after a write of the step reached the main commit: what it wrote may be there
-        // (not when that commit was lost on its way to the server).
-        if (world_.firedAfterMainCommit() || (world_.fired() && commitReached_ && !world_.firedLost()))
-            for (const SaleKey& k : touched_)
-                sales_[k].mayHaveLanded = true;
+        markLanded();
         // An approval the process died (or failed) to park before any write is known to the
         // terminal only: it is cancelled there.
         if (step.fault && world_.fired() && step.fault->phase == u"pending-save")
@@ -540,6 +549,21 @@ private:
         cardAndCash_ = false;
         replanAfterFailure_ = false;
         rng_ = nullptr;
+    }
+
+    // A fault after a write of the step reached the main commit: what it wrote may be there
+    // (not when that commit was lost on its way to the server). Acts that arm faults of their own
+    // call it before they arm the next.
+    void markLanded()
+    {
+        if (world_.fired())
+            everFault_ = true;
+        if (world_.firedAfterMainCommit() || (world_.fired() && commitReached_ && !world_.firedLost()))
+            for (const SaleKey& k : touched_)
+                sales_[k].mayHaveLanded = true;
+        if (world_.firedAfterMainCommit())
+            for (const qint64 amount : touchedDeposits_)
+                deposits_[amount].mayHaveLanded = true;
     }
 
     // An error that reaches a window's guard: shown to the cashier, then what is open is rolled
@@ -665,6 +689,15 @@ private:
             return;
         case Act::ResumeTender:
             resumeTender();
+            return;
+        case Act::ResumeFails:
+            resumeFails();
+            return;
+        case Act::CashDeposit:
+            cashDeposit();
+            return;
+        case Act::SecondAction:
+            secondAction();
             return;
         }
     }
@@ -939,8 +972,9 @@ private:
         }
     }
 
-    // Ins on the sale on the screen with a partner: told booked when it leaves the screen.
-    void bookOnCredit(SaleRec& s)
+    // Ins on the sale on the screen with a partner: told booked when it leaves the screen. After a
+    // failure the cashier drops the lines, or (keep) leaves them for the next key.
+    void bookOnCredit(SaleRec& s, bool keep = false)
     {
         TrsCodeBuf.GcTcdKey = Currency(41);
         TrsCodeBuf.GoTcdNo = 41;
@@ -959,7 +993,7 @@ private:
             told({s.base, 1});
             sales_[{s.base, 1}].card = false;
             sales_[{s.base, 1}].credit = true;
-        } else if (CountSaleLines() > 0) {
+        } else if (CountSaleLines() > 0 && !keep) {
             ClearTrsCode();
             dropLines();
         }
@@ -979,6 +1013,30 @@ private:
         newSale();
         PressEntryKey(platform::ui::vk::Next);  // PgDn
         note(QStringLiteral("held as %1-%2").arg(WatChitCsBuf.GsWctDate).arg(WatChitCsBuf.GoWctChtNo));
+    }
+
+    // The sale-slip picker of the search panel: the cashier chooses the slip pickSlip_ names when
+    // the list (of the panel's filter) shows it.
+    void slipPicker()
+    {
+        giPanHelpChtNo = 0;
+        giPanHelpPrint = 0;
+        if (!pickSlip_)
+            return;
+        const std::vector<SlipListRow> rows =
+            ReadPanHelpRows(LookupDate{giWorkYear, giWorkMon, giWorkDay}, false, PanChitCsFilterOf(giPanHelpSelt));
+        for (const SlipListRow& row : rows) {
+            if (row.date8 != pickSlip_->first || row.chtNo != pickSlip_->second)
+                continue;
+            gsPanHelpChit = row.date8;
+            giPanHelpChtNo = row.chtNo;
+            note(QStringLiteral("the cashier picks slip %1-%2 of %3 listed")
+                     .arg(row.date8)
+                     .arg(row.chtNo)
+                     .arg(rows.size()));
+            return;
+        }
+        note(QStringLiteral("the list does not show slip %1-%2").arg(pickSlip_->first).arg(pickSlip_->second));
     }
 
     // The held-slip picker: the cashier chooses one of the listed slips of the day.
@@ -1140,7 +1198,12 @@ private:
             creditSale();
             return;
         }
-        const SaleRec& s = *found;
+        payCreditSlip(*found);
+    }
+
+    // Ins on an empty screen: the credit slip s found in the search panel and paid.
+    void payCreditSlip(const SaleRec& s)
+    {
         SaleRec& d = sales_[{s.base, 2}];
         d.base = s.base;
         d.sign = 2;
@@ -1190,18 +1253,8 @@ private:
         dropLines();
         SaleRec& s = newSale();
         tender_ = Tender{};
-        touched_.insert({s.base, 1});
-        leaveAfterFailure_ = true;
         dialogsOpened_.clear();
-        note(QStringLiteral("Space: cash"));
-        try {
-            StartPayment();
-        } catch (const std::exception& e) {
-            if (world_.dead())
-                throw;
-            errorShown(QStringLiteral("Space on goods %1").arg(s.base), e);
-        }
-        leaveAfterFailure_ = false;
+        payLeavingAfterFailure(s);
         // The sale may be on main: the answer of its main commit (or of one after it) was lost in
         // a write from its own dialog (not in an unfinished payment finished before it).
         const bool mayBeOnMain = world_.firedAfterMainCommit() && dialogsOpened_.contains({s.base, 1});
@@ -1345,6 +1398,212 @@ private:
         cardAndCash_ = false;
     }
 
+    // ------------------------------------------------------------ the resume failing, deposits, second actions
+
+    // Space on the sale s, paid as tender_ plans; after a failed "기록" the cashier closes the
+    // dialog. An error that reaches the screen is shown.
+    void payLeavingAfterFailure(const SaleRec& s)
+    {
+        note(QStringLiteral("Space: %1").arg(tenderText(tender_)));
+        touched_.insert({s.base, 1});
+        const bool leaving = leaveAfterFailure_;
+        leaveAfterFailure_ = true;
+        try {
+            StartPayment();
+        } catch (const std::exception& e) {
+            leaveAfterFailure_ = leaving;
+            if (world_.dead())
+                throw;
+            errorShown(QStringLiteral("Space on goods %1").arg(s.base), e);
+        }
+        leaveAfterFailure_ = leaving;
+    }
+
+    // The main database stops answering, and the timer's probe sees it.
+    void goOffline()
+    {
+        beginOutage();
+        note(QStringLiteral("the main database stops answering"));
+        tick();
+    }
+
+    // A payment left unfinished (the step's fault: the process dies in its write, or its main
+    // commit's answer is lost and the cashier switches the counter off): a sale in any tender, a
+    // credit sale, a return or a payment onto a credit slip. At the next start the resume's write
+    // fails once; then the cashier presses a key of the screen: Space on the next customer's
+    // goods, Ins (a credit sale, or a credit slip paid), F12, PgDn, or the program is started
+    // again.
+    void resumeFails()
+    {
+        dropLines();
+        Rng& r = *rng_;
+        leaveAfterFailure_ = true;
+        try {
+            switch (pick(r, 1, 4)) {
+            case 1: {
+                SaleRec& s = newSale();
+                tender_ = drawTender(s);
+                payLeavingAfterFailure(s);
+                break;
+            }
+            case 2: {
+                SaleRec& s = newSale();
+                s.attempted = s.total;
+                bookOnCredit(s, true);
+                break;
+            }
+            case 3:
+                returnSale(true);
+                break;
+            default:
+                deposit();
+                break;
+            }
+        } catch (const std::exception& e) {
+            if (!world_.dead())
+                errorShown(QStringLiteral("the payment to be left"), e);
+        }
+        leaveAfterFailure_ = false;
+        if (!world_.fired()) {
+            world_.disarm();
+            note(QStringLiteral("the payment's fault did not fire"));
+            dropLines();
+            return;
+        }
+        markLanded();
+        if (!world_.dead()) {
+            note(QStringLiteral("the cashier switches the counter off"));
+            world_.killNow();
+        }
+        commitReached_ = false;
+        world_.arm({QStringLiteral("sale-write"), FaultKind::Fail, 1});
+        leaveAfterFailure_ = true;
+        note(QStringLiteral("the program starts again; its resume fails once"));
+        restart();
+        leaveAfterFailure_ = false;
+        markLanded();
+        world_.disarm();
+        switch (pick(r, 1, 5)) {
+        case 1:
+            note(QStringLiteral("Space: the next customer"));
+            sale();
+            return;
+        case 2:
+            note(QStringLiteral("Ins"));
+            if (chance(r, 50))
+                creditSale();
+            else
+                deposit();
+            return;
+        case 3:
+            note(QStringLiteral("F12"));
+            returnSale(true);
+            return;
+        case 4:
+            note(QStringLiteral("PgDn"));
+            recall();
+            return;
+        default:
+            note(QStringLiteral("the program is started again"));
+            restart();
+            return;
+        }
+    }
+
+    // The deposit window: it opens (settling what earlier presses left), the amount (one of its
+    // own) is typed and "확인" pressed; after an error the cashier presses it again now and then,
+    // with the same amount.
+    void cashDeposit()
+    {
+        Rng& r = *rng_;
+        const qint64 amount = ++depositsMade_ * 10000 + pick(r, 1, 99) * 100;
+        DepositRec& d = deposits_[amount];
+        d.cashier = cashier_;
+        touchedDeposits_.insert(amount);
+        note(QStringLiteral("the deposit window opens: %1 won, 확인").arg(amount));
+        SettleDeposits();
+        if (world_.dead())
+            throw ProcessKilled();
+        for (int press = 1;; ++press) {
+            try {
+                const QString text = SaveDeposit(Currency::fromWhole(amount));
+                if (world_.dead())
+                    throw ProcessKilled();
+                d.told = true;
+                note(QStringLiteral("told: deposit of %1 won booked%2")
+                         .arg(amount)
+                         .arg(text.isEmpty() ? QString() : QStringLiteral(" (") + text + u')'));
+                return;
+            } catch (const ProcessKilled&) {
+                throw;
+            } catch (const std::exception& e) {
+                if (world_.dead())
+                    throw;
+                errorShown(QStringLiteral("deposit of %1 won").arg(amount), e);
+                if (QString::fromUtf8(e.what()) == UnconfirmedDepositText)
+                    d.toldOnce = true;
+                else
+                    d.toldFailed = true;
+                if (press == 3 || !chance(r, 60))
+                    return;
+                note(QStringLiteral("확인 again"));
+                tick();
+            }
+        }
+    }
+
+    // Two money actions on one slip before the send: a cash sale with F11 and then F7 (withdrawn,
+    // and now and then issued again), a cash sale whose receipt F7 issues, withdraws and issues
+    // again, or a credit sale and a payment onto it. The first one's answer is lost now and then
+    // (the step's fault); the counter works offline from the start, or from that loss on.
+    void secondAction()
+    {
+        dropLines();
+        Rng& r = *rng_;
+        const bool receiptFault = stepFault_ && stepFault_->phase == u"cash-receipt-write";
+        const int what = receiptFault ? 2 : stepFault_ ? (chance(r, 50) ? 1 : 3) : pick(r, 1, 3);
+        if (giDbOnLine == 1 && chance(r, 30))
+            goOffline();
+        SaleRec& s = newSale();
+        if (what == 3) {
+            s.attempted = s.total;
+            bookOnCredit(s, true);
+        } else {
+            tender_ = Tender{};
+            tender_.receipt = what == 1;
+            tender_.extra = chance(r, 50) ? pick(r, 0, 99) * 100 : 0;
+            payLeavingAfterFailure(s);
+        }
+        if (CountSaleLines() > 0) {
+            // Its answer was lost: the sale is booked again as it was written, offline now and then.
+            if (giDbOnLine == 1 && chance(r, 50))
+                goOffline();
+            if (what == 3) {
+                bookOnCredit(s);
+            } else {
+                payScreen();
+            }
+        }
+        if (s.toldPaid == 0 || s.chitDate.isEmpty()) {
+            note(QStringLiteral("no slip number told for goods %1: nothing more on it").arg(s.base));
+            dropLines();
+            return;
+        }
+        if (what == 3) {
+            if (!s.credit)
+                return;
+            if (giDbOnLine == 1 && chance(r, 30))
+                goOffline();
+            payCreditSlip(s);
+            return;
+        }
+        for (int n = what == 1 ? pick(r, 1, 2) : pick(r, 2, 3); n > 0; --n) {
+            if (giDbOnLine == 1 && chance(r, 20))
+                goOffline();
+            slipReceiptOf(s);
+        }
+    }
+
     void recall()
     {
         dropLines();
@@ -1428,21 +1687,40 @@ private:
             note(QStringLiteral("no cash sale for a receipt"));
             return;
         }
-        SaleRec& s = *found;
-        const QString entry = s.chitDate.mid(2) + u'-' + QString::number(s.chitNo);
-        note(QStringLiteral("F7 %1: goods %2").arg(entry).arg(s.base));
+        slipReceiptOf(*found);
+    }
+
+    // F7 with the number of the sale s: its cash receipt issued, or withdrawn when it has one. A
+    // receipt told recorded is the new approval's.
+    // A receipt is withdrawn from the panel's list of cash sales with a receipt (F8), where the
+    // cashier picks the slip.
+    void slipReceiptOf(SaleRec& s)
+    {
+        const QString entry = entryOf(s);
+        const bool withdraw = !s.receipt.isEmpty();
+        note(QStringLiteral("F7 %1%2: goods %3")
+                 .arg(entry, withdraw ? QStringLiteral(", F8 to withdraw receipt ") + s.receipt : QString())
+                 .arg(s.base));
         const int printed = receiptsPrinted_;
         giMoneyOk = 0;
         const std::size_t issued = agent_.receipts.size();
-        const SeekOutcome out = RunSeekPanel(6, entry, SeekSlipKind::None);
-        if (!out.message.isEmpty())
-            note(QStringLiteral("the panel tells: ") + out.message);
+        if (withdraw) {
+            pickSlip_ = std::pair{s.chitDate, s.chitNo};
+            RunSeekPanelPicker(6, 8);
+            pickSlip_.reset();
+        } else {
+            const SeekOutcome out = RunSeekPanel(6, entry, SeekSlipKind::None);
+            if (!out.message.isEmpty())
+                note(QStringLiteral("the panel tells: ") + out.message);
+        }
         if (world_.dead())
             throw ProcessKilled();
         if (receiptsPrinted_ > printed && agent_.receipts.size() > issued) {
-            s.receipt = agent_.receipts.back();
-            toldReceipts_.insert(s.receipt);
+            s.receipt = withdraw ? QString() : agent_.receipts.back();
+            toldReceipts_.insert(agent_.receipts.back());
             note(QStringLiteral("told: cash receipt %1 recorded").arg(agent_.receipts.back()));
+        } else if (receiptsPrinted_ > printed) {
+            note(QStringLiteral("told: a waiting cash receipt of the slip recorded"));
         }
     }
 
@@ -1894,6 +2172,7 @@ private:
         checkCustomers(main, journal);
         checkNeighbourHeld();
         checkCoins();
+        checkCashDeposits();
         world_.passive = false;
     }
 
@@ -2116,6 +2395,8 @@ private:
             QStringLiteral("SELECT COUNT(*) FROM PanMoneyCs WHERE PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0"));
         if (receipts > 0)
             breaks(kUnsettled, QStringLiteral("%1 unfinished cash receipts are left in the journal").arg(receipts));
+        if (const int deposits = countRows(goPosConn, QStringLiteral("SELECT COUNT(*) FROM DepAddCs")); deposits > 0)
+            breaks(kUnsettled, QStringLiteral("%1 unfinished deposits are left on the counter").arg(deposits));
         const struct {
             const char* table;
             const char* queued;
@@ -2371,6 +2652,98 @@ private:
                                       .arg(db::fieldInt(row.value(1))));
     }
 
+    // ------------------------------------------------------------ the mid-day deposits
+
+    // Each deposit told booked, or told it will be booked once, is one 905 row on main and one
+    // deposit in the journal, both booked to the cashier who pressed "확인"; one told failed is on
+    // neither unless a write of it reached the main commit; any other (the process died in it) is
+    // on both as often, at most once. Each cashier's closings (journal and main alike) hold the sum
+    // of the deposits they closed.
+    void checkCashDeposits()
+    {
+        using Booked = std::map<qint64, std::vector<int>>;  // amount -> cashier of each row
+        Booked onMain, inJournal;
+        for (const QString& table : goMainConn.tables()) {
+            if (!table.startsWith(QStringLiteral("PosLogs"), Qt::CaseInsensitive))
+                continue;
+            const db::Recordset rs = goMainConn.query(
+                QStringLiteral("SELECT PlgText1, PlgPsnKey FROM %1 WHERE PlgSel = 905 AND PlgPosNo = ?").arg(table),
+                {kPosNo});
+            for (const QVariantList& row : rs.rows()) {
+                const QString text = db::fieldText(row.value(0)).trimmed();
+                const qint64 amount = StrToCur(text.mid(text.lastIndexOf(u':') + 1)).wholePart();
+                onMain[amount].push_back(static_cast<int>(db::fieldMoney(row.value(1)).wholePart()));
+            }
+        }
+        const db::Recordset rows =
+            goPosConn.query(QStringLiteral("SELECT TmdGum, TmdPsnKey FROM TemDepsCs WHERE TmdPosNo = ?"), {kPosNo});
+        for (const QVariantList& row : rows.rows())
+            inJournal[db::fieldMoney(row.value(0)).wholePart()].push_back(
+                static_cast<int>(db::fieldMoney(row.value(1)).wholePart()));
+        std::set<qint64> amounts;
+        for (const auto& [a, d] : deposits_)
+            amounts.insert(a);
+        for (const Booked* b : {&onMain, &inJournal})
+            for (const auto& [a, cashiers] : *b)
+                amounts.insert(a);
+        for (const qint64 a : amounts) {
+            const auto d = deposits_.find(a);
+            const bool told = d != deposits_.end() && (d->second.told || d->second.toldOnce);
+            const std::vector<int> m = onMain.contains(a) ? onMain.at(a) : std::vector<int>{};
+            const std::vector<int> j = inJournal.contains(a) ? inJournal.at(a) : std::vector<int>{};
+            const QString what =
+                QStringLiteral("the deposit of %1 won (%2) is on main %3 times, in the journal %4 times")
+                    .arg(a)
+                    .arg(d == deposits_.end() ? QStringLiteral("never pressed")
+                         : d->second.told     ? QStringLiteral("told booked")
+                         : d->second.toldOnce ? QStringLiteral("told it will be booked once")
+                                              : QStringLiteral("told failed or never told"))
+                    .arg(m.size())
+                    .arg(j.size());
+            if (told && (m.size() != 1 || j.size() != 1))
+                breaks(kDepositOnce, what);
+            if (!told && (m.size() != j.size() || m.size() > 1))
+                breaks(kDepositOnce, what);
+            const bool failed = d == deposits_.end() || (d->second.toldFailed && !d->second.mayHaveLanded);
+            if (!told && failed && (!m.empty() || !j.empty()))
+                breaks(kDepositOnce, what + QStringLiteral(", and no write of it reached the main commit"));
+            if (d == deposits_.end())
+                continue;
+            for (const std::vector<int>* side : {&m, &j})
+                for (const int cashier : *side)
+                    if (cashier != d->second.cashier)
+                        breaks(kDepositOnce, QStringLiteral("the deposit of %1 won, pressed by cashier %2, is booked "
+                                                            "to cashier %3")
+                                                 .arg(a)
+                                                 .arg(d->second.cashier)
+                                                 .arg(cashier));
+        }
+        const auto sums = [this](db::Connection& c, const QString& sql) {
+            std::map<int, Currency> out;
+            const db::Recordset rs = c.query(sql, {kPosNo});
+            for (const QVariantList& row : rs.rows())
+                out[static_cast<int>(db::fieldMoney(row.value(0)).wholePart())] += db::fieldMoney(row.value(1));
+            return out;
+        };
+        const std::map<int, Currency> closed = sums(
+            goPosConn, QStringLiteral("SELECT TmdPsnKey, TmdGum FROM TemDepsCs WHERE TmdSss3 = 1 AND TmdPosNo = ?"));
+        const std::map<int, Currency> journalClosings =
+            sums(goPosConn,
+                 QStringLiteral("SELECT TemPsnKey, TemMnyDpsGum FROM TemDataCs WHERE TemYear <> 0 AND TemPosNo = ?"));
+        const std::map<int, Currency> mainClosings =
+            sums(goMainConn, QStringLiteral("SELECT TemPsnKey, TemMnyDpsGum FROM TemData WHERE TemPosNo = ?"));
+        for (const int cashier : {kCashierKey, kOtherCashierKey}) {
+            const auto of = [cashier](const std::map<int, Currency>& m) {
+                return m.contains(cashier) ? m.at(cashier) : Currency();
+            };
+            if (of(closed) != of(journalClosings) || of(closed) != of(mainClosings))
+                breaks(kDepositOnce, QStringLiteral("cashier %1's closed deposits sum to %2 won; the closings count %3 "
+                                                    "won in the journal, %4 won on main")
+                                         .arg(cashier)
+                                         .arg(won(of(closed)), won(of(journalClosings)), won(of(mainClosings))));
+        }
+    }
+
     // ------------------------------------------------------------ the coin dispenser
 
     // The dispenser behind its agent: pays, answers that it paid nothing, cannot be reached, or
@@ -2532,10 +2905,17 @@ private:
         int year = 0, mon = 0, day = 0, no = 0;
     };
     std::optional<NeighbourHeld> otherHeld_;
+    std::optional<std::pair<QString, int>> pickSlip_;  // the sale slip the cashier picks from a list
     std::map<qint64, NeighbourHeld> neighbourHeld_;
     bool replanAfterFailure_ = false;
     bool cardAndCash_ = false;
     bool resumeTender_ = false;
+    // The step's own fault (acts that choose by it), the deposits by amount and those the step
+    // pressed "확인" for.
+    std::optional<Fault> stepFault_;
+    std::map<qint64, DepositRec> deposits_;
+    std::set<qint64> touchedDeposits_;
+    qint64 depositsMade_ = 0;
 };
 
 }  // namespace

@@ -55,6 +55,14 @@ enum class Act {
     HeldOtherCounter,  // another counter's held slip recalled here, the main database goes away, paid
     ResumeTender,      // the counter dies in the write of a cash sale; in the resumed window the
                        // customer pays by card
+    ResumeFails,       // a payment (a sale, a credit sale, a return, a credit-slip payment) left unfinished
+                       // by a death or a lost answer; the resume at the next start fails once, and the
+                       // cashier goes on with Space, Ins, F12, PgDn or a restart
+    CashDeposit,       // a mid-day deposit from the drawer (the deposit window's "확인"), again after a
+                       // failure or a lost answer
+    SecondAction,      // two money actions on one slip before the send: a cash sale with F11 then F7 (and
+                       // F7 again), F7 issued, withdrawn and issued again, a credit sale then a payment
+                       // onto it; the first one's answer lost now and then, online or offline
 };
 
 enum class FaultKind {
@@ -70,7 +78,7 @@ enum class FaultKind {
 
 struct Fault {
     QString phase;  // "sale-write", "pending-save", "cash-receipt-write", "closing-commit", "send",
-                    // "slip-points-write"
+                    // "slip-points-write", "deposit-write"
     FaultKind kind = FaultKind::Fail;
     int at = 1;  // the step (Fail, Kill) or the commit (Unknown, KillAfterCommit) of the phase's run
 };
@@ -89,7 +97,8 @@ struct ActionSet {
     // "sale,return,-fault,-kill": names alone allow only the named ones; "-name" removes one.
     // Names: the acts (sale hold recall return returntoday returnearlier slipreceipt outage
     // outageends restart send closing neighbour credit copyrecall deposit tenderchange cashierchange
-    // lastsecond signflip pointscredit heldothercounter resumetender), the fault kinds (fail unknown
+    // lastsecond signflip pointscredit heldothercounter resumetender resumefails cashdeposit
+    // secondaction), the fault kinds (fail unknown
     // kill killafter switch unknownlost) and "fault" for every fault kind.
     static ActionSet parse(const QString& text);
     static QString names();
@@ -156,6 +165,11 @@ inline const QString kFrozen = QStringLiteral("a-sale-that-may-be-on-main-never-
 // paid them, never again once a request of them went unanswered (those are left to the cashier,
 // marked to be checked by hand), and nothing is left owed after the last start.
 inline const QString kCoinsOnce = QStringLiteral("coins-of-a-sale-paid-once-or-left-to-check");
+// A mid-day deposit told booked (or told it will be booked once) is one 905 row on main and one
+// deposit in the journal, booked to its cashier; one told failed is on neither unless a write of it
+// reached the main commit; any other is on both as often, at most once; each cashier's closings
+// hold the sum of the deposits they closed.
+inline const QString kDepositOnce = QStringLiteral("mid-day-deposit-booked-once-as-told");
 }  // namespace invariant
 
 // What a played day left: the trace of every step (what the cashier did and was told) and the

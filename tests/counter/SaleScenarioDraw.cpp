@@ -23,8 +23,8 @@ struct PhaseSize {
 // 2, slip-points-write 9 or 10 and 2; a send without queued rows takes 10 steps, each queued row
 // more): a step beyond the run does not fire.
 const PhaseSize kPhases[] = {
-    {u"sale-write", 34, 3},     {u"pending-save", 4, 1}, {u"cash-receipt-write", 14, 3},
-    {u"closing-commit", 18, 2}, {u"send", 40, 6},        {u"slip-points-write", 10, 2},
+    {u"sale-write", 34, 3}, {u"pending-save", 4, 1},       {u"cash-receipt-write", 14, 3}, {u"closing-commit", 18, 2},
+    {u"send", 40, 6},       {u"slip-points-write", 10, 2}, {u"deposit-write", 8, 2},
 };
 
 const PhaseSize& phaseSize(const QString& name)
@@ -67,6 +67,9 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
     case Act::TenderChange:
     case Act::SignFlip:
     case Act::ResumeTender:
+    case Act::ResumeFails:
+    case Act::CashDeposit:
+    case Act::SecondAction:
     case Act::Outage:
     case Act::OutageEnds:
     case Act::Neighbour:
@@ -103,6 +106,9 @@ const ActName kActNames[] = {
     {Act::PointsCredit, u"pointscredit"},
     {Act::HeldOtherCounter, u"heldothercounter"},
     {Act::ResumeTender, u"resumetender"},
+    {Act::ResumeFails, u"resumefails"},
+    {Act::CashDeposit, u"cashdeposit"},
+    {Act::SecondAction, u"secondaction"},
 };
 
 struct FaultName {
@@ -247,6 +253,19 @@ std::vector<std::pair<FaultKind, int>> ownFaultKinds(Act act, const ActionSet& a
     case Act::ResumeTender:  // the write killed
         kinds = {{FaultKind::Kill, 1}};
         break;
+    case Act::ResumeFails:  // the payment left unfinished: the process dies in its write, or its answer is lost
+        kinds = {{FaultKind::Kill, 5}, {FaultKind::KillAfterCommit, 3}, {FaultKind::Unknown, 2}};
+        break;
+    case Act::CashDeposit:  // now and then: its answer lost, a failure, the process dying in it
+        kinds = {{FaultKind::Unknown, 4},
+                 {FaultKind::UnknownLost, 1},
+                 {FaultKind::Fail, 2},
+                 {FaultKind::Kill, 2},
+                 {FaultKind::KillAfterCommit, 1}};
+        break;
+    case Act::SecondAction:  // the first action's answer lost (on its way back, or before the server)
+        kinds = {{FaultKind::Unknown, 4}, {FaultKind::UnknownLost, 1}};
+        break;
     default:
         break;
     }
@@ -254,13 +273,34 @@ std::vector<std::pair<FaultKind, int>> ownFaultKinds(Act act, const ActionSet& a
     return kinds;
 }
 
+// The acts whose faults are their own (drawn every time, or most times, by their own rule).
+bool ownFaults(Act act)
+{
+    return act == Act::TenderChange || act == Act::SignFlip || act == Act::ResumeTender || act == Act::ResumeFails ||
+           act == Act::CashDeposit || act == Act::SecondAction;
+}
+
 std::optional<Fault> ownFault(Rng& r, Act act, const ActionSet& allowed)
 {
     const std::vector<std::pair<FaultKind, int>> kinds = ownFaultKinds(act, allowed);
     if (kinds.empty())
         return std::nullopt;
+    // A deposit without a fault now and then; a second action's first one reaches the main
+    // commit (a sale's or a receipt's write) or its answer is lost there.
+    if ((act == Act::CashDeposit || act == Act::SecondAction) && !chance(r, 60))
+        return std::nullopt;
     Fault f{QStringLiteral("sale-write"), weighted<FaultKind>(r, kinds), 1};
-    f.at = f.kind == FaultKind::Fail ? pick(r, 1, phaseSize(f.phase).steps) : pick(r, 1, 3);
+    if (act == Act::CashDeposit)
+        f.phase = QStringLiteral("deposit-write");
+    if (act == Act::SecondAction && chance(r, 35))
+        f.phase = QStringLiteral("cash-receipt-write");
+    const PhaseSize& size = phaseSize(f.phase);
+    if (act == Act::ResumeFails || act == Act::CashDeposit)
+        f.at = atCommit(f.kind) ? pick(r, 1, size.commits) : pick(r, 1, size.steps);
+    else if (act == Act::SecondAction)
+        f.at = 2;  // the main commit, after the intent's
+    else
+        f.at = f.kind == FaultKind::Fail ? pick(r, 1, size.steps) : pick(r, 1, 3);
     return f;
 }
 
@@ -275,7 +315,8 @@ Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
         {Act::Credit, 3},       {Act::CopyRecall, 2},    {Act::Deposit, 3},
         {Act::TenderChange, 3}, {Act::CashierChange, 2}, {Act::LastSecond, 1},
         {Act::SignFlip, 2},     {Act::PointsCredit, 2},  {Act::HeldOtherCounter, 2},
-        {Act::ResumeTender, 2},
+        {Act::ResumeTender, 2}, {Act::ResumeFails, 2},   {Act::CashDeposit, 3},
+        {Act::SecondAction, 3},
     };
     for (const auto& w : weights) {
         if (!allowed.acts.contains(w.first))
@@ -286,8 +327,9 @@ Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
         if (w.first == Act::CopyRecall &&
             !(allowed.faults.contains(FaultKind::Unknown) && allowed.faults.contains(FaultKind::Fail)))
             continue;
-        const bool ownFaults = w.first == Act::TenderChange || w.first == Act::SignFlip || w.first == Act::ResumeTender;
-        if (ownFaults && ownFaultKinds(w.first, allowed).empty())
+        // Acts that are about their faults need them; a deposit and a second action do without.
+        const bool needsFaults = ownFaults(w.first) && w.first != Act::CashDeposit && w.first != Act::SecondAction;
+        if (needsFaults && ownFaultKinds(w.first, allowed).empty())
             continue;
         acts.push_back(w);
     }
@@ -306,9 +348,7 @@ std::vector<Step> DrawDay(std::uint32_t seed, const ActionSet& allowed, int leng
         s.seed = static_cast<std::uint32_t>(r());
         s.advance = pick(r, 5, 240);
         if (!earlierDay)
-            s.fault = act == Act::TenderChange || act == Act::SignFlip || act == Act::ResumeTender
-                          ? ownFault(r, act, allowed)
-                          : drawFault(r, act, allowed);
+            s.fault = ownFaults(act) ? ownFault(r, act, allowed) : drawFault(r, act, allowed);
         steps.push_back(s);
     };
     // The earlier day: a few sales (some made offline), to be returned today.

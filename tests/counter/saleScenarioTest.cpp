@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -54,7 +55,10 @@ constexpr int kShortenAtMost = 3;  // broken days shortened per invariant and sh
 // Acts and fault kinds that break days on the counter's code as it is, for faults still being
 // fixed; they are drawn only when KORVANE_SCENARIO_AWAITING is 1 or KORVANE_SCENARIO_ACTIONS names
 // them, so that the days of CI stay green meanwhile. A name leaves the list with its fix.
-constexpr std::array<const char*, 0> kActsAwaitingFixes{};
+// cashdeposit: offline, a deposit whose POS commit is reported unknown after it happened is marked
+// unknown again over its queued mark, written a second time by the next "확인" or start, and its
+// queued journal row is never sent.
+constexpr std::array<const char*, 1> kActsAwaitingFixes{"cashdeposit"};
 
 // The action names of the run: those of KORVANE_SCENARIO_ACTIONS, less the acts awaiting fixes
 // that it does not name.
@@ -337,6 +341,38 @@ TEST_P(SaleScenarioChecks, FindAWrongDrawerAChangedRowAndAnUntoldDeposit)
     });
     EXPECT_EQ(coins.broken.count(invariant::kCoinsOnce), 1u) << coins.trace.join(u'\n').toStdString();
     EXPECT_EQ(coins.broken.size(), 1u);
+}
+
+// Runs sql on every monthly copy of the main database's event log.
+void onMainLogs(const QString& sql)
+{
+    for (const QString& table : goMainConn.tables())
+        if (table.startsWith(QStringLiteral("PosLogs"), Qt::CaseInsensitive))
+            goMainConn.execute(sql.arg(table));
+}
+
+// A deposit told booked that the journal lost, one booked to the other cashier on both databases,
+// and a closing that counts another sum of deposits: each found by the deposits' check alone.
+TEST_P(SaleScenarioChecks, FindADepositLostMovedOrMiscounted)
+{
+    Shop shop(GetParam());
+    const std::vector<Step> day{Step{Act::Sale, 11, 30, std::nullopt}, Step{Act::CashDeposit, 12, 30, std::nullopt},
+                                Step{Act::Closing, 13, 30, std::nullopt}};
+    const DayResult booked = shop.play(day, false);
+    ASSERT_TRUE(booked.ok()) << booked.trace.join(u'\n').toStdString();
+    const std::function<void()> tampers[] = {
+        [] { goPosConn.execute(QStringLiteral("DELETE FROM TemDepsCs")); },
+        [] {
+            goPosConn.execute(QStringLiteral("UPDATE TemDepsCs SET TmdPsnKey = 8"));
+            onMainLogs(QStringLiteral("UPDATE %1 SET PlgPsnKey = 8 WHERE PlgSel = 905"));
+        },
+        [] { goMainConn.execute(QStringLiteral("UPDATE TemData SET TemMnyDpsGum = TemMnyDpsGum + 100")); },
+    };
+    for (const auto& tamper : tampers) {
+        const DayResult r = shop.play(day, false, tamper);
+        EXPECT_EQ(r.broken.count(invariant::kDepositOnce), 1u) << r.trace.join(u'\n').toStdString();
+        EXPECT_EQ(r.broken.size(), 1u) << r.trace.join(u'\n').toStdString();
+    }
 }
 
 KORVANE_INSTANTIATE_ENGINES(SaleScenarioChecks);
