@@ -770,6 +770,32 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
     }
 }
 
+// Offline, a deposit's commit on the counter lands but its answer is lost: the deposit is booked,
+// and neither the next start nor the send books it a second time.
+TEST_P(ClosingStore, DepositOfflineWhoseCommitsAnswerWasLostIsBookedOnce)
+{
+    goOnline();
+    goOffline();
+    EXPECT_TRUE(SaveDeposit(Currency(10000)).isEmpty());
+    const QList<int> commits = db::fault::lastCommittedRunOf(QStringLiteral("deposit-write")).commits;
+    ASSERT_FALSE(commits.isEmpty());
+    db::fault::arm(QStringLiteral("deposit-write"), commits.back(), db::fault::Action::UnknownOutcome);
+    try {
+        SaveDeposit(Currency(50000));
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), UnconfirmedDepositText);
+    }
+    db::fault::disarm();
+    EXPECT_EQ(SettleDeposits(), 0);
+    goBackOnline();
+    EXPECT_EQ(SettleDeposits(), 0);
+    PanDataSend();
+    EXPECT_EQ(journal(905), (QStringList{QStringLiteral("입금금액:10000"), QStringLiteral("입금금액:50000")}));
+    EXPECT_EQ(count(goMainConn, QStringLiteral("PanAttempt"), QStringLiteral("PatKind = 7")), 2);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs")), 2);
+    EXPECT_EQ(count(goPosConn, QStringLiteral("AtqRowCs")) + count(goPosConn, QStringLiteral("DepAddCs")), 0);
+}
+
 // Deposits booked offline wait in the queue of attempts and go in the order made: two booked in
 // the same second are two journal rows on main, each with its attempt row; one whose number main
 // holds with other rows stays queued and is told, named as the day's deposit, without holding the
