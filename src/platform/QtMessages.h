@@ -15,7 +15,8 @@ namespace platform {
 // application object is made, once.
 void dropToolkitNotices();
 
-// Runs `work` with every message it causes kept from the log; returns them, in order.
+// Runs `work` with every message it causes kept from the log; returns them, in order. A fatal
+// message still goes out (the program ends with it). Not nested: one hold at a time.
 QStringList holdMessages(const std::function<void()>& work);
 
 }  // namespace platform
