@@ -55,6 +55,7 @@
 #include "platform/ui/DriveChannel.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
+#include "platform/ui/HeldCodes.h"
 #include "platform/ui/Modal.h"
 #include "sale/untPanSlip.h"
 #include "sale/untSaleHooks.h"
@@ -115,9 +116,13 @@ void WireSalesScreen(QWidget& parent)
     RegisterKisKiccSmartroAdapters();
     wireSearchPanel(parent);
     gSdiLaunchers.showGdsHelp = [&parent](const LookupFilter& filter) { ShowGdsHelpAndSell(parent, filter); };
-    const auto dataExchange = [] {
-        if (DataRecSendFrm)
-            platform::ui::showModal(*DataRecSendFrm);
+    const auto dataExchange = [&parent] {
+        if (!DataRecSendFrm)
+            return;
+        // Codes scanned while the exchange runs (the start's receive of the goods may take a
+        // while) wait for it, then go to the entry line in the order scanned.
+        const platform::ui::HeldCodes held(*DataRecSendFrm, &parent);
+        platform::ui::showModal(*DataRecSendFrm);
     };
     gSdiStartHooks.dataExchange = dataExchange;
     gSdiLaunchers.receiveCodes = dataExchange;

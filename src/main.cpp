@@ -15,6 +15,7 @@
 #include "journal/untDbCreate.h"
 #include "journal/untShopMaker.h"
 #include "payment/frmCash.h"
+#include "platform/QtMessages.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DriveChannel.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -196,6 +197,8 @@ int takeScreenShots(const QString& dir)
 
 int main(int argc, char** argv)
 {
+    // The toolkit's notice of a runtime folder it made up itself stays off the terminal.
+    platform::dropToolkitNotices();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     platform::ui::rememberKeysOwner();

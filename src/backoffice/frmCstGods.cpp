@@ -382,6 +382,8 @@ void TCstGodsFrm::XlsBtnClick(int mode)
     if (!gsExcelErrText.isEmpty())
         platform::ui::messageBox(QStringLiteral("* 엑셀조회 오류 발생 [") + gsExcelErrText + QStringLiteral("] !"), {},
                                  MessageKind::Error, this);
+    else if (!gsExcelUnopenedFile.isEmpty())
+        platform::ui::messageBox(ExcelUnopenedText(gsExcelUnopenedFile), {}, MessageKind::Information, this);
 }
 
 void TCstGodsFrm::PrtBtnClick(int viewMode)

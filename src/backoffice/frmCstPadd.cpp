@@ -130,7 +130,11 @@ void TCstPaddFrm::KibEnterBtnClick()
         platform::ui::BusyCursor busy;
         result = CstPaddSave();
     }
-    showError(this, CstPaddMessage(result));
+    // The points added are a notice; every other outcome an error.
+    platform::ui::messageBox(CstPaddMessage(result), windowTitle(),
+                             result == CstPaddResult::Added ? platform::ui::MessageKind::Information
+                                                            : platform::ui::MessageKind::Error,
+                             this);
     if (result == CstPaddResult::Refused)
         KibEnterBtn->setFocus();
     else

@@ -118,6 +118,7 @@ QString NewExcelExportFile()
 void SpreadToExcel(const SpreadTexts& table, int mode)
 {
     gsExcelErrText.clear();
+    gsExcelUnopenedFile.clear();
     if (table.size() < 2 || table.front().isEmpty())
         return;
     try {
@@ -132,11 +133,17 @@ void SpreadToExcel(const SpreadTexts& table, int mode)
         gsExcelErrText = QStringLiteral("?");
         return;
     }
-    // The workbook is written; a counter without a program for it is told where it is, in the
-    // export's error message, instead of nothing.
+    // The workbook is written; a counter without a program for it is told where it is, as a
+    // notice: nothing failed.
     if (gfnOpenDocument && !gfnOpenDocument(gsExcelLastFile)) {
-        qWarning().noquote()
+        qInfo().noquote()
             << QStringLiteral("the spreadsheet export %1 was written, no program opened it").arg(gsExcelLastFile);
-        gsExcelErrText = QDir::toNativeSeparators(gsExcelLastFile);
+        gsExcelUnopenedFile = QDir::toNativeSeparators(gsExcelLastFile);
     }
+}
+
+QString ExcelUnopenedText(const QString& path)
+{
+    return QStringLiteral("* 엑셀 파일을 저장했습니다 : ") + path +
+           QStringLiteral(" (파일을 열 프로그램이 없습니다) !");
 }

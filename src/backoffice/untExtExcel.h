@@ -20,15 +20,21 @@ using SpreadTexts = std::vector<QStringList>;
 // when there is none).
 inline QString gsExcelExportDir;
 // Opens a written workbook with the desktop's program for it (installed by the program entry);
-// empty: the file is only written. False (no program opened it): the export's error text names
-// the written file, so that the cashier is told where it is.
+// empty: the file is only written. False (no program opened it): the export names the written
+// file in gsExcelUnopenedFile, so that the cashier is told where it is.
 inline std::function<bool(const QString& path)> gfnOpenDocument;
 // The file of the last good export.
 inline QString gsExcelLastFile;
+// The file the last export wrote and no program opened (shown with native separators); empty
+// when it was opened or nothing was written.
+inline QString gsExcelUnopenedFile;
 
-// Writes and opens the workbook; gsExcelErrText tells how it went ("" opened, "?" not written,
-// the file's path when written but not opened). A table without rows or columns writes nothing.
+// Writes and opens the workbook; gsExcelErrText tells how it went ("" written, "?" not
+// written), gsExcelUnopenedFile names a file written but not opened. A table without rows or
+// columns writes nothing.
 void SpreadToExcel(const SpreadTexts& table, int mode);
+// The notice of a workbook written that no program opened: where the file is.
+QString ExcelUnopenedText(const QString& path);
 
 // The workbook alone: the table into path (overwritten). False on any failure, and then no
 // file is left behind.

@@ -739,6 +739,9 @@ void TSdiMainFrm::Timer1Timer()
     if (UpdateWorkTime(giNowHour, giNowMin, giNowSec))
         KibTimeTxt->setText(gsWorkTime8.left(5));
     DspMirrorTick(gsToday, clock, mirroredTexts(*this));
+    // The status bar's date and time, every second.
+    toolStripStatusLabel1->setText(gsDspMirror.date);
+    toolStripStatusLabel2->setText(gsDspMirror.time);
     if (giTimerTick == 0) {
         GetPrnPointSetup();
         ShowPromoState();

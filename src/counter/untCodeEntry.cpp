@@ -300,6 +300,8 @@ EntryAction ClassifyEntry(const QString& text, const ScaleSettings& scale, bool 
         return error();
     if (s.startsWith(u'-')) {
         const auto v = digitsValue(QStringView(s).mid(1));
+        if (v && (n == 5 || n == 6))
+            return action(EntryKind::QtyTooLarge);
         if (n < 2 || n > 4 || !v || *v > 999)
             return error();
         return action(EntryKind::Quantity, {}, Currency::fromWhole(-*v), mode);
@@ -322,6 +324,10 @@ EntryAction ClassifyEntry(const QString& text, const ScaleSettings& scale, bool 
         return v && *v >= 1001 && *v <= 1999 ? action(EntryKind::Shortcut, {}, Currency::fromWhole(*v - 1000))
                                              : error();
     }
+    // Four digits other than a coin payout or a shortcut, or five digits, are no code: a
+    // quantity too large for the entry line, told rather than only beeped.
+    if ((n == 4 || n == 5) && allDigits(s))
+        return action(EntryKind::QtyTooLarge);
     if (n == 6)
         return action(EntryKind::ShortBarcode, u'0' + s);
     if (n == 7)
@@ -420,6 +426,10 @@ void ExecuteEntry(const EntryAction& a)
     switch (a.kind) {
     case EntryKind::Error:
         fail();
+        return;
+    case EntryKind::QtyTooLarge:
+        fail();
+        callHook(gSaleHooks.showError, EntryQtyTooLargeText);
         return;
     case EntryKind::QuantityField:
         callHook(gSaleHooks.focus, SaleFocus::Quantity);

@@ -44,6 +44,7 @@ enum class EntryKind {
     ScaleBarcode,     // a decoded scale barcode: key text, item price, code shown
     ScaleCheckError,  // a 13-character scale code with a wrong check digit
     ManualScale,      // "PP-code[-price]": key text, typed price (0 = the goods' own)
+    QtyTooLarge,      // 4 or 5 digits (-1000 to -99999) that are no code: a quantity beyond 999
 };
 
 struct EntryAction {
@@ -54,6 +55,10 @@ struct EntryAction {
     QString keyText;  // scale items: prefix + item code (5 digits) + "000000"
     friend bool operator==(const EntryAction&, const EntryAction&) = default;
 };
+
+// What the cashier reads when a quantity typed into the entry line has more than three digits.
+inline const QString EntryQtyTooLargeText =
+    QStringLiteral("* 입력줄의 수량은 999까지입니다 : 큰 수량은 상품 줄에서 [Enter]로 수량칸에 입력하세요 !");
 
 // Classifies the entry text; currentLineInUse: the current line's barcode is not empty.
 EntryAction ClassifyEntry(const QString& text, const ScaleSettings& scale, bool currentLineInUse);

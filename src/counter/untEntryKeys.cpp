@@ -47,9 +47,9 @@ constexpr HarmlessKey HarmlessKeys[] = {
     {ScreenKey::Ins, &CreditSaleRetriesItsAttempt},
 };
 // The entry line's commands that change nothing: the error sound, the payment (as Space), the
-// key list, the coin payout and a scale code's check-digit notice.
-constexpr EntryKind HarmlessEntries[] = {EntryKind::Error, EntryKind::EmptyEnter, EntryKind::KeyList,
-                                         EntryKind::CoinOut, EntryKind::ScaleCheckError};
+// key list, the coin payout, a scale code's check-digit notice and a refused quantity.
+constexpr EntryKind HarmlessEntries[] = {EntryKind::Error,   EntryKind::EmptyEnter,      EntryKind::KeyList,
+                                         EntryKind::CoinOut, EntryKind::ScaleCheckError, EntryKind::QtyTooLarge};
 
 // A change: the sale's earlier attempt is settled first.
 bool changeMayRun()

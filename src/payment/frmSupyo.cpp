@@ -33,7 +33,14 @@ using platform::ui::guard;
 using platform::ui::guarded;
 using platform::ui::ReentryGuard;
 
-namespace {}  // namespace
+namespace {
+
+// The issue date is taken as the cheque shows it, six digits YYMMDD: a seventh digit (a date typed
+// with its century) is refused with this, instead of being cut off unseen when the field is left.
+const QString SupyoDateFormText = QStringLiteral("* 발행일자는 6자리(YYMMDD)로 입력하세요 !");
+constexpr int SupyoDateLength = 6;
+
+}  // namespace
 
 void ShowSupyoFrm(QWidget* parent) { platform::ui::showOwnOrLocal(SupyoFrm, parent); }
 
@@ -172,6 +179,13 @@ bool TSupyoFrm::eventFilter(QObject* watched, QEvent* event)
                 guarded(this, [this, f] { fieldLeft(f); });
         } else if (event->type() == QEvent::KeyPress) {
             const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (f == SuDateTxt && text.size() == 1 && text.at(0).isDigit() &&
+                f->text().size() - f->selectedText().size() >= SupyoDateLength) {
+                guarded(this, [this] {
+                    platform::ui::messageBox(SupyoDateFormText, windowTitle(), platform::ui::MessageKind::Error, this);
+                });
+                return true;
+            }
             if (text.size() == 1 && text.at(0).isPrint() && !text.at(0).isDigit()) {
                 if (f == SuGumTxt && giSetKey == 2 && (text == u"=" || text == u".")) {
                     f->setText(f->text() + (text == u"=" ? QStringLiteral("00") : QStringLiteral("000")));

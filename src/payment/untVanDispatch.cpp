@@ -52,8 +52,15 @@ template <class Job>
 int runAdapter(VanJob job, Job&& call)
 {
     std::unique_ptr<IVanAdapter> adapter = MakeVanAdapter(giSetVan);
-    if (!adapter)
-        return 0;
+    if (!adapter) {
+        // No card network is set (or none with an agent): nothing is sent, and the job's answer
+        // says why instead of staying unknown.
+        const Messages m = messagesOf(job);
+        m.m1 = VanNotSetText();
+        m.m2 = VanNotSetHintText();
+        m.m3.clear();
+        return 2;
+    }
     try {
         const int result = call(*adapter);
         return result == 1 || result == 2 ? result : 0;
@@ -71,6 +78,10 @@ int runAdapter(VanJob job, Job&& call)
 }
 
 }  // namespace
+
+QString VanNotSetText() { return QStringLiteral("* 카드밴사 미설정"); }
+
+QString VanNotSetHintText() { return QStringLiteral("설정에서 선택하세요"); }
 
 VanRoute VanJobRoute()
 {

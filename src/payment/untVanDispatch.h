@@ -54,7 +54,8 @@ inline Currency gcVanCardChtNo;
 // Each runs one job through the adapter of giSetVan and returns the result code it also
 // leaves in giVanCardRet, giVanMoneyRet or giVanSupyoRet. The card and cash-receipt jobs send
 // the VAT of the tax option (VanTaxOptionScope); the block's own VAT is back afterwards on
-// every path.
+// every path. Without a card network that has an agent ("없음"), nothing is sent: 2, the
+// job's messages VanNotSetText and VanNotSetHintText.
 int CardCmitExecute(const VanJobEvents& events = {});
 int MoneyCmitExecute(const VanJobEvents& events = {});
 int SupyoCmitExecute(const VanJobEvents& events = {});
@@ -65,6 +66,9 @@ void CutVanMessages(VanJob job);
 
 // "카드", "현금영수", "수표" or "고객번호".
 QString VanJobName(VanJob job);
+// The answer of a job when no card network is set: "* 카드밴사 미설정", "설정에서 선택하세요".
+QString VanNotSetText();
+QString VanNotSetHintText();
 
 // ---- The mailbox seen from a tender dialog ----
 // The mailbox carries no job identity, so the counter ties an answer to its job by their order:

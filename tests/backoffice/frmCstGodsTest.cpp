@@ -394,4 +394,26 @@ TEST_F(CstGodsWindow, ExportWritesAWorkbookOrSaysItFailed)
     EXPECT_EQ(script.messageTexts(), texts({"* 엑셀조회 오류 발생 [?] !"}));
 }
 
+// On a counter without a spreadsheet program the written workbook is a notice naming its file,
+// not an error.
+TEST_F(CstGodsWindow, AnExportNoProgramOpensIsANoticeOfWhereTheFileIs)
+{
+    gfnOpenDocument = [](const QString&) { return false; };
+    TCstGodsFrm form;
+    ModalScript script;
+    script.onNextDialog([&](QDialog&) {
+        form.XlsViewBtn->click();
+        form.KibExitBtn->click();
+    });
+    showModal(form);
+    gfnOpenDocument = nullptr;
+    const QStringList written = QDir(dir_.filePath(QStringLiteral("export"))).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString path = QDir::toNativeSeparators(dir_.filePath(QStringLiteral("export/")) + written.front());
+    ASSERT_EQ(script.messages().size(), 1U);
+    EXPECT_EQ(script.messages().front().text,
+              QStringLiteral("* 엑셀 파일을 저장했습니다 : %1 (파일을 열 프로그램이 없습니다) !").arg(path));
+    EXPECT_EQ(script.messages().front().kind, platform::ui::MessageKind::Information);
+}
+
 }  // namespace

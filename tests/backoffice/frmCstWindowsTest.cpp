@@ -359,6 +359,8 @@ TEST_F(PointsWindow, CreditsOnceThenRefusesTheSlip)
         });
         ShowCstPaddFrm(parent);
         EXPECT_EQ(script.messageTexts(), QStringList{u"* 고객점수 추가완료 !"_s});
+        ASSERT_EQ(script.messages().size(), 1U);
+        EXPECT_EQ(script.messages().front().kind, platform::ui::MessageKind::Information);  // a notice
     }
     {
         ModalScript script;
@@ -368,6 +370,8 @@ TEST_F(PointsWindow, CreditsOnceThenRefusesTheSlip)
         });
         ShowCstPaddFrm(parent);
         EXPECT_EQ(script.messageTexts(), QStringList{u"* 이미 고객점수가 반영 된 전표입니다 !"_s});
+        ASSERT_EQ(script.messages().size(), 1U);
+        EXPECT_EQ(script.messages().front().kind, platform::ui::MessageKind::Error);
     }
     CstPaddFrm = nullptr;
     EXPECT_EQ(seen, (QStringList{u"350"_s, u"확인"_s, u"off"_s}));

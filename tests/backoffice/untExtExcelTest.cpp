@@ -127,18 +127,20 @@ TEST_F(ExcelExport, NumberModeWritesNumericTextsAsNumbers)
     }
 }
 
-// Written, but no program opens it: the cashier is told where the file is; without an opener
-// installed the file is only written.
+// Written, but no program opens it: the export names the file (nothing failed, so no error
+// text); without an opener installed the file is only written.
 TEST_F(ExcelExport, AWorkbookNoProgramOpensNamesItsFile)
 {
     gfnOpenDocument = [](const QString&) { return false; };
     SpreadToExcel(kTable, 0);
     ASSERT_EQ(files().size(), 1);
-    EXPECT_EQ(gsExcelErrText, QDir::toNativeSeparators(QDir(dir_.path()).filePath(files().front())));
+    EXPECT_EQ(gsExcelUnopenedFile, QDir::toNativeSeparators(QDir(dir_.path()).filePath(files().front())));
+    EXPECT_TRUE(gsExcelErrText.isEmpty());
     gfnOpenDocument = nullptr;
     SpreadToExcel(kTable, 0);
     EXPECT_EQ(files().size(), 2);
     EXPECT_TRUE(gsExcelErrText.isEmpty());
+    EXPECT_TRUE(gsExcelUnopenedFile.isEmpty());
 }
 
 TEST_F(ExcelExport, EveryExportGetsANewFile)

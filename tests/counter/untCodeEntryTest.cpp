@@ -34,7 +34,7 @@ const char* kindName(EntryKind k)
     static const char* names[] = {"Error",    "QuantityField", "EmptyEnter",      "KeyList",      "QtyChangeMode",
                                   "Quantity", "CoinOut",       "Shortcut",        "ShortBarcode", "ScaleCode7",
                                   "Barcode7", "Customer",      "Barcode8",        "GoodsNo",      "Barcode12",
-                                  "Barcode",  "ScaleBarcode",  "ScaleCheckError", "ManualScale"};
+                                  "Barcode",  "ScaleBarcode",  "ScaleCheckError", "ManualScale",  "QtyTooLarge"};
     return names[static_cast<int>(k)];
 }
 
@@ -63,7 +63,10 @@ TEST(CodeEntry, DispatchTable)
         {u"0"_s, false, act(K::Quantity, {}, 0)},
         {u"-2"_s, false, act(K::Quantity, {}, -2)},
         {u"-999"_s, false, act(K::Quantity, {}, -999)},
-        {u"-1000"_s, false, act(K::Error)},  // length 5
+        {u"-1000"_s, false, act(K::QtyTooLarge)},  // was only the error sound
+        {u"-99999"_s, false, act(K::QtyTooLarge)},
+        {u"-999999"_s, false, act(K::Error)},
+        {u"-12a4"_s, false, act(K::Error)},
         {u"--5"_s, false, act(K::Error)},
         {u"1+2"_s, false, act(K::Error)},
         {u"12a"_s, false, act(K::Error)},  // a scanned non-digit is no quantity
@@ -72,7 +75,11 @@ TEST(CodeEntry, DispatchTable)
         {u"0000"_s, false, act(K::Error)},
         {u"1001"_s, false, act(K::Shortcut, {}, 1)},
         {u"1999"_s, false, act(K::Shortcut, {}, 999)},
-        {u"2001"_s, false, act(K::Error)},
+        {u"2001"_s, false, act(K::QtyTooLarge)},  // was only the error sound
+        {u"9999"_s, false, act(K::QtyTooLarge)},
+        {u"10000"_s, false, act(K::QtyTooLarge)},
+        {u"99999"_s, false, act(K::QtyTooLarge)},
+        {u"12a45"_s, false, act(K::Error)},
         {u"123456"_s, false, act(K::ShortBarcode, u"0123456"_s)},
         {u"2812345"_s, false, act(K::ScaleCode7, u"2812345"_s)},
         {u"8812345"_s, false, act(K::Barcode7, u"8812345"_s)},
@@ -177,11 +184,11 @@ TEST(EntryFields, KeyPressFilterAndLayoutTwoShortcuts)
         {3, 0, "1500", 1, 0, '2', "12500", 2},  // a digit lands at the caret
         {3, 0, "1500", 0, 0, '9', "91500", 1},
         {3, 0, "1500", 1, 2, '9', "190", 2},  // and takes the place of the selection
-        {2, 0, "123456", 0, 6, '3', "3", 1},   // a full field with its text selected
+        {2, 0, "123456", 0, 6, '3', "3", 1},  // a full field with its text selected
     };
     for (const Case& c : cases) {
-        const auto r = FieldKeyPress(c.field, c.layout, QString::fromLatin1(c.text), c.from, c.selected,
-                                     QChar::fromLatin1(c.ch));
+        const auto r =
+            FieldKeyPress(c.field, c.layout, QString::fromLatin1(c.text), c.from, c.selected, QChar::fromLatin1(c.ch));
         EXPECT_EQ(r.has_value(), c.result != nullptr) << c.field << c.layout << c.text << c.ch;
         if (r && c.result) {
             EXPECT_EQ(r->text, QString::fromLatin1(c.result)) << c.text << c.from << c.ch;

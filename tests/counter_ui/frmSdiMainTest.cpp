@@ -238,6 +238,27 @@ TEST_P(SalesScreen, TheStartFillsTheDisplaysMirrorAndTheFirstTickDatesTheScreen)
     EXPECT_EQ(m.goodsName, screen->GdsInfoNameLbl->text());
 }
 
+// The status bar shows the counter's date and time and moves on with the clock, past midnight
+// too; it shows the start texts only until the first second.
+TEST_P(SalesScreen, TheStatusBarClockTicks)
+{
+    const struct {
+        QDateTime now;
+        const char16_t* date;
+        const char16_t* time;
+    } ticks[] = {
+        {QDateTime(QDate(2026, 3, 14), QTime(15, 5, 9)), u"2026-03-14", u"오후 3:05:09"},
+        {QDateTime(QDate(2026, 3, 14), QTime(23, 59, 59)), u"2026-03-14", u"오후 11:59:59"},
+        {QDateTime(QDate(2026, 3, 15), QTime(0, 0, 1)), u"2026-03-15", u"오전 12:00:01"},
+    };
+    for (const auto& t : ticks) {
+        const platform::FixedClockScope clock(t.now);
+        screen->Timer1Timer();
+        EXPECT_EQ(screen->toolStripStatusLabel1->text(), QString::fromUtf16(t.date));
+        EXPECT_EQ(screen->toolStripStatusLabel2->text(), QString::fromUtf16(t.time));
+    }
+}
+
 // Without the printer's codes every receipt would come out as one run of text, wide parts
 // unmarked.
 TEST_P(SalesScreen, ShowingItReadiesThePrinterCodes)
@@ -283,6 +304,28 @@ TEST_P(SalesScreen, ShowingItEmptiesTheVoiceMailbox)
     for (const QString& name : mailbox)
         EXPECT_EQ(GetSetting(KibPanme, KibPosSet, name), u"0"_s) << name.toStdString();
     EXPECT_EQ(GetSetting(KibPanme, KibPosSet, u"GiSelectCdpClear"_s), u"1"_s);
+}
+
+// A quantity of more than three digits typed into the entry line is no code: the cashier is
+// told where a large quantity goes, with the error sound, and the line keeps its quantity.
+TEST_P(SalesScreen, AQuantityTooLargeForTheEntryLineIsTold)
+{
+    insertGoods(11, u"8801234567893"_s, 1500, u"우유"_s);
+    scan(u"8801234567893"_s);
+    for (const QString& text : {u"9999"_s, u"10000"_s, u"-1000"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        sounds.clear();
+        ModalScript script;
+        scan(text);
+        EXPECT_EQ(
+            script.messageTexts(),
+            QStringList{u"* 입력줄의 수량은 999까지입니다 : 큰 수량은 상품 줄에서 [Enter]로 수량칸에 입력하세요 !"_s});
+        EXPECT_EQ(sounds, std::vector<int>{12});
+        EXPECT_EQ(cell(1, 4), u"1"_s);
+        EXPECT_EQ(screen->KibTotHabLbl->text(), u"1,500"_s);
+        EXPECT_EQ(screen->KibBarcodeTxt->text(), QString());
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    }
 }
 
 TEST_P(SalesScreen, TypedBarcodeBecomesAGridLineWithNewTotals)
@@ -886,14 +929,14 @@ TEST_P(SalesScreen, ALargeSaleAndAMemberShowWholeAt1024x768)
               6);
 }
 
-// The status bar shows the program's status text and the start texts, as the customer display's
-// bottom line does.
-TEST_P(SalesScreen, TheStatusBarShowsTheStatusAndStartTexts)
+// The status bar shows the program's status text and, from the first tick on, the date and time,
+// as the customer display's bottom line does.
+TEST_P(SalesScreen, TheStatusBarShowsTheStatusDateAndTime)
 {
     EXPECT_TRUE(screen->toolStripStatusLabel->isVisible());
     EXPECT_EQ(screen->toolStripStatusLabel->text(), SdiStatusText());
-    EXPECT_EQ(screen->toolStripStatusLabel1->text(), u"0000-00-00"_s);
-    EXPECT_EQ(screen->toolStripStatusLabel2->text(), u"00:00:00"_s);
+    EXPECT_EQ(screen->toolStripStatusLabel1->text(), gsDspMirror.date);  // was "0000-00-00" all day
+    EXPECT_EQ(screen->toolStripStatusLabel2->text(), gsDspMirror.time);  // was "00:00:00"
     EXPECT_EQ(screen->toolStripStatusLabel->text(), gsDspMirror.status);
 }
 

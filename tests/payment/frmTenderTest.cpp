@@ -256,13 +256,17 @@ TEST_F(TenderDialogs, TheWaitForTheSignaturePanelEnds)
 
 TEST_F(TenderDialogs, ARefusedOrLostApprovalStopsThePayment)
 {
+    // The last: no card network set, where the answer was left "?".
     const struct {
+        int van;
         int result;
         bool fail;
         QString code, message;
-    } cases[] = {{2, false, QStringLiteral("8000"), QStringLiteral("정상승인")},
-                 {1, true, QStringLiteral("Err"), VanOutcomeUnknownText()}};
+    } cases[] = {{kVan, 2, false, QStringLiteral("8000"), QStringLiteral("정상승인")},
+                 {kVan, 1, true, QStringLiteral("Err"), VanOutcomeUnknownText()},
+                 {3, 1, false, QStringLiteral("* 카드밴사 미설정"), QStringLiteral("설정에서 선택하세요")}};
     for (const auto& k : cases) {
+        giSetVan = k.van;
         van_.result = k.result;
         van_.fail = k.fail;
         van_.message2 = QStringLiteral("정상승인");
@@ -688,6 +692,29 @@ TEST_F(TenderDialogs, TheChequeInquiryChecksItsFieldsAndShowsTheVerdict)
     EXPECT_EQ(giSupyoOk, 0);
 }
 
+// The issue date is six digits YYMMDD: a date typed with its century is refused at its seventh
+// digit with the form to use, and the six digits typed stay as they are.
+TEST_F(TenderDialogs, TheChequesIssueDateTellsItsFormInsteadOfCuttingIt)
+{
+    ModalScript script;
+    QString date, focusAfter;
+    script.onNextDialog([&](QDialog& d) {
+        auto& f = static_cast<TSupyoFrm&>(d);
+        type(QStringLiteral("12345678901234"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("20261201"));
+        date = f.SuDateTxt->text();
+        focusAfter = focused();
+        press(Qt::Key_Escape);
+    });
+    ShowSupyoFrm(nullptr);
+    EXPECT_EQ(date, QStringLiteral("202612"));
+    EXPECT_EQ(focusAfter, QStringLiteral("SuDateTxt"));
+    EXPECT_EQ(script.messageTexts(), (QStringList{QStringLiteral("* 발행일자는 6자리(YYMMDD)로 입력하세요 !"),
+                                                  QStringLiteral("* 발행일자는 6자리(YYMMDD)로 입력하세요 !")}));
+    EXPECT_EQ(van_.jobs, 0);
+}
+
 TEST_F(TenderDialogs, AHandEnteredCardTakesItsCompanyFromTheList)
 {
     for (const auto& [no, name] : {std::pair{7, "비씨카드"}, std::pair{12, "국민카드"}})
@@ -756,7 +783,7 @@ TEST_F(TenderDialogs, TheApprovalWindowClosesByItselfWithOrWithoutAnAgent)
         int van;
         int result;
         bool exitShown;
-    } cases[] = {{kVan, 1, false}, {3, 0, true}};
+    } cases[] = {{kVan, 1, false}, {3, 2, true}};
     for (const auto& k : cases) {
         giSetVan = k.van;
         giSetVanCardHab = Currency(60000);
@@ -775,7 +802,7 @@ TEST_F(TenderDialogs, TheApprovalWindowClosesByItselfWithOrWithoutAnAgent)
         EXPECT_TRUE(signShown);
         EXPECT_EQ(giDspSignPlz, 0);
     }
-    EXPECT_EQ(giSetVanCardMsg2, QString());  // no agent: the messages were emptied
+    EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("설정에서 선택하세요"));  // no agent: it says so
     giSetVan = kVan;
     ModalScript script;
     waitsForItsJob(script);

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace salewrite;
 using paymenttest::FakeVan;
 using paymenttest::FakeVanScope;
@@ -94,7 +96,8 @@ TEST(VanDispatch, TheAdapterGetsTheTaxOptionsVatAndTheBlockKeepsItsOwn)
     EXPECT_EQ(giVanSupyoRet, 2);
 }
 
-TEST(VanDispatch, ANetworkWithoutAnAgentDoesNothing)
+// Nothing is sent without a card network; each job's answer says that none is set.
+TEST(VanDispatch, ANetworkWithoutAnAgentSendsNothingAndSaysSo)
 {
     clearBlocks();
     giSetVan = 3;
@@ -102,11 +105,18 @@ TEST(VanDispatch, ANetworkWithoutAnAgentDoesNothing)
     giSetVanCardBuga = Currency(555);
     giSetVanCardTaxSelt = 1;
     giSetVanCardHab = Currency(10000);
-    EXPECT_EQ(CardCmitExecute(), 0);
-    EXPECT_EQ(giVanCardRet, 0);
+    EXPECT_EQ(CardCmitExecute(), 2);
+    EXPECT_EQ(giVanCardRet, 2);
     EXPECT_EQ(giSetVanCardBuga, Currency(555));
-    EXPECT_EQ(MoneyCmitExecute(), 0);
-    EXPECT_EQ(SupyoCmitExecute(), 0);
+    EXPECT_EQ(MoneyCmitExecute(), 2);
+    EXPECT_EQ(SupyoCmitExecute(), 2);
+    for (const auto& [m1, m2, m3] : {std::tuple{&giSetVanCardMsg1, &giSetVanCardMsg2, &giSetVanCardMsg3},
+                                     std::tuple{&giSetVanMoneyMsg1, &giSetVanMoneyMsg2, &giSetVanMoneyMsg3},
+                                     std::tuple{&giSetVanSupyoMsg1, &giSetVanSupyoMsg2, &giSetVanSupyoMsg3}}) {
+        EXPECT_EQ(*m1, QStringLiteral("* 카드밴사 미설정"));
+        EXPECT_EQ(*m2, QStringLiteral("설정에서 선택하세요"));
+        EXPECT_EQ(*m3, QString());
+    }
 }
 
 TEST(VanDispatch, MessagesAreCutToTwentyColumnsExceptTheCheques)

@@ -3,11 +3,15 @@
 #include "platform/ui/DriveChannel.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/SoundPlayer.h"
+#include "support/EventWait.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -49,14 +53,21 @@ QByteArray silentWave()
     return wav;
 }
 
+// The silent wave written as beep.wav into dir; empty when it could not be written.
+QString silentWaveFile(const QTemporaryDir& dir)
+{
+    const QString wav = dir.filePath(QStringLiteral("beep.wav"));
+    QFile f(wav);
+    if (!f.open(QIODevice::WriteOnly) || f.write(silentWave()) < 0)
+        return {};
+    return wav;
+}
+
 TEST(SystemSound, PlaysExistingFilesAndIgnoresMissingOnes)
 {
     QTemporaryDir dir;
-    const QString wav = dir.filePath(QStringLiteral("beep.wav"));
-    QFile f(wav);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(silentWave());
-    f.close();
+    const QString wav = silentWaveFile(dir);
+    ASSERT_FALSE(wav.isEmpty());
 
     EXPECT_TRUE(platform::playSound(wav));
     QTest::qWait(50);
@@ -65,6 +76,42 @@ TEST(SystemSound, PlaysExistingFilesAndIgnoresMissingOnes)
     EXPECT_FALSE(platform::playSound(dir.filePath(QStringLiteral("missing.wav"))));
     EXPECT_FALSE(platform::playSound(dir.path()));
     EXPECT_FALSE(platform::playSound(QString()));
+}
+
+// A machine without a sound device: the first sound says so in one line of the log, and none
+// of the sound backend's own messages reach the terminal; later sounds say nothing. The child
+// is this test program, given a sound server that cannot be reached.
+TEST(SystemSound, WithoutADeviceTheLogSaysSoOnceAndTheBackendStaysQuiet)
+{
+    if (qEnvironmentVariableIsSet("KORVANE_TEST_CHILD")) {
+        QTemporaryDir dir;
+        const QString wav = silentWaveFile(dir);
+        ASSERT_FALSE(wav.isEmpty());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(platform::playSound(wav));
+            QTest::qWait(100);  // what the backend says after a play has its time to come
+        }
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVANE_TEST_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/korvane-no-sound"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SystemSound.WithoutADeviceTheLogSaysSoOnceAndTheBackendStaysQuiet")});
+    ASSERT_TRUE(child.waitForFinished(testsupport::kEventWaitMs));
+    const QString said = QString::fromUtf8(child.readAllStandardError());
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString() << said.toStdString();
+    QStringList soundLines, backendLines;
+    for (const QString& line : said.split(u'\n')) {
+        if (line.startsWith(u"sound: no sound device found"))
+            soundLines << line;
+        else if (line.contains(u"pa_context") || line.contains(u"PulseAudio") || line.contains(u"audio device"))
+            backendLines << line;
+    }
+    EXPECT_EQ(soundLines.size(), 1) << said.toStdString();
+    EXPECT_EQ(backendLines, QStringList()) << said.toStdString();
 }
 
 TEST(SystemMonitors, ListsTheScreensPrimaryFirst)

@@ -9,7 +9,9 @@
 #include "backoffice/untDlvSelt.h"
 #include "backoffice/untExtExcel.h"
 #include "backoffice/untTerminate.h"
+#include "counter/untCodeEntry.h"
 #include "counter/untCustomerSel.h"
+#include "counter/untPriceLevels.h"
 #include "counter/untScanner.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
@@ -19,6 +21,7 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untLogOn.h"
 #include "foundation/untSetupTools.h"
+#include "journal/frmDataRecSend.h"
 #include "journal/untDataRecSend.h"
 #include "payment/untCash.h"
 #include "payment/untCoinOut.h"
@@ -29,10 +32,12 @@
 #include "sale/untPanSlip.h"
 #include "sale/untPanWrite.h"
 #include "sale/untSaleHooks.h"
+#include "support/EventWait.h"
 #include "support/HookFields.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,42 @@ TEST(ProgramWiring, EveryHookAndLauncherIsInstalled)
     // program's delivery window).
 
     EXPECT_TRUE(empty.isEmpty()) << "hooks left empty: " << qPrintable(empty.join(QStringLiteral(", ")));
+}
+
+// A code scanned while the start's data exchange runs (its receive of the goods may take a
+// while) is not lost with the exchange window's keys: once the window has gone it reaches the
+// entry line, which keeps it until the start has completed.
+TEST(ProgramWiring, CodesScannedDuringTheStartsExchangeReachTheEntryLine)
+{
+    WireProgram();
+    const auto screen = gfnMakeSdiMain();
+    ASSERT_NE(screen, nullptr);
+    giSdiStartStep = 1;  // the start under way: its first activation has begun
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+
+    giDbOnLine = 1;
+    giCodeRecvOnly = 0;
+    SaveCodeDate(QStringLiteral("20240101"));
+    TDataRecSendFrm exchange;
+    DataRecSendFrm = &exchange;
+    exchange.Steps.checkTables = [] { return QString(); };
+    exchange.Steps.send = [] {};
+    exchange.Steps.receive = [&exchange] {
+        // The scanner types a code and its Enter into whatever window has the keys.
+        QTest::keyClicks(&exchange, QStringLiteral("8801234567893"));
+        QTest::keyClick(&exchange, Qt::Key_Return);
+    };
+    exchange.Steps.hangulTables = [] {};
+    exchange.Steps.today = [] { return QStringLiteral("20240315"); };
+    ASSERT_TRUE(gSdiStartHooks.dataExchange);
+    gSdiStartHooks.dataExchange();
+    DataRecSendFrm = nullptr;
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return QueuedEntryCount() == 1; }, testsupport::kEventWaitMs));
+    EXPECT_EQ(ReadCodeDate(), QStringLiteral("20240315"));  // the receive ran
+    giDbOnLine = 0;
+    giSdiStartStep = 0;
 }
 
 }  // namespace
