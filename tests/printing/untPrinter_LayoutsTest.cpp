@@ -661,6 +661,9 @@ TEST_P(Layouts, CommandsInNamesAndMessagesPrintAsText)
     c.GsPctCdGubun1 = QStringLiteral("00");
     c.GsPctCdComName1 = QStringLiteral("한빛") + esc + QStringLiteral("@카드");
     c.GsPctCard1Msg2 = esc + QStringLiteral("i포인트\r\n적립");
+    c.GoPctMoneyBillNo = 3;  // the cash receipt's number as the customer gave it
+    c.GsPctMoneyBillDate = kToday;
+    c.GsPctDanNo3 = QStringLiteral("010") + esc + QStringLiteral("p456789");
     storeSale();
     loadSale(kToday, 142590);
     EXPECT_EQ(PanGodsCsBuf[1].GsPcgGdsName, drawerName);  // kept as received
@@ -676,8 +679,9 @@ TEST_P(Layouts, CommandsInNamesAndMessagesPrintAsText)
     }
     EXPECT_EQ(cuts, 1);  // the slip's own
     const QString text = escpos::render(r);
-    for (const QString& shown : {QStringLiteral("사과 p @P끝 ! 1kg"), QStringLiteral("생수   i 2L"),
-                                 QStringLiteral("한빛 @카드"), QStringLiteral("i포인트  적립")})
+    for (const QString& shown :
+         {QStringLiteral("사과 p @P끝 ! 1kg"), QStringLiteral("생수   i 2L"), QStringLiteral("한빛 @카드"),
+          QStringLiteral("i포인트  적립"), QStringLiteral("3 - 010 p45****")})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
 }
 
