@@ -304,13 +304,14 @@ QString amountText(Currency value) { return CurToStrZ(0, 0, value); }
 // The last 6 characters of an approval date, blank-padded on the left to 6.
 QString origDate6(const QString& date) { return StrPadLeft(StrRight(date, 6), 6); }
 
-// Stores the job's outputs trimmed into FdkReply; the failure of the frame as "9998"/"9999".
+// Stores the job's outputs, read as every agent's answer and trimmed, into FdkReply; the failure of the frame as
+// "9998"/"9999".
 void keepReply(const FdkJobResult& job, const QStringList& keys)
 {
     giFdkOutcomeUnknown = job.outcomeUnknown ? 1 : 0;
     if (job.ok) {
         for (const QString& k : keys)
-            FdkReply.insert(k, job.outputs.value(k).trimmed());
+            FdkReply.insert(k, VanAnswerField(QStringLiteral("FDK"), k, job.outputs.value(k)).trimmed());
         return;
     }
     FdkReply.insert(key(u"응답코드"), job.failedStep == 5 ? QStringLiteral("9999") : QStringLiteral("9998"));

@@ -342,18 +342,20 @@ namespace {
 QString parse(const QString& reply, const QStringList& body, const QString& codeField, NiceRecord& record)
 {
     int column = 5;
-    for (const QString& name : NiceReplyHeader()) {
+    // Every field through the agents' one reader, but the record's own line end.
+    const auto read = [&](const QString& name) {
         const int width = NiceFieldWidth(name);
-        record.insert(name, StrMidH(reply, column, width));
+        const QString text = StrMidH(reply, column, width);
+        record.insert(
+            name, name == QStringLiteral("cr_001") ? text : VanAnswerField(QStringLiteral("NiCE"), name, text, width));
         column += width;
-    }
+    };
+    for (const QString& name : NiceReplyHeader())
+        read(name);
     if (record.value(QStringLiteral("PackType_001")) != QStringLiteral("S"))
         return {};
-    for (const QString& name : body) {
-        const int width = NiceFieldWidth(name);
-        record.insert(name, StrMidH(reply, column, width));
-        column += width;
-    }
+    for (const QString& name : body)
+        read(name);
     return record.value(codeField);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/SettingsFile.h"
 #include "sale/untPanme.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QtGlobal>
 
@@ -35,6 +36,36 @@ Currency CalcVat(int mode, Currency amount)
     if (mode == 1)
         v = CurDiv(1, v, Currency(2));
     return negative ? -v : v;
+}
+
+QString VanAnswerField(const QString& agent, const QString& field, const QString& text, int columns)
+{
+    QString kept = text;
+    bool changed = false;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const QChar c = kept.at(i);
+        if (c.isHighSurrogate() && i + 1 < kept.size() && kept.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()) {
+            kept[i] = u' ';
+            changed = true;
+        }
+    }
+    if (StrLenH(kept) > columns) {
+        kept = StrLeftH(kept, columns);
+        changed = true;
+    }
+    if (changed) {
+        QString sent;
+        for (const QChar c : text.left(columns * 2))
+            sent += c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()
+                        ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                        : QString(c);
+        qWarning().noquote() << QStringLiteral("%1 answer field %2: \"%3\"%4 kept as \"%5\"")
+                                    .arg(agent, field, sent,
+                                         text.size() > columns * 2 ? QStringLiteral("...") : QString(), kept);
+    }
+    return kept;
 }
 
 namespace {
@@ -194,13 +225,16 @@ QHash<QString, QString> storedValues()
     return stored;
 }
 
+// The IC program as the log names it when one of its answers was cleaned.
+const QString kIcProgram = QStringLiteral("IC program");
+
 void readResult(VanJob job)
 {
     const QHash<QString, QString> stored = storedValues();
     for (const MailField& f : resultFields(job)) {
         const auto it = stored.constFind(f.name.toLower());
         if (it != stored.cend())
-            f.set(*it);
+            f.set(f.text ? VanAnswerField(kIcProgram, f.name, *it) : *it);
     }
 }
 
@@ -271,7 +305,9 @@ VanMailboxAnswer PeekVanAnswer(VanJob job)
         return a;
     const bool card = job == VanJob::Card;
     const QHash<QString, QString> stored = storedValues();
-    const auto value = [&stored](const char* name) { return stored.value(QString::fromLatin1(name).toLower()); };
+    const auto value = [&stored](const char* name) {
+        return VanAnswerField(kIcProgram, QString::fromLatin1(name), stored.value(QString::fromLatin1(name).toLower()));
+    };
     a.cmitNo = value(card ? "giSetVanCardCmitNo" : "giSetVanMoneyCmitNo");
     a.cmitDate = value(card ? "giSetVanCardCmitDate" : "giSetVanMoneyCmitDate");
     a.number = value(card ? "giSetVanCardNo" : "giSetVanMoneyNo");

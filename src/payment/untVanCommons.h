@@ -102,6 +102,19 @@ QByteArray StrToAnsiFixed(const QString& text);
 // Code page 949 bytes up to the first zero byte, as text trimmed of blanks at both ends.
 QString AnsiZToText(const QByteArray& bytes);
 
+// ---- Agents' answers ----
+// The one reader of every field of an agent's answer (KIS, KICC, SMARTRO, NiCE, FDK and the text
+// values of the IC program's mailbox): each control
+// code (U+0000 to U+001F, U+007F) and each lone UTF-16 surrogate becomes a blank, so that an
+// approval can be kept on both databases, shown and printed whatever the agent sent, and the text
+// is cut to `columns` display columns (by default more than any free field of the agents'
+// protocols; the slip's columns take their own widths where the block is copied into the slip;
+// a fixed-width record gives its field's width). Blanks stay (a fixed-width record keeps its
+// columns); a field that changed is logged with the agent's text, its control codes as \xNN.
+constexpr int kVanAnswerColumns = 128;
+QString VanAnswerField(const QString& agent, const QString& field, const QString& text,
+                       int columns = kVanAnswerColumns);
+
 // Applies the tax option to the VAT field of a block for the life of the guard: the field is
 // kept aside, set to 0 (option 0), to the full VAT (option 1) or half of it (option 2) of the
 // amount, and put back when the guard goes, whatever the adapter did.

@@ -240,7 +240,7 @@ QString ParseKiccReply(const QString& reply)
             const QString key = QLatin1String(k.key);
             const qsizetype at = part.indexOf(key);
             if (at >= 0)
-                *k.field = part.mid(at + key.size()).trimmed();
+                *k.field = VanAnswerField(kKiccAgent, key.chopped(1), part.mid(at + key.size())).trimmed();
         }
     }
     return gsKiccSuc;

@@ -96,9 +96,10 @@ void KisAgentClient::readOut(const QJsonObject& answer)
     const std::optional<int> n = platform::agentInt(rtn, -32768, 32767);
     outRtnNumeric = n.has_value();
     outRtn = n.value_or(-1);
-    outRtnText = rtn.isUndefined() ? QStringLiteral("없음") : rtn.toVariant().toString();
+    outRtnText = rtn.isUndefined() ? QStringLiteral("없음")
+                                   : VanAnswerField(kKisAgent, QStringLiteral("outRtn"), rtn.toVariant().toString());
     for (const auto& [name, member] : kOut)
-        this->*member = answer.value(QLatin1String(name)).toString();
+        this->*member = VanAnswerField(kKisAgent, QLatin1String(name), answer.value(QLatin1String(name)).toString());
 }
 
 VanCall KisAgentClient::exchange(const QString& method, QString& why)

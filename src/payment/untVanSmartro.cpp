@@ -95,7 +95,7 @@ QMap<int, QString> readFields(const QJsonObject& answer)
         bool ok = false;
         const int n = it.key().toInt(&ok);
         if (ok)
-            out.insert(n, it.value().toString());
+            out.insert(n, VanAnswerField(kSmartroAgent, it.key(), it.value().toString()));
     }
     return out;
 }

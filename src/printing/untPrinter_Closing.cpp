@@ -106,9 +106,12 @@ QString PrnCloseReportText(int mode)
     t += PrnLabelMoney(QStringLiteral("기 초 잔 액 : "), r.GcTemMnyInitGum) +
          PrnLabelMoney(QStringLiteral("중 간 입 금 : "), r.GcTemMnyDpsGum);
     t += PrnSepLine2();
+    // The stored lists hold names of the databases (card companies, partners, goods) in lines of
+    // 42 columns without line ends: they print with their control codes as blanks, whatever
+    // closing stored them.
     const auto list = [&](const QString& heading, const QString& body) {
         if (!body.isEmpty())
-            t += PrnLine(heading) + body + gsPrnCrLf + PrnSepLine();
+            t += PrnLine(heading) + StrPrintable(body) + gsPrnCrLf + PrnSepLine();
     };
     list(QStringLiteral("[ 카드판매내역 ]"), r.GsTemText1);
     list(QStringLiteral("[ 외상판매내역 ]"), r.GsTemText2);

@@ -128,8 +128,8 @@ QString references(const TPanChitCs& c)
     if (c.GoPctMoneyBillNo != 0)
         text +=
             PrnSepLine() + PrnLine(QStringLiteral("현 금 영 수 : ") + PrnDayPrefix(c.GsPctMoneyBillDate, c.GsPctDate) +
-                                   QString::number(c.GoPctMoneyBillNo) + QStringLiteral(" - ") + c.GsPctDanNo3.left(7) +
-                                   QStringLiteral("****"));
+                                   QString::number(c.GoPctMoneyBillNo) + QStringLiteral(" - ") +
+                                   StrPrintable(c.GsPctDanNo3.left(7)) + QStringLiteral("****"));
     return text;
 }
 

@@ -132,6 +132,23 @@ TEST_F(Mailbox, AnAnswerIsActedOnOnceAndMissingValuesKeepTheRequest)
     EXPECT_EQ(PollVanJob(VanJob::Card), 0);  // once only
 }
 
+// The IC program's answer is read as every agent's: a zero character (which neither database
+// keeps) or a printer command in a text becomes a blank, in the answer seen before it is taken too.
+TEST_F(Mailbox, AnAnswersTextsAreReadWithoutControlCodes)
+{
+    giSetVanCardHab = Currency(30000);
+    ASSERT_TRUE(WriteVanCardJob());
+    store(QStringLiteral("giSetVanCardCmitNo"), QStringLiteral("3001") + QChar(0) + QStringLiteral("2345"));
+    store(QStringLiteral("giSetVanCardComName"), QStringLiteral("신한") + QChar(0x1B) + QStringLiteral("p카드"));
+    store(QStringLiteral("giVanCardDanFlg"), QStringLiteral("1"));
+
+    EXPECT_EQ(PeekVanAnswer(VanJob::Card).cmitNo, QStringLiteral("3001 2345"));
+    EXPECT_EQ(PollVanJob(VanJob::Card), 1);
+    EXPECT_EQ(giSetVanCardCmitNo, QStringLiteral("3001 2345"));
+    EXPECT_EQ(giSetVanCardComName, QStringLiteral("신한 p카드"));
+    EXPECT_EQ(giSetVanCardHab, Currency(30000));
+}
+
 TEST_F(Mailbox, AFieldMissingFromTheStoreKeepsItsValue)
 {
     giSetVanSupyoHab = Currency(100000);

@@ -5,7 +5,8 @@
 //       calls until stdin closes. Every call is reported on stdout: "Create <ip> <port>",
 //       "Status", "MkTranId", "Init <command> <cert>", "Input <key>=<value>", "Execute",
 //       "Output <key>", "Term", "Destroy". The key=value arguments set output values over the
-//       approving defaults. Modes (they act on Execute; every other call answers 0):
+//       approving defaults ("\\0" in a value stands for U+0000). Modes (they act on Execute;
+//       every other call answers 0):
 //         approve       the run succeeds, reply code "0000"
 //         refuse        the run succeeds, reply code "8001" "한도초과"
 //         fail          the run answers -5, MSG_RET_STR "단말기 오류 "
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
         const QString arg = QString::fromUtf8(argv[i]);
         const qsizetype eq = arg.indexOf(u'=');
         if (eq > 0)
-            outputs.insert(arg.left(eq), arg.mid(eq + 1));
+            outputs.insert(arg.left(eq), arg.mid(eq + 1).replace(QStringLiteral("\\0"), QString(QChar(0))));
     }
 
     return peer::serve([&](const QJsonObject& request) {

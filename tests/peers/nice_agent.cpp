@@ -5,6 +5,8 @@
 //       stdin closes. Every request is reported on stdout as "auth <MsgType> <length>" or
 //       "ability <text>". Replies are built on the program's own record layouts. Modes:
 //         approve      reply code "0000" with the message type of the request (KakaoPay: "8042")
+//         dirty        as approve, but the approval number holds a control code (U+001F) and
+//                      the acquirer's name an ESC (a zero byte would end the reply)
 //         viacard      as approve, but a KakaoPay is answered as charged to a card ("1010")
 //         refuse       reply code "8001" "한도초과"
 //         packf        a reply whose PackType_001 is "F"
@@ -51,7 +53,10 @@ QString reply(const QString& type, const std::string& mode, const Refusal& own =
                  {QStringLiteral("PackType_001"), mode == "packf" ? QStringLiteral("F") : QStringLiteral("S")}};
     const bool refused = mode == "refuse" || !own.code.isEmpty();
     const QString code = !own.code.isEmpty() ? own.code : refused ? QStringLiteral("8001") : QStringLiteral("0000");
-    const QString message = !own.message.isEmpty() ? own.message : refused ? QStringLiteral("한도초과") : kAuthMessage;
+    const QString approval = mode == "dirty"
+                                 ? QStringLiteral("3001") + QChar(0x1F) + kAuthMessage.mid(4, 4) + kAuthMessage.mid(9)
+                                 : kAuthMessage;
+    const QString message = !own.message.isEmpty() ? own.message : refused ? QStringLiteral("한도초과") : approval;
     v.insert(QStringLiteral("RepCode_004"), code);
     v.insert(QStringLiteral("RepMsg_036"), message);
     v.insert(QStringLiteral("PrintMsg1_028"), refused ? QString() : QStringLiteral("정상승인"));
@@ -61,7 +66,9 @@ QString reply(const QString& type, const std::string& mode, const Refusal& own =
         v.insert(QStringLiteral("ShopNo_015"), QStringLiteral("701234567"));
         v.insert(QStringLiteral("IssName_020"), QStringLiteral("신한카드"));
         v.insert(QStringLiteral("Buycode_004"), QStringLiteral("0101"));
-        v.insert(QStringLiteral("BuyName_020"), QStringLiteral("신한"));
+        v.insert(QStringLiteral("BuyName_020"), mode == "dirty"
+                                                    ? QStringLiteral("신한") + QChar(0x1B) + QStringLiteral("p카드")
+                                                    : QStringLiteral("신한"));
         v.insert(QStringLiteral("AddInfo2_064"), QStringLiteral("KQ01281234567890123456"));
         return NiceReplyText(CreditAuthResBody(), v);
     }

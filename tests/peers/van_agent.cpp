@@ -12,7 +12,9 @@
 //       Modes (every kind):
 //         approve      approves; arg picks a variant: kis ZRP (ZeroPay answer to "EP", else
 //                      KakaoPay), kicc bare (no JSONP wrapper) or cp949 (body in code page
-//                      949), smartro M (KakaoPay method letter M, else C), pad the number keyed
+//                      949), smartro M (KakaoPay method letter M, else C), pad the number keyed;
+//                      kis, kicc and smartro dirty: the approval number holds U+0000, the
+//                      acquirer's name an ESC and the merchant number is 30 digits
 //         refuse       refuses (kicc: SUC 00, RS04 8035; kicc arg fail: SUC 99)
 //         delay <ms>   approves after ms
 //         silent       never answers
@@ -89,6 +91,11 @@ bool answer(const QByteArray& bytes)
 
 bool answerLine(const QJsonObject& o) { return answer(json(o) + '\n'); }
 
+// The "approve dirty" fields: what no database keeps, a printer command, a field too wide.
+const QString kDirtyAuthNo = QStringLiteral("3001") + QChar(0) + QStringLiteral("2345");
+const QString kDirtyName = QStringLiteral("신한") + QChar(0x1B) + QStringLiteral("p카드");
+const QString kLongMerchantNo = QString(30, u'7');
+
 // ---- KIS ----
 
 bool serveKis(const QJsonObject& request)
@@ -115,6 +122,11 @@ bool serveKis(const QJsonObject& request)
         out.insert(QStringLiteral("outAccepterName"), zero ? QStringLiteral("제로페이") : QStringLiteral("카카오페이"));
         out.insert(QStringLiteral("outPayMethod"), QStringLiteral("C1"));
         out.insert(QStringLiteral("outAddedPoint"), QStringLiteral("500"));
+    }
+    if (mode == "approve" && arg == "dirty") {
+        out.insert(QStringLiteral("outAuthNo"), kDirtyAuthNo);
+        out.insert(QStringLiteral("outAccepterName"), kDirtyName);
+        out.insert(QStringLiteral("outMerchantRegNo"), kLongMerchantNo);
     }
     if (mode == "refuse") {
         out.insert(QStringLiteral("outReplyCode"), QStringLiteral("8035"));
@@ -152,6 +164,7 @@ QJsonObject completion(const QJsonObject& request)
                 {QStringLiteral("fields"), QJsonObject{{QStringLiteral("17"), QStringLiteral("00")},
                                                        {QStringLiteral("25"), QString(42, u'0') + key}}}};
     }
+    const bool dirty = mode == "approve" && arg == "dirty";
     QString field20 = QStringLiteral("추가메시지");
     if (fields.value(QStringLiteral("10")).toString().startsWith(QStringLiteral("84023KAKAOREQ001"))) {
         // The first KakaoPay step: method letter at 12, the discount at 13..24, then the data.
@@ -161,16 +174,17 @@ QJsonObject completion(const QJsonObject& request)
     const QString reply = mode == "refuse" ? QStringLiteral("05") : mode == "nocode" ? QString() : QStringLiteral("00");
     return {{QStringLiteral("event"), QStringLiteral("OnTermComplete")},
             {QStringLiteral("fields"),
-             QJsonObject{{QStringLiteral("17"), reply},
-                         {QStringLiteral("18"), mode == "refuse" ? QStringLiteral("거절") : QStringLiteral("정상승인")},
-                         {QStringLiteral("3"), QStringLiteral("94101234****5678")},
-                         {QStringLiteral("8"), QStringLiteral(" 12345678 ")},
-                         {QStringLiteral("9"), QStringLiteral("261212")},
-                         {QStringLiteral("12"), QStringLiteral("M123")},
-                         {QStringLiteral("13"), QStringLiteral("T987")},
-                         {QStringLiteral("14"), QStringLiteral("0000신한카드")},
-                         {QStringLiteral("15"), QStringLiteral("0101카카오페이")},
-                         {QStringLiteral("20"), field20}}}};
+             QJsonObject{
+                 {QStringLiteral("17"), reply},
+                 {QStringLiteral("18"), mode == "refuse" ? QStringLiteral("거절") : QStringLiteral("정상승인")},
+                 {QStringLiteral("3"), QStringLiteral("94101234****5678")},
+                 {QStringLiteral("8"), dirty ? kDirtyAuthNo : QStringLiteral(" 12345678 ")},
+                 {QStringLiteral("9"), QStringLiteral("261212")},
+                 {QStringLiteral("12"), dirty ? kLongMerchantNo : QStringLiteral("M123")},
+                 {QStringLiteral("13"), QStringLiteral("T987")},
+                 {QStringLiteral("14"), QStringLiteral("0000신한카드")},
+                 {QStringLiteral("15"), QStringLiteral("0101") + (dirty ? kDirtyName : QStringLiteral("카카오페이"))},
+                 {QStringLiteral("20"), field20}}}};
 }
 
 bool serveSmartro(const QJsonObject& request)
@@ -269,9 +283,14 @@ void serveKicc(const QByteArray& head)
         body = "jsonp12345678983543344({SUC:'99',MSG:'오류'})";
     } else {
         const QString code = mode == "refuse" ? QStringLiteral("8035") : QStringLiteral("0000");
-        const QString fields = QStringLiteral("SUC:'00',MSG:'정상승인',RQ02:'T1234',RQ04:'01012345678',RS04:'") + code +
-                               QStringLiteral("',RS05:'026',RS07:'2612121030',RS09:'123456789',RS12:'신한카드',RS13:"
-                                              "'99887766',RS14:'신한',RS17:'감사합니다'");
+        QString fields = QStringLiteral("SUC:'00',MSG:'정상승인',RQ02:'T1234',RQ04:'01012345678',RS04:'") + code +
+                         QStringLiteral("',RS05:'026',RS07:'2612121030',RS09:'123456789',RS12:'신한카드',RS13:"
+                                        "'99887766',RS14:'신한',RS17:'감사합니다'");
+        if (mode == "approve" && arg == "dirty")
+            fields = QStringLiteral("SUC:'00',MSG:'정상승인',RQ02:'T1234',RQ04:'01012345678',RS04:'0000',RS05:'026',"
+                                    "RS07:'2612121030',RS09:'") +
+                     kDirtyAuthNo + QStringLiteral("',RS12:'신한카드',RS13:'") + kLongMerchantNo +
+                     QStringLiteral("',RS14:'") + kDirtyName + QStringLiteral("',RS17:'감사합니다'");
         const QString text =
             arg == "bare" ? fields : QStringLiteral("jsonp12345678983543344({") + fields + QStringLiteral("})");
         if (arg == "cp949") {

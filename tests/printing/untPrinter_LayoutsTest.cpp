@@ -3,6 +3,7 @@
 // with golden texts (tests/printing/golden), the rules around them checked one by one.
 
 #include "PrintTestSupport.h"
+#include "backoffice/untTerminate.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untSetup.h"
@@ -660,6 +661,9 @@ TEST_P(Layouts, CommandsInNamesAndMessagesPrintAsText)
     c.GsPctCdGubun1 = QStringLiteral("00");
     c.GsPctCdComName1 = QStringLiteral("한빛") + esc + QStringLiteral("@카드");
     c.GsPctCard1Msg2 = esc + QStringLiteral("i포인트\r\n적립");
+    c.GoPctMoneyBillNo = 3;  // the cash receipt's number as the customer gave it
+    c.GsPctMoneyBillDate = kToday;
+    c.GsPctDanNo3 = QStringLiteral("010") + esc + QStringLiteral("p456789");
     storeSale();
     loadSale(kToday, 142590);
     EXPECT_EQ(PanGodsCsBuf[1].GsPcgGdsName, drawerName);  // kept as received
@@ -675,8 +679,42 @@ TEST_P(Layouts, CommandsInNamesAndMessagesPrintAsText)
     }
     EXPECT_EQ(cuts, 1);  // the slip's own
     const QString text = escpos::render(r);
-    for (const QString& shown : {QStringLiteral("사과 p @P끝 ! 1kg"), QStringLiteral("생수   i 2L"),
-                                 QStringLiteral("한빛 @카드"), QStringLiteral("i포인트  적립")})
+    for (const QString& shown :
+         {QStringLiteral("사과 p @P끝 ! 1kg"), QStringLiteral("생수   i 2L"), QStringLiteral("한빛 @카드"),
+          QStringLiteral("i포인트  적립"), QStringLiteral("3 - 010 p45****")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+}
+
+// The closing report's three lists name card companies, partners and returned goods as the
+// databases hold them: a drawer or cut command in a name prints as text, the stored report too.
+TEST_P(Layouts, CommandsInClosingListsPrintAsText)
+{
+    const QString esc(QChar(0x1B));
+    setPosSetting(QStringLiteral("PosSalePrn5"), QStringLiteral("1"));  // the returned-goods list printed
+    ClearTemDataCs();
+    TTemDataCs& t = TemDataCsBuf;
+    today(t);
+    t.GcTemPsnKey = Currency(5);
+    t.GsTemText1 = CardTextOf({{{7, QStringLiteral("한빛") + esc + QStringLiteral("p카드")}, {1, layoutWon(8000)}}}, 1);
+    t.GsTemText2 = CreditLineOf(12, QStringLiteral("대한") + esc + QStringLiteral("i상사"), layoutWon(30000));
+    t.GsTemText3 = BanpumTextOf({{QStringLiteral("생수") + esc + QStringLiteral("p") + QChar(0x07) + QChar(0x19),
+                                  QStringLiteral("2L"), Currency(-1), layoutWon(-1000)}});
+    InsertTemDataCs();
+    ResetJournal();
+
+    PrintCloseReport(kToday, 1, 1);
+
+    const escpos::Result r = escpos::decode(captured());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString() << " at byte " << r.errorOffset;
+    int cuts = 0;
+    for (const escpos::Item& item : r.items) {
+        EXPECT_NE(item.kind, escpos::Item::Kind::Drawer);
+        cuts += item.kind == escpos::Item::Kind::Cut ? 1 : 0;
+    }
+    EXPECT_EQ(cuts, 1);  // the report's own
+    const QString text = escpos::render(r);
+    for (const QString& shown :
+         {QStringLiteral("007:한빛 p카드"), QStringLiteral("000012:대한 i상사"), QStringLiteral("생수 p   2L")})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
 }
 
