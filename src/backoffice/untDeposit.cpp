@@ -55,6 +55,11 @@ namespace {
 
 const QString kDepositTitle = QStringLiteral("중간입금");
 
+// The marker of a note that a deposit the cashier was told unconfirmed has been booked since by the
+// screen's timer or a start, which the cashier did not see: the next "확인" of the same cashier and
+// amount is that deposit. The note is keyed by the attempt's number negated (no attempt's).
+constexpr int kDepositBookedUntold = -3;
+
 // One attempt of a deposit, as it was built when the cashier pressed "확인".
 struct DepositRecord {
     qint64 attNo = 0;
@@ -137,6 +142,14 @@ std::vector<DepositRecord> keptRecords()
     return out;
 }
 
+// The note that the deposit was booked while the cashier did not see it.
+void insertUntoldNote(DepositRecord r)
+{
+    r.attNo = -r.attNo;
+    r.marker = kDepositBookedUntold;
+    insertIntent(r);
+}
+
 // The counter's side: the open deposit the cashier's list and closing count.
 void insertDepositRow(const DepositRecord& r)
 {
@@ -180,7 +193,7 @@ void insertJournalRow(const DepositRecord& r, bool online)
 // it on the counter's, the journal row and attempt row queued as the attempt's (the send finds it
 // on the main database by its number). `downgrade`: a failure before the main commit marks the
 // record as never having reached it.
-void writeRecord(const DepositRecord& r, bool downgrade)
+void writeRecord(const DepositRecord& r, bool downgrade, bool untold = false)
 {
     db::fault::Phase phase(QStringLiteral("deposit-write"));
     const Intent intent = depositIntent(r.attNo);
@@ -194,6 +207,8 @@ void writeRecord(const DepositRecord& r, bool downgrade)
                          r.wrtTime});
     insertDepositRow(r);
     DeleteIntent(intent);
+    if (untold)
+        insertUntoldNote(r);
     taken.disarm();
     CommitAgainstIntent(both, intent);
 }
@@ -218,17 +233,25 @@ AttemptOutcome outcomeOnMain(const DepositRecord& r)
     }
 }
 
-enum class Settled { Finished, Dropped, Waiting };
+enum class Settled { Finished, Dropped, Waiting, Untold };
 
 // A kept deposit taken as far as it can go now. One whose write never reached the main
 // database's commit was told failed: dropped. One whose outcome was not seen was told it will be
 // booked once: on the main database already, only the counter's side is written; absent, it is
 // written as the same attempt (offline into the queue, where the send looks it up by its number
-// again); while the main database cannot say, it waits.
-Settled settle(const DepositRecord& r) noexcept
+// again); while the main database cannot say, it waits. Booked other than by the cashier's press
+// (`byPress` false: the timer, a start), it leaves a note for the next press; a press takes a note
+// up (Finished) and the others leave it (Untold).
+Settled settle(const DepositRecord& r, bool byPress) noexcept
 {
     try {
         const Intent intent = depositIntent(r.attNo);
+        if (r.marker == kDepositBookedUntold) {
+            if (!byPress)
+                return Settled::Untold;
+            DeleteIntent(intent);
+            return Settled::Finished;
+        }
         if (r.marker < kSaleOutcomeUnknown) {
             DeleteIntent(intent);
             return Settled::Dropped;
@@ -238,7 +261,7 @@ Settled settle(const DepositRecord& r) noexcept
         case AttemptOutcome::Unknown:
             return Settled::Waiting;
         case AttemptOutcome::Absent:
-            writeRecord(r, false);
+            writeRecord(r, false, !byPress);
             return Settled::Finished;
         case AttemptOutcome::OnMain:
             break;
@@ -246,6 +269,8 @@ Settled settle(const DepositRecord& r) noexcept
         db::Transaction pos(goPosConn);
         insertDepositRow(r);
         DeleteIntent(intent);
+        if (!byPress)
+            insertUntoldNote(r);
         pos.commit();
         return Settled::Finished;
     } catch (const std::exception&) {
@@ -273,7 +298,7 @@ QString SaveDeposit(Currency amount)
     // An earlier press whose outcome was not seen comes first: for the same cashier and amount it
     // is this one (the cashier's second "확인" after a lost answer).
     for (const DepositRecord& earlier : keptRecords()) {
-        const Settled s = settle(earlier);
+        const Settled s = settle(earlier, true);
         if (!earlier.sameDeposit(r))
             continue;
         if (s == Settled::Waiting)
@@ -301,7 +326,7 @@ int SettleDeposits() noexcept
     try {
         int waiting = 0;
         for (const DepositRecord& r : keptRecords())
-            if (settle(r) == Settled::Waiting)
+            if (settle(r, false) == Settled::Waiting)
                 ++waiting;
         return waiting;
     } catch (const std::exception&) {

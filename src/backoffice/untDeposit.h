@@ -53,6 +53,7 @@ QString SaveDeposit(Currency amount);
 
 // The deposits left by a failed commit or an earlier run, taken as far as they can go: found on
 // the main database, only the counter's side is written; known absent, written as the same
-// attempt (offline into the queue); never having reached the main commit, dropped. Returns how
-// many still wait for the main database. Failures are logged.
+// attempt (offline into the queue); never having reached the main commit, dropped. One booked here
+// leaves a note, so that the cashier's next "확인" of the same amount is told it was booked rather
+// than booking it again. Returns how many still wait for the main database. Failures are logged.
 int SettleDeposits() noexcept;

@@ -741,6 +741,8 @@ bool SaleMayChange()
     return false;
 }
 
+void ResetSettleTimer() { timerTicks = 0; }
+
 void SettleOnTimer() noexcept
 {
     if (giPayBusy != 0 || giDbOnLine != 1)

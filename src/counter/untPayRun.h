@@ -123,6 +123,9 @@ bool SaleMayChange();
 // The screen's timer, while online and no payment runs: a frozen sale on the screen is asked for
 // at the main database again, and every so many ticks the parked sales are settled.
 void SettleOnTimer() noexcept;
+// The timer's count of ticks back to 0, as a new process starts it (for tests that play several
+// runs of the program in one process).
+void ResetSettleTimer();
 // The pending row a resume at start left unfinished (its write began and it is not the sale on
 // the screen) settled as a parked sale is; run by SettleOnTimer every so many ticks. True when
 // settled.

@@ -693,7 +693,7 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
     using closingtest::CommitOf;
     using db::fault::Action;
     goOnline();
-    enum class Next { SecondPress, Restart, OfflineSecondPress, OfflineRestart };
+    enum class Next { SecondPress, Restart, OfflineSecondPress, OfflineRestart, TimerSecondPress };
     const struct {
         const char* name;
         Action fault;
@@ -705,6 +705,8 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
         {"landed, restart", Action::UnknownOutcome, Next::Restart},
         {"landed, offline second press", Action::UnknownOutcome, Next::OfflineSecondPress},
         {"landed, offline restart", Action::UnknownOutcome, Next::OfflineRestart},
+        {"landed, the timer, second press", Action::UnknownOutcome, Next::TimerSecondPress},
+        {"lost, the timer, second press", Action::UnknownLost, Next::TimerSecondPress},
         {"lost, second press", Action::UnknownLost, Next::SecondPress},
         {"lost, restart", Action::UnknownLost, Next::Restart},
         {"lost, offline second press", Action::UnknownLost, Next::OfflineSecondPress},
@@ -736,7 +738,10 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
         const bool offline = c.next == Next::OfflineSecondPress || c.next == Next::OfflineRestart;
         if (offline)
             goOffline();
-        if (c.next == Next::SecondPress || c.next == Next::OfflineSecondPress)
+        if (c.next == Next::TimerSecondPress) {
+            EXPECT_EQ(SettleDeposits(), 0);  // booked while the cashier looks away
+        }
+        if (c.next == Next::SecondPress || c.next == Next::OfflineSecondPress || c.next == Next::TimerSecondPress)
             EXPECT_FALSE(SaveDeposit(Currency(50000)).isEmpty());  // told it was the earlier one
         else
             EXPECT_EQ(SettleDeposits(), 0);
@@ -763,7 +768,7 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
         EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs")), 1);
         EXPECT_EQ(count(goPosConn, QStringLiteral("PosLogs")), 0);
         EXPECT_EQ(count(goPosConn, QStringLiteral("PanAttempt")), 0);
-        EXPECT_EQ(count(goPosConn, QStringLiteral("DepAddCs")), 0);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("DepAddCs"), QStringLiteral("DadAttNo > 0")), 0);
         EXPECT_EQ(count(goPosConn, QStringLiteral("AtqRowCs")), 0);
         CalcTemData();
         EXPECT_EQ(TemDataCsBuf2.GcTemMnyDpsGum, Currency(50000));

@@ -284,6 +284,7 @@ private:
         ResetSaleState();
         ResetJournal();
         ForgetReturnedSales();
+        ResetSettleTimer();
         gCash = CashContext{};
         giPayBusy = 0;
         gsPayWatDate.clear();
@@ -2395,7 +2396,9 @@ private:
             QStringLiteral("SELECT COUNT(*) FROM PanMoneyCs WHERE PmoYear = 0 AND PmoMon = 0 AND PmoDay = 0"));
         if (receipts > 0)
             breaks(kUnsettled, QStringLiteral("%1 unfinished cash receipts are left in the journal").arg(receipts));
-        if (const int deposits = countRows(goPosConn, QStringLiteral("SELECT COUNT(*) FROM DepAddCs")); deposits > 0)
+        if (const int deposits =
+                countRows(goPosConn, QStringLiteral("SELECT COUNT(*) FROM DepAddCs WHERE DadAttNo > 0"));
+            deposits > 0)
             breaks(kUnsettled, QStringLiteral("%1 unfinished deposits are left on the counter").arg(deposits));
         const struct {
             const char* table;
