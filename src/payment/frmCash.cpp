@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vk = platform::ui::vk;
@@ -217,12 +218,29 @@ void ShowCashFrm()
 void TCashFrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        placeBesideTheGoods();
     if (event->spontaneous() || guarded(this, [this] { FormShow(); }))
         return;
     // An error while opening (told by the boundary): the window closes rather than stay half
     // filled; the sale and what was kept of its payment stay as they are.
     Timer1->stop();
     QTimer::singleShot(0, this, [this] { QDialog::reject(); });
+}
+
+void TCashFrm::placeBesideTheGoods()
+{
+    // At the right edge of the window that opened it, over its totals and customer, so that the
+    // goods being paid for (the sales screen's grid, on its left) stay in sight.
+    const QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!opener || !opener->isVisible())
+        return;
+    const QRect area = opener->geometry();
+    const QSize frame = frameGeometry().size();
+    const QPoint offset = pos() - frameGeometry().topLeft();  // the window frame's left and top
+    move(QPoint(std::max(area.left(), area.right() + 1 - frame.width()),
+                std::max(area.top(), area.top() + (area.height() - frame.height()) / 2)) +
+         offset);
 }
 
 void TCashFrm::changeEvent(QEvent* event)

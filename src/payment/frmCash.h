@@ -63,6 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Placed where the goods being paid for stay in sight.
+    void placeBesideTheGoods();
     void fieldEntered(QLineEdit* field);
     // false when the field's text was refused (the field keeps the focus).
     bool fieldLeft(QLineEdit* field);

@@ -222,6 +222,31 @@ TEST_P(PayingScreen, ASalePaidInCashFromSpaceEndsOnTheClearedScreen)
     EXPECT_EQ(giPayBusy, 0);
 }
 
+// At 1024x768 the payment window leaves every column of the goods being paid for in sight, from
+// the code to the amount.
+TEST_P(PayingScreen, ThePaymentWindowLeavesTheGoodsInSightAt1024x768)
+{
+    screen->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }, testsupport::kEventWaitMs));
+    insertGoods(11, u"8801234567893"_s, 1500);
+    scan(u"8801234567893"_s);
+    QRect window, goods;
+    script->onNextDialog([&](QDialog& d) {
+        QApplication::processEvents();
+        window = d.frameGeometry();
+        const QTableView* grid = screen->vaSpread1;
+        const QPoint origin = grid->viewport()->mapToGlobal(QPoint(0, 0));
+        const int amountRight = grid->columnViewportPosition(5) + grid->columnWidth(5);
+        goods = QRect(origin, QSize(amountRight, grid->viewport()->height()));
+        d.reject();
+    });
+    type(u" "_s);
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_FALSE(window.intersects(goods))
+        << "window " << window.x() << "+" << window.width() << ", goods to " << goods.right();
+    EXPECT_TRUE(QRect(screen->geometry()).contains(window));
+}
+
 // The customer display through a sale: the totals during it, the payment panel with the money
 // received and the change while the payment window is open, and the sale's totals again once it
 // is paid, with no panel left over for the next customer.
