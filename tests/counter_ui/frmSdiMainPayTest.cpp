@@ -694,6 +694,30 @@ TEST_P(PayingScreen, AFrozenSaleRefusesEveryChangingKeyUntilItIsFinishedAsWritte
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
 }
 
+// A frozen sale the timer finishes as written while the entry stood on another line than the first:
+// the entry goes back to line 1 and the grid's current cell and frame with it, none left behind.
+TEST_P(PayingScreen, ASaleTheTimerFinishesAsWrittenTakesTheFrameBackToLineOne)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 2500);
+    scan(u"8801234567893"_s);
+    scan(u"8801234567894"_s);
+    payWithTheAnswerLost();
+    ASSERT_EQ(CountSaleLines(), 2);
+    key(Qt::Key_Up);
+    ASSERT_TRUE(screen->gridModel()->cellFramed(2, 1));
+    SettleOnTimer();
+    ASSERT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(giCurLine, 1);
+    EXPECT_EQ(screen->vaSpread1->currentIndex().row(), 0);
+    QStringList framed;
+    for (int line = 1; line <= 3; ++line)
+        for (int col = 1; col <= SaleGridModel::ColCount; ++col)
+            if (screen->gridModel()->cellFramed(line, col))
+                framed << u"%1:%2"_s.arg(line).arg(col);
+    EXPECT_EQ(framed, QStringList{u"1:1"_s});
+}
+
 // While the main database cannot say whether a sale's payment landed, the sales screen takes only
 // the keys that change nothing of the sale: every other key, button, command of the entry line and
 // key of a line field is refused with one message and leaves the lines, the total, the customer,
