@@ -42,6 +42,9 @@ QPushButton* cstGodsButton(QWidget* parent, const QString& caption, const QStrin
     b->setObjectName(name);
     b->setAutoDefault(false);
     b->setMinimumHeight(34);
+    // As narrow as its caption needs (a style makes a button at least 80 pixels wide): the
+    // window's twelve buttons of the bottom row fit a 1024-pixel screen.
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 16);
     platform::ui::clickOnEnter(b);
     return b;
 }

@@ -62,8 +62,6 @@ TPassWordFrm::TPassWordFrm(QWidget* parent)
     setModal(true);
     KibPassTxt->setObjectName(QStringLiteral("KibPassTxt"));
     KibPassTxt->setEchoMode(QLineEdit::Password);
-    // "*" for every character, whatever the platform's own mask character is.
-    KibPassTxt->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(KibEnterBtn);
     buttons->addWidget(KibExitBtn);
@@ -96,6 +94,9 @@ void TPassWordFrm::changeEvent(QEvent* event)
 
 void TPassWordFrm::FormShow()
 {
+    // "*" for every character, whatever the platform's own mask character is; set once the window
+    // is shown, since polishing it under the deposit window's style sheet resets the character.
+    KibPassTxt->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     activated_ = false;
     gsPassWordText.clear();
     typed_.clear();

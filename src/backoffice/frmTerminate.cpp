@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,8 +211,8 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
         g->SetColWidth(c, g->fontMetrics().horizontalAdvance(kWidestDateTime) + 16);
     g->SetLock(true);
     SetPickerSelColor(g);
-    // The list has no keys of the window's own: Enter, Esc or a double click on it leave the
-    // window open; "종료" closes it.
+    // The list has no keys of the window's own: Enter or a double click on it leave the window
+    // open; "종료" or Esc (from any control, keyPressEvent) closes it.
     setButtonsOnly(true);
 
     // Initial cash.
@@ -282,12 +283,12 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
     connect(KibSetsBtn, &QPushButton::clicked, this, guard(this, &TTerminateFrm::KibSetsBtnClick));
     g->installEventFilter(this);
     // By keys: Tab from the list reaches the button bar first ("초기잔액", then "정산하기"), then the
-    // top bar; Enter presses the button with the focus, which is drawn framed and yellow.
+    // top bar; Enter presses the button with the focus, which is drawn framed and yellow (as in
+    // every list window).
     QWidget* const order[] = {g,          KibInitGumBtn, KibDepositBtn,   KibCoinBtn, KibPrintBtn,
                               KibSetsBtn, KibViewBtn,    DateTimePicker1, KibExitBtn};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    setStyleSheet(QStringLiteral("QPushButton:focus { border: 3px solid #0000C0; background-color: #FFFFC0; }"));
 }
 
 bool TTerminateFrm::eventFilter(QObject* watched, QEvent* event)
@@ -295,6 +296,24 @@ bool TTerminateFrm::eventFilter(QObject* watched, QEvent* event)
     if (watched == grid() && event->type() == QEvent::FocusIn)
         HidePanels();
     return platform::LookupDialog::eventFilter(watched, event);
+}
+
+void TTerminateFrm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier || isLoading()) {
+        platform::LookupDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (depositRunning_ || initRunning_ || askOpen_)
+        return;
+    for (QFrame* panel : {KibInitPnl, KibCoinSetPnl, KibPrtSetPnl})
+        if (panel->isVisible() && panel->isAncestorOf(focusWidget())) {
+            panel->hide();
+            grid()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    KibExitBtn->click();
 }
 
 void TTerminateFrm::showEvent(QShowEvent* event)

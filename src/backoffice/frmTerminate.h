@@ -15,6 +15,7 @@ class QCheckBox;
 class QDateEdit;
 class QEvent;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -107,6 +108,9 @@ protected:
     void done(int result) override;
     // Entering the grid hides the side panels.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc closes the window from whatever has the focus (the list, a button, the date); inside an
+    // open side panel it closes that panel first.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     platform::ui::EntryChain* initChain_;

@@ -23,12 +23,12 @@ const char16_t* const Headers[SaleGridModel::ColCount] = {u"바코드", u"상품
                                                           u"금액",   u"할인",   u"비고", u"기타"};
 
 // The widest text each column must show whole: a 13-digit barcode, quantities to -9,999, unit
-// prices of seven digits and line amounts of eight with their commas (a line's amount is at most
-// 99,999,999 won; negative on a return), the
-// discount mark and the line's marks. The size (규격) shows a short text; 기타 is never written
-// and keeps the width of its header. The goods name takes what the others leave.
+// prices of seven digits and line amounts of eleven with their commas (a line's amount is at most
+// 9,999 pieces at 9,999,999 won; negative on a return), the discount mark and the line's marks.
+// The size (규격) shows a short text; 기타 is never written and keeps the width of its header. The
+// goods name takes what the others leave.
 const char16_t* const WidestTexts[SaleGridModel::ColCount] = {
-    u"8888888888888", u"", u"500ml", u"-9,999", u"9,999,999", u"-99,999,999", u"할인", u"ZMX", u"",
+    u"8888888888888", u"", u"500ml", u"-9,999", u"9,999,999", u"-99,999,999,999", u"할인", u"ZMX", u"",
 };
 constexpr std::size_t NameColumn = 1;
 constexpr std::size_t SpecColumn = 2;

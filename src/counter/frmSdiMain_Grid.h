@@ -51,7 +51,7 @@ private:
 // The columns' widths in pixels for a grid whose cells are `available` pixels wide, for cells
 // that keep `textMargin` pixels free on either side of their text. The numbers and codes come
 // first and always whole: every column but the goods name is as wide as the widest text it shows
-// (a 13-digit barcode, -9,999, 9,999,999 and -9,999,999 with their commas, 할인, the marks, a
+// (a 13-digit barcode, -9,999, 9,999,999 and -99,999,999,999 with their commas, 할인, the marks, a
 // short size) or its header, whichever is wider; the goods name takes the rest. Where
 // that leaves the name less than eight characters, 기타 (never written) shrinks to one average
 // character and then 규격 to its header. The name never gets less than four average characters:

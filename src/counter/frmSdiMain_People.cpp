@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSizePolicy>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -115,6 +116,10 @@ void TSdiMainFrm::buildPeopleArea(QWidget* central, QVBoxLayout* right)
     KibCstCompTxt = peopleField(central, QStringLiteral("KibCstCompTxt"), false);
     KibTrsNoTxt = peopleField(central, QStringLiteral("KibTrsNoTxt"), true);
     KibTrsNameTxt = peopleField(central, QStringLiteral("KibTrsNameTxt"), false);
+    // A customer's name of three syllables shows whole beside "?" on the smallest screen: the box
+    // is never narrower than that name, its frame and the line edit's two free pixels a side.
+    KibCstNameTxt->setMinimumWidth(KibCstNameTxt->fontMetrics().horizontalAdvance(QStringLiteral("가나다")) +
+                                   2 * KibCstNameTxt->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 6);
     const auto helpButton = [central](const QString& name) {
         auto* b = new QPushButton(QStringLiteral("?"), central);
         b->setObjectName(name);

@@ -107,8 +107,9 @@ void showFinishedSale(const TPanChitCs& h = PanChitCsBuf)
     giCdpClearOnce = 1;
     callHook(gSdiScreenHooks.showTotals, CurToMoneyStr(0, hab), QString(), CurToMoneyStr(0, recv),
              CurToMoneyStr(0, send));
-    FocusSaleGrid();
+    // Line 1 before the entry opens again: it takes the grid's current cell and frame with it.
     giCurLine = 1;
+    FocusSaleGrid();
 }
 
 // The steps after a sale was written: each runs whatever the one before did; a failure is

@@ -10,6 +10,7 @@
 #include "payment/untCoinOut.h"
 #include "payment/untVanCommons.h"
 #include "platform/CaughtError.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vk = platform::ui::vk;
@@ -51,6 +53,7 @@ TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("CashFrm"));
     setWindowTitle(QStringLiteral("계산하기"));
     setModal(true);
+    platform::ui::frameFocusedButtons(this);
 
     auto label = [this](const char* name, const QString& text = {}) {
         auto* l = new QLabel(text, this);
@@ -104,6 +107,7 @@ TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
     KibExitBtn->setObjectName(QStringLiteral("KibExitBtn"));
     KibExitBtn->setAutoDefault(false);
     KibWriteBtn->installEventFilter(this);
+    KibExitBtn->installEventFilter(this);
 
     CardTitle1Lbl = label("CardTitle1Lbl", QStringLiteral("카드승인1"));
     CardTitle2Lbl = label("CardTitle2Lbl", QStringLiteral("카드승인2"));
@@ -214,12 +218,29 @@ void ShowCashFrm()
 void TCashFrm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        placeBesideTheGoods();
     if (event->spontaneous() || guarded(this, [this] { FormShow(); }))
         return;
     // An error while opening (told by the boundary): the window closes rather than stay half
     // filled; the sale and what was kept of its payment stay as they are.
     Timer1->stop();
     QTimer::singleShot(0, this, [this] { QDialog::reject(); });
+}
+
+void TCashFrm::placeBesideTheGoods()
+{
+    // At the right edge of the window that opened it, over its totals and customer, so that the
+    // goods being paid for (the sales screen's grid, on its left) stay in sight.
+    const QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!opener || !opener->isVisible())
+        return;
+    const QRect area = opener->geometry();
+    const QSize frame = frameGeometry().size();
+    const QPoint offset = pos() - frameGeometry().topLeft();  // the window frame's left and top
+    move(QPoint(std::max(area.left(), area.right() + 1 - frame.width()),
+                std::max(area.top(), area.top() + (area.height() - frame.height()) / 2)) +
+         offset);
 }
 
 void TCashFrm::changeEvent(QEvent* event)
@@ -400,6 +421,9 @@ void TCashFrm::focusIfEnabled(QWidget* w)
 bool TCashFrm::eventFilter(QObject* watched, QEvent* event)
 {
     auto* field = qobject_cast<QLineEdit*>(watched);
+    if ((watched == KibWriteBtn || watched == KibExitBtn) && event->type() == QEvent::KeyPress &&
+        amountTypedOnButton(static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == KibWriteBtn) {
         // The window coming back to the front (after a message box) is no new entering: a message
         // of the entering is never told again and again. A frozen payment computes nothing.
@@ -451,6 +475,25 @@ bool TCashFrm::typedKey(QLineEdit* field, QKeyEvent* event)
         field->setCursorPosition(static_cast<int>(field->text().size()));
     }
     return true;  // every other character is dropped
+}
+
+bool TCashFrm::amountTypedOnButton(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.size() != 1 || !(text.at(0).isDigit() || text.at(0) == u'-') ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (!KibRecvTxt->isEnabled() || gCash.frozen || tenderJobRunning() || writeGuard_)
+        return false;
+    // The amount the customer hands over, typed while "기록" or "취소" has the focus (after Esc,
+    // or after a card was declined): it starts the received amount afresh, as typing into that
+    // field does, and is never dropped.
+    KibRecvTxt->setFocus(Qt::OtherFocusReason);
+    if (focusWidget() != KibRecvTxt)
+        return false;
+    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), text, event->isAutoRepeat());
+    QApplication::sendEvent(KibRecvTxt, &typed);
+    return true;
 }
 
 void TCashFrm::fieldEntered(QLineEdit* field)

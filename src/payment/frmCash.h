@@ -63,6 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Placed where the goods being paid for stay in sight.
+    void placeBesideTheGoods();
     void fieldEntered(QLineEdit* field);
     // false when the field's text was refused (the field keeps the focus).
     bool fieldLeft(QLineEdit* field);
@@ -71,6 +73,8 @@ private:
     CashField tenderOf(const QLineEdit* field) const;
     void tenderKey(QWidget* from, int& key);
     bool typedKey(QLineEdit* field, QKeyEvent* event);
+    // A digit or "-" typed on "기록" or "취소" goes into the received amount (true when it went).
+    bool amountTypedOnButton(QKeyEvent* event);
     void focusIfEnabled(QWidget* w);
     void toggleCheck(QCheckBox* box, const char* checkedColor);
     bool isCard(const QWidget* w) const;

@@ -17,12 +17,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 using closingtest::ClosingDb;
@@ -154,6 +157,27 @@ TEST_P(ClosingWindows, DepositByKeysWithAndWithoutPassword)
 // Esc closes the deposit window as always; over an amount typed and not recorded (in the field,
 // or on "확인" after Enter) it says so first. With nothing typed, or after "확인" recorded, it
 // closes without a word.
+// The button Enter would press is drawn framed, though the window, not Tab, moved the focus there.
+TEST_P(ClosingWindows, TheDepositWindowsFocusedButtonIsFramed)
+{
+    TDepositFrm form;
+    ModalScript script;
+    QImage framed, plain;
+    QWidget* focused = nullptr;
+    script.onNextDialog([&](QDialog&) {
+        type(QStringLiteral("5"));
+        key(Qt::Key_Return);  // to "확인"
+        focused = QApplication::focusWidget();
+        framed = form.KibEnterBtn->grab().toImage();
+        form.KibTextTxt->setFocus(Qt::OtherFocusReason);
+        plain = form.KibEnterBtn->grab().toImage();
+        key(Qt::Key_Escape);
+    });
+    showModal(form);
+    EXPECT_EQ(focused, form.KibEnterBtn);
+    EXPECT_NE(framed, plain) << "the focus is not drawn";
+}
+
 TEST_P(ClosingWindows, DepositClosedOverAnUnrecordedAmountSaysSo)
 {
     TDepositFrm form;
@@ -285,24 +309,48 @@ TEST_P(ClosingWindows, CloseTheDayByKeys)
     EXPECT_TRUE(printed.contains(QStringLiteral("100,000원             2            200,000")));
 }
 
-// The list of the day's closings has no keys of the window's own: Enter or Esc on a row leave the
-// window open; "종료" closes it.
-TEST_P(ClosingWindows, EnterOrEscOnTheListKeepsTheWindowOpen)
+// The list of the day's closings has no keys of the window's own: Enter on a row leaves the window
+// open. Esc closes the window from whatever has the focus; in an open side panel it closes the
+// panel first.
+TEST_P(ClosingWindows, EnterOnTheListKeepsTheWindowOpenAndEscClosesIt)
 {
     TTerminateFrm form;
-    ModalScript script;
-    bool open = false;
-    script.onNextDialog([&](QDialog& d) {
-        form.grid()->SetActiveRow(1);
-        form.grid()->setFocus();
-        key(Qt::Key_Return);
-        key(Qt::Key_Escape);
-        open = d.isVisible();
-        press(form.KibExitBtn);
-    });
-    showModal(form);
-    EXPECT_TRUE(open);
-    EXPECT_EQ(script.dialogsClosedByScript(), 0);
+    const struct {
+        const char* name;
+        std::function<void()> focus;
+        int escapes;  // Esc presses before the window closes
+    } cases[] = {{"the list",
+                  [&] {
+                      form.grid()->SetActiveRow(1);
+                      form.grid()->setFocus();
+                      key(Qt::Key_Return);
+                  },
+                  1},
+                 {"a button", [&] { form.KibPrintBtn->setFocus(); }, 1},
+                 {"the date", [&] { form.DateTimePicker1->setFocus(); }, 1},
+                 {"the initial cash panel", [&] { press(form.KibInitGumBtn); }, 2},
+                 {"the print options panel",
+                  [&] {
+                      press(form.KibSetsBtn);
+                      form.KibPrtEntBtn->setFocus();
+                  },
+                  2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalScript script;
+        int escapes = 0;
+        script.onNextDialog([&](QDialog& d) {
+            c.focus();
+            while (d.isVisible() && escapes < 3) {
+                key(Qt::Key_Escape);
+                ++escapes;
+            }
+        });
+        showModal(form);
+        EXPECT_EQ(escapes, c.escapes);
+        EXPECT_EQ(script.dialogsClosedByScript(), 0);
+        EXPECT_FALSE(form.KibInitPnl->isVisible() || form.KibPrtSetPnl->isVisible());
+    }
 }
 
 // The preview as laid out: four figures a row in the order of the report, each caption button

@@ -178,6 +178,26 @@ TEST_F(CstGodsWindow, OfflineRefusesQueryAndReissue)
               texts({"* 고객전표조회는 온라인에서만 가능합니다 !", "* 고객전표출력은 온라인에서만 가능합니다 !"}));
 }
 
+// The window fits a 1024x768 screen with every button whole, "종료" too.
+TEST_F(CstGodsWindow, FitsTheScreenWithEveryButtonWhole)
+{
+    TCstGodsFrm form;
+    ModalScript script;
+    QSize size;
+    QStringList cut;
+    script.onNextDialog([&](QDialog& d) {
+        size = d.frameGeometry().size();
+        for (const QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isVisible() && !d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
+                cut << b->text();
+        d.close();
+    });
+    showModal(form);
+    EXPECT_LE(size.width(), 1024);
+    EXPECT_LE(size.height(), 768);
+    EXPECT_EQ(cut, QStringList());
+}
+
 TEST_F(CstGodsWindow, QueryOfTheSalesCustomerAndReissueFromAGoodsRow)
 {
     seedMain(*dbs_);

@@ -222,6 +222,31 @@ TEST_P(PayingScreen, ASalePaidInCashFromSpaceEndsOnTheClearedScreen)
     EXPECT_EQ(giPayBusy, 0);
 }
 
+// At 1024x768 the payment window leaves every column of the goods being paid for in sight, from
+// the code to the amount.
+TEST_P(PayingScreen, ThePaymentWindowLeavesTheGoodsInSightAt1024x768)
+{
+    screen->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }, testsupport::kEventWaitMs));
+    insertGoods(11, u"8801234567893"_s, 1500);
+    scan(u"8801234567893"_s);
+    QRect window, goods;
+    script->onNextDialog([&](QDialog& d) {
+        QApplication::processEvents();
+        window = d.frameGeometry();
+        const QTableView* grid = screen->vaSpread1;
+        const QPoint origin = grid->viewport()->mapToGlobal(QPoint(0, 0));
+        const int amountRight = grid->columnViewportPosition(5) + grid->columnWidth(5);
+        goods = QRect(origin, QSize(amountRight, grid->viewport()->height()));
+        d.reject();
+    });
+    type(u" "_s);
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_FALSE(window.intersects(goods))
+        << "window " << window.x() << "+" << window.width() << ", goods to " << goods.right();
+    EXPECT_TRUE(QRect(screen->geometry()).contains(window));
+}
+
 // The customer display through a sale: the totals during it, the payment panel with the money
 // received and the change while the payment window is open, and the sale's totals again once it
 // is paid, with no panel left over for the next customer.
@@ -667,6 +692,30 @@ TEST_P(PayingScreen, AFrozenSaleRefusesEveryChangingKeyUntilItIsFinishedAsWritte
     EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 1);
     EXPECT_EQ(countRows(goMainConn, u"PanGods"_s), 2);
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+}
+
+// A frozen sale the timer finishes as written while the entry stood on another line than the first:
+// the entry goes back to line 1 and the grid's current cell and frame with it, none left behind.
+TEST_P(PayingScreen, ASaleTheTimerFinishesAsWrittenTakesTheFrameBackToLineOne)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 2500);
+    scan(u"8801234567893"_s);
+    scan(u"8801234567894"_s);
+    payWithTheAnswerLost();
+    ASSERT_EQ(CountSaleLines(), 2);
+    key(Qt::Key_Up);
+    ASSERT_TRUE(screen->gridModel()->cellFramed(2, 1));
+    SettleOnTimer();
+    ASSERT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(giCurLine, 1);
+    EXPECT_EQ(screen->vaSpread1->currentIndex().row(), 0);
+    QStringList framed;
+    for (int line = 1; line <= 3; ++line)
+        for (int col = 1; col <= SaleGridModel::ColCount; ++col)
+            if (screen->gridModel()->cellFramed(line, col))
+                framed << u"%1:%2"_s.arg(line).arg(col);
+    EXPECT_EQ(framed, QStringList{u"1:1"_s});
 }
 
 // While the main database cannot say whether a sale's payment landed, the sales screen takes only

@@ -32,8 +32,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -264,6 +267,29 @@ TEST_P(PeopleScreen, MasterNamesAreShownWithoutControlCodes)
     EXPECT_EQ(screen->KibTrsNameTxt->text(), u"상  사"_s);
     EXPECT_EQ(screen->TrsInfoNameLbl->text(), u"상  사"_s);
     EXPECT_EQ(CstCodeBuf.GsCcdName, u"김\t고\x1b객"_s);
+}
+
+// At 1024x768 the name box beside "?" shows a customer's name of three syllables whole.
+TEST_P(PeopleScreen, ACustomersNameShowsWholeBesideTheLookUpButtonAt1024x768)
+{
+    screen->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }, testsupport::kEventWaitMs));
+    insertCustomer(7, u"홍길동"_s, 0);
+    QTest::mouseClick(screen->KibCstNoTxt, Qt::LeftButton);
+    type(u"7"_s);
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    const QLineEdit* box = screen->KibCstNameTxt;
+    ASSERT_EQ(box->text(), u"홍길동"_s);
+    // The room a line edit gives its text: its contents less its text margins and the two pixels
+    // it keeps free on either side.
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QRect contents =
+        box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).marginsRemoved(box->textMargins());
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), contents.width() - 4);
 }
 
 TEST_P(PeopleScreen, PartnerNumberAndLookUpButtons)

@@ -856,6 +856,37 @@ TEST_P(SalesScreen, EveryCodeAndAmountShowsWholeAt1024x768WithACustomer)
         EXPECT_EQ(grid->columnWidth(col), narrow[static_cast<std::size_t>(col)]) << "column " << col + 1;
 }
 
+// At 1024x768 the amount of a line of the most pieces shows whole, up to the dearest unit price
+// typed (nine and eleven digits with their commas).
+TEST_P(SalesScreen, TheAmountOfALineOfTheMostPiecesShowsWholeAt1024x768)
+{
+    screen->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }, testsupport::kEventWaitMs));
+    gEntryKeyActions.MoveLineUp = [] {
+        giCurLine = std::max(1, giCurLine - 1);
+        callHook(gSaleHooks.focus, SaleFocus::Grid);
+    };
+    const struct {
+        int price;
+        QString amount;
+    } cases[] = {{99999, u"999,890,001"_s}, {9999999, u"99,989,990,001"_s}};
+    int line = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount.toStdString());
+        ++line;
+        const QString code = u"88012345%1"_s.arg(line, 5, 10, QChar(u'0'));
+        insertGoods(200 + line, code, c.price, u"선물세트"_s);
+        scan(code);
+        key(Qt::Key_Up);
+        key(Qt::Key_Return);  // the line's quantity field
+        ASSERT_EQ(focused(), screen->KibSuTxt);
+        scan(u"9999"_s);
+        QApplication::processEvents();
+        ASSERT_EQ(cell(line, 6), c.amount);
+        EXPECT_EQ(cutCells(*screen->vaSpread1, line), QStringList());
+    }
+}
+
 // At 1024x768 the figures of a large sale show whole and take no width from the grid: an
 // eight-digit line amount (999 at 25,800), a ten-digit total, the received amount and the
 // change; and the customer box shows a member's card number, both telephones and the name apart

@@ -1,8 +1,9 @@
 // The counter on its own X display, with no window manager and no help from the driver: the real
 // program on a virtual display (Xvfb), worked by the display's own key events (xdotool) as a
 // keyboard would, the drive channel only watching. The logon, a scan, the work menu by Alt+J and by
-// Alt alone, the closing by keys to its report, a menu right after a message box, three codes typed
-// by a keyboard-wedge scanner 0.6 s apart across the merge prompt, and the end.
+// Alt alone, a payment whose cash is typed after Esc, the closing by keys to its report and Esc out
+// of it, a menu right after a message box, three codes typed by a keyboard-wedge scanner 0.6 s apart
+// across the merge prompt, and the end.
 
 #include "e2e/DemoShopTest.h"
 #include "e2e/ProgramDriver.h"
@@ -204,12 +205,27 @@ TEST_F(BareDisplayRoad, TheWholeDayByTheDisplaysOwnKeysWithoutAWindowManager)
     ASSERT_TRUE(menuOpensAndCloses(u"alt+j"_s, u"작업(&J)"_s)) << bareScreen(*p);
     ASSERT_TRUE(menuOpensAndCloses(u"alt"_s, u"파일(&F)"_s)) << bareScreen(*p);
 
-    // 3. Paid in cash by keys.
-    ASSERT_TRUE(payInCash()) << bareScreen(*p);
+    // 3. Paid in cash by keys: Esc on the amount received puts the focus on "기록"; the amount the
+    // customer hands over, typed there, is the cash received, and the sale is written with its change.
+    x.key(u"space"_s);
+    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s) && p->waitFocus(u"KibRecvTxt"_s)) << bareScreen(*p);
+    x.key(u"Escape"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibWriteBtn"_s)) << bareScreen(*p);
+    ASSERT_TRUE(x.xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"50000"_s}));
+    ASSERT_TRUE(p->waitFor([&] { return p->read(u"KibRecvTxt"_s) == u"50000"_s; }, testsupport::kEventWaitMs))
+        << bareScreen(*p);
+    ASSERT_TRUE(bareFocus(*p) == u"KibRecvTxt") << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibWriteBtn"_s)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
     ASSERT_EQ(barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s), 1);
+    EXPECT_EQ(barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0 AND PctRGum = 50000 "
+                                  u"AND PctCGum = 50000 - PctHab AND PctCGum > 0"_s),
+              1);
 
     // 4. The closing by keys: Alt+J, down to "마감 정산 작업"; Tab to "정산하기", Enter, Enter on the
-    // question: the closing is stored and its report printed; Tab to "종료", Enter.
+    // question: the closing is stored and its report printed; Esc closes the window.
     ASSERT_TRUE(menuCommand(u"alt+j"_s, u"작업(&J)"_s, u"마감 정산 작업"_s)) << bareScreen(*p);
     ASSERT_TRUE(p->waitModal(u"TTerminateFrm"_s)) << bareScreen(*p);
     ASSERT_TRUE(tabTo(u"Tab"_s, u"KibDepositBtn"_s, 12)) << bareScreen(*p);
@@ -223,9 +239,9 @@ TEST_F(BareDisplayRoad, TheWholeDayByTheDisplaysOwnKeysWithoutAWindowManager)
     ASSERT_TRUE(p->waitFor([&] { return p->modal() == u"TTerminateFrm" && shop->printedBytes() > printed; },
                            testsupport::kEventWaitMs))
         << bareScreen(*p);
-    // The list keeps Esc; Tab to "종료" and Enter close the window.
-    ASSERT_TRUE(tabTo(u"Tab"_s, u"KibExitBtn"_s, 12)) << bareScreen(*p);
-    x.key(u"Return"_s);
+    // Esc on the list, which has the focus after the closing, closes the window.
+    ASSERT_TRUE(p->waitFocus(u"vaSpread1"_s)) << bareScreen(*p);
+    x.key(u"Escape"_s);
     ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
 
     // 5. A message box answered by Enter, then a menu by its letter.

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -231,6 +232,52 @@ TEST_F(CashDialog, AfterACardApprovalOnlyTheWriteLeaves)
     EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("30012345"));
     ASSERT_FALSE(seen_.pendings.empty());
     EXPECT_EQ(seen_.pendings.front(), (std::vector<int>{1, 1, 0}));
+}
+
+// Where the focus rests on "기록" (after Esc on the received amount) or on "취소" (after a declined
+// card), that button is drawn framed, and the amount the customer hands over, typed there, becomes
+// the received amount: the sale is written with its change, never as exact cash.
+TEST_F(CashDialog, AnAmountTypedOnTheFramedButtonIsTheCashReceived)
+{
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;  // to the button
+        const char* button;
+    } cases[] = {{"Esc on the received amount", {Qt::Key_Escape}, "KibWriteBtn"},
+                 {"a declined card", {Qt::Key_F2, Qt::Key_Return}, "KibExitBtn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sale(12340);
+        seen_ = {};
+        gPaymentHooks.showCardFrm = [this] {
+            ++seen_.cardShown;
+            giCardOk = 0;
+        };
+        ModalScript script;
+        QString focusOn, focusAfterDigit;
+        QImage framed, plain;
+        script.onNextDialog([&](QDialog& d) {
+            for (const Qt::Key key : c.keys)
+                press(key);
+            focusOn = QApplication::focusWidget()->objectName();
+            auto* button = d.findChild<QPushButton*>(QString::fromLatin1(c.button));
+            framed = button->grab().toImage();
+            type(QStringLiteral("20000"));
+            focusAfterDigit = QApplication::focusWidget()->objectName();
+            plain = button->grab().toImage();
+            press(Qt::Key_Return);  // received: on to "기록"
+            press(Qt::Key_Return);  // "기록"
+        });
+        ShowCashFrm();
+        EXPECT_EQ(focusOn, QString::fromLatin1(c.button));
+        EXPECT_NE(framed, plain) << "the focus is not drawn";
+        EXPECT_EQ(focusAfterDigit, QStringLiteral("KibRecvTxt"));
+        EXPECT_EQ(giCashMode, 1);
+        EXPECT_EQ(seen_.writes, 1);
+        EXPECT_EQ(seen_.writtenRGum, Currency(20000));
+        EXPECT_EQ(seen_.writtenCGum, Currency(7660));
+        giCashMode = 0;
+    }
 }
 
 // A card job's wait lets the cashier's keys reach this window: until the card window has

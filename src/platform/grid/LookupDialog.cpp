@@ -1,5 +1,6 @@
 #include "platform/grid/LookupDialog.h"
 
+#include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Keys.h"
 
@@ -25,6 +26,7 @@ LookupDialog::LookupDialog(QWidget* parent)
     , loadingLabel_(new QLabel(loadingPanel_))
 {
     setModal(true);
+    ui::frameFocusedButtons(this);
     grid_->setObjectName(QStringLiteral("vaSpread1"));
     body_->addWidget(grid_, 1);
 

@@ -42,4 +42,12 @@ void setTextColor(QWidget* widget, const QColor& color)
 
 QColor textColor(const QWidget* widget) { return widget->palette().color(widget->foregroundRole()); }
 
+void frameFocusedButtons(QWidget* window)
+{
+    static const QString kFrame =
+        QStringLiteral("QPushButton:focus { border: 3px solid #0000C0; background-color: #FFFFC0; }");
+    if (!window->styleSheet().contains(kFrame))
+        window->setStyleSheet(window->styleSheet() + kFrame);
+}
+
 }  // namespace platform::ui

@@ -23,4 +23,9 @@ QColor backColor(const QWidget* widget);
 void setTextColor(QWidget* widget, const QColor& color);
 QColor textColor(const QWidget* widget);
 
+// The push button of the window that has the focus is drawn framed in blue on yellow, however the
+// focus came to it: a style draws its own focus mark only after Tab or a click, never after the
+// window moved the focus itself, and without a window manager nothing else shows it.
+void frameFocusedButtons(QWidget* window);
+
 }  // namespace platform::ui
