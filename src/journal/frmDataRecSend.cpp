@@ -5,12 +5,14 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 using platform::ui::guarded;
 
@@ -93,6 +95,17 @@ void TDataRecSendFrm::showEvent(QShowEvent* event)
     guarded(this, [this] { FormShow(); });
     // The work starts once the window is up, from the event loop of its modal showing.
     QTimer::singleShot(0, this, [this] { guarded(this, [this] { FormActivate(); }); });
+}
+
+void TDataRecSendFrm::setVisible(bool visible)
+{
+    QWidget* owner = visible && !isVisible() && parentWidget() == nullptr ? QApplication::activeWindow() : nullptr;
+    if (owner != nullptr && owner != this) {
+        winId();  // the window's handle, for its owner
+        windowHandle()->setTransientParent(owner->windowHandle());
+        adjustPosition(owner);
+    }
+    QDialog::setVisible(visible);
 }
 
 namespace {

@@ -38,6 +38,10 @@ public:
 
     // Esc and the close box do nothing while the work runs: the window closes by itself.
     void reject() override;
+    // The program makes the window once, without a parent (foundation/frmWindows keeps it until the
+    // program ends); each showing puts it over the window that shows it, the active one: owned
+    // by it (its transient parent) and centred on it.
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -214,6 +214,17 @@ std::optional<int> heldOnMain(const Queue<R>& q, const R& row)
     return db::fieldInt(v);
 }
 
+// The row as the cashier reads it: its day and number on the POS database ("2024-03-15 7").
+template <class R>
+QString queuedRowName(const Queue<R>& q, const R& row)
+{
+    return QStringLiteral("%1-%2-%3 %4")
+        .arg(intValue(row, q.key[0]))
+        .arg(intValue(row, q.key[1]), 2, 10, QChar(u'0'))
+        .arg(intValue(row, q.key[2]), 2, 10, QChar(u'0'))
+        .arg(intValue(row, q.number));
+}
+
 template <class R>
 void copyForMain(const Queue<R>& q)
 {
@@ -290,8 +301,8 @@ void requeue(const Queue<R>& q, const std::vector<Sent<R>>& batch)
 
 // Sends rows[first], rows[first + 1], ... in one main and one POS transaction: at most `limit`
 // rows, and past gSendBatch.sureRows no more once the main transaction has been open for
-// gSendBatch.millis. `reached`
-// counts the rows taken so far, also when a step fails. Each row is settled as if it were sent
+// gSendBatch.millis. `reached` counts the rows looked at so far (those sent and those left
+// queued), also when a step fails: the next batch starts after them. Each row is settled as if it were sent
 // alone: the POS transaction that commits before the main one marks every row inserted in flight
 // with its own number on main, so that after any stop each row is found on main, or not, by its
 // own identity.
@@ -308,15 +319,15 @@ void sendBatch(const Queue<R>& q, const std::vector<R>& rows, std::size_t first,
             open.elapsed() >= gSendBatch.millis)
             break;
         const R& row = rows[i];
-        reached = batch.size() + 1;
+        reached = i - first + 1;
         // Queued by an older version (no attempt): looked up by its own identity and content.
         if (const std::optional<int> there = heldOnMain(q, row)) {
             if (q.sameOnMain && !q.sameOnMain(row, *there)) {
                 qWarning().noquote() << QStringLiteral("%1: the queued row %2 is on the main database as %3 with "
                                                        "another content; left queued")
-                                            .arg(q.table)
-                                            .arg(intValue(row, q.number))
+                                            .arg(q.table, queuedRowName(q, row))
                                             .arg(*there);
+                noticesTold.push_back(QueuedAttemptDiffersText.arg(queuedRowName(q, row)));
                 continue;
             }
             // Already there (a write whose outcome the counter never saw): only the queued row
@@ -407,7 +418,7 @@ void sendTable(const Queue<R>& q)
                 if (limit == 1 || reached <= 1 || unknownOutcome(e))
                     throw;
                 platform::logCaughtError("sending a batch of queued rows; sending it row by row");
-                for (const std::size_t end = next + reached; next < end; ++next)
+                for (const std::size_t end = next + reached; next < end; next += reached)
                     sendBatch(q, rows, next, 1, reached);
             }
         }
@@ -725,15 +736,25 @@ int mainNoOfJournalSale(int year, int mon, int day, int chtNo)
     return MainChtNoOfJournalSale(year, mon, day, chtNo);
 }
 
+// A queued cash receipt that has not followed its sale (PmoSss3 0) while the sale itself is still
+// queued on the POS database (left there by the send: the main database holds another content
+// under its identity). Such a receipt stays queued with its sale, and goes once the sale has gone
+// and taken it along; the condition is on PanMoney's own columns.
+const QString kReceiptOfQueuedSale =
+    QStringLiteral("PmoSss3 = 0 AND EXISTS (SELECT 1 FROM PanChit S WHERE S.PctYear = PanMoney.PmoYear AND "
+                   "S.PctMon = PanMoney.PmoMon AND S.PctDay = PanMoney.PmoDay AND S.PctChtNo = PanMoney.PmoChtNo)");
+
 // A queued cash receipt whose sale reached the main database before it (sent by an earlier send,
 // or written there online) points at the sale under the number the main database holds it by,
 // found by the sale's attempt: the receipts queued together with their sale follow it in
-// dropSale, this one in one POS transaction before the receipts are sent.
+// dropSale, this one in one POS transaction before the receipts are sent. A receipt whose sale is
+// still queued is left as it is: the sale found on main by that identity is not its sale.
 void repointLaterReceipts()
 {
     const db::Recordset rs = goPosConn.query(
         QStringLiteral("SELECT PmoYear, PmoMon, PmoDay, PmoNo, PmoChtNo FROM PanMoney WHERE PmoDay > 0 AND PmoNo > 0 "
-                       "AND PmoChtNo > 0 AND PmoJunsong = 0 AND PmoSss3 = 0"));
+                       "AND PmoChtNo > 0 AND PmoJunsong = 0 AND PmoSss3 = 0 AND NOT (") +
+        kReceiptOfQueuedSale + u')');
     std::vector<QVariantList> moves;
     for (const QVariantList& row : rs.rows()) {
         const int chtNo = db::fieldInt(row.value(4));
@@ -1104,7 +1125,8 @@ void PanDataSend()
     Queue<TPanMoney> money = plainQueue<TPanMoney>(
         "PanMoney", "Pmo", "PmoJunsong", "PmoNo", "PmoDay > 0 AND PmoNo > 0", "PmoYear, PmoMon, PmoDay, PmoNo", kDayNo,
         kWritten + QStringList{QStringLiteral("CmitNo")}, PanMoneyRdBuf, PanMoneyWrBuf, [] { InsertPanMoney(0); });
-    money.queued += QStringLiteral(" AND ") + NotQueuedByAttempt(money.table);
+    money.queued += QStringLiteral(" AND ") + NotQueuedByAttempt(money.table) + QStringLiteral(" AND NOT (") +
+                    kReceiptOfQueuedSale + u')';
     money.cleared = {QStringLiteral("PmoSss3")};
     // A receipt is itself by its slip, counter, amount, card and approval.
     money.ownIdentity = {QStringLiteral("PmoYear"),   QStringLiteral("PmoMon"),    QStringLiteral("PmoDay"),

@@ -22,6 +22,10 @@
 // The rows of attempts written offline (the sale writer's, named in AtqRowCs) are not sent by
 // table: the queue of attempts (journal/untAttemptQueue.h) sends them attempt by attempt, after
 // the sales queued without an attempt.
+// A sale queued without an attempt that the main database holds under its identity with another
+// content stays queued, and so do its cash receipts that have not followed it (a receipt never
+// goes before its sale, nor to the other sale); the cashier is told its day and number
+// (QueuedAttemptDiffersText) at every send that finds it.
 // A queued closing is looked up on the main database by its own identity (counter, cashier,
 // write date and time: unique on its counter) before it is sent: found there under whatever
 // number, the queued row is only removed.
@@ -73,7 +77,8 @@ void PanDataSend();
 // both returns).
 inline constexpr int kDoubleReturnLogCode = 109;
 // What the last sends found that the cashier must be told (a sale refunded twice: a return made
-// offline of a sale another counter had returned), each once; the data exchange run shows them.
+// offline of a sale another counter had returned; a queued sale the main database holds with
+// another content, by its day and number), each once; the data exchange run shows them.
 QStringList TakeSendNotices();
 
 // Replaces the POS database's copies of the master tables by the main database's rows: 16

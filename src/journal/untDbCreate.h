@@ -49,7 +49,9 @@ struct TableDef {
     bool monthly = false;    // main database keeps name + YYMM copies
     bool temporary = false;  // created per connection at every start-up run
 
-    int listNo = 0;                      // place in the POS database's order of creation (1..62); 0: main only
+    // Place in the POS database's order of creation: 1 for the first POS table of DbCatalogue(), up
+    // to the number of the last, without a gap; 0: main only.
+    int listNo = 0;
     QStringList databaseCollation;       // text columns whose comparisons keep the database's own rule
     std::vector<TableIndexDef> indexes;  // look-up indexes beyond the keys
 

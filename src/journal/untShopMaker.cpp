@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -359,11 +360,9 @@ ShopFillCount FillDemoShop(db::Connection& c, bool mainDatabase, const QDate& to
                    {u"RegKey"}, n);
     // Customer points pay: every 1,000 points are 1,000 won in the payment window (F8).
     for (const auto& [key, value] : {std::pair{u"PosBnsMnySel", 1}, {u"PosBnsJumsu", 1000}, {u"PosBnsMoney", 1000}})
-        insertIfAbsent(c,
-                       ShopRow(QStringLiteral("KibRegistry"))
-                           .set(u"RegKey", QString::fromUtf16(key))
-                           .set(u"RegInt", value),
-                       {u"RegKey"}, n);
+        insertIfAbsent(
+            c, ShopRow(QStringLiteral("KibRegistry")).set(u"RegKey", QString::fromUtf16(key)).set(u"RegInt", value),
+            {u"RegKey"}, n);
 
     // Two bottles of banana milk for one price, all day, every day.
     insertIfAbsent(c,
@@ -583,22 +582,65 @@ bool WriteCounterSettings(const QString& mainConnectionText, const QString& posC
     return platform::SaveSettingValues(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"), entries);
 }
 
+bool CounterIsSetUp()
+{
+    const QStringList names = platform::settingNames(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"));
+    return names.contains(QStringLiteral("giSetPosNo")) || names.contains(QStringLiteral("gsSetMainDB"));
+}
+
 namespace {
 
 void usage(QTextStream& err)
 {
     err << "usage: korvane_shop (--data DIR | --main CONNTEXT --pos CONNTEXT) [--demo] [--goods N]\n"
-           "                    [--months YYMM-YYMM] [--pos-no N] [--printer PATH] [--no-settings]\n"
+           "                    [--months YYMM-YYMM] [--setup] [--pos-no N] [--printer PATH] [--no-settings]\n"
            "  --data DIR     SQLite databases DIR/main.db and DIR/pos.db (created when missing)\n"
            "  --main, --pos  connection texts: server=...;driver={SQLite|PostgreSQL};uid=...;pwd=...;database=...\n"
            "  --demo         fill the demo shop (a second run adds nothing)\n"
            "  --goods N      generate a catalogue of N goods with barcodes\n"
            "  --months A-B   create the monthly tables of months A to B (YYMM) on the main database\n"
+           "The counter's settings file is written only when the counter is not set up yet (no number\n"
+           "and no main database in it); a counter set up already keeps its number, card network,\n"
+           "connections and printer unless --setup is given:\n"
+           "  --setup        write the counter's settings anew, as on its first run\n"
            "  --pos-no N     counter number for the settings file (default 1)\n"
            "  --printer PATH the receipt printer's device (e.g. /dev/usb/lp0); without it the counter\n"
            "                 prints into receipt.prn of its data folder (DIR, else $KORVANE_DATA_DIR\n"
            "                 or ~/.local/share/korvane; see korvane_prncat); the drawer hangs on it\n"
            "  --no-settings  leave the counter's settings file alone\n";
+}
+
+// The settings the tool writes, section and name to value, to tell what a run changed.
+using SettingsSnapshot = std::map<std::pair<QString, QString>, QString>;
+
+SettingsSnapshot counterSettings()
+{
+    SettingsSnapshot out;
+    for (const QString& section : {QStringLiteral("KibPosSet"), QStringLiteral("Devices"), QStringLiteral("Agents")})
+        for (const platform::SettingEntry& e : platform::settingEntries(QStringLiteral("KibPanme"), section))
+            out[{section, e.first}] = e.second;
+    return out;
+}
+
+// One line naming every setting that differs, with its old and new value; connection texts and
+// the password only by name.
+QString settingsChanges(const SettingsSnapshot& before, const SettingsSnapshot& after)
+{
+    static const QStringList hidden = {QStringLiteral("gsSetMainDB"), QStringLiteral("gsSetPosDB"),
+                                       QStringLiteral("gsSetPWD")};
+    QStringList changes;
+    for (const auto& [key, value] : after) {
+        const auto old = before.find(key);
+        const bool had = old != before.end();
+        if (had && old->second == value)
+            continue;
+        const QString name = key.first == u"KibPosSet" ? key.second : key.first + u'/' + key.second;
+        if (hidden.contains(key.second))
+            changes << name + (had ? QStringLiteral(" (changed)") : QStringLiteral(" (new)"));
+        else
+            changes << name + u' ' + (had ? old->second : QStringLiteral("(none)")) + QStringLiteral(" -> ") + value;
+    }
+    return changes.isEmpty() ? QStringLiteral("nothing") : changes.join(QStringLiteral(", "));
 }
 
 bool parseMonth(const QString& yymm, int& year, int& mon)
@@ -628,7 +670,7 @@ void printReport(QTextStream& out, QTextStream& err, const QString& what, const 
 int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QString dataDir, mainText, posText, printer;
-    bool demo = false, settings = true;
+    bool demo = false, settings = true, setup = false, posNoGiven = false;
     int goods = 0, posNo = 1;
     int fromY = 0, fromM = 0, toY = 0, toM = 0;
     bool months = false;
@@ -640,6 +682,8 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
             demo = true;
         } else if (a == u"--no-settings") {
             settings = false;
+        } else if (a == u"--setup") {
+            setup = true;
         } else if (a == u"--help" || a == u"-h") {
             usage(out);
             return 0;
@@ -660,6 +704,7 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
         } else if (a == u"--pos-no") {
             posNo = args.at(++i).toInt(&ok);
             ok = ok && posNo >= 1;
+            posNoGiven = true;
         } else if (a == u"--months") {
             const QStringList range = args.at(++i).split(u'-');
             ok = range.size() == 2 && parseMonth(range[0], fromY, fromM) && parseMonth(range[1], toY, toM) &&
@@ -674,6 +719,21 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
             usage(err);
             return 2;
         }
+    }
+    if (setup && !settings) {
+        err << "korvane_shop: --setup and --no-settings exclude each other\n";
+        return 2;
+    }
+    // A counter set up already keeps its settings: a number or printer named for it without
+    // --setup is refused before anything is done, rather than half taken.
+    const bool keepSettings = settings && !setup && CounterIsSetUp();
+    if (keepSettings && (posNoGiven || !printer.isEmpty())) {
+        err << "korvane_shop: the counter is set up already (counter "
+            << platform::GetSettingValue(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"),
+                                         QStringLiteral("giSetPosNo"))
+            << " in " << platform::settingsFilePath(QStringLiteral("KibPanme"))
+            << "); --pos-no and --printer change its settings only with --setup\n";
+        return 2;
     }
     if (!dataDir.isEmpty()) {
         if (!mainText.isEmpty() || !posText.isEmpty()) {
@@ -738,7 +798,14 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     }
 
-    if (settings) {
+    const QString settingsPath = platform::settingsFilePath(QStringLiteral("KibPanme"));
+    if (keepSettings) {
+        out << "settings: " << settingsPath << " kept as they are (counter "
+            << platform::GetSettingValue(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"),
+                                         QStringLiteral("giSetPosNo"))
+            << ", set up earlier; --setup writes them anew)\n";
+    } else if (settings) {
+        const SettingsSnapshot before = counterSettings();
         // Without a printer device named, the counter prints into a capture file of its data
         // folder (tools/korvane_prncat lists it).
         const bool capture = printer.isEmpty();
@@ -746,12 +813,12 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
             printer = (dataDir.isEmpty() ? CounterDataFolder() : QFileInfo(dataDir).absoluteFilePath()) +
                       QStringLiteral("/receipt.prn");
         if (!WriteCounterSettings(mainText, posText, posNo, demo, printer, capture)) {
-            err << "korvane_shop: cannot write the settings file "
-                << platform::settingsFilePath(QStringLiteral("KibPanme")) << (capture ? " or the capture file " : "")
-                << (capture ? printer : QString()) << '\n';
+            err << "korvane_shop: cannot write the settings file " << settingsPath
+                << (capture ? " or the capture file " : "") << (capture ? printer : QString()) << '\n';
             return 1;
         }
-        out << "settings: " << platform::settingsFilePath(QStringLiteral("KibPanme")) << " (counter " << posNo << ")\n";
+        out << "settings: " << settingsPath << " (counter " << posNo << ")\n";
+        out << "settings changed: " << settingsChanges(before, counterSettings()) << '\n';
         if (capture)
             out << "receipt printer and cash drawer: capture file " << printer << " (list it with korvane_prncat)\n";
         else

@@ -93,12 +93,20 @@ QString CounterDataFolder();
 bool WriteCounterSettings(const QString& mainConnectionText, const QString& posConnectionText, int posNo,
                           bool demoLogOn, const QString& printerPath = {}, bool makeCapture = true);
 
+// Whether the counter's settings file names a counter already (its number or its main
+// database): a counter set up by an earlier run of the tool or by the setup dialog.
+bool CounterIsSetUp();
+
 // The tool's command line (arguments without the program name); returns the exit code.
+// The settings file is written only for a counter not set up yet (CounterIsSetUp) or with
+// --setup, and the run names every setting it changed; a later run keeps the counter's number,
+// card network, connections and printer, and refuses --pos-no or --printer without --setup.
 //   --data DIR            SQLite: DIR/main.db and DIR/pos.db (created when missing)
 //   --main TEXT --pos TEXT   connection texts of the two databases (SQLite or PostgreSQL)
 //   --demo                fill the demo shop
 //   --goods N             generate a catalogue of N goods
 //   --months YYMM-YYMM    create the monthly tables of that range on the main database
+//   --setup               write the settings anew on a counter set up already
 //   --pos-no N            counter number written to the settings (default 1)
 //   --printer PATH        the receipt printer's device; without it the counter prints into the
 //                         capture file receipt.prn of its data folder (DIR with --data, else

@@ -34,7 +34,7 @@ QString localText(const QString& path)
 
 }  // namespace
 
-Shop::Shop(const QString& mainText) : mainText_(mainText)
+Shop::Shop(const QString& mainText, const QStringList& toolArguments) : mainText_(mainText)
 {
     if (!dir_.isValid() || !scanner_.ok()) {
         error_ = QStringLiteral("no folder or no pseudo-terminal");
@@ -42,16 +42,11 @@ Shop::Shop(const QString& mainText) : mainText_(mainText)
     }
     if (mainText_.isEmpty())
         mainText_ = localText(dir_.path() + QStringLiteral("/main.db"));
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVANE_SETTINGS"), settingsFile());
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(KORVANE_SHOP_TOOL),
-               {QStringLiteral("--main"), mainText_, QStringLiteral("--pos"), posText(), QStringLiteral("--demo")});
-    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        error_ = QString::fromLocal8Bit(tool.readAllStandardError());
+    error_ = runTool(
+        QStringList{QStringLiteral("--main"), mainText_, QStringLiteral("--pos"), posText(), QStringLiteral("--demo")} +
+        toolArguments);
+    if (!error_.isEmpty())
         return;
-    }
     QFile(capture()).open(QIODevice::WriteOnly);
     ok_ = setSetting(QStringLiteral("LPT1"), capture(), QStringLiteral("Devices")) &&
           setSetting(QStringLiteral("COM3"), scanner_.slave(), QStringLiteral("Devices")) &&
@@ -61,6 +56,20 @@ Shop::Shop(const QString& mainText) : mainText_(mainText)
           setSetting(QStringLiteral("giSetScanPort"), QStringLiteral("3"));
     if (!ok_)
         error_ = QStringLiteral("the settings file could not be written");
+}
+
+QString Shop::runTool(const QStringList& arguments) const
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVANE_SETTINGS"), settingsFile());
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(KORVANE_SHOP_TOOL), arguments);
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(tool.readAllStandardError());
+        return said.isEmpty() ? QStringLiteral("the shop tool failed") : said;
+    }
+    return {};
 }
 
 QString Shop::posText() const { return localText(dir_.path() + QStringLiteral("/pos.db")); }
@@ -430,8 +439,7 @@ bool finishInCash(Program& p, const QString& receiptNumber)
     if (!p.waitFor([&] { return on("KibRecvTxt") || on("KibWriteBtn"); }, testsupport::kEventWaitMs))
         return false;
     if (on("KibRecvTxt")) {
-        const bool receiptKept =
-            !p.read(QStringLiteral("CashFrm/MnyCmitLbl")).value_or(QString()).trimmed().isEmpty();
+        const bool receiptKept = !p.read(QStringLiteral("CashFrm/MnyCmitLbl")).value_or(QString()).trimmed().isEmpty();
         if (!receiptNumber.isEmpty() && !receiptKept)
             p.key(QStringLiteral("F11"));  // "현금영수증 발행"
         p.key(QStringLiteral("Return"));   // to "기록"

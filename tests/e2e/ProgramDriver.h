@@ -29,8 +29,9 @@ namespace e2e {
 // A shop for one test: made by the shop tool with its demo content.
 class Shop {
 public:
-    // mainText: the main database (a PostgreSQL connection text, or empty for SQLite in the folder).
-    explicit Shop(const QString& mainText);
+    // mainText: the main database (a PostgreSQL connection text, or empty for SQLite in the folder);
+    // toolArguments: more for the tool's first run (e.g. the counter's number).
+    explicit Shop(const QString& mainText, const QStringList& toolArguments = {});
     bool ok() const { return ok_; }
     const QString& error() const { return error_; }
 
@@ -40,6 +41,10 @@ public:
     const QString& mainText() const { return mainText_; }
     QString posText() const;
     const testsupport::PtyPair& scanner() const { return scanner_; }
+
+    // Runs the shop tool with these arguments on this shop's settings file; its error output, or
+    // the empty text when it ran and succeeded.
+    QString runTool(const QStringList& arguments) const;
 
     // Writes a value into the counter's settings file (group KibPosSet unless named).
     bool setSetting(const QString& key, const QString& value, const QString& group = QStringLiteral("KibPosSet"));

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,29 @@ TEST_F(DataRecSend, ClosesWhenTheWorkEndsWithoutWaitingForTheTimer)
         EXPECT_FALSE(form.Timer1->isActive());
         EXPECT_EQ(messages.size(), menuReceive);
     }
+}
+
+// The program makes the window once, without a parent; each showing puts it over the window that
+// shows it (the sales screen): owned by it, centred on it, for as long as it is shown.
+TEST_F(DataRecSend, ShowsOwnedByAndCentredOnTheWindowThatOpensIt)
+{
+    QWidget owner;
+    owner.setGeometry(120, 90, 600, 420);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(platform::ui::waitUntil([&owner] { return owner.isActiveWindow(); }, testsupport::kEventWaitMs));
+    const QWindow* ownedBy = nullptr;
+    QPoint centre;
+    form.Steps.send = [&] {
+        ownedBy = form.windowHandle() ? form.windowHandle()->transientParent() : nullptr;
+        centre = form.frameGeometry().center();
+    };
+    EXPECT_EQ(show(), QDialog::Accepted);
+    EXPECT_EQ(ownedBy, owner.windowHandle());
+    EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 2)
+        << centre.x() << "," << centre.y() << " over " << owner.frameGeometry().center().x() << ","
+        << owner.frameGeometry().center().y();
+    EXPECT_EQ(form.parentWidget(), nullptr);  // the program's one window, kept until its end
 }
 
 TEST_F(DataRecSend, MenuReceiveOfflineDoesNothingAndCloses)

@@ -115,6 +115,22 @@ void addOtherCountersSale(int chtNo)
             {QStringLiteral("PctPosNo"), 2}});
 }
 
+// This counter's sale header chtNo of the day written at `time` (no lines), as it stands on c.
+void addCountersSale(db::Connection& c, int chtNo, const QString& time, int total)
+{
+    addRow(c, QStringLiteral("PanChit"),
+           {{QStringLiteral("PctYear"), kYear},
+            {QStringLiteral("PctMon"), kMon},
+            {QStringLiteral("PctDay"), kDay},
+            {QStringLiteral("PctDate"), kDate},
+            {QStringLiteral("PctChtNo"), chtNo},
+            {QStringLiteral("PctPosNo"), 1},
+            {QStringLiteral("PctPsnKey"), 7},
+            {QStringLiteral("PctWrtDate"), kDate},
+            {QStringLiteral("PctWrtTime"), time},
+            {QStringLiteral("PctHab"), total}});
+}
+
 // The attempt (this counter's number attNo) that wrote the slip chtNo: on the POS database as the
 // writer queues it offline beside the slip's rows, on the main database as it landed there.
 void addAttempt(db::Connection& c, int chtNo, AttemptNo attNo, const QString& digest, const QString& time,
@@ -610,6 +626,58 @@ TEST_P(Exchange, QueuedSaleOnMainWithOtherRowsStaysQueuedAndIsTold)
     EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt WHERE PatDigest = 'd-first'")), 1);
 }
 
+// A sale an older version queued (no attempt) that the main database holds with another content
+// under its identity stays queued with its cash receipt, and the cashier is told which slip; the
+// sales around it go once each, however the batches fall: each is inserted on main and removed
+// from the POS database once.
+TEST_P(Exchange, OlderSaleOnMainWithOtherContentStaysQueuedWithItsReceiptAndIsTold)
+{
+    for (const int rows : {1, 2, 50}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows a batch");
+        reset();
+        gSendBatch = {rows, 600000, 10};
+        for (int s = 1; s <= 4; ++s)
+            queueSale(s, Currency(0), 2, true, QStringLiteral("10:00:0%1").arg(s));
+        queueMoney(2, QStringLiteral("A2"));
+        queueMoney(3, QStringLiteral("A3"));
+        addCountersSale(goMainConn, 7, QStringLiteral("10:00:02"), 9000);
+        std::map<QString, int> statements;  // "INSERT INTO PanChit (" on main, "DELETE FROM PanChit " on POS
+        db::setFaultHook([&statements](const db::Connection& c, db::FaultStep step, const QString& sql) {
+            const bool main = c.isAliasOf(goMainConn);
+            const QString counted =
+                main ? QStringLiteral("INSERT INTO PanChit (") : QStringLiteral("DELETE FROM PanChit ");
+            if (step == db::FaultStep::Statement && sql.startsWith(counted))
+                ++statements[counted];
+        });
+        PanDataSend();
+        db::setFaultHook({});
+
+        EXPECT_EQ(TakeSendNotices(), QStringList{QueuedAttemptDiffersText.arg(QStringLiteral("2024-03-15 2"))});
+        EXPECT_EQ(statements[QStringLiteral("INSERT INTO PanChit (")], 3);
+        EXPECT_EQ(statements[QStringLiteral("DELETE FROM PanChit ")], 3);
+        for (const char* time : {"10:00:01", "10:00:02", "10:00:03", "10:00:04"})
+            EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctWrtTime = ?"),
+                            {QString::fromLatin1(time)}),
+                      1)
+                << time;
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT CAST(PctHab AS INTEGER) FROM PanChit WHERE PctChtNo = 7")),
+                  9000);
+        // The sale and its rows wait together on the POS database, as queued.
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctJunsong = 0")), 2);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 1);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanGods WHERE PcgChtNo = 2")), 2);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT PmoChtNo FROM PanMoney WHERE PmoCmitNo = 'A2' AND "
+                                                  "PmoJunsong = 0")),
+                  2);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney WHERE PmoCmitNo = 'A2'")), 0);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney m JOIN PanChit h ON h.PctChtNo = "
+                                                   "m.PmoChtNo WHERE m.PmoCmitNo = 'A3' AND h.PctWrtTime = "
+                                                   "'10:00:03'")),
+                  1);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanMoney WHERE PmoCmitNo = 'A3'")), 0);
+    }
+}
+
 // Another sender lands the same attempt between the send's look-up and its insert: the table's key
 // refuses the second copy, the send fails and its next run finds the attempt there and only
 // removes the queued rows. The slip is on the main database once.
@@ -626,17 +694,7 @@ TEST_P(Exchange, AnAttemptLandedByARacingSenderIsOnMainOnce)
             !sql.contains(QStringLiteral("FROM PanGods")))
             return;
         raced = true;
-        addRow(racer, QStringLiteral("PanChit"),
-               {{QStringLiteral("PctYear"), kYear},
-                {QStringLiteral("PctMon"), kMon},
-                {QStringLiteral("PctDay"), kDay},
-                {QStringLiteral("PctDate"), kDate},
-                {QStringLiteral("PctChtNo"), 7},
-                {QStringLiteral("PctPosNo"), 1},
-                {QStringLiteral("PctPsnKey"), 7},
-                {QStringLiteral("PctWrtDate"), kDate},
-                {QStringLiteral("PctWrtTime"), time},
-                {QStringLiteral("PctHab"), 2000}});
+        addCountersSale(racer, 7, time, 2000);
         addAttempt(racer, 7, 17, QStringLiteral("d17"), time);
     });
     EXPECT_THROW(PanDataSend(), db::DbError);

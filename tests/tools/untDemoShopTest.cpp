@@ -131,6 +131,7 @@ TEST(DemoShopCounter, CardPaymentsReachTheSimulatedAgentOnTheDemoPort)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const testsupport::EnvScope settingsEnv("KORVANE_SETTINGS", dir.filePath(u"KibPanme.ini"_s));
     QString log;
     QTextStream out(&log);
     ASSERT_EQ(RunShopTool({u"--data"_s, dir.path(), u"--demo"_s}, out, out), 0) << log.toStdString();

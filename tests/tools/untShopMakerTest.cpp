@@ -18,6 +18,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <map>
+#include <string>
+
 using db::Engine;
 using namespace Qt::StringLiterals;
 
@@ -204,8 +207,11 @@ TEST_P(ShopMaker, EveryCounterPrintsAndOpensItsDrawer)
         {databases + QStringList{u"--demo"_s}, counterData + u"/receipt.prn"_s},
         {databases + QStringList{u"--printer"_s, device}, device},
     };
+    int counter = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
+        // Each case is a counter of its own, set up by its first run.
+        const testsupport::EnvScope settingsEnv("KORVANE_SETTINGS", dir.filePath(u"counter%1.ini"_s.arg(++counter)));
         int rc = -1;
         const QString log = runTool(c.args, rc);
         ASSERT_EQ(rc, 0) << log.toStdString();
@@ -224,10 +230,77 @@ TEST_P(ShopMaker, EveryCounterPrintsAndOpensItsDrawer)
         EXPECT_EQ(escpos::render(escpos::decode(f.readAll())), u"영수증\n[drawer pin 2 on 64 off 80]\n"_s);
     }
     // A device named that is not there is not made: the counter reports it when it prints.
+    const testsupport::EnvScope settingsEnv("KORVANE_SETTINGS", dir.filePath(u"counter-lp9.ini"_s));
     int rc = -1;
     const QString log = runTool(databases + QStringList{u"--printer"_s, dir.filePath(u"lp9"_s)}, rc);
     EXPECT_EQ(rc, 0) << log.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(u"lp9"_s)));
+}
+
+// The counter's settings the tool writes, "section/name" to value.
+std::map<std::string, std::string> counterSettingsNow()
+{
+    std::map<std::string, std::string> out;
+    for (const QString& section : {u"KibPosSet"_s, u"Devices"_s, u"Agents"_s})
+        for (const auto& [name, value] : platform::settingEntries(u"KibPanme"_s, section))
+            out[(section + u'/' + name).toStdString()] = value.toStdString();
+    return out;
+}
+
+// A counter set up as number 4 on the demo's card network keeps its number, network, connections
+// and printer through the later runs of the maintenance lines; a number or printer named without
+// --setup is refused; --setup writes the settings anew and names what it changed.
+TEST_P(ShopMaker, ALaterRunKeepsTheCounterAsItWasSetUp)
+{
+    testsupport::TempDatabase mainDb(GetParam());
+    testsupport::TempDatabase posDb(db::Engine::SQLite);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const testsupport::EnvScope settingsEnv("KORVANE_SETTINGS", dir.filePath(u"KibPanme.ini"_s));
+    const testsupport::EnvScope dataEnv("KORVANE_DATA_DIR", dir.filePath(u"counter"_s));
+    const QStringList databases = {u"--main"_s, mainDb.connectionText(), u"--pos"_s, posDb.connectionText()};
+    int rc = -1;
+    QString log = runTool(databases + QStringList{u"--demo"_s, u"--pos-no"_s, u"4"_s}, rc);
+    ASSERT_EQ(rc, 0) << log.toStdString();
+    const auto setUp = counterSettingsNow();
+    ASSERT_EQ(setUp.at("KibPosSet/giSetPosNo"), "4");
+    ASSERT_EQ(setUp.at("KibPosSet/giSetVan"), std::to_string(ShopDemoVan));
+
+    const QStringList later[] = {
+        databases + QStringList{u"--goods"_s, u"30"_s},
+        databases + QStringList{u"--months"_s, u"2601-2602"_s},
+        databases + QStringList{u"--demo"_s},
+        {u"--data"_s, dir.filePath(u"elsewhere"_s), u"--goods"_s, u"5"_s},
+        {u"--data"_s, dir.filePath(u"elsewhere"_s), u"--months"_s, u"2601-2601"_s},
+    };
+    for (const QStringList& args : later) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        log = runTool(args, rc);
+        EXPECT_EQ(rc, 0) << log.toStdString();
+        EXPECT_TRUE(log.contains(u"kept as they are (counter 4"_s)) << log.toStdString();
+        EXPECT_EQ(counterSettingsNow(), setUp);
+    }
+    const QStringList refused[] = {
+        databases + QStringList{u"--pos-no"_s, u"7"_s},
+        databases + QStringList{u"--goods"_s, u"40"_s, u"--printer"_s, dir.filePath(u"lp0"_s)},
+    };
+    for (const QStringList& args : refused) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        log = runTool(args, rc);
+        EXPECT_EQ(rc, 2) << log.toStdString();
+        EXPECT_TRUE(log.contains(u"--setup"_s)) << log.toStdString();
+        EXPECT_EQ(counterSettingsNow(), setUp);
+    }
+    db::Connection m = mainDb.connect();
+    EXPECT_EQ(countRows(m, u"SELECT COUNT(*) FROM GdsCode WHERE GcdKey = ?"_s, {GeneratedGoodsKey(31)}), 0);
+
+    log = runTool(databases + QStringList{u"--setup"_s, u"--pos-no"_s, u"6"_s}, rc);
+    ASSERT_EQ(rc, 0) << log.toStdString();
+    EXPECT_EQ(platform::GetSettingValue(u"KibPanme"_s, u"KibPosSet"_s, u"giSetPosNo"_s), u"6"_s);
+    EXPECT_EQ(platform::GetSettingValue(u"KibPanme"_s, u"KibPosSet"_s, u"giSetVan"_s), u"3"_s);
+    EXPECT_TRUE(log.contains(u"giSetPosNo 4 -> 6"_s)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"giSetVan %1 -> 3"_s.arg(ShopDemoVan))) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"gsSetMainDB"_s)) << log.toStdString();  // the same connections
 }
 
 KORVANE_INSTANTIATE_ENGINES(ShopMaker);
@@ -239,6 +312,7 @@ TEST(ShopMakerTool, DataFolderAndSettingsFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString data = dir.filePath(QStringLiteral("shop data"));  // a blank in the path, a folder to make
+    const testsupport::EnvScope settingsEnv("KORVANE_SETTINGS", dir.filePath(QStringLiteral("KibPanme.ini")));
     int rc = -1;
     const QString log = runTool({QStringLiteral("--data"), data, QStringLiteral("--demo"), QStringLiteral("--months"),
                                  QStringLiteral("2612-2701"), QStringLiteral("--pos-no"), QStringLiteral("3")},
