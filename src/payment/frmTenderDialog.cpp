@@ -170,13 +170,13 @@ TenderDialog::BusyEnd TenderDialog::waitForMailbox()
 
 std::optional<bool> TenderDialog::offerLateApproval()
 {
-    const std::optional<Currency> sent = LateVanApprovalOfSale(job_);
-    if (!sent)
+    const std::optional<Currency> approved = LateVanApprovalOfSale(job_);
+    if (!approved)
         return std::nullopt;
     bool take = false;
     {
         platform::ui::ReentryGuard deciding(deciding_);
-        take = AskYesNo(this, LateVanApprovalQuestion(job_)) == 1;
+        take = AskYesNo(this, LateVanApprovalQuestion(job_, VanJobAmount(job_))) == 1;
         RegainFocus(*this);
     }
     const QString cancel = DecideLateVanApproval(job_, take);
@@ -184,10 +184,11 @@ std::optional<bool> TenderDialog::offerLateApproval()
         platform::ui::messageBox(cancel, windowTitle(), platform::ui::MessageKind::Warning, this);
         return false;
     }
-    // The left job's approval is this job's answer, read at the next tick.
+    // The left job's approval is this job's answer, read at the next tick, for the amount the
+    // cashier was shown.
     SetFocusBtn->park();
     waiting_ = true;
-    sentAmount_ = *sent;
+    sentAmount_ = *approved;
     showPanel();
     return true;
 }

@@ -84,7 +84,8 @@ protected:
     virtual void Timer1Timer() = 0;
 
     // Opening: the timer stopped, the panel hidden, the job's flag idle; a late approval found
-    // there is told to the cashier.
+    // there is told to the cashier, one of a job left for this sale kept for the offer (at the
+    // first tick, or before the request).
     void openJob();
     // The first activation after a show (true once per show); the timer starts when the IC
     // program runs.

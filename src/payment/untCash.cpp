@@ -713,6 +713,10 @@ bool CashMoneyExecute()
     c.moneyChkEnabled = false;
     TPanMoneyCs& m = PanMoneyCsBuf;
     m.GcPmoHab = s.GcPctHab;
+    // The receipt holds the amount approved, as the tax service does: an approval the cashier took
+    // for another amount than asked (a late one, or one the terminal changed) keeps its own.
+    if (!giSetVanMoneyHab.isZero())
+        c.gcCashMnyHab = giSetVanMoneyHab;
     MoneyTenderToReceipt(m, c.gcCashMnyHab);
     c.status[2] = {giSetVanMoneySaupChk == 0 ? QStringLiteral("개인") : QStringLiteral("사업자"), QString(),
                    m.GsPmoCmitDate, m.GsPmoCmitNo, CashStatusColumn::Shade::Black};

@@ -3,6 +3,7 @@
 #include "platform/CaughtError.h"
 #include "sale/untEventLog.h"
 
+#include <QDebug>
 #include <QHash>
 
 #include <exception>
@@ -36,6 +37,14 @@ std::unique_ptr<IVanAdapter> MakeVanAdapter(int van)
 QString VanOutcomeUnknownText() { return QStringLiteral("* 승인결과 확인불가"); }
 
 QString VanCheckTerminalText() { return QStringLiteral("단말기 확인후 재시도"); }
+
+void VanChequeNoAnswer(QString& msg1, QString& msg2, QString& msg3, const QString& code, const QString& why)
+{
+    msg1 = QStringLiteral("* 수표조회 응답없음");
+    msg2 = QStringLiteral("다시 조회하세요");
+    msg3 = code;
+    qWarning().noquote() << QStringLiteral("a cheque inquiry got no answer: %1").arg(why);
+}
 
 QString VanOutcomeUnknownTitle() { return QStringLiteral("승인결과불명"); }
 

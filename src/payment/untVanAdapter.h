@@ -49,6 +49,10 @@ std::unique_ptr<IVanAdapter> MakeVanAdapter(int van);
 // that the approval windows keep of a message.
 QString VanOutcomeUnknownText();  // "* 승인결과 확인불가"
 QString VanCheckTerminalText();   // "단말기 확인후 재시도"
+// A cheque inquiry without an answer charges nobody: its messages say only that no answer came
+// and that it may be asked again ("* 수표조회 응답없음", "다시 조회하세요", then `code`); it is
+// logged with `why`, never journalled as a job of unknown outcome.
+void VanChequeNoAnswer(QString& msg1, QString& msg2, QString& msg3, const QString& code, const QString& why);
 
 // ---- The journal of the payment networks ----
 // Event code of every row of a payment network's job; the title tells the case (a technician

@@ -60,6 +60,10 @@ void VanShowError(const QString& text)
 
 int VanOutcomeUnknown(const VanMessages& m, const QString& agent, const QString& code, const QString& reason)
 {
+    if (&m.msg1 == &giSetVanSupyoMsg1) {
+        VanChequeNoAnswer(m.msg1, m.msg2, m.msg3, code, agent + u' ' + reason);
+        return 2;
+    }
     m.msg1 = VanOutcomeUnknownText();
     m.msg2 = VanCheckTerminalText();
     m.msg3 = code;

@@ -45,7 +45,8 @@ VanMessages VanSupyoMessages();
 
 // A request may have reached the agent but no answer came back: the messages say that the
 // outcome is unknown (VanOutcomeUnknownText, VanCheckTerminalText, then `code` when given) and
-// the job is journalled (VanOutcomeUnknownTitle) with the agent's name and the reason. Returns 2.
+// the job is journalled (VanOutcomeUnknownTitle) with the agent's name and the reason; a cheque
+// inquiry's messages say only that no answer came (VanChequeNoAnswer). Returns 2.
 int VanOutcomeUnknown(const VanMessages& m, const QString& agent, const QString& code, const QString& reason);
 // The agent could not be reached, nothing was sent: the messages say just that. Returns 2.
 int VanAgentUnreachable(const VanMessages& m, const QString& agent);

@@ -67,6 +67,10 @@ int runAdapter(VanJob job, Job&& call)
     } catch (const std::exception& e) {
         platform::logCaughtError("running a VAN job");
         const Messages m = messagesOf(job);
+        if (job == VanJob::Supyo) {
+            VanChequeNoAnswer(m.m1, m.m2, m.m3, {}, QString::fromLocal8Bit(e.what()));
+            return 2;
+        }
         m.m1 = QStringLiteral("Err");
         m.m2 = VanOutcomeUnknownText();
         m.m3 = VanCheckTerminalText();
@@ -196,30 +200,59 @@ bool LateVanApproval(VanJob busy)
     return (busy == VanJob::Card || busy == VanJob::Money) && ReadVanJobFlag(busy) == 1;
 }
 
-std::optional<Currency> LateVanApprovalOfSale(VanJob job)
+namespace {
+
+// The job left (this run) whose late approval of that kind waits in the mailbox for the sale
+// being paid, if any.
+std::optional<VanJobRecord> leftJobOfSale(VanJob job)
 {
     if (!LateVanApproval(job))
         return std::nullopt;
-    const std::optional<VanJobRecord> left = AbandonedVanJob();
+    std::optional<VanJobRecord> left = AbandonedVanJob();
     const TPanChitCs& s = PanChitCsBuf;
     if (!left || left->job != job || left->wrtDate != s.GsPctWrtDate || left->wrtTime != s.GsPctWrtTime)
         return std::nullopt;
-    return left->amount;
+    return left;
 }
 
-QString LateVanApprovalQuestion(VanJob job)
+// What an approval in the mailbox is for: the amount it names, else the amount its job sent.
+Currency approvedAmount(const VanMailboxAnswer& a, Currency sent)
+{
+    return a.hasAmount && !a.amount.isZero() ? a.amount : sent;
+}
+
+}  // namespace
+
+bool LateVanApprovalWaits(VanJob job) { return leftJobOfSale(job).has_value(); }
+
+std::optional<Currency> LateVanApprovalOfSale(VanJob job)
+{
+    const std::optional<VanJobRecord> left = leftJobOfSale(job);
+    if (!left)
+        return std::nullopt;
+    return approvedAmount(PeekVanAnswer(job), left->amount);
+}
+
+QString LateVanApprovalQuestion(VanJob job, std::optional<Currency> asked)
 {
     const VanMailboxAnswer a = PeekVanAnswer(job);
-    return QStringLiteral("* 이전 %1 승인요청이 창을 닫은 뒤 승인되었습니다 (승인번호 %2, 금액 %3원). 이 승인으로 "
+    const std::optional<Currency> approved = LateVanApprovalOfSale(job);
+    const QString amount = approved ? CurToMoneyStr(0, *approved) : lateAmountText(a);
+    const QString now = asked && approved && *asked != *approved
+                            ? QStringLiteral(" 이번 요청은 %1원입니다.").arg(CurToMoneyStr(0, *asked))
+                            : QString();
+    return QStringLiteral("* 이전 %1 승인요청이 창을 닫은 뒤 승인되었습니다 (승인번호 %2, 금액 %3원).%4 이 승인으로 "
                           "받을까요 ?")
-        .arg(VanJobName(job), a.cmitNo, lateAmountText(a));
+        .arg(VanJobName(job), a.cmitNo, amount, now);
 }
 
 QString DecideLateVanApproval(VanJob job, bool take)
 {
+    const std::optional<VanJobRecord> left = leftJobOfSale(job);
+    const QString sent = left ? QStringLiteral(" 요청:") + left->amount.toString() : QString();
     const bool taken = take && ResumeAbandonedVanJob(job);
-    const VanMailboxAnswer a =
-        journalLateApproval(job, taken ? QStringLiteral(" 결정:이 판매로 받음") : QStringLiteral(" 결정:받지 않음"));
+    const VanMailboxAnswer a = journalLateApproval(
+        job, sent + (taken ? QStringLiteral(" 결정:이 판매로 받음") : QStringLiteral(" 결정:받지 않음")));
     if (taken)
         return {};
     WriteVanJobFlag(job, -1);
@@ -293,6 +326,10 @@ QString VanBusyQuestion() { return QStringLiteral("* 이전 승인요청의 응�
 
 QString OpenVanJob(VanJob job)
 {
+    // A late approval of a job left for the sale being paid stays where it is: the dialog offers
+    // it for the slot before any request is sent (a new one would charge the customer again).
+    if (LateVanApprovalWaits(job))
+        return {};
     const QString late = TakeLateVanAnswer(job);
     // A job still waiting ("0") keeps the mailbox busy: its answer is waited for before the next
     // request is written (TenderDialog::routeJob).

@@ -8,7 +8,8 @@
 //
 // The dispatchers never throw and always leave a result code: an adapter that throws gives 2
 // with the "outcome unknown" lines (the agent may have approved before the line broke) and a
-// journal row; a network without an adapter gives 0 (nothing was done).
+// journal row (a cheque inquiry, which charges nobody, only says that no answer came:
+// VanChequeNoAnswer); a network without an adapter gives 0 (nothing was done).
 
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
@@ -91,14 +92,19 @@ QString TakeLateVanAnswer(VanJob job);
 // The busy job's answer is an approval of a card or cash receipt (a customer may be charged).
 bool LateVanApproval(VanJob busy);
 // The mailbox holds a late approval of a job of that kind left (this run) for the sale being paid
-// (PanChitCsBuf): the amount that job sent. The cashier may take it for the slot being paid
-// instead of sending the request again, which would charge the customer a second time.
+// (PanChitCsBuf), whenever it came (before the dialog opened, while it is open): the job record
+// ties it to its job. The cashier may take it for the slot being paid instead of sending the
+// request again, which would charge the customer a second time.
+bool LateVanApprovalWaits(VanJob job);
+// Such an approval: the amount approved (the one the answer names, else the one its job sent).
 std::optional<Currency> LateVanApprovalOfSale(VanJob job);
-// The question put to the cashier for it.
-QString LateVanApprovalQuestion(VanJob job);
-// The cashier's decision on it, journalled ("늦은승인" with the decision): taken, the left job is
-// the dialog's job again and its answer is then read as the job's (empty text); not taken, it is
-// over as a late answer is, and the returned text tells the cashier to cancel it at the terminal.
+// The question put to the cashier for it; with the amount the dialog would ask now, when that
+// differs from the one approved, that one too (a slot or receipt taken keeps the approved one).
+QString LateVanApprovalQuestion(VanJob job, std::optional<Currency> asked = {});
+// The cashier's decision on it, journalled ("늦은승인" with the left job's amount and the
+// decision): taken, the left job is the dialog's job again and its answer is then read as the
+// job's (empty text); not taken, it is over as a late answer is, and the returned text tells the
+// cashier to cancel it at the terminal.
 QString DecideLateVanApproval(VanJob job, bool take);
 // The approval in the mailbox carries the amount the job sent `sent`, or none. Always true for
 // a refusal, the cheque and the pad.
@@ -122,7 +128,8 @@ QString VanBusyQuestion();
 // How long a new request waits for the answer of a job left earlier before the cashier is asked.
 inline int giVanBusyWaitMs = 10000;
 // Opening a dialog: a late answer is taken (above) and the job's flag goes back to idle unless a
-// job still waits there.
+// job still waits there; a late approval of a job left for the sale being paid is left for the
+// dialog's offer.
 QString OpenVanJob(VanJob job);
 // The question before leaving a dialog whose job is still waiting for the IC program.
 QString VanJobPendingQuestion();

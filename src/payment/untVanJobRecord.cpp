@@ -11,6 +11,7 @@
 #include "platform/db/Record.h"
 
 #include <QDateTime>
+#include <QDebug>
 
 #include <algorithm>
 #include <map>
@@ -254,12 +255,19 @@ template <class Pick>
 QString reportAndRemove(Pick&& pick, const QString& why, const char* what) noexcept
 {
     try {
-        const std::vector<VanJobRecord> jobs = pick();
-        for (const VanJobRecord& j : jobs) {
+        std::vector<VanJobRecord> jobs;
+        for (const VanJobRecord& j : pick()) {
+            // A cheque inquiry charges nobody: whatever became of it, there is nothing to check.
+            if (j.job == VanJob::Supyo) {
+                qInfo().noquote() << QStringLiteral("a cheque inquiry's record without answer goes: ") + detailOf(j);
+                removeRecord(j.no, what);
+                continue;
+            }
             if (JournalVanOutcomeUnknown(detailOf(j) + u' ' + why))
                 removeRecord(j.no, what);
             else
                 run().jobs.erase(j.no);
+            jobs.push_back(j);
         }
         return UnknownVanJobsText(jobs);
     } catch (...) {

@@ -82,7 +82,8 @@ void SettleApprovedVanJobs() noexcept;
 std::vector<VanJobRecord> UnknownVanJobs(std::optional<VanRoute> route = {});
 // Journals each (event log, "승인결과불명"), removes those whose event row was written (one whose
 // row failed stays, to be journalled at the next report) and returns what the cashier is told
-// (empty when there were none). A database failure is logged and gives an empty text.
+// (empty when there were none). A cheque inquiry's record is only removed (logged): it charges
+// nobody. A database failure is logged and gives an empty text.
 QString ReportUnknownVanJobs(std::optional<VanRoute> route = {}) noexcept;
 // The cashier's text for these jobs.
 QString UnknownVanJobsText(const std::vector<VanJobRecord>& jobs);

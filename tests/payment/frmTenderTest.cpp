@@ -19,9 +19,11 @@
 #include "payment/untVanJobRecord.h"
 #include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
+#include "platform/db/Record.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
 #include "sale/untKzbCard.h"
+#include "sale/untPanWrite.h"
 #include "support/EventWait.h"
 #include "support/TestSupport.h"
 
@@ -436,8 +438,9 @@ TEST_F(TenderDialogs, LeavingAWaitingJobAsksAndALateApprovalIsTold)
         EXPECT_EQ(vanLogRows(QStringLiteral("승인대기중단")), 1);
         EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 0);  // the job still waits in the mailbox
     }
-    // The program approves after all; the next opening tells the cashier.
+    // The program approves after all; the next opening, for another sale, tells the cashier.
     ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 1));
+    PanChitCsBuf.GsPctWrtTime = QStringLiteral("235959");
     ModalScript next;
     next.keysForNextDialog({Qt::Key_Escape});
     ShowCardFrm(nullptr);
@@ -1061,9 +1064,12 @@ TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedReq
         const char* what;
         bool send;  // the cashier sends at once; else the answer comes while the window is idle
         bool take;
+        bool before = false;  // the answer came before the window opened
     } cases[] = {{"sent at once, taken", true, true},
                  {"sent at once, not taken", true, false},
-                 {"while the window is idle, taken", false, true}};
+                 {"while the window is idle, taken", false, true},
+                 {"before the window opened, taken", false, true, true},
+                 {"before the window opened, sent at once, not taken", true, false, true}};
     for (const auto& c : cases) {
         const bool take = c.take;
         const std::string at = c.what;
@@ -1074,6 +1080,10 @@ TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedReq
         abandonMailboxJob();
         ASSERT_TRUE(platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("job 10000")); },
                                             testsupport::kEventWaitMs));
+        if (c.before) {
+            ASSERT_TRUE(
+                platform::ui::waitUntil([] { return ReadVanJobFlag(VanJob::Card) == 1; }, testsupport::kEventWaitMs));
+        }
 
         cardSlot(10000);  // the same sale, the same amount
         ModalScript script;
@@ -1091,6 +1101,8 @@ TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedReq
                 card.KibEnterBtn->click();  // waits for the left job's answer
             if (take) {
                 closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
+                if (!closed)
+                    press(Qt::Key_Escape);
                 return;
             }
             platform::ui::waitUntil([] { return false; }, 600);  // a request would be answered by now
@@ -1213,7 +1225,7 @@ TEST_P(TenderJobs, AnAnswerComingWhileTheCashierIsAskedIsTakenAsALateApproval)
                                                      {QStringLiteral("giVanCardDanFlg"), QStringLiteral("1")}}));
             // The approval is of this sale: the cashier does not take it for the slot.
             script.onNextDialog([](QDialog& y) {
-                EXPECT_EQ(gsYesNoText, LateVanApprovalQuestion(VanJob::Card));
+                EXPECT_EQ(gsYesNoText, LateVanApprovalQuestion(VanJob::Card, Currency(5000)));
                 static_cast<TYesNoFrm&>(y).KibExitBtn->click();
             });
             static_cast<TYesNoFrm&>(q).KibEnterBtn->click();
@@ -1285,6 +1297,99 @@ TEST_P(TenderJobs, AnApprovalOfAnotherAmountIsTheCashiersDecision)
     EXPECT_TRUE(details.at(0).contains(QStringLiteral("요청:10000 승인:9000"))) << details.at(0).toStdString();
     EXPECT_TRUE(details.at(0).contains(QStringLiteral("결정:이 판매로 받음")));
     EXPECT_TRUE(details.at(1).contains(QStringLiteral("결정:단말기에서 취소")));
+}
+
+// A cash receipt left while the IC program works is approved late, for its own amount, while the
+// sale's cash part is now another. Whether it came before the window opened or while it is open,
+// it is offered before any request is sent, the question naming both amounts; taken, the receipt
+// keeps the amount approved (the one the answer names, else the one its job sent), as the tax
+// service holds it, in the counter's slip and on the main database.
+TEST_P(TenderJobs, ALateCashReceiptKeepsTheAmountItWasApprovedFor)
+{
+    if (IsSkipped())
+        return;
+    giTicStarted = 1;  // no IC program: the test answers for it
+    const struct {
+        const char* what;
+        bool before;         // the answer came before the window opened
+        const char* amount;  // the amount the answer names
+        int kept;
+    } cases[] = {{"before the window opened", true, "3006", 3006},
+                 {"while the window is open", false, "3006", 3006},
+                 {"for another amount", false, "2500", 2500}};
+    int n = 0;
+    for (const auto& k : cases) {
+        const std::string at = k.what;
+        const QString cmitNo = QStringLiteral("ICL%1").arg(++n);
+        salewrite::buildSale(QStringLiteral("1010%1").arg(n, 2, 10, QChar(u'0')), 3);  // 3,006 won
+        CashOpen();
+        gPaymentHooks.showMoneyFrm = [] { ShowMoneyFrm(nullptr); };
+        // The receipt of the whole sale is sent, and its window left while it waits.
+        gCash.gcCashMnyHab = Currency(3006);
+        {
+            ModalScript script;
+            script.onNextDialog([&](QDialog& d) {
+                type(QStringLiteral("01012345678"));
+                press(Qt::Key_Return);
+                script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
+                d.close();
+            });
+            EXPECT_FALSE(CashMoneyExecute()) << at;
+        }
+        ASSERT_EQ(ReadVanJobFlag(VanJob::Money), 0) << at;
+        const std::vector<platform::SettingEntry> values{
+            {QStringLiteral("giSetVanMoneyCmitNo"), cmitNo},
+            {QStringLiteral("giSetVanMoneyCmitDate"), salewrite::kToday},
+            {QStringLiteral("giSetVanMoneyMsg1"), QStringLiteral("0000")},
+            {QStringLiteral("giSetVanMoneyHab"), QString::fromLatin1(k.amount)}};
+        const auto approve = [&] {
+            EXPECT_TRUE(platform::SaveSettingValues(KibPanme, KibPosSet, values));
+            EXPECT_TRUE(WriteVanJobFlag(VanJob::Money, 1));
+        };
+        if (k.before)
+            approve();
+        // The cash part is now 2,006 won.
+        gCash.gcCashMnyHab = Currency(2006);
+        ModalScript script;
+        QString asked;
+        bool closed = false;
+        script.onNextDialog([&](QDialog& d) {
+            script.onNextDialog([&](QDialog& q) {
+                asked = gsYesNoText;
+                static_cast<TYesNoFrm&>(q).KibEnterBtn->click();
+            });
+            if (!k.before)
+                approve();
+            closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
+            if (!closed)
+                press(Qt::Key_Escape);
+        });
+        EXPECT_TRUE(CashMoneyExecute()) << at;
+        EXPECT_TRUE(closed) << at;
+        EXPECT_TRUE(asked.contains(cmitNo)) << at << asked.toStdString();
+        EXPECT_TRUE(asked.contains(CurToMoneyStr(0, Currency(k.kept)) + u'원')) << at << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("이번 요청은 2,006원"))) << at << asked.toStdString();
+        EXPECT_EQ(PanMoneyCsBuf.GcPmoMoney, Currency(k.kept)) << at;
+        EXPECT_EQ(PanMoneyCsBuf.GsPmoCmitNo, cmitNo) << at;
+        EXPECT_EQ(records(), 0) << at;
+        EXPECT_EQ(ReadVanJobFlag(VanJob::Money), -1) << at;
+
+        TPanChitCs& h = PanChitCsBuf;
+        h.GcPctMoney = h.GcPctRGum = h.GcPctHab;
+        ASSERT_EQ(WritePanSale(), 1) << at;
+        EXPECT_EQ(db::fieldMoney(goPosConn.scalar(QStringLiteral("SELECT PmoMoney FROM PanMoneyCs WHERE PmoCmitNo = ?"),
+                                                  {cmitNo})),
+                  Currency(k.kept))
+            << at;
+        EXPECT_EQ(db::fieldMoney(
+                      goMainConn.scalar(QStringLiteral("SELECT PmoHab FROM PanMoney WHERE PmoCmitNo = ?"), {cmitNo})),
+                  Currency(k.kept))
+            << at;
+    }
+    EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 3);
+    EXPECT_TRUE(vanLogDetails(QStringLiteral("늦은승인"))
+                    .join(u'\n')
+                    .contains(QStringLiteral("요청:3006 결정:이 판매로 받음")));
 }
 
 KORVANE_INSTANTIATE_ENGINES(TenderJobs);

@@ -14,6 +14,7 @@
 #include "payment/untNice.h"
 #include "payment/untSupyoTender.h"
 #include "payment/untVanDispatch.h"
+#include "payment/untVanJobRecord.h"
 #include "payment/untVanKis.h"
 #include "platform/SettingsFile.h"
 #include "platform/SystemTestSupport.h"
@@ -327,11 +328,32 @@ TEST_P(CardTenderDb, AThrowingAgentIsAnUnknownOutcomeThatIsJournalled)
     EXPECT_EQ(MoneyCmitExecute(), 2);
     EXPECT_EQ(giSetVanMoneyMsg2, VanOutcomeUnknownText());
     EXPECT_EQ(SupyoCmitExecute(), 2);
-    EXPECT_EQ(vanLogRows(QStringLiteral("승인결과불명")), 3);
+    EXPECT_EQ(vanLogRows(QStringLiteral("승인결과불명")), 2);  // a cheque inquiry charges nobody
 
     goMainConn.close();  // a journal that fails too never stops the job's answer
     EXPECT_EQ(CardCmitExecute(), 2);
     EXPECT_EQ(giSetVanCardBuga, Currency(1091));
+}
+
+// A cheque inquiry charges nobody: one whose agent broke off, and its record left open by an
+// earlier run, are never told nor journalled as a possible charge.
+TEST_P(CardTenderDb, AChequeInquiryWithoutAnswerIsNeverToldAsAPossibleCharge)
+{
+    FakeVan van;
+    van.fail = true;
+    FakeVanScope scope(kVan, van);
+    giSetVanSupyoHab = Currency(100000);
+    const auto told = [] { return QStringList{giSetVanSupyoMsg1, giSetVanSupyoMsg2}; };
+    const QStringList noAnswer{QStringLiteral("* 수표조회 응답없음"), QStringLiteral("다시 조회하세요")};
+    EXPECT_EQ(SupyoCmitExecute(), 2);
+    EXPECT_EQ(told(), noAnswer);
+    EXPECT_EQ(vanLogRows(VanOutcomeUnknownTitle()), 0);
+
+    RecordVanJob(VanJob::Supyo, VanRoute::ApprovalWindow);
+    ResetVanJobRun();  // the run ended
+    EXPECT_EQ(ReportUnknownVanJobs(), QString());
+    EXPECT_EQ(vanLogRows(VanOutcomeUnknownTitle()), 0);
+    EXPECT_EQ(countRows(goPosConn, QStringLiteral("VanJobCs")), 0);
 }
 
 TEST_P(CardTenderDb, ALateApprovalFoundAtOpeningIsToldAndJournalled)

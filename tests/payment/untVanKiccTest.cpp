@@ -161,10 +161,10 @@ TEST_F(Kicc, ChequeInquiryAndEveryFault)
         {{u"refuse"_s}, 2, u"8035"_s, u"정상승인"_s, false},
         {{u"refuse"_s, u"fail"_s}, 2, u"?"_s, u"알수없는오류"_s, false},
         {{u"empty"_s}, 2, u"?"_s, u"알수없는오류"_s, false},
-        {{u"silent"_s}, 2, VanOutcomeUnknownText(), VanCheckTerminalText(), true},
-        {{u"drop"_s}, 2, VanOutcomeUnknownText(), VanCheckTerminalText(), true},
-        {{u"half"_s}, 2, VanOutcomeUnknownText(), VanCheckTerminalText(), true},
-        {{u"garbage"_s}, 2, VanOutcomeUnknownText(), VanCheckTerminalText(), true},
+        {{u"silent"_s}, 2, u"* 수표조회 응답없음"_s, u"다시 조회하세요"_s, false},
+        {{u"drop"_s}, 2, u"* 수표조회 응답없음"_s, u"다시 조회하세요"_s, false},
+        {{u"half"_s}, 2, u"* 수표조회 응답없음"_s, u"다시 조회하세요"_s, false},
+        {{u"garbage"_s}, 2, u"* 수표조회 응답없음"_s, u"다시 조회하세요"_s, false},
         {{u"delay"_s, u"300"_s}, 1, u"0000"_s, u"정상승인"_s, false},
     };
     for (const auto& c : cases) {
