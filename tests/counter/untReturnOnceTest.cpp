@@ -27,6 +27,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
+#include "sale/untEventLog.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanme.h"
 #include "sale/untReturnLink.h"
@@ -562,6 +563,33 @@ TEST_P(ReturnOnce, OfflineACounterKnowsTheReturnsOfItsLastContactAndADoubleRefun
         << detail.toStdString();
     // Told once.
     EXPECT_EQ(startExchange(), QString());
+}
+
+// The start's data exchange runs before the sales screen sets the work date. A sale refunded twice
+// that it finds is journalled all the same once the screen has the date, with that date, and once.
+TEST_P(ReturnOnce, ADoubleRefundFoundByTheStartsExchangeIsJournalledWithTheWorkDate)
+{
+    const QString sold = sellOn2(QStringLiteral("100000"), 2);
+    counter(3, QStringLiteral("101000"));
+    ASSERT_EQ(returnBy(sold), QString());
+    counter(2, QStringLiteral("102000"), false);
+    ASSERT_EQ(returnBy(sold), QString());
+
+    // The start, in its order: the exchange, then the work date and the start's journal rows.
+    counter(2, QStringLiteral("103000"));
+    ClearWorkDate();
+    EXPECT_TRUE(startExchange().startsWith(QStringLiteral("* 다른 계산대에서 반품된 판매를 다시 반품했습니다")));
+    StartWorkDate(2026, 12, 12, 10, 30, 5);
+    WriteStartLog();
+    const QString doubles = QStringLiteral("PlgSel = 109");
+    ASSERT_EQ(mainRows(QStringLiteral("PosLogs"), doubles), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PosLogs"),
+                       QStringLiteral("PlgSel = 109 AND PlgDate = ? AND PlgTime = ? AND PlgChtNo = ? AND PlgPosNo = 2"),
+                       {kToday, QStringLiteral("103005"), sold.mid(6, 6).toInt()}),
+              1);
+    WriteHeldPosLogs();
+    EXPECT_EQ(startExchange(), QString());
+    EXPECT_EQ(mainRows(QStringLiteral("PosLogs"), doubles), 1);
 }
 
 // A main database made before the journal of returns, reached by a login that may not create
