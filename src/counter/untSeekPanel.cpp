@@ -173,18 +173,15 @@ SeekOutcome found() { return {QString(), false, true}; }
 SeekOutcome notFound(const QString& message) { return {message, false, false}; }
 SeekOutcome badNumber() { return {seekmsg::BadNumber, true, false}; }
 
-// Loads the sale slip to the screen (journal and, online, the snapshot).
-SeekOutcome loadSale(const QString& date, int no)
+// Restores the sale slip just read from src to the screen (check: the check number it was
+// chosen by, -1 none) and journals it.
+SeekOutcome restoreSale(const QString& date, int no, int src, int check)
 {
-    setPanHelp(0, date, no);
-    const int src = readSale(date, no, true);
-    if (src < 0)
-        return notFound(seekmsg::SaleNotFound);
     const QString detail = PanGodsLogText();
     const QString slipDate = PanChitCsBuf.GsPctDate;
     const int slipNo = PanChitCsBuf.GoPctChtNo;
     FocusSaleGrid();
-    callHook(gSeekPanelActions.loadPanSlip, date, no, src);
+    callHook(gSeekPanelActions.loadPanSlip, date, no, src, check);
     writeLog(110, src == PanSlipJournal ? QStringLiteral("판매복원") : QStringLiteral("판매복원M"), detail, slipDate,
              slipNo);
     return found();
@@ -273,10 +270,12 @@ void filterMode(int mode, const SeekEntry& e, SeekOutcome& out)
     out.grid = true;
 }
 
+SeekOutcome loadSale(const SeekEntry& e);
+
 SeekOutcome loadMode(const SeekEntry& e, SeekSlipKind checked)
 {
     if (e.id.size() == 14)
-        return e.chtNo > 0 ? loadSale(e.slipDate8(), e.chtNo) : badNumber();
+        return e.chtNo > 0 ? loadSale(e) : badNumber();
     if (e.id.size() == 13) {
         const PrintedSlip p = resolvePrinted(e.id);
         if (!p.refusal.isEmpty())
@@ -287,7 +286,7 @@ SeekOutcome loadMode(const SeekEntry& e, SeekSlipKind checked)
         return badNumber();
     switch (checked) {
     case SeekSlipKind::Sale:
-        return loadSale(e.slipDate8(), e.chtNo);
+        return loadSale(e);
     case SeekSlipKind::Held:
     case SeekSlipKind::Delivery:
     case SeekSlipKind::Screen:
@@ -339,16 +338,21 @@ void slipAction(int mode)
     }
 }
 
+// Whether the mode reads sale slips from the main database's snapshots too (online): a load, a
+// return and points; and whether it reads the journal (all but points).
+bool readsSnapshots(int mode) { return mode == 4 || mode == 5 || mode == 8; }
+
 // A sale slip by its 14-digit number: the one of that date and number whose total gives the
-// printed check number, in the journal (not for points) and, for a return or points, on the main
-// database. "" when it was read and passes the mode's filter, else what the cashier is told.
-QString readSaleByCheck(int mode, const SeekEntry& e, const QString& date)
+// printed check number, among the sales the mode reads. "" when it was read and passes the mode's
+// filter, else what the cashier is told; source: where it was read from.
+QString readSaleByCheck(int mode, const SeekEntry& e, const QString& date, int& source)
 {
     const auto& reader = gSeekPanelActions.readPanSlipChecked;
     if (!reader)
         return seekmsg::SaleNotFound;
     const bool online = giDbOnLine == 1;
-    const CheckedPanSlip r = reader(date, e.chtNo, e.check, mode != 8, (mode == 5 || mode == 8) && online);
+    const CheckedPanSlip r = reader(date, e.chtNo, e.check, mode != 8, readsSnapshots(mode) && online);
+    source = r.source;
     switch (r.result) {
     case CheckedSlip::Found:
         return {};
@@ -363,22 +367,40 @@ QString readSaleByCheck(int mode, const SeekEntry& e, const QString& date)
     return mode == 5 && !online ? ReturnNeedsMainText : seekmsg::SaleNotFound;
 }
 
-// A sale slip by its typed number: the journal's, and for a return online the snapshot's; "" when
-// read, else what the cashier is told.
-QString readSaleByNumber(int mode, const QString& date, int no)
+// A sale slip by its typed number: the journal's, and for a load or a return online the
+// snapshot's; "" when read, else what the cashier is told; source: where it was read from.
+QString readSaleByNumber(int mode, const QString& date, int no, int& source)
 {
     const SeekPanelActions& a = gSeekPanelActions;
-    bool ok = false;
     if (mode == 8)
-        ok = a.readPanSlip && a.readPanSlip(date, no, PanSlipSnapshot) == 1;
+        source = a.readPanSlip && a.readPanSlip(date, no, PanSlipSnapshot) == 1 ? PanSlipSnapshot : -1;
     else
-        ok = readSale(date, no, mode == 5) >= 0;
-    if (ok)
+        source = readSale(date, no, readsSnapshots(mode));
+    if (source >= 0)
         return {};
     if (mode == 5 && a.returnNotFound)
         if (QString why = a.returnNotFound(date, no); !why.isEmpty())
             return why;
     return seekmsg::SaleNotFound;
+}
+
+// The sale slip of a 14-digit number (by its check number) or of a typed number, as the mode reads
+// sale slips, with the mode's filter: "" when read, else what the cashier is told; source: where
+// it was read from.
+QString readSaleOf(int mode, const SeekEntry& e, int& source)
+{
+    const QString date = e.slipDate8();
+    setPanHelp(seltOf(mode), date, e.chtNo);
+    return e.id.size() == 14 ? readSaleByCheck(mode, e, date, source) : readSaleByNumber(mode, date, e.chtNo, source);
+}
+
+// Loads the sale slip of the entry to the screen.
+SeekOutcome loadSale(const SeekEntry& e)
+{
+    int src = PanSlipJournal;
+    if (const QString missing = readSaleOf(4, e, src); !missing.isEmpty())
+        return notFound(missing);
+    return restoreSale(e.slipDate8(), e.chtNo, src, e.id.size() == 14 ? e.check : -1);
 }
 
 SeekOutcome slipMode(int mode, const SeekEntry& e)
@@ -387,9 +409,8 @@ SeekOutcome slipMode(int mode, const SeekEntry& e)
         return notFound(seekmsg::SaleNotFound);
     if (e.id.size() == 13 || e.date6.isEmpty() || e.chtNo == 0)
         return badNumber();
-    const QString date = e.slipDate8();
-    setPanHelp(seltOf(mode), date, e.chtNo);
-    const QString missing = e.id.size() == 14 ? readSaleByCheck(mode, e, date) : readSaleByNumber(mode, date, e.chtNo);
+    int src = PanSlipJournal;
+    const QString missing = readSaleOf(mode, e, src);
     if (!missing.isEmpty())
         return notFound(missing);
     if (mode == 5) {
@@ -453,11 +474,10 @@ SeekOutcome deliveryMode(const SeekEntry& e)
     }
     if (e.date6.isEmpty() || e.chtNo == 0)
         return badNumber();
-    const QString date = e.slipDate8();
-    setPanHelp(0, date, e.chtNo);
-    if (readSale(date, e.chtNo, false) < 0)
-        return notFound(seekmsg::SaleNotFound);
-    makeDelivery(1, date, e.chtNo);
+    int src = PanSlipJournal;
+    if (const QString missing = readSaleOf(9, e, src); !missing.isEmpty())
+        return notFound(missing);
+    makeDelivery(1, e.slipDate8(), e.chtNo);
     return found();
 }
 
@@ -540,7 +560,7 @@ bool pickerF1(int mode)
         return true;
     if (mode == 4) {
         FocusSaleGrid();
-        callHook(a.loadPanSlip, gsPanHelpChit, giPanHelpChtNo, PanSlipJournal);
+        callHook(a.loadPanSlip, gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, -1);
         writeLog(110, QStringLiteral("판매복원"), PanGodsLogText(), gsPanHelpChit, giPanHelpChtNo);
         return true;
     }

@@ -72,9 +72,10 @@ inline const QString OtherCounter = QStringLiteral("? 전표[B13] 검색오류 -
 // the windows start empty (an empty one does nothing; an empty picker chooses nothing); the
 // readers, prints and the journal start as the system's own routines, and tests replace them.
 struct SeekPanelActions {
-    // Restoring a slip to the sales screen (date YYYYMMDD, number; source for sale slips). The
-    // restores and the three slip actions call the sales screen's own routines unless replaced.
-    std::function<void(const QString& date, int no, int src)> loadPanSlip;
+    // Restoring a slip to the sales screen (date YYYYMMDD, number; for sale slips the source and
+    // the check number it was chosen by, -1 none: LoadPanSlip). The restores and the three slip
+    // actions call the sales screen's own routines unless replaced.
+    std::function<void(const QString& date, int no, int src, int check)> loadPanSlip;
     std::function<void(const QString& date, int no)> loadWatSlip;
     std::function<void(const QString& date, int no)> loadBdlSlip;
     std::function<void(const QString& date, int no)> loadPrtSlip;

@@ -103,10 +103,14 @@ void checkedWrite()
 
 }  // namespace
 
-void LoadPanSlip(const QString& date, int chtNo, int source)
+void LoadPanSlip(const QString& date, int chtNo, int source, int check)
 {
     const QString prefix = source == PanSlipSnapshot ? QStringLiteral("판매전표M") : QStringLiteral("판매전표");
     restoreSlip(QStringLiteral("로드판매"), prefix, date, chtNo, PanChitCsBuf, PanGodsCsBuf, [&](const Ymd& d) {
+        if (check >= 0)
+            return ReadPanSlipChecked(d.date8, chtNo, check, source == PanSlipJournal, source == PanSlipSnapshot,
+                                      PanChitCsFilter::All)
+                       .result == CheckedSlip::Found;
         ClearPanChitCs();
         ClearPanGodsCs();
         PanChitCsCount = 0;

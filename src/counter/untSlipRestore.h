@@ -16,8 +16,10 @@
 
 #include <QString>
 
-// date: 6 or 8 digits. source 0 the journal, 1 the event log's snapshot.
-void LoadPanSlip(const QString& date, int chtNo, int source);
+// date: 6 or 8 digits. source 0 the journal, 1 the event log's snapshot. check >= 0: the sale of
+// that number whose total gives that check number (a receipt's 14-digit number), as
+// ReadPanSlipChecked finds it in that source; -1: the source's sale of that number.
+void LoadPanSlip(const QString& date, int chtNo, int source, int check = -1);
 void LoadWatSlip(const QString& date, int chtNo);
 void LoadWatSlipAll(const QString& date, int posNo, int chtNo);
 void LoadBdlSlip(const QString& date, int chtNo);

@@ -91,6 +91,8 @@ bool attemptsOnMainTable = false;
 
 // What the send found that the cashier must be told.
 QStringList noticesTold;
+// The event rows the sends raised before the work date was known, for the event log to write.
+std::vector<TPosLogs> eventRowsRaised;
 
 // ---------------------------------------------------------------- the queued tables
 
@@ -469,9 +471,13 @@ QString returnKey(const QVariant& posNo, const QVariant& date, const QVariant& t
 
 // A row of the POS database's journal of returns (kPanBackColumns) whose sale the main database
 // holds as returned by another return: the sale was refunded twice. The second refund happened
-// and is sent; the event log on the main database keeps both returns (in the caller's main
-// transaction). Returns what the cashier is told at the end of the exchange.
-QString journalDoubleReturn(const QVariantList& ours, const QVariantList& theirs)
+// and is sent; the event log keeps both returns. Returns what the cashier is told at the end of
+// the exchange, and the event row.
+struct DoubleReturn {
+    QString told;
+    TPosLogs row;
+};
+DoubleReturn doubleReturnOf(const QVariantList& ours, const QVariantList& theirs)
 {
     const QVariant hab = goPosConn.scalar(
         QStringLiteral("SELECT PctHab FROM PanChitCs WHERE PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = ? AND "
@@ -484,8 +490,9 @@ QString journalDoubleReturn(const QVariantList& ours, const QVariantList& theirs
         return db::fieldText(r.value(at)).trimmed() + QStringLiteral("번 ") + db::fieldText(r.value(at + 1)).trimmed() +
                u' ' + db::fieldText(r.value(at + 2)).trimmed();
     };
-    TPosLogs& r = PosLogsWrBuf;
-    ClearPosLogsWr();
+    DoubleReturn d;
+    TPosLogs& r = d.row;
+    db::clearRecord(r);
     r.GiPlgYear = giWorkYear;
     r.GiPlgMon = giWorkMon;
     r.GiPlgDay = giWorkDay;
@@ -499,12 +506,13 @@ QString journalDoubleReturn(const QVariantList& ours, const QVariantList& theirs
                    QStringLiteral(",반품2:") + who(ours, 5) + QStringLiteral(",금액:") + amount.toString();
     r.GsPlgSetDate = saleDate;
     r.GiPlgSss1 = 1;
-    InsertPosLogs(0);
-    return QStringLiteral("* 다른 계산대에서 반품된 판매를 다시 반품했습니다 (전표 %1 %2, 반품금액 %3원) : 관리자에게 "
-                          "확인하세요 !")
-        .arg(Date8To10(saleDate))
-        .arg(saleNo)
-        .arg(CurToMoneyStr(0, amount).trimmed());
+    d.told =
+        QStringLiteral("* 다른 계산대에서 반품된 판매를 다시 반품했습니다 (전표 %1 %2, 반품금액 %3원) : 관리자에게 "
+                       "확인하세요 !")
+            .arg(Date8To10(saleDate))
+            .arg(saleNo)
+            .arg(CurToMoneyStr(0, amount).trimmed());
+    return d;
 }
 
 // The main database's row of the journal of returns for the sale of `row` (kPanBackColumns), if any.
@@ -562,15 +570,29 @@ void sendLeftReturnLinks()
     if (rs.rows().empty())
         return;
     QStringList told;
+    // The event rows raised before the work date was known (the start's exchange), for the event
+    // log once the send committed; the others go in the main transaction.
+    std::vector<TPosLogs> undated;
     {
         db::Transaction mainTx(goMainConn);
         for (const QVariantList& row : rs.rows()) {
             const std::optional<QVariantList> held = returnLinkOnMain(row);
-            if (!held)
+            if (!held) {
                 insertReturnLink(row);
-            else if (returnKey(held->value(5), held->value(6), held->value(7)) !=
-                     returnKey(row.value(5), row.value(6), row.value(7)))
-                told.push_back(journalDoubleReturn(row, *held));
+                continue;
+            }
+            if (returnKey(held->value(5), held->value(6), held->value(7)) ==
+                returnKey(row.value(5), row.value(6), row.value(7)))
+                continue;
+            const DoubleReturn d = doubleReturnOf(row, *held);
+            told.push_back(d.told);
+            if (d.row.GiPlgYear == 0) {
+                undated.push_back(d.row);
+            } else {
+                ClearPosLogsWr();
+                PosLogsWrBuf = d.row;
+                InsertPosLogs(0);
+            }
         }
         mainTx.commit();
     }
@@ -580,6 +602,7 @@ void sendLeftReturnLinks()
                                          "AND PbkRtnPosNo = ?"),
                           {row.value(0), row.value(1), row.value(2), row.value(5)});
     posTx.commit();
+    eventRowsRaised.insert(eventRowsRaised.end(), undated.begin(), undated.end());
     noticesTold += told;
 }
 
@@ -1163,6 +1186,13 @@ void PanDataSend()
     closings.ownIdentity = {QStringLiteral("TemPosNo"), QStringLiteral("TemPsnKey"), QStringLiteral("TemWrtDate"),
                             QStringLiteral("TemWrtTime")};
     sendTable(closings);
+}
+
+std::vector<TPosLogs> TakeSendEventRows()
+{
+    std::vector<TPosLogs> rows;
+    rows.swap(eventRowsRaised);
+    return rows;
 }
 
 QStringList TakeSendNotices()

@@ -31,12 +31,14 @@
 // number, the queued row is only removed.
 
 #include "platform/Currency.h"
+#include "records/untChtType.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 // The name of the table being sent or received (shown by the data exchange window).
 inline QString gsRecSendTable;
@@ -76,6 +78,10 @@ void PanDataSend();
 // The event-log code of a sale refunded twice that the send found (the row names the sale and
 // both returns).
 inline constexpr int kDoubleReturnLogCode = 109;
+// The event rows the last sends raised before the work date was known (the start's exchange runs
+// before the sales screen sets it), once their send committed; each taken once: the event log
+// (sale/untEventLog.h) takes them at its next write and writes them with the work date.
+std::vector<TPosLogs> TakeSendEventRows();
 // What the last sends found that the cashier must be told (a sale refunded twice: a return made
 // offline of a sale another counter had returned; a queued sale the main database holds with
 // another content, by its day and number), each once; the data exchange run shows them.

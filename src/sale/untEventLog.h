@@ -58,11 +58,21 @@ int HeldPosLogCount();
 // database refuses while it answers would otherwise fail every scan.
 inline constexpr int kHeldPosLogTries = 5;
 
+// A row of work that is done already (points credited on both databases): it
+// joins the waiting rows and they are written now; a failure is logged and leaves it waiting for
+// the next write (the timer's, or the next row's), so it is written once and never keeps the work
+// from being told as done. Inside a transaction on the main connection it only waits. Raised
+// before the work date is known (the start's data exchange runs before the sales screen sets
+// it), it waits until then and takes the work date and time of its writing.
+void WritePosLogOrKeep(int code, const QString& title, const QString& detail, const QString& slipDate = {},
+                       int chtNo = 0);
+
 // Writes the waiting rows, oldest first, each in a transaction of its own on the main
 // connection (fault phase "event-log"), with the online flag of the moment of the write (a row
 // that waited across the switch to offline goes to the POS database, flagged to be sent). A
 // row leaves the queue when its commit was answered, or when its outcome is unknown (it may be
 // on the server; written again it could be there twice); any other error leaves it first in
 // the queue (until its kHeldPosLogTries-th failure) and reaches the caller, so that a later
-// call writes it once. Inside a transaction on the main connection it writes nothing.
+// call writes it once. Inside a transaction on the main connection it writes nothing; while the
+// work date is not known it stops at the first row raised before it.
 void WriteHeldPosLogs();

@@ -160,10 +160,12 @@ void creditJournal(const PointsRecord& r)
                       QVariantList{db::toDb(r.cstKey)} + r.slipIdentity());
 }
 
+// After both commits: the points are credited whatever becomes of their event line, which is
+// written once, now or at a later write of the event log.
 void writeEventLine(const PointsRecord& r)
 {
     if (!r.log.isEmpty())
-        WritePosLog(102, QStringLiteral("점수추가"), r.log, r.date, r.chtNo);
+        WritePosLogOrKeep(102, QStringLiteral("점수추가"), r.log, r.date, r.chtNo);
 }
 
 // Both databases written from the record, in one transaction on each. False (the intent gone,

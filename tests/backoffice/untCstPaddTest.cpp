@@ -15,6 +15,7 @@
 #include "printing/untPrinter.h"
 #include "printing/untPrinter_Blocks.h"
 #include "records/untCdeType.h"
+#include "sale/untEventLog.h"
 #include "sale/untSlipPoints.h"
 #include "support/TestSupport.h"
 
@@ -279,6 +280,37 @@ TEST_P(CstPadd, PointsWhoseWriteFailedAreOnBothDatabasesOnceOrOnNeither)
                       count(u"SELECT COUNT(*) FROM CstWnjg"_s));
         }
     }
+}
+
+// Points credited on both databases whose event line the database refuses right after: the
+// cashier is told they were credited and their slip is printed; the line waits and the next
+// write of the event log (the timer's) writes it, once.
+TEST_P(CstPadd, PointsWhoseEventLineFailsAreToldAsCreditedAndTheLineFollows)
+{
+    int refused = 0;
+    db::setFaultHook([&refused](const db::Connection&, db::FaultStep step, const QString& sql) {
+        if (step == db::FaultStep::Statement && sql.contains(u"PosLogs"_s)) {
+            ++refused;
+            throw db::DbError(u"injected: the event log refuses the row"_s);
+        }
+    });
+    const CstPaddResult told = CstPaddSave();
+    db::setFaultHook({});
+    ASSERT_GT(refused, 0);
+    EXPECT_EQ(told, CstPaddResult::Added);
+    EXPECT_EQ(state(), u"350 1 55 55 0"_s);
+    EXPECT_EQ(printedFigure(u"추 가 점 수 : "_s), u"150"_s);
+    EXPECT_EQ(printedFigure(u"현 재 점 수 : "_s), u"350"_s);
+
+    WriteHeldPosLogs();
+    WriteHeldPosLogs();
+    EXPECT_EQ(HeldPosLogCount(), 0);
+    EXPECT_EQ(state(), u"350 1 55 55 1"_s);
+    const db::Recordset log = goMainConn.query(u"SELECT PlgSel, PlgText1, PlgChtNo, PlgDate FROM PosLogs"_s);
+    EXPECT_EQ(db::fieldInt(log.value(0)), 102);
+    EXPECT_EQ(db::fieldText(log.value(1)).trimmed(), u"고객:31:홍길동 (15000/150)"_s);
+    EXPECT_EQ(db::fieldInt(log.value(2)), 7);
+    EXPECT_EQ(db::fieldText(log.value(3)).trimmed(), u"20260312"_s);
 }
 
 // A main database made before the table of attempts, whose login may not create it, is credited

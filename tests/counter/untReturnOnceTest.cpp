@@ -7,6 +7,7 @@
 // offline what the shop knew of its sales at its last contact, and a sale refunded twice all the
 // same is told when the second refund reaches the shop.
 
+#include "backoffice/untDlvSelt.h"
 #include "backoffice/untTerminate.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untPayRun.h"
@@ -26,9 +27,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
+#include "sale/untEventLog.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanme.h"
 #include "sale/untReturnLink.h"
+#include "sale/untSaleLines.h"
 
 #include <QCoreApplication>
 
@@ -128,6 +131,35 @@ protected:
         steps.receive = [] {};
         steps.hangulTables = [] {};
         return RunDataRecSend(steps);
+    }
+    // Counter 3 sells offline as 100030 while counter 2 sells 100030 online; the send gives counter
+    // 3's sale another number on the main database. The two receipts' 14-digit numbers.
+    void twoCountersPrintOneNumber(QString& sold3, QString& sold2)
+    {
+        counter(3, QStringLiteral("100000"), false);
+        putSale(2);  // 2,003 won
+        StartPayment();
+        ASSERT_EQ(written.back(), true);
+        sold3 = receiptId();
+        counter(2, QStringLiteral("100005"));
+        // Counter 2's busy minute: its journal holds the minute's first ten numbers already.
+        for (int no = 100020; no < 100030; ++no)
+            testsupport::addRow(goPosConn, QStringLiteral("PanChitCs"),
+                                {{QStringLiteral("PctYear"), 2026},
+                                 {QStringLiteral("PctMon"), 12},
+                                 {QStringLiteral("PctDay"), 12},
+                                 {QStringLiteral("PctDate"), kToday},
+                                 {QStringLiteral("PctChtNo"), no},
+                                 {QStringLiteral("PctPosNo"), 2}});
+        putSale(3);  // 3,006 won
+        StartPayment();
+        ASSERT_EQ(written.back(), true);
+        sold2 = receiptId();
+        ASSERT_EQ(sold3.left(12), sold2.left(12));
+        ASSERT_NE(sold3, sold2);
+        counter(3, QStringLiteral("100100"));
+        PanDataSend();
+        ASSERT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctPosNo = 3 AND PctChtNo <> 100030")), 1);
     }
     static int mainReturns() { return mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0")); }
 
@@ -410,30 +442,10 @@ TEST_P(ReturnOnce, OfflineACounterReturnsItsOwnSalesOnlyAndItsReturnsReachTheSho
 // counter 2's own 100030, whose customer returns his own receipt afterwards.
 TEST_P(ReturnOnce, AReceiptNamesItsSaleWhenTwoCountersPrintedItsNumber)
 {
-    counter(3, QStringLiteral("100000"), false);
-    putSale(2);  // 2,003 won
-    StartPayment();
-    ASSERT_EQ(written.back(), true);
-    const QString sold3 = receiptId();
-    counter(2, QStringLiteral("100005"));
-    // Counter 2's busy minute: its journal holds the minute's first ten numbers already.
-    for (int no = 100020; no < 100030; ++no)
-        testsupport::addRow(goPosConn, QStringLiteral("PanChitCs"),
-                            {{QStringLiteral("PctYear"), 2026},
-                             {QStringLiteral("PctMon"), 12},
-                             {QStringLiteral("PctDay"), 12},
-                             {QStringLiteral("PctDate"), kToday},
-                             {QStringLiteral("PctChtNo"), no},
-                             {QStringLiteral("PctPosNo"), 2}});
-    putSale(3);  // 3,006 won
-    StartPayment();
-    ASSERT_EQ(written.back(), true);
-    const QString sold2 = receiptId();
-    ASSERT_EQ(sold3.left(12), sold2.left(12));
-    ASSERT_NE(sold3, sold2);
-    counter(3, QStringLiteral("100100"));
-    PanDataSend();
-    ASSERT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctPosNo = 3 AND PctChtNo <> 100030")), 1);
+    QString sold3, sold2;
+    twoCountersPrintOneNumber(sold3, sold2);
+    if (HasFatalFailure())
+        return;
 
     // Points for counter 3's receipt at counter 2: counter 3's sale, not the later one.
     counter(2, QStringLiteral("100200"));
@@ -462,6 +474,54 @@ TEST_P(ReturnOnce, AReceiptNamesItsSaleWhenTwoCountersPrintedItsNumber)
     counter(3, QStringLiteral("100400"), false);
     EXPECT_EQ(returnBy(sold3), kReturnedAlready);
     EXPECT_EQ(returnBy(sold2), kNeedsMain);
+}
+
+// The same two receipts at counter 2, loaded onto the screen (End) and handed to the delivery
+// window: each names its own sale. Counter 3's sale loads from the main database; counter 2 has
+// no delivery to make of it (the delivery window reads its own journal's sale).
+TEST_P(ReturnOnce, AReceiptLoadsAndDeliversItsOwnSaleWhenTwoCountersPrintedItsNumber)
+{
+    QString sold3, sold2;
+    twoCountersPrintOneNumber(sold3, sold2);
+    if (HasFatalFailure())
+        return;
+    QStringList deliveries;
+    gSeekPanelActions.showDlvSeltFrm = [&deliveries] {
+        deliveries << QStringLiteral("%1 %2-%3 %4")
+                          .arg(giDlvSeltKind)
+                          .arg(gsDlvSeltChit)
+                          .arg(giDlvSeltChtNo)
+                          .arg(gcDlvSeltHab.toString());
+    };
+    const struct {
+        const QString& id;
+        int lines;
+        Currency total;
+        const char* restored;  // the journal row's title
+        QString delivered;     // what the delivery window was handed ("" none)
+        QString deliveryMessage;
+    } cases[] = {
+        {sold3, 2, Currency(2003), "판매복원M", QString(), kNotFound},
+        {sold2, 3, Currency(3006), "판매복원", QStringLiteral("1 %1-100030 3006").arg(kToday), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        counter(2, QStringLiteral("100200"));
+        GdsLineClear(0);
+        EXPECT_EQ(RunSeekPanel(4, c.id, SeekSlipKind::Sale).message, QString());
+        EXPECT_EQ(CountSaleLines(), c.lines);
+        Currency total;
+        for (int n = 1; n <= CountSaleLines(); ++n)
+            total += gSaleLines[n].gcLineHab;
+        EXPECT_EQ(total, c.total);
+        ASSERT_FALSE(logRows(110).empty());
+        EXPECT_EQ(logRows(110).back().title, QString::fromUtf8(c.restored));
+
+        GdsLineClear(0);
+        deliveries.clear();
+        EXPECT_EQ(RunSeekPanel(9, c.id, SeekSlipKind::None).message, c.deliveryMessage);
+        EXPECT_EQ(deliveries, c.delivered.isEmpty() ? QStringList() : QStringList{c.delivered});
+    }
 }
 
 // Counter 3 returns two of counter 2's sales online: the first before counter 2's last contact
@@ -503,6 +563,33 @@ TEST_P(ReturnOnce, OfflineACounterKnowsTheReturnsOfItsLastContactAndADoubleRefun
         << detail.toStdString();
     // Told once.
     EXPECT_EQ(startExchange(), QString());
+}
+
+// The start's data exchange runs before the sales screen sets the work date. A sale refunded twice
+// that it finds is journalled all the same once the screen has the date, with that date, and once.
+TEST_P(ReturnOnce, ADoubleRefundFoundByTheStartsExchangeIsJournalledWithTheWorkDate)
+{
+    const QString sold = sellOn2(QStringLiteral("100000"), 2);
+    counter(3, QStringLiteral("101000"));
+    ASSERT_EQ(returnBy(sold), QString());
+    counter(2, QStringLiteral("102000"), false);
+    ASSERT_EQ(returnBy(sold), QString());
+
+    // The start, in its order: the exchange, then the work date and the start's journal rows.
+    counter(2, QStringLiteral("103000"));
+    ClearWorkDate();
+    EXPECT_TRUE(startExchange().startsWith(QStringLiteral("* 다른 계산대에서 반품된 판매를 다시 반품했습니다")));
+    StartWorkDate(2026, 12, 12, 10, 30, 5);
+    WriteStartLog();
+    const QString doubles = QStringLiteral("PlgSel = 109");
+    ASSERT_EQ(mainRows(QStringLiteral("PosLogs"), doubles), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PosLogs"),
+                       QStringLiteral("PlgSel = 109 AND PlgDate = ? AND PlgTime = ? AND PlgChtNo = ? AND PlgPosNo = 2"),
+                       {kToday, QStringLiteral("103005"), sold.mid(6, 6).toInt()}),
+              1);
+    WriteHeldPosLogs();
+    EXPECT_EQ(startExchange(), QString());
+    EXPECT_EQ(mainRows(QStringLiteral("PosLogs"), doubles), 1);
 }
 
 // A main database made before the journal of returns, reached by a login that may not create

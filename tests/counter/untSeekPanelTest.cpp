@@ -235,7 +235,10 @@ protected:
             };
         };
         const auto record0 = [this](const QString& name) { return [this, name] { calls << name; }; };
-        a.loadPanSlip = record3(u"loadPan"_s);
+        a.loadPanSlip = [this](const QString& d, int no, int src, int check) {
+            calls << u"loadPan %1 %2 %3"_s.arg(d).arg(no).arg(src) +
+                         (check >= 0 ? u" check%1"_s.arg(check) : QString());
+        };
         a.loadWatSlip = record2(u"loadWat"_s);
         a.loadBdlSlip = record2(u"loadBdl"_s);
         a.loadPrtSlip = record2(u"loadPrt"_s);
@@ -245,6 +248,8 @@ protected:
         // A slip "pan<source> <date> <number> check<nn>" is read by its 14-digit number.
         a.readPanSlipChecked = [this](const QString& d, int no, int check, bool journal, bool snapshot) {
             calls << u"readChecked %1 %2 %3 %4 %5"_s.arg(d).arg(no).arg(check).arg(int(journal)).arg(int(snapshot));
+            PanChitCsBuf.GsPctDate = d;
+            PanChitCsBuf.GoPctChtNo = no;
             CheckedPanSlip r;
             int found = 0;
             for (const int src : {0, 1})
@@ -345,33 +350,64 @@ TEST_F(SeekPanelRun, SlipLoadDecisions)
          {},
          seekmsg::BadNumber,
          true},
-        {"14 digits with wrong check digits",
+        // A 14-digit number names the sale whose total gives its check digits, among this counter's
+        // journal and, online, the main database's sales of that number (another counter's too).
+        {"14 digits of another sale of that number",
          4,
          u"26031000012399"_s,
          Sale,
          true,
-         {u"pan0 20260310 123"_s},
-         {u"readPan 20260310 123 0"_s, u"grid"_s, u"loadPan 20260310 123 0"_s, u"log 110 판매복원 20260310 123"_s},
-         {},
+         {u"pan0 20260310 123 check12"_s},
+         {u"readChecked 20260310 123 99 1 1"_s},
+         seekmsg::SaleNotFound,
          false},
-        {"snapshot online",
+        {"14 digits: this counter's sale",
          4,
          u"26031000012312"_s,
          Sale,
          true,
-         {u"pan1 20260310 123"_s},
-         {u"readPan 20260310 123 0"_s, u"readPan 20260310 123 1"_s, u"grid"_s, u"loadPan 20260310 123 1"_s,
+         {u"pan0 20260310 123 check12"_s, u"pan1 20260310 123 check55"_s},
+         {u"readChecked 20260310 123 12 1 1"_s, u"grid"_s, u"loadPan 20260310 123 0 check12"_s,
+          u"log 110 판매복원 20260310 123"_s},
+         {},
+         false},
+        {"14 digits: another counter's sale on the main database",
+         4,
+         u"26031000012312"_s,
+         Sale,
+         true,
+         {u"pan0 20260310 123 check55"_s, u"pan1 20260310 123 check12"_s},
+         {u"readChecked 20260310 123 12 1 1"_s, u"grid"_s, u"loadPan 20260310 123 1 check12"_s,
           u"log 110 판매복원M 20260310 123"_s},
          {},
+         false},
+        {"14 digits naming two sales",
+         4,
+         u"26031000012312"_s,
+         Sale,
+         true,
+         {u"pan0 20260310 123 check12"_s, u"pan1 20260310 123 check12"_s},
+         {u"readChecked 20260310 123 12 1 1"_s},
+         seekmsg::SaleSeveral,
          false},
         {"no snapshot offline",
          4,
          u"26031000012312"_s,
          Sale,
          false,
-         {u"pan1 20260310 123"_s},
-         {u"readPan 20260310 123 0"_s},
+         {u"pan1 20260310 123 check12"_s},
+         {u"readChecked 20260310 123 12 1 0"_s},
          seekmsg::SaleNotFound,
+         false},
+        {"snapshot online",
+         4,
+         u"250105-42"_s,
+         Sale,
+         true,
+         {u"pan1 20250105 42"_s},
+         {u"readPan 20250105 42 0"_s, u"readPan 20250105 42 1"_s, u"grid"_s, u"loadPan 20250105 42 1"_s,
+          u"log 110 판매복원M 20250105 42"_s},
+         {},
          false},
         {"held radio",
          4,
@@ -558,6 +594,25 @@ TEST_F(SeekPanelRun, SlipActionDecisions)
          true,
          {u"pan1 20260315 123"_s},
          {u"readPan 20260315 123 0"_s},
+         seekmsg::SaleNotFound,
+         false},
+        {"delivery by 14 digits: this counter's sale",
+         9,
+         u"26031500012355"_s,
+         None,
+         true,
+         {u"pan0 20260315 123 check55"_s},
+         {u"readChecked 20260315 123 55 1 0"_s, u"grid"_s, u"dlvSelt 1 20260315 123"_s, u"printDlv 20260315 9 0"_s,
+          u"grid"_s},
+         {},
+         false},
+        {"delivery by 14 digits of another sale of that number",
+         9,
+         u"26031500012355"_s,
+         None,
+         true,
+         {u"pan0 20260315 123 check18"_s, u"pan1 20260315 123 check55"_s},
+         {u"readChecked 20260315 123 55 1 0"_s},
          seekmsg::SaleNotFound,
          false},
         {"delivery for a held slip",

@@ -80,9 +80,16 @@ protected:
         a.readPanSlip = [this](const QString& d, int no, int src) {
             return src == 0 && d == saleDate && no == salePresent ? 1 : 0;
         };
+        // The journal's sale, by its receipt's number: when the check number is its total's.
+        a.readPanSlipChecked = [this](const QString& d, int no, int check, bool journal, bool) {
+            CheckedPanSlip r;
+            if (journal && d == saleDate && no == salePresent && check == saleCheck)
+                r.result = CheckedSlip::Found;
+            return r;
+        };
         a.readWatSlip = [](const QString&, int) { return 0; };
         a.slipsPrintedAs = [](SeekSlipKind, const QString&, int printed) { return std::vector<int>{printed}; };
-        a.loadPanSlip = [this](const QString& d, int no, int) { loaded << u"%1 %2"_s.arg(d).arg(no); };
+        a.loadPanSlip = [this](const QString& d, int no, int, int) { loaded << u"%1 %2"_s.arg(d).arg(no); };
         a.writeLog = [](int, const QString&, const QString&, const QString&, int) {};
         a.showGdsHelp = [this](const LookupFilter& f) { filters.push_back(f); };
     }
@@ -136,6 +143,7 @@ protected:
     // The one sale slip the journal has (the screen's clock sets the work date).
     QString saleDate;
     int salePresent = 0;
+    int saleCheck = -1;
     QStringList loaded;
     std::vector<LookupFilter> filters;
 };
@@ -334,6 +342,7 @@ TEST_P(SeekPanelScreen, ScannedSlipNumbersGoIntoTheOpenPanel)
 
     saleDate = u"20260315"_s;
     salePresent = 123;
+    saleCheck = 99;
     scan("26031500012399\r");
     EXPECT_EQ(loaded, (QStringList{u"20260315 123"_s}));
     expectEntryLine();
