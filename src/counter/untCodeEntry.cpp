@@ -121,9 +121,12 @@ bool readFoundGoods(Currency key)
 {
     if (AddGoodsLine(key))
         return true;
-    beep();
-    callHook(gSaleHooks.showError,
-             QStringLiteral("* 상품 자료를 읽을 수 없습니다 : 메인DB의 상품 자료를 확인하세요 !"));
+    // A sale that may not change says so itself.
+    if (SaleMayChange()) {
+        beep();
+        callHook(gSaleHooks.showError,
+                 QStringLiteral("* 상품 자료를 읽을 수 없습니다 : 메인DB의 상품 자료를 확인하세요 !"));
+    }
     FocusSaleGrid();
     return false;
 }
