@@ -115,6 +115,22 @@ void fail()
     FocusSaleGrid();
 }
 
+// The goods found by key read onto the sale's buffers. One that cannot be read at this counter (gone
+// from main since it was found, or a row the counter's copy cannot keep) is told; nothing is added.
+bool readFoundGoods(Currency key)
+{
+    if (AddGoodsLine(key))
+        return true;
+    // A sale that may not change says so itself.
+    if (SaleMayChange()) {
+        beep();
+        callHook(gSaleHooks.showError,
+                 QStringLiteral("* 상품 자료를 읽을 수 없습니다 : 메인DB의 상품 자료를 확인하세요 !"));
+    }
+    FocusSaleGrid();
+    return false;
+}
+
 void notice(const QString& title, const QString& code, int count, const LookupFilter& filter)
 {
     giPriceWait = 0;
@@ -191,9 +207,8 @@ void addScaleItem(const EntryAction& a)
         fail();
         return;
     }
-    if (refuseWhenFull())
+    if (refuseWhenFull() || !readFoundGoods(gcFoundKey))
         return;
-    AddGoodsLine(gcFoundKey);
     Currency price = a.value;
     if (a.kind == EntryKind::ManualScale && price.isZero() && !gcGdsDanga.isZero())
         price = gcGdsDanga;
@@ -536,9 +551,8 @@ void AddGoodsByKey(Currency key)
         fail();
         return;
     }
-    if (refuseWhenFull())
+    if (refuseWhenFull() || !readFoundGoods(key))
         return;
-    AddGoodsLine(key);
     CompleteLineEntry({});
 }
 

@@ -442,13 +442,13 @@ void CreditSale()
                     failed = true;
                 }
             };
-            step("journalling a credit sale", [&h] {
+            step("journalling a credit sale", [&] {
                 WritePosLog(9, QStringLiteral("계산시작"),
                             QStringLiteral("외상 ") + CustomerLogPart() + u' ' + PartnerLogPart());
                 WritePosLog(9, QStringLiteral("계산완결"), QStringLiteral("외상판매:") + h.GcPctHab.toString(),
                             h.GsPctDate, h.GoPctChtNo);
             });
-            step("printing a credit sale", [&h] { gSdiPrints.receipt(h.GsPctDate, h.GoPctChtNo, 0); });
+            step("printing a credit sale", [&] { gSdiPrints.receipt(h.GsPctDate, h.GoPctChtNo, 0); });
             step("clearing the sale", [] { ClearSale(); });
             if (failed) {
                 GdsLineClear(0);

@@ -175,6 +175,12 @@ void TLogOnFrm::FormCreate()
     // Copies of the settings file left by a save that was killed half way hold every value.
     platform::removeSettingsLeftovers(KibPanme);
     LoadSetup();
+    if (const QString refusal = SetupRefusal(); !refusal.isEmpty()) {
+        // Nothing of the start runs on settings that cannot be right: no logon, nothing written.
+        showError(this, refusal);
+        RequestAppEnd();
+        return;
+    }
     GiSelectSoundOff = StrToLng(GetSetting(KibPanme, KibPosSet, QStringLiteral("GiSelectSoundOff")));
     setWindowTitle(QStringLiteral("로그온 [") + IntToStrZ(giSetPosNo, 1, 0) + QStringLiteral("]"));
     if (!gsSetID.isEmpty()) {

@@ -88,6 +88,21 @@ void LoadSetup()
     giTrsPrsNow = giSetTrsPrs;
 }
 
+QString SetupRefusal()
+{
+    if (!platform::settingsFileReadable(KibPanme)) {
+        qWarning().noquote() << "settings: the file" << platform::settingsFilePath(KibPanme)
+                             << "is no settings file to read (not a regular file, larger than 1 MiB, or unreadable)";
+        return QStringLiteral("* 환경설정 파일을 읽을 수 없습니다 : ") + platform::settingsFilePath(KibPanme) +
+               QStringLiteral(" 파일을 확인하세요 !");
+    }
+    if (giSetPosNo < 1 || giSetPosNo > kPosNoMax)
+        return QStringLiteral("* 계산대 번호(%1)가 올바르지 않습니다 : 환경설정의 계산대 번호를 1 ~ %2 로 지정하세요 !")
+            .arg(giSetPosNo)
+            .arg(kPosNoMax);
+    return {};
+}
+
 void LoadDbSetup()
 {
     gsSetMainDB.clear();

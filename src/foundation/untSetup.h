@@ -95,6 +95,12 @@ inline const QString kSettingsNotSavedText = QStringLiteral("* 설정 저장 오
 // Reads every machine setting into its global, in the order of the list, with the defaults;
 // the two connection settings through LoadDbSetup.
 void LoadSetup();
+// The highest counter number: the receipts and slip numbers hold it in two digits.
+inline constexpr int kPosNoMax = 99;
+// What forbids the start with the machine settings just loaded, in the cashier's words; empty
+// when nothing does: a settings file that is no file to read (platform::settingsFileReadable),
+// or a counter number outside 1..kPosNoMax.
+QString SetupRefusal();
 // Reads and unscrambles gsSetMainDB and gsSetPosDB (an error leaves the global not yet set empty).
 void LoadDbSetup();
 // Writes every machine setting from its global (integers as plain decimal text, the connection

@@ -40,7 +40,8 @@ TypedAmount ReadTypedAmount(const QString& text, std::int64_t max, bool negative
     if (negative)
         rest = rest.mid(1);
     QString digits = typedDigits(rest);
-    if (digits.isEmpty())
+    if (digits.isEmpty() ||
+        (digits.size() == rest.size() && digits.size() >= 8 && digits.size() <= 14 && digits.front() == u'0'))
         return {{}, AmountRefusal::Malformed};
     while (digits.size() > 1 && digits.front() == u'0')
         digits.remove(0, 1);

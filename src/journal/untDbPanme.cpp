@@ -40,10 +40,10 @@ struct Slip;
     struct Slip<R> {                                                                                                   \
         static QString table() { return QStringLiteral(#TABLE); }                                                      \
         static QString prefix() { return QStringLiteral(#P); }                                                         \
-        static constexpr int R::*year = &R::Gi##P##Year;                                                               \
-        static constexpr int R::*mon = &R::Gi##P##Mon;                                                                 \
-        static constexpr int R::*day = &R::Gi##P##Day;                                                                 \
-        static constexpr int R::*chtNo = &R::Go##P##ChtNo;                                                             \
+        [[maybe_unused]] static constexpr int R::*year = &R::Gi##P##Year;                                              \
+        [[maybe_unused]] static constexpr int R::*mon = &R::Gi##P##Mon;                                                \
+        [[maybe_unused]] static constexpr int R::*day = &R::Gi##P##Day;                                                \
+        [[maybe_unused]] static constexpr int R::*chtNo = &R::Go##P##ChtNo;                                            \
     };
 
 KORVANE_SLIP(TPanChitCs, PanChitCs, Pct)

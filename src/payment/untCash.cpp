@@ -29,7 +29,6 @@
 #include <QDebug>
 #include <QStringList>
 
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -212,16 +211,31 @@ std::optional<Currency> PaymentSplit::checked(CashField field, const QString& te
 {
     const bool received = field == CashField::Received;
     const bool voucher = field == CashField::JaSang || field == CashField::TaSang;
-    const std::int64_t max = received  ? std::max(kCashEntryMax, CurAbs(c_.gcCashInMoney).wholePart())
-                             : voucher ? kCashEntryMax
-                                       : kMoneyTextMax;
     // The received amount keeps its sign (negative only where the cash to take is: a return, or
     // vouchers beyond the total); the other fields take the total's whatever is typed.
     const bool negative = !received || c_.gcCashHab < Currency() || c_.gcCashInMoney < Currency();
-    const TypedAmount t = ReadTypedAmount(text, max, negative);
+    const TypedAmount t = ReadTypedAmount(text, kMoneyTextMax, negative);
     if (!t.ok()) {
         refusal = AmountRefusalText(t.refusal);
         return std::nullopt;
+    }
+    if (received || voucher) {
+        // Cash and vouchers are what the customer hands over: tried on a copy, they may not raise
+        // the change beyond kChangeMax.
+        const auto changeWith = [&](Currency value) {
+            CashContext trial = c_;
+            PaymentSplit split(trial);
+            if (received)
+                split.leaveReceived(value);
+            else
+                split.leaveVoucher(field == CashField::JaSang, value);
+            return trial.gcCashHab < Currency() ? -trial.gcCashCGum : trial.gcCashCGum;
+        };
+        const Currency change = changeWith(t.value);
+        if (change > Currency::fromWhole(kChangeMax) && change > changeWith(Currency())) {
+            refusal = AmountRefusalText(AmountRefusal::TooLarge);
+            return std::nullopt;
+        }
     }
     if (owed && (field == CashField::Card1 || field == CashField::Card2 || field == CashField::CSobi)) {
         // Tried on a copy: the cash to take must not go past 0.

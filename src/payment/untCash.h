@@ -195,11 +195,10 @@ public:
     // Enough was tendered for "기록".
     bool tendered() const;
     // A text typed into a tender field, read strictly (ReadTypedAmount) and checked against what
-    // the field takes: the received amount at most kCashEntryMax (or the cash to take, when that
-    // is more) and negative only while the cash to take is; a voucher at most kCashEntryMax; a card
-    // slot, the internal use and the points within the money texts, a card slot and the internal
-    // use never more than is still to pay. The value as typed (the sign rule follows when it is
-    // applied), or nothing with the cashier's message in refusal.
+    // the field takes: every field within the money texts; the received amount negative only while
+    // the cash to take is; the received amount and a voucher never leaving more than kChangeMax of
+    // change; a card slot and the internal use never more than is still to pay. The value as typed (the sign rule
+    // follows when it is applied), or nothing with the cashier's message in refusal.
     std::optional<Currency> typed(CashField field, const QString& text, QString& refusal) const;
     // "기록" checks the working amounts again: the first that its field would refuse (but for what
     // is still to pay, which an approved card and vouchers beyond it may leave behind), with the

@@ -215,13 +215,50 @@ QByteArray serialise(const Document& doc)
     return out;
 }
 
+// The most a settings file holds: the counter's own is a few kilobytes.
+constexpr qint64 kSettingsFileMax = 1 << 20;
+
+// The bytes of the file, read without waiting: nothing when it is missing (`missing` set), and
+// nothing either for what is no settings file (a FIFO, a device such as /dev/zero, a folder) or
+// is larger than kSettingsFileMax, so that no read waits for a writer or reads without end.
+std::optional<QByteArray> readSettingsBytes(const QString& path, bool& missing)
+{
+    missing = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT || errno == ENOTDIR;
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<QByteArray> data;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kSettingsFileMax) {
+        data.emplace();
+        char chunk[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || data->size() + n > kSettingsFileMax) {
+                data.reset();
+                break;
+            }
+            if (n == 0)
+                break;
+            data->append(chunk, static_cast<qsizetype>(n));
+        }
+    }
+    ::close(fd);
+    return data;
+}
+
 // A missing file has no lines; nullopt when the file exists but cannot be read.
 std::optional<Document> readDocument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? std::nullopt : std::optional(Document{});
-    return parseText(file.readAll());
+    bool missing = false;
+    const std::optional<QByteArray> bytes = readSettingsBytes(path, missing);
+    if (!bytes)
+        return missing ? std::optional(Document{}) : std::nullopt;
+    return parseText(*bytes);
 }
 
 // Calls visit(line) for every entry of the section (in every block of that name), in file order.
@@ -400,6 +437,8 @@ QString settingsFilePath(const QString& app)
         base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/korvane/") + fileSafeName(app) + QStringLiteral(".ini");
 }
+
+bool settingsFileReadable(const QString& app) { return readDocument(settingsFilePath(app)).has_value(); }
 
 QString GetSettingValue(const QString& app, const QString& section, const QString& name)
 {

@@ -25,7 +25,8 @@
 //     replaces the existing value (the name keeps its first spelling). When a hand-edited file
 //     holds a name twice, the first one counts and a save removes the others.
 //   - Nothing is cached: every read reads the file again (another program may have written it).
-//   - A read never creates anything (no folder, no file, no lock file).
+//   - A read never creates anything (no folder, no file, no lock file), and never waits: what is
+//     no regular file (a FIFO, a device) or holds more than 1 MiB reads as unreadable.
 //   - A write takes an exclusive lock on "<file>.lock" (flock, waits at most 10 s), reads the
 //     current file, writes the new contents to a temporary file "<file>.tmp-XXXXXX" (0600) in
 //     the same folder, syncs it to disk, renames it over the file and syncs the folder: a reader
@@ -55,6 +56,11 @@ using SettingEntry = std::pair<QString, QString>;  // name, value
 
 // Path of the settings file holding the given application's settings.
 QString settingsFilePath(const QString& app);
+
+// False when the settings file is there but is no file to read: not a regular file (a FIFO, a
+// device), larger than 1 MiB, or unreadable. Such a file reads as empty and is never written
+// over; a missing file is readable (it has no values yet).
+bool settingsFileReadable(const QString& app);
 
 // Value of name in section of app; the empty text when the file, the section or the name is missing.
 QString GetSettingValue(const QString& app, const QString& section, const QString& name);

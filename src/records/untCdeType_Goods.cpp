@@ -1,6 +1,8 @@
 #include "platform/db/Dialect.h"
 #include "records/untCdeType.h"
 
+#include <QDebug>
+
 #include <array>
 
 KORVANE_RECORD_FIELDS(TGdsCode, KORVANE_COLUMNS_GdsCode)
@@ -254,6 +256,28 @@ bool ReadGdsCode(Currency Key, Currency No)
     for (; !rs.Eof(); rs.MoveNext()) {
         FillGdsCode(rs);
         found = true;
+    }
+    if (found && !goMainConn.isAliasOf(goPosConn)) {
+        // Read from main, a goods row with a text too wide for the counter's copy is not taken
+        // either: the start's receive left it out, and its sale could never be written. (U+0000 the
+        // sale cleans from every name it takes, so it alone refuses nothing here.)
+        const auto refused = [](const QString& table, const QStringList& columns, QVariantList values) {
+            for (QVariant& v : values)
+                if (v.metaType().id() == QMetaType::QString)
+                    v = v.toString().replace(QChar(0), u' ');
+            return db::refusedValueOf(db::insertSql(table, columns), values);
+        };
+        QString why = refused(QStringLiteral("GdsCode"), db::columnNamesOf<TGdsCode>(), db::recordValues(GdsCodeBuf));
+        if (why.isEmpty())
+            why = refused(QStringLiteral("GdsAbcd"), db::columnNamesOf<TGdsAbcd>(), db::recordValues(GdsAbcdBuf));
+        if (!why.isEmpty()) {
+            qWarning().noquote() << QStringLiteral("goods GcdKey=%1 not taken: the counter's copy cannot keep it: %2")
+                                        .arg(GdsCodeBuf.GcGcdKey.toString(), why);
+            ClearGdsCode();
+            ClearGdsAbcd();
+            ClearBssNo();
+            return false;
+        }
     }
     return found;
 }

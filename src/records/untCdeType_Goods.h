@@ -297,7 +297,8 @@ void ClearTrsPris();
 // ---------------------------------------------------------------- look-ups
 // One goods item by key (Key not 0) or else by goods number, with its analysis row and its
 // quantity-rule link; with several links the highest rule number stays. True when a row was
-// filled. Clears nothing first.
+// filled. Clears nothing first. A row read from main that the counter's copy cannot keep (the
+// rule the start's receive applies) is logged and not taken: nothing stays filled, false.
 bool ReadGdsCode(Currency Key, Currency No);
 // The quantity rule BsnNo into BsnCodeBuf; True when found.
 bool ReadBsnCode(int BsnNo);

@@ -866,6 +866,34 @@ TEST_P(PayingScreen, AFrozenSaleTakesOnlyTheKeysThatChangeNothing)
     EXPECT_EQ(countRows(goPosConn, u"PanChitCs"_s, u"PctYear <> 0"_s), 0);
 }
 
+// A goods row on main that the counter's copy cannot keep (a name of 300 characters: a SQLite main
+// keeps any length, a PostgreSQL main a widened column) is not sold from main either: the scan is
+// told and adds nothing, and the goods beside it sells and is paid as ever.
+TEST_P(PayingScreen, AGoodsRowTheCounterCannotKeepIsNotSoldFromMain)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 2500);
+    if (GetParam() == db::Engine::PostgreSQL)
+        goMainConn.execute(u"ALTER TABLE GdsCode ALTER COLUMN GcdName TYPE varchar(400)"_s);
+    goMainConn.execute(u"UPDATE GdsCode SET GcdName = '%1' WHERE GcdKey = 12"_s.arg(QString(300, u'가')));
+    ModalScript& modal = *script;
+    scan(u"8801234567894"_s);
+    EXPECT_EQ(modal.messageTexts(),
+              QStringList{u"* 상품 자료를 읽을 수 없습니다 : 메인DB의 상품 자료를 확인하세요 !"_s});
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    scan(u"8801234567893"_s);
+    ASSERT_EQ(CountSaleLines(), 1);
+    modal.onNextDialog([](QDialog&) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
+    });
+    type(u" "_s);
+    EXPECT_EQ(countRows(goMainConn, u"PanChit"_s), 1);
+    EXPECT_EQ(countRows(goMainConn, u"PanGods"_s), 1);
+    EXPECT_EQ(CountSaleLines(), 0);
+}
+
 // Amounts typed or scanned into the amount fields of the counter's windows beyond what the field
 // takes (a barcode scanned into the wrong field, a paste, a slip of the hand): each is refused
 // where it was typed with the cashier's message, the field keeps the focus with the text
@@ -889,10 +917,17 @@ TEST_P(PayingScreen, AmountsBeyondTheirFieldsAreRefusedWhereTyped)
     const Case cases[] = {
         {Window::Deposit, "KibTextTxt", {}, u"8809512001"_s, false, tooLarge},  // was cut to 880,951,200
         {Window::Deposit, "KibTextTxt", {}, u"1234567890"_s, false, tooLarge},  // was cut to 123,456,789
+        {Window::Deposit, "KibTextTxt", {}, u"88012345"_s, false, tooLarge},    // an EAN-8 code, was written
+        {Window::Deposit, "KibTextTxt", {}, u"01234565"_s, false, malformed},
         {Window::InitialCash, "KibInitTxt", {}, u"1234567890"_s, false, tooLarge},
         {Window::InitialCash, "KibInitTxt", {}, u"-5000"_s, true, negative},
         {Window::Payment, "KibRecvTxt", {}, u"8809512001077"_s, false, tooLarge},  // a scanned barcode
         {Window::Payment, "KibRecvTxt", {}, u"880951200107712"_s, false, tooLarge},
+        {Window::Payment, "KibRecvTxt", {}, u"88012345"_s, false, tooLarge},  // was written as cash received
+        {Window::Payment, "KibRecvTxt", {}, u"1001000"_s, false, tooLarge},   // change beyond a million
+        {Window::Payment, "KibRecvTxt", {}, u"00123457"_s, false, malformed},
+        {Window::Payment, "KibJaSangTxt", {Qt::Key_F6}, u"88012345"_s, false, tooLarge},  // was change
+        {Window::Payment, "KibTaSangTxt", {Qt::Key_F7}, u"99999999"_s, false, tooLarge},
         {Window::Payment, "KibRecvTxt", {}, u"9999999999999999999"_s, false, tooLarge},  // was 0: exact cash
         {Window::Payment, "KibRecvTxt", {}, u"8,809,512,001,077"_s, true, tooLarge},
         {Window::Payment, "KibRecvTxt", {}, u"12-34"_s, false, malformed},  // was 1,234

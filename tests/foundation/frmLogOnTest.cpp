@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
 
@@ -689,6 +691,52 @@ TEST_F(frmLogOn, ASecondInstanceEndsWithoutTouchingAnything)
     EXPECT_TRUE(LogOnFrm->KibIDEdt->text().isEmpty());
     EXPECT_FALSE(goMainConn.isOpen());
     EXPECT_FALSE(goPosConn.isOpen());
+}
+
+// Settings that cannot be right stop the start with a message, before any logon writes them
+// anywhere: a counter number outside 1..99, or a settings path that holds no settings file (a
+// FIFO no program writes, an endless device), which is read without waiting.
+TEST_F(frmLogOn, BadSettingsAreRefusedAtStart)
+{
+    const QString path = testsupport::runDir() + u"/bad-settings.ini"_s;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString message;
+    };
+    const QString unreadable = u"* 환경설정 파일을 읽을 수 없습니다 : "_s + path + u" 파일을 확인하세요 !"_s;
+    const auto withPosNo = [path](const char* number) {
+        return [path, number] {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[KibPosSet]\ngiSetPosNo=") + number + '\n');
+        };
+    };
+    const Case cases[] = {
+        {"-3", withPosNo("-3"),
+         u"* 계산대 번호(-3)가 올바르지 않습니다 : 환경설정의 계산대 번호를 1 ~ 99 로 지정하세요 !"_s},
+        {"100", withPosNo("100"),
+         u"* 계산대 번호(100)가 올바르지 않습니다 : 환경설정의 계산대 번호를 1 ~ 99 로 지정하세요 !"_s},
+        {"fifo", [path] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, unreadable},
+        {"/dev/zero", [path] { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); }, unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        c.make();
+        EnvScope settings("KORVANE_SETTINGS", path);
+        gbAppEndRequested = false;
+        ModalScript script;
+        open();
+        EXPECT_EQ(script.messageTexts(), QStringList{c.message});
+        EXPECT_TRUE(gbAppEndRequested);
+        EXPECT_FALSE(goMainConn.isOpen());
+        EXPECT_FALSE(goPosConn.isOpen());
+        form.reset();
+        LogOnFrm = nullptr;
+    }
+    QFile::remove(path);
+    gbAppEndRequested = false;
 }
 
 TEST_F(frmLogOn, TheEntryCreatesTheWindowsInOrder)

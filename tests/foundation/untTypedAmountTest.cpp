@@ -20,8 +20,12 @@ TEST(untTypedAmount, TypedAmountsAreReadStrictly)
         {u"", kCashEntryMax, false, AmountRefusal::None, 0},
         {u" 12340 ", kCashEntryMax, false, AmountRefusal::None, 12340},
         {u"12,340", kCashEntryMax, false, AmountRefusal::None, 12340},  // as the fields show it
-        {u"99,999,999", kCashEntryMax, false, AmountRefusal::None, 99999999},
+        {u"9,999,999", kCashEntryMax, false, AmountRefusal::None, 9999999},
+        {u"88012345", kCashEntryMax, false, AmountRefusal::TooLarge, 0},  // a scanned EAN-8 code
         {u"100000000", kCashEntryMax, false, AmountRefusal::TooLarge, 0},
+        {u"01234565", kMoneyTextMax, false, AmountRefusal::Malformed, 0},       // codes with their zeros,
+        {u"-0012345678905", kMoneyTextMax, true, AmountRefusal::Malformed, 0},  // whatever the bound
+        {u"0,123,456", kMoneyTextMax, false, AmountRefusal::None, 123456},
         {u"8809512001077", kCashEntryMax, false, AmountRefusal::TooLarge, 0},         // a scanned barcode
         {u"9999999999999999999", kMoneyTextMax, false, AmountRefusal::TooLarge, 0},   // was 0
         {u"00000000000000000000012", kCashEntryMax, false, AmountRefusal::None, 12},  // zeros in front

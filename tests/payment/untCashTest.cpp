@@ -405,13 +405,20 @@ TEST_F(CashCompletion, TenderFieldsTakeOnlyAmountsInTheirBounds)
         bool taken;
     };
     const Case cases[] = {
-        {950, CashField::Received, "99,999,999", true},
+        {950, CashField::Received, "99,999,999", false},  // was taken: change of 99,999,049
+        {950, CashField::Received, "88012345", false},    // an EAN-8 code
+        {950, CashField::Received, "1,000,950", true},    // a million-won cheque's change at most
+        {950, CashField::Received, "1,000,951", false},
         {950, CashField::Received, "100000000", false},
-        {150000000, CashField::Received, "150000000", true},  // a total beyond the cash bound is paid
+        {150000000, CashField::Received, "150000000", true},  // a large total is paid
+        {150000000, CashField::Received, "151,000,000", true},
         {950, CashField::Received, "-5000", false},
         {-950, CashField::Received, "-950", true},
         {950, CashField::Received, "12-34", false},
         {950, CashField::JaSang, "50000", true},  // vouchers beyond the total give change
+        {950, CashField::JaSang, "1,000,950", true},
+        {950, CashField::JaSang, "88012345", false},  // was change of 88,011,395
+        {150000000, CashField::TaSang, "150000000", true},
         {950, CashField::TaSang, "8809512001077", false},
         {950, CashField::Card1, "950", true},
         {950, CashField::Card2, "-950", true},  // the sign rule turns it

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -187,6 +188,30 @@ TEST_F(SettingsFile, FailedWriteReturnsFalseAndChangesNothing)
         platform::SaveSettingValue(kApp, QStringLiteral("KibPosSet"), QStringLiteral("a"), QStringLiteral("1")));
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
+}
+
+// What is no settings file at the settings path (a FIFO no program writes, a link to an endless
+// device, a file of 2 MiB) reads as empty at once, is told as unreadable, and is never written
+// over. A missing file is no fault.
+TEST_F(SettingsFile, WhatIsNoSettingsFileIsNeitherWaitedForNorWrittenOver)
+{
+    EXPECT_TRUE(platform::settingsFileReadable(kApp));
+    const auto fifo = [this] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); };
+    const auto device = [this] { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); };
+    const auto huge = [this] { writeBytes(path, "[KibPosSet]\ngiSetPosNo=4\n" + QByteArray(2 << 20, ';')); };
+    for (const auto& make : {std::function<void()>(fifo), std::function<void()>(device), std::function<void()>(huge)}) {
+        QFile::remove(path);
+        make();
+        const QFileInfo before(path);
+        EXPECT_FALSE(platform::settingsFileReadable(kApp));
+        EXPECT_EQ(platform::GetSettingValue(kApp, u"KibPosSet"_s, u"giSetPosNo"_s), QString());
+        EXPECT_TRUE(platform::settingEntries(kApp, u"KibPosSet"_s).empty());
+        EXPECT_FALSE(platform::SaveSettingValue(kApp, u"KibPosSet"_s, u"giSetPosNo"_s, u"1"_s));
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+    }
 }
 
 TEST_F(SettingsFile, HandEditedFileIsReadAndItsOtherLinesKept)

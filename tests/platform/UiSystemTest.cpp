@@ -10,12 +10,17 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -153,4 +158,40 @@ TEST(DriveChannelGuards, SocketIsTheUsersAloneAndScreenshotsNeedATestShop)
     }
     const testsupport::EnvScope settings("KORVANE_SETTINGS", dir.filePath(QStringLiteral("test-shop.ini")));
     EXPECT_EQ(platform::ui::screenShotsFolder(), dir.path());
+}
+
+// The drive channel reads what the screen shows, but never a masked field: a password stays in
+// the program whoever asks, while the plain field beside it is read.
+TEST(DriveChannelGuards, MaskedFieldsAreNeverRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drive"));
+    {
+        const testsupport::EnvScope drive("KORVANE_DRIVE", path);
+        ASSERT_TRUE(platform::ui::startDriveChannel());
+    }
+    QWidget window;
+    window.setObjectName(QStringLiteral("DriveWindow"));
+    auto* plain = new QLineEdit(QStringLiteral("cashier"), &window);
+    plain->setObjectName(QStringLiteral("DriveIdEdt"));
+    auto* masked = new QLineEdit(QStringLiteral("secret"), &window);
+    masked->setObjectName(QStringLiteral("DrivePassEdt"));
+    masked->setEchoMode(QLineEdit::Password);
+    window.show();
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }));
+    const auto read = [&socket](const char* name) {
+        socket.write(QByteArray(R"({"op":"read","name":")") + name + "\"}\n");
+        socket.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket.canReadLine(); }));
+        return QJsonDocument::fromJson(socket.readLine()).object();
+    };
+    const QJsonObject id = read("DriveIdEdt");
+    EXPECT_TRUE(id.value(u"ok").toBool());
+    EXPECT_EQ(id.value(u"text").toString(), QStringLiteral("cashier"));
+    const QJsonObject pass = read("DrivePassEdt");
+    EXPECT_FALSE(pass.value(u"ok").toBool());
+    EXPECT_FALSE(pass.contains(u"text"));
+    EXPECT_FALSE(QString::fromUtf8(QJsonDocument(pass).toJson()).contains(QStringLiteral("secret")));
 }

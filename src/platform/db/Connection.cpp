@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/ColumnWidths.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Session.h"
 
@@ -146,6 +147,20 @@ void Connection::aliasOf(const Connection& other)
 void Connection::close() noexcept { session_.reset(); }
 
 bool Connection::isOpen() const noexcept { return session_ != nullptr && !session_->isShutDown(); }
+
+QString refusedValueOf(const QString& sql, const QVariantList& values)
+{
+    const StatementWidths widths = statementWidths(sql);
+    try {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            bindable(values.at(i), static_cast<int>(i), sql, widths);
+    } catch (const DbError& e) {
+        if (!e.isRefusedValue())
+            throw;
+        return e.message();
+    }
+    return {};
+}
 
 bool Connection::isAliasOf(const Connection& other) const noexcept { return session_ && session_ == other.session_; }
 

@@ -93,6 +93,11 @@ private:
     Kind kind_;
 };
 
+// Why a run of the statement would refuse one of its values before anything ran (a text too
+// wide for its column, a text holding U+0000: the check every run makes), empty when it would
+// take them all. Reads nothing and writes nothing.
+QString refusedValueOf(const QString& sql, const QVariantList& values);
+
 // Client deadline of every statement on a PostgreSQL connection unless the connection says
 // otherwise: long enough for the longest legitimate statement (the data exchange's receive of
 // 200,000 goods, 15 s measured on a loaded machine against a local server), short enough that a

@@ -209,9 +209,14 @@ QJsonObject answer(const QJsonObject& request)
         out.insert(QStringLiteral("windows"), windows);
     } else if (op == u"read") {
         QWidget* w = visibleNamed(request.value(u"name").toString());
-        if (w == nullptr)
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (w == nullptr) {
             out.insert(QStringLiteral("ok"), false);
-        else {
+        } else if (edit != nullptr && edit->echoMode() != QLineEdit::Normal) {
+            // A password field's text never leaves the program, whoever asks.
+            out.insert(QStringLiteral("ok"), false);
+            out.insert(QStringLiteral("error"), QStringLiteral("a masked field is not read"));
+        } else {
             out.insert(QStringLiteral("text"), textOf(w));
             out.insert(QStringLiteral("visible"), w->isVisible());
         }

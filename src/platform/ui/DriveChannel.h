@@ -14,7 +14,8 @@
 //                                       "Class/objectName")
 //   {"op":"read","name":"KibTotHabLbl"} {"text":...,"visible":...}: the text of the visible control of
 //                                       that name (else of a hidden one); "Window/Name" looks in
-//                                       the top-level window of that objectName only
+//                                       the top-level window of that objectName only; a masked
+//                                       field (a password) is never read: "ok" false
 //   {"op":"steps","phase":"sale-write"} {"steps":N}: statements the last run of a write phase took
 // Every answer carries "ok". Keys are delivered after the answer, from the event loop, so that a
 // key that opens a modal window does not hold the channel: the test waits on "state" for what the
