@@ -77,7 +77,7 @@ TPosLogs rowOf(int code, const QString& title, const QString& detail, const QStr
     return r;
 }
 
-void keep(const TPosLogs& r) { heldRows().push_back({r, 0, !workDateKnown()}); }
+void holdRow(const TPosLogs& r) { heldRows().push_back({r, 0, !workDateKnown()}); }
 
 // The rows the data exchange's sends raised join the waiting rows.
 void takeSendRows()
@@ -157,7 +157,7 @@ void WritePosLog(int code, const QString& title, const QString& detail, const QS
     const TPosLogs r = rowOf(code, title, detail, slipDate, chtNo, number, snapshot);
     if (outsideTransaction()) {
         if (holdDepth > 0 && isLineCode(code)) {
-            keep(r);
+            holdRow(r);
             return;
         }
         // The rows that wait go first; their failure does not keep this row from being written.
@@ -172,7 +172,7 @@ void WritePosLog(int code, const QString& title, const QString& detail, const QS
 
 void WritePosLogOrKeep(int code, const QString& title, const QString& detail, const QString& slipDate, int chtNo)
 {
-    keep(rowOf(code, title, detail, slipDate, chtNo, 0, {}));
+    holdRow(rowOf(code, title, detail, slipDate, chtNo, 0, {}));
     if (!outsideTransaction())
         return;
     try {
