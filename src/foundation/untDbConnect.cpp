@@ -30,13 +30,6 @@ QString g_mainLeftText;
 
 // SQLite's answer for a damaged file: SQLITE_CORRUPT (11, "database disk image is malformed")
 // or SQLITE_NOTADB (26, "file is not a database"), in any of their extended codes.
-bool damagedFile(const db::DbError& e)
-{
-    bool ok = false;
-    const int code = e.nativeCode().toInt(&ok) & 0xFF;
-    return ok && (code == 11 || code == 26);
-}
-
 // Both texts name the same database: same engine, same server and the same database part.
 bool sameDatabase(const QString& a, const QString& b)
 {
@@ -136,10 +129,12 @@ int DbOpenConnection(int which, int usePos)
         // The caller reports the failure (the logon's message, the switch to offline).
         platform::logCaughtError(which == 0 ? "main connection" : "POS connection");
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        g_openDamaged = dbError != nullptr && damagedFile(*dbError);
+        g_openDamaged = dbError != nullptr && platform::isDatabaseDamaged(*dbError);
         if (which == 0 && usePos == 0 && dbError != nullptr) {
             if (platform::isDatabaseBusy(*dbError))
                 g_mainLeftText = DbMainBusyText;
+            else if (g_openDamaged)
+                g_mainLeftText = DbMainDamagedText;
             else if (platform::isDatabaseSilent(*dbError))
                 g_mainLeftText = DbMainSilentText;
         }

@@ -26,14 +26,32 @@ void logCaughtError(const char* where) noexcept
     }
 }
 
-bool isDatabaseBusy(const db::DbError& e)
+namespace {
+
+// SQLite's primary result code of the error (0: none, or a PostgreSQL state).
+int sqliteCode(const db::DbError& e)
 {
-    // SQLite's result codes are numbers; PostgreSQL's states are five characters.
     const QString code = e.nativeCode();
     bool ok = false;
     const int n = code.toInt(&ok);
-    return ok && code.size() < 5 && ((n & 0xFF) == 5 || (n & 0xFF) == 6);
+    return ok && code.size() < 5 ? n & 0xFF : 0;
 }
+
+}  // namespace
+
+bool isDatabaseBusy(const db::DbError& e)
+{
+    const int n = sqliteCode(e);
+    return n == 5 || n == 6;
+}
+
+bool isDatabaseDamaged(const db::DbError& e)
+{
+    const int n = sqliteCode(e);
+    return n == 11 || n == 26 || e.nativeCode() == u"XX001" || e.nativeCode() == u"XX002";
+}
+
+bool isDiskFull(const db::DbError& e) { return sqliteCode(e) == 13 || e.nativeCode() == u"53100"; }
 
 bool isDatabaseSilent(const db::DbError& e)
 {
@@ -67,6 +85,10 @@ QString cashierErrorText()
             return kDatabaseLinkLostText;
         if (isDatabaseBusy(e))
             return kDatabaseBusyText;
+        if (isDatabaseDamaged(e))
+            return kDatabaseDamagedText;
+        if (isDiskFull(e))
+            return kDiskFullText;
         return isDatabaseSilent(e) ? kDatabaseNoAnswerText : kDatabaseErrorText;
     } catch (const AgentError&) {
         return kTerminalErrorText;

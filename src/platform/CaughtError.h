@@ -22,6 +22,9 @@ inline const QString kDatabaseLinkLostText =
     QStringLiteral("* 데이터베이스 연결이 끊어졌습니다 : 네트워크를 확인하고 다시 하세요 !");
 inline const QString kDatabaseBusyText =
     QStringLiteral("* 데이터베이스를 다른 프로그램이 사용 중입니다 : 잠시 후 다시 하세요 !");
+inline const QString kDatabaseDamagedText =
+    QStringLiteral("* 데이터베이스 파일이 손상되었습니다 : 관리자에게 문의하세요 !");
+inline const QString kDiskFullText = QStringLiteral("* 디스크 공간이 부족합니다 : 공간을 비운 뒤 다시 하세요 !");
 inline const QString kDatabaseNoAnswerText =
     QStringLiteral("* 메인DB가 응답하지 않습니다 : 네트워크와 서버를 확인하고 다시 하세요 !");
 inline const QString kTerminalErrorText =
@@ -34,6 +37,11 @@ inline const QString kProgramErrorText =
 // A SQLite database that another program holds locked past the wait for it (SQLITE_BUSY,
 // SQLITE_LOCKED, in any of their extended codes).
 bool isDatabaseBusy(const db::DbError& e);
+// A database file or page found damaged (SQLite SQLITE_CORRUPT, SQLITE_NOTADB; PostgreSQL
+// data_corrupted, index_corrupted).
+bool isDatabaseDamaged(const db::DbError& e);
+// A disk that is full under the database (SQLite SQLITE_FULL; PostgreSQL disk_full).
+bool isDiskFull(const db::DbError& e);
 // A PostgreSQL server that took the link and gave no answer in time: the connect time-out, or
 // the client deadline of a statement (the link cut).
 bool isDatabaseSilent(const db::DbError& e);
@@ -44,8 +52,8 @@ bool isCashierText(const QString& text);
 
 // The cashier's message for the exception being handled (call it inside a catch block): an
 // error whose text already is a message for the cashier (isCashierText) keeps it; any other says
-// what failed and what to do (a database error, one held locked by another program, a server
-// that does not answer, a lost link to the database, the link to a card
+// what failed and what to do (a database error, one held locked by another program, a damaged
+// database, a full disk, a server that does not answer, a lost link to the database, the link to a card
 // terminal or other agent, an amount out of range, memory, anything else). It never holds the
 // error's own text: log that with logCaughtError.
 QString cashierErrorText();

@@ -494,10 +494,11 @@ TEST_F(frmLogOn, DamagedCounterDatabaseIsToldAsSuch)
     QFile::remove(path);
 }
 
-// Online asked, a main database that another program holds locked (past the usual wait), or a
-// PostgreSQL server that takes the link and never answers (the connect time-out): the logon goes
-// on offline, as with any main database out of reach, and tells the cashier why.
-TEST_F(frmLogOn, BusyOrSilentMainDatabaseIsToldAndTheCashierSellsOffline)
+// Online asked, a main database that another program holds locked (past the usual wait), whose
+// file is no database, or a PostgreSQL server that takes the link and never answers (the connect
+// time-out): the logon goes on offline, as with any main database out of reach, and tells the
+// cashier why.
+TEST_F(frmLogOn, BusyDamagedOrSilentMainDatabaseIsToldAndTheCashierSellsOffline)
 {
     const QString goodMain = gsSetMainDB;
     const QString lockedPath = testsupport::runDir() + QStringLiteral("/locked-main.db");
@@ -513,6 +514,12 @@ TEST_F(frmLogOn, BusyOrSilentMainDatabaseIsToldAndTheCashierSellsOffline)
         holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
         holder.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
     }
+    const QString damagedPath = testsupport::runDir() + QStringLiteral("/damaged-main.db");
+    {
+        QFile f(damagedPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
     QTcpServer silent;  // takes the connection; nobody ever answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const struct {
@@ -520,6 +527,7 @@ TEST_F(frmLogOn, BusyOrSilentMainDatabaseIsToldAndTheCashierSellsOffline)
         QString told;
     } cases[] = {
         {locked, DbMainBusyText},
+        {QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=") + damagedPath, DbMainDamagedText},
         {QStringLiteral("server=127.0.0.1:%1;driver={PostgreSQL};uid=kib;pwd=x;database=shop").arg(silent.serverPort()),
          DbMainSilentText},
     };
@@ -543,6 +551,7 @@ TEST_F(frmLogOn, BusyOrSilentMainDatabaseIsToldAndTheCashierSellsOffline)
     gsSetMainDB = goodMain;
     holder.close();
     QFile::remove(lockedPath);
+    QFile::remove(damagedPath);
 }
 
 TEST_F(frmLogOn, ADatabaseErrorAtLogonIsShownAndLeavesTheWindowUsable)

@@ -7,7 +7,9 @@
 #include "platform/db/Connection.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,59 @@ TEST(CaughtError, OutsideACatchBlockItSaysSoInsteadOfEnding)
     testsupport::LogCapture log;
     platform::logCaughtError("saving");
     EXPECT_TRUE(log.contains(QStringLiteral("outside a catch block")));
+}
+
+// A damaged page inside the counter's database and a disk that fills under a write are named as
+// what they are, from the errors SQLite itself gives.
+TEST(CaughtError, ADamagedPageAndAFullDiskAreNamedAsSuch)
+{
+    QTemporaryDir dir(testsupport::runDir() + QStringLiteral("/damage-XXXXXX"));
+    db::ConnectionText text;
+    text.driver = QStringLiteral("{SQLite}");
+    db::ConnectOptions create;
+    create.createIfMissing = true;
+    create.walSynchronousFull = false;
+    const auto shown = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (...) {
+            return platform::cashierErrorText();
+        }
+        return QStringLiteral("(no error)");
+    };
+
+    text.database = dir.filePath(QStringLiteral("damaged.db"));
+    {
+        db::Connection c;
+        c.open(text, create);
+        c.execute(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT)"));
+        for (int i = 0; i < 200; ++i)
+            c.execute(QStringLiteral("INSERT INTO t (b) VALUES (?)"), {QString(300, QChar(u'가' + i % 50))});
+    }
+    {
+        QFile f(text.database);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 3 * 4096);
+        f.seek(2 * 4096);  // the table's pages, past the schema on page 1
+        f.write(QByteArray(4 * 4096, '\xA5'));
+    }
+    db::Connection damaged;
+    damaged.open(text);  // the schema reads; the damage is met inside
+    EXPECT_EQ(shown([&] { (void)damaged.query(QStringLiteral("SELECT SUM(LENGTH(b)) FROM t")); }),
+              platform::kDatabaseDamagedText);
+    damaged.close();
+
+    text.database = dir.filePath(QStringLiteral("full.db"));
+    db::Connection full;
+    full.open(text, create);
+    full.execute(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT)"));
+    const int pages = full.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    full.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));  // the disk holds one page more
+    EXPECT_EQ(shown([&] {
+                  for (int i = 0; i < 50; ++i)
+                      full.execute(QStringLiteral("INSERT INTO t (b) VALUES (?)"), {QString(2000, QChar(u'x'))});
+              }),
+              platform::kDiskFullText);
 }
 
 }  // namespace
