@@ -667,6 +667,20 @@ void TSdiMainFrm::FormActivate()
     if (giSdiStartStep != 0)
         return;
     giSdiStartStep = 1;
+    // A step that fails (the counter's database held locked by another program, ...) is told and
+    // ends the start's steps; the entry line takes the keys all the same.
+    bool resumed = false;
+    guarded(this, [this, &resumed] { resumed = RunStartSteps(); });
+    if (resumed)
+        return;
+    SetFocusBtn->park();
+    platform::ui::processPendingMessages();
+    FocusGrid();
+    platform::ui::processPendingMessages();
+}
+
+bool TSdiMainFrm::RunStartSteps()
+{
     const bool online = giDbOnLine == 1;
     giKibMultiTable = online ? GetRegInt(QStringLiteral("KibMultiTable"), 0) : 0;
     PosMultiCardDanSelt = online ? GetRegInt(QStringLiteral("PosMultiCardDanSelt"), 0) : 0;
@@ -707,12 +721,7 @@ void TSdiMainFrm::FormActivate()
         callHook(gSdiStartHooks.showCustomerDisplay);
     WriteStartLog();
     PlayWaveSound(54);
-    if (ResumeSaleAtStart())
-        return;
-    SetFocusBtn->park();
-    platform::ui::processPendingMessages();
-    FocusGrid();
-    platform::ui::processPendingMessages();
+    return ResumeSaleAtStart();
 }
 
 void TSdiMainFrm::Timer1Timer()

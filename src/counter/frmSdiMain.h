@@ -112,6 +112,8 @@ public:
     void FormCreate();
     void FormShow();
     void FormActivate();
+    // The start's steps after the logon; true when a payment left by the last run was resumed.
+    bool RunStartSteps();
     void Timer1Timer();
     void Timer2Timer();
     void ShowOnOffState();

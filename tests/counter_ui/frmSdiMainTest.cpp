@@ -24,7 +24,9 @@
 #include "foundation/untSetup.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
+#include "platform/CaughtError.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
 #include "platform/grid/OutlineDelegate.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
@@ -662,6 +664,27 @@ TEST_P(SalesScreen, CodesBeforeTheFirstTickWaitTheirTurn)
     EXPECT_EQ(CountSaleLines(), 0);
     screen->Timer1Timer();
     EXPECT_EQ(CountSaleLines(), 1);
+}
+
+// Another program holds the counter's database locked while the screen starts: the step that
+// cannot write is told as such, and the entry line still takes the cashier's keys.
+TEST_P(SalesScreen, ACounterDatabaseLockedAtTheStartIsToldAndTheEntryLineKeepsTheFocus)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "a lock another program holds on the counter's SQLite file";
+    screen.reset();
+    giSdiStartStep = 0;
+    db::Connection holder;  // another program, its write lock held
+    holder.open(db::ConnectionText::parse(u"server=;driver={SQLite};uid=;pwd=;database="_s + goPosConn.databaseName()));
+    holder.execute(u"BEGIN EXCLUSIVE"_s);
+    ModalScript script;
+    screen = std::make_unique<TSdiMainFrm>();
+    screen->ShowAfterLogOn();
+    ASSERT_TRUE(QTest::qWaitFor([&script] { return !script.messageTexts().isEmpty(); }, 60000));
+    holder.execute(u"ROLLBACK"_s);
+    holder.close();
+    EXPECT_EQ(script.messageTexts(), QStringList{platform::kDatabaseBusyText});
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
 }
 
 TEST_P(SalesScreen, ClosingTheWindowIsRefused)
