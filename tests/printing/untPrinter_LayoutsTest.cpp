@@ -643,6 +643,17 @@ TEST_P(Layouts, MissingSlipsPrintNothing)
     EXPECT_TRUE(captured().isEmpty());
 }
 
+// The cuts of a decoded print; a drawer pulse in it fails the test.
+int cutsWithoutDrawer(const escpos::Result& r)
+{
+    int cuts = 0;
+    for (const escpos::Item& item : r.items) {
+        EXPECT_NE(item.kind, escpos::Item::Kind::Drawer);
+        cuts += item.kind == escpos::Item::Kind::Cut ? 1 : 0;
+    }
+    return cuts;
+}
+
 // Texts of the databases holding printer commands (ESC "p" the drawer, ESC "i" the cut, ESC "!"
 // double width, ESC "@" reset, a line end, a TAB) print as text: the printer, read back by the
 // independent decoder, sees no command of theirs. The database keeps them as they came.
@@ -672,11 +683,7 @@ TEST_P(Layouts, CommandsInNamesAndMessagesPrintAsText)
 
     const escpos::Result r = escpos::decode(captured());
     ASSERT_TRUE(r.ok()) << r.error.toStdString() << " at byte " << r.errorOffset;
-    int cuts = 0;
-    for (const escpos::Item& item : r.items) {
-        EXPECT_NE(item.kind, escpos::Item::Kind::Drawer);
-        cuts += item.kind == escpos::Item::Kind::Cut ? 1 : 0;
-    }
+    const int cuts = cutsWithoutDrawer(r);
     EXPECT_EQ(cuts, 1);  // the slip's own
     const QString text = escpos::render(r);
     for (const QString& shown :
@@ -706,11 +713,7 @@ TEST_P(Layouts, CommandsInClosingListsPrintAsText)
 
     const escpos::Result r = escpos::decode(captured());
     ASSERT_TRUE(r.ok()) << r.error.toStdString() << " at byte " << r.errorOffset;
-    int cuts = 0;
-    for (const escpos::Item& item : r.items) {
-        EXPECT_NE(item.kind, escpos::Item::Kind::Drawer);
-        cuts += item.kind == escpos::Item::Kind::Cut ? 1 : 0;
-    }
+    const int cuts = cutsWithoutDrawer(r);
     EXPECT_EQ(cuts, 1);  // the report's own
     const QString text = escpos::render(r);
     for (const QString& shown :
