@@ -593,6 +593,7 @@ void TSdiMainFrm::installHooks()
     gSaleHooks.showError = [this](const QString& text) {
         platform::ui::messageBox(text, {}, platform::ui::MessageKind::Error, this);
     };
+    gSaleHooks.closePrompts = [] { platform::ui::closeMessageBoxes(); };
     gSaleHooks.selectCustomer = [](Currency key) { SelectCustomer(key, Currency()); };
     gSaleHooks.lineShown = [this](int line) { model_->lineChanged(line); };
     gSaleHooks.totalsShown = [this] { ShowSaleTotalsLabels(); };

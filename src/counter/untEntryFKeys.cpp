@@ -76,6 +76,9 @@ void recallChosenHeld()
     // settled before the copy comes back, so that the sale is never paid a second time.
     if (posNo == 0 && !SettleAttemptOfPaymentCopy(FullDate8(date), chtNo))
         return;
+    // A payment copy's goods are the sale it was kept for: they come back under its identity, so
+    // that its payment is that sale's (one write time from its first attempt to its finish).
+    const SaleIdentity copyOf = posNo == 0 ? PaymentCopyIdentity(FullDate8(date), chtNo) : SaleIdentity{};
     if (posNo != 0) {
         LoadWatSlipAll(date, posNo, chtNo);
         WritePosLog(5, QStringLiteral("대기복원(전체)"), WatGodsLogText(), date, chtNo, posNo);
@@ -92,6 +95,10 @@ void recallChosenHeld()
         gsWdpDate = QString::number(WatChitCsBuf.GiWctSss1);
         giWdpChtNo = WatChitCsBuf.GiWctSss2;
         giWdpPosNo = WatChitCsBuf.GiWctSss4;
+    }
+    if (!copyOf.empty() && CountSaleLines() > 0) {
+        gsSaleWrtDate = copyOf.date;
+        gsSaleWrtTime = copyOf.time;
     }
     ShowRestoredHeld();
 }

@@ -4,6 +4,7 @@
 #include "backoffice/untPanHelp.h"
 #include "counter/untCustomerSel.h"
 #include "counter/untDisplayCst.h"
+#include "counter/untEntryFKeys.h"
 #include "counter/untSdiLaunchers.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -182,54 +183,68 @@ struct PaymentBuffers {
     }
 };
 
+// A sale settled from its record (settleParked): the header as written and the payment mode it
+// was written in (0 a sale or a credit sale, -1 a return, -2 a payment onto a credit slip).
+struct SettledSale {
+    TPanChitCs header;
+    int mode = 0;
+};
+
 // The parked sale `no` settled by what is known of its attempt (see SettleOpenSales). True when it
-// is settled (written, or void). Once it is written, written() runs with the sale in the buffers.
-bool settleParked(int no, const std::function<void()>& written = {}) noexcept
+// is settled (written, or void). Once it is written, written() runs with the sale as written: it
+// counts as written from the moment the writer answered, whatever fails after it (the steps after
+// the write are the finish's, FinishWrittenSale).
+bool settleParked(int no, const std::function<void(const SettledSale&)>& written = {}) noexcept
 {
-    const PaymentBuffers saved;
-    try {
-        const IntentScope scope(no);
-        const int commit = PendingSaleCommit();
-        if (commit < kSaleWriteBegun)
-            return false;  // no write began: a payment the cashier resumes
-        gsWdpDate.clear();
-        giWdpChtNo = 0;
-        giWdpPosNo = 0;
-        if (ResumePendingSale() != 1)
-            return false;
-        KeyResumedSlip();
-        const TPanChitCs& h = PanChitCsBuf;
-        const SaleIdentity id = IdentityOf(h);
-        const AttemptOutcome outcome =
-            commit < kSaleOutcomeUnknown ? AttemptOutcome::Absent : LookUpPaymentOnMain(h, giCashMode);
-        if (outcome == AttemptOutcome::Unknown)
-            return false;
-        if (outcome == AttemptOutcome::Absent) {
-            db::Transaction pos(goPosConn);
-            VoidIntent(no);
-            pos.commit();
-            return true;
+    std::optional<SettledSale> done;
+    {
+        const PaymentBuffers saved;
+        try {
+            const IntentScope scope(no);
+            const int commit = PendingSaleCommit();
+            if (commit < kSaleWriteBegun)
+                return false;  // no write began: a payment the cashier resumes
+            gsWdpDate.clear();
+            giWdpChtNo = 0;
+            giWdpPosNo = 0;
+            if (ResumePendingSale() != 1)
+                return false;
+            KeyResumedSlip();
+            const TPanChitCs& h = PanChitCsBuf;
+            const AttemptOutcome outcome =
+                commit < kSaleOutcomeUnknown ? AttemptOutcome::Absent : LookUpPaymentOnMain(h, giCashMode);
+            if (outcome == AttemptOutcome::Unknown)
+                return false;
+            if (outcome == AttemptOutcome::Absent) {
+                db::Transaction pos(goPosConn);
+                VoidIntent(no);
+                pos.commit();
+                return true;
+            }
+            int result = 0;
+            for (int attempt = 0; attempt < 10 && result != 1; ++attempt)
+                result = WritePanSaleOf(SaleWriteSource::Settle);
+            if (result != 1)
+                return false;
+            done = SettledSale{PanChitCsBuf, giCashMode};
+        } catch (...) {
+            platform::logCaughtError("settling a sale whose write began");
+            if (!done)
+                return false;
         }
-        int result = 0;
-        for (int attempt = 0; attempt < 10 && result != 1; ++attempt)
-            result = WritePanSaleOf(SaleWriteSource::Settle);
-        if (result != 1)
-            return false;
-        PayOwedCoins(id);
-        // Journalled as a resumed sale is: without the snapshot.
-        WritePosLog(9, QStringLiteral("계산완결"),
-                    QStringLiteral("판매금액:") + plainWon(h.GcPctHab) + QStringLiteral(" 정리"), h.GsPctDate,
-                    h.GoPctChtNo);
-        qInfo().noquote() << QStringLiteral("settled the sale written at %1 %2 as %3-%4")
-                                 .arg(h.GsPctWrtDate, h.GsPctWrtTime, h.GsPctDate)
-                                 .arg(h.GoPctChtNo);
-        if (written)
-            written();
-        return true;
-    } catch (...) {
-        platform::logCaughtError("settling a sale whose write began");
-        return false;
     }
+    const TPanChitCs& h = done->header;
+    qInfo().noquote() << QStringLiteral("settled the sale written at %1 %2 as %3-%4")
+                             .arg(h.GsPctWrtDate, h.GsPctWrtTime, h.GsPctDate)
+                             .arg(h.GoPctChtNo);
+    if (written) {
+        try {
+            written(*done);
+        } catch (...) {
+            platform::logCaughtError("finishing a settled sale");
+        }
+    }
+    return true;
 }
 
 // The sale on the screen without touching its earlier attempt: marker, totals, parties, lines.
@@ -259,12 +274,15 @@ bool loadWrittenSale(const QString& date, int chtNo)
     return ReadPanMoneySlip(h.GsPctMoneyBillDate, h.GoPctMoneyBillNo, 0) == 1;
 }
 
+// The sale the screen shows is the one with that identity (goods the program restored carry it).
+bool screenShows(const SaleIdentity& id)
+{
+    return !id.empty() && !gsSaleWrtTime.isEmpty() && SaleIdentity{gsSaleWrtDate, gsSaleWrtTime} == id;
+}
+
 // The screen's attempt is on the main database: finished from its own intent (parked and
-// settled, which journals it) and then ended as a paid sale is: the screen cleared with the
-// written sale's totals shown, the drawer, the cashier told, the print question and the receipts
-// (a credit sale: its slip, as Ins prints it), all of the sale as the journal holds it after the
-// write (the number main holds, its tenders, received and change). False when the settle failed
-// (the sale stays frozen).
+// settled) and then ended as every written sale is (FinishWrittenSale). False when the settle
+// failed (the sale stays frozen).
 bool finishFromAttempt(const SaleIdentity& id)
 {
     std::optional<int> no;
@@ -274,39 +292,87 @@ bool finishFromAttempt(const SaleIdentity& id)
         no = parked != 0 ? std::optional<int>(parked) : IntentNoOf(id);
         pos.commit();
     }
-    TPanChitCs sale;
-    if (!no || !settleParked(*no, [&sale] { sale = PanChitCsBuf; }))
+    std::optional<SettledSale> sale;
+    if (!no || !settleParked(*no, [&sale](const SettledSale& s) { sale = s; }) || !sale)
         return false;
-    gsSaleWrtDate.clear();
-    gsSaleWrtTime.clear();
-    gsLastChitDate = sale.GsPctDate;
-    giLastChtNo = sale.GoPctChtNo;
-    // The sale is written: it leaves the screen whatever fails from here on.
-    FinishingSteps steps;
-    steps.run("showing the finished sale", [&sale] {
-        ClearRestoredHeld();
-        showFinishedSale(sale);
-    });
-    if (!steps.allDone())
-        GdsLineClear(0);
-    bool loaded = false;
-    steps.run("reading the written sale", [&sale, &loaded] {
-        loaded = loadWrittenSale(sale.GsPctDate, sale.GoPctChtNo);
-        if (!loaded)
-            throw std::runtime_error("the journal does not give the written sale back whole");
-    });
-    // A credit sale (Ins) ends as one does: no money moves, its slip is printed unasked.
-    const bool credit = loaded && !sale.GcPctOisang.isZero() && sale.GcPctOisang == sale.GcPctHab;
-    if (loaded && !credit)
-        OpenDrawerForWrittenSale(PanChitCsBuf);
-    steps.run("telling the cashier", [] { callHook(gSaleHooks.showError, SaleFinishedAsWrittenText); });
-    if (credit)
-        steps.run("printing the credit sale",
-                  [] { gSdiPrints.receipt(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, 0); });
-    else if (loaded)
-        steps.run("printing the receipt", [] { PrintWrittenSale(SelectPrintOnOff == 1); });
-    steps.tell();
+    // The screen showed this sale: it leaves with it.
+    FinishWrittenSale(sale->header, sale->mode, FinishRoute::ScreenAttempt, true);
     return true;
+}
+
+// The sale in the buffers (a payment being resumed) shown on the empty screen under its identity:
+// its goods, customer, partner and the held slip it was recalled from. The screen's sale is then
+// that sale: paid or finished by any route, its goods leave with it, and no goods rung up later
+// are taken for it. The buffers are as before afterwards.
+void showSaleOnScreen()
+{
+    const TPanChitCs h = PanChitCsBuf;
+    const std::remove_cvref_t<decltype(PanGodsCsBuf)> lines = PanGodsCsBuf;
+    const TPanMoneyCs money = PanMoneyCsBuf;
+    const QString heldDate = gsWdpDate;
+    const int heldNo = giWdpChtNo, heldPos = giWdpPosNo;
+    struct GiveBack {
+        const TPanChitCs& h;
+        const std::remove_cvref_t<decltype(PanGodsCsBuf)>& lines;
+        const TPanMoneyCs& money;
+        ~GiveBack()
+        {
+            PanChitCsBuf = h;
+            PanGodsCsBuf = lines;
+            PanMoneyCsBuf = money;
+        }
+    } giveBack{h, lines, money};
+    ClearCstCode();
+    ClearTrsCode();
+    GdsLineClear(0);
+    if (!h.GcPctCstKey.isZero())
+        SelectCustomer(h.GcPctCstKey, Currency());
+    if (!h.GcPctTrsKey.isZero())
+        SelectTradePartner(0, h.GcPctTrsKey);
+    ShowSaleParties();
+    int n = 0;
+    for (const TPanGodsCs& g : lines) {
+        if (g.GcPcgGdsKey.isZero() || n >= SaleLineMax)
+            continue;
+        gSaleLines[++n] = SlipLineToScreen(g);
+    }
+    ShowAllSaleLines();
+    gsSaleWrtDate = h.GsPctWrtDate;
+    gsSaleWrtTime = h.GsPctWrtTime;
+    gsWdpDate = heldDate;
+    giWdpChtNo = heldNo;
+    giWdpPosNo = heldPos;
+    ShowRestoredHeld();
+    giCurLine = NextFreeLine();
+}
+
+// A credit sale left unfinished, resumed: written from its record as Ins writes it (no payment
+// window: no money moves) and finished as a credit sale. Not written: the cashier is told as
+// after Ins, and the sale waits under its identity (on the screen when it is shown there).
+void resumeCreditSale(bool onScreen)
+{
+    const SaleIdentity id = IdentityOf(PanChitCsBuf);
+    WritePosLog(9, QStringLiteral("계산시작"), QStringLiteral("미결 외상"));
+    int written = 0;
+    try {
+        for (int attempt = 0; attempt < 10 && written != 1; ++attempt)
+            written = gPaymentHooks.writePanSale ? gPaymentHooks.writePanSale() : WritePanSale();
+    } catch (...) {
+        platform::logCaughtError("writing a credit sale left unfinished");
+        written = 0;
+    }
+    if (written == 1) {
+        giCashMode = 1;
+        FinishWrittenSale(PanChitCsBuf, 0, FinishRoute::Resumed, onScreen);
+        return;
+    }
+    bool unknown = true;
+    try {
+        unknown = SaleIntentCommit(id) >= kSaleOutcomeUnknown;
+    } catch (...) {
+        platform::logCaughtError("reading the outcome of a credit sale's write");
+    }
+    callHook(gSaleHooks.showError, unknown ? CreditWriteUnknownText : CreditWriteFailedText);
 }
 
 int timerTicks = 0;
@@ -357,6 +423,94 @@ bool resumeIntent(int no)
 }
 
 }  // namespace
+
+WrittenKind WrittenKindOf(const TPanChitCs& h, int mode)
+{
+    if (mode == -1)
+        return WrittenKind::Return;
+    if (mode == -2)
+        return WrittenKind::CreditPayment;
+    return !h.GcPctOisang.isZero() && h.GcPctOisang == h.GcPctHab ? WrittenKind::Credit : WrittenKind::Sale;
+}
+
+QString FinishedSaleText(WrittenKind kind, FinishRoute route)
+{
+    // The name and its object particle.
+    static const char16_t* const names[] = {u"판매", u"외상판매", u"반품", u"외상입금"};
+    static const char16_t* const objects[] = {u"판매를", u"외상판매를", u"반품을", u"외상입금을"};
+    const int k = static_cast<int>(kind);
+    switch (route) {
+    case FinishRoute::LeftPayment:
+        return QStringLiteral("* 마무리되지 않았던 %1 메인DB에 기록된 대로 마쳤습니다 !").arg(QString::fromUtf16(objects[k]));
+    case FinishRoute::Resumed:
+        return QStringLiteral("* 마무리되지 않았던 %1 마쳤습니다 !").arg(QString::fromUtf16(objects[k]));
+    case FinishRoute::ScreenAttempt:
+    case FinishRoute::Parked:
+        break;
+    }
+    return QStringLiteral("* 메인DB에 기록된 %1입니다 : 기록된 대로 마쳤습니다 !").arg(QString::fromUtf16(names[k]));
+}
+
+void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool onScreen) noexcept
+{
+    const WrittenKind kind = WrittenKindOf(sale, mode);
+    const SaleIdentity id = IdentityOf(sale);
+    // The buffers the finish reads the written sale into are given back afterwards: a settle may
+    // run while the screen prepares another payment.
+    const TPanChitCs chit = PanChitCsBuf;
+    const std::remove_cvref_t<decltype(PanGodsCsBuf)> lines = PanGodsCsBuf;
+    const TPanMoneyCs money = PanMoneyCsBuf;
+    FinishingSteps steps;
+    gsLastChitDate = sale.GsPctDate;
+    giLastChtNo = sale.GoPctChtNo;
+    if (onScreen || screenShows(id)) {
+        // The sale is written: it leaves the screen whatever fails from here on.
+        steps.run("showing the finished sale", [&sale] {
+            ClearRestoredHeld();
+            showFinishedSale(sale);
+        });
+        if (!steps.allDone())
+            GdsLineClear(0);
+    }
+    // The coins of its change, kept before its write, are paid whatever finished it.
+    PayOwedCoins(id);
+    // Its event line joins the waiting rows when it cannot be written now: never undoes the finish.
+    steps.run("journalling the finished sale", [&sale, kind] {
+        const QString detail = kind == WrittenKind::Credit
+                                   ? QStringLiteral("외상판매:") + sale.GcPctHab.toString()
+                                   : QStringLiteral("판매금액:") + plainWon(sale.GcPctHab) + QStringLiteral(" 정리");
+        WritePosLogOrKeep(9, QStringLiteral("계산완결"), detail, sale.GsPctDate, sale.GoPctChtNo);
+    });
+    // Whatever an older prompt said of this sale ("다시 [외상]") is out of date now.
+    steps.run("closing the older prompts", [] { callHook(gSaleHooks.closePrompts); });
+    bool loaded = false;
+    steps.run("reading the written sale", [&sale, &loaded] {
+        loaded = loadWrittenSale(sale.GsPctDate, sale.GoPctChtNo);
+        if (!loaded)
+            throw std::runtime_error("the journal does not give the written sale back whole");
+    });
+    // A credit sale (Ins) ends as one does: no money moves, its slip is printed unasked. Every
+    // other ends as the payment window ends it: the drawer, then the receipt question (a return's
+    // slip, a credit payment's receipt).
+    const bool credit = kind == WrittenKind::Credit;
+    if (loaded && !credit)
+        OpenDrawerForWrittenSale(PanChitCsBuf);
+    const QString told = FinishedSaleText(kind, route);
+    steps.run("telling the cashier", [&told] { callHook(gSaleHooks.showError, told); });
+    if (loaded && credit)
+        steps.run("printing the credit sale",
+                  [] { gSdiPrints.receipt(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, 0); });
+    else if (loaded)
+        steps.run("printing the receipt", [] { PrintWrittenSale(SelectPrintOnOff == 1); });
+    steps.tell();
+    PanChitCsBuf = chit;
+    PanGodsCsBuf = lines;
+    PanMoneyCsBuf = money;
+    qInfo().noquote() << QStringLiteral("finished the sale %1-%2 written at %3 %4")
+                             .arg(sale.GsPctDate)
+                             .arg(sale.GoPctChtNo)
+                             .arg(id.date, id.time);
+}
 
 QString CustomerLogPart()
 {
@@ -449,7 +603,7 @@ void PaySale()
     steps.run("marking the edit cell", [] { callHook(gSdiScreenHooks.markEditCell, 0); });
     steps.run("journalling the paid sale", [] {
         const TPanChitCs& h = PanChitCsBuf;
-        WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo, 0, PanChitToText());
+        WritePosLogOrKeep(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo, PanChitToText());
     });
     steps.run("telling the voice companion",
               [] { SaveWavSetting(QStringLiteral("giSetWavEnd"), QStringLiteral("1")); });
@@ -564,6 +718,22 @@ void ResumeOpenSale()
     // The resumed sale keeps its identity (its write date and time): the write looks it up on the
     // main database by it, and a retry is the same sale.
     if (ResumePendingSale() == 1) {
+        // A sale resumed on an empty screen is shown there (its goods behind the payment window),
+        // under its identity: not paid now, it stays the screen's sale.
+        const bool onScreen = !screenSaleWaits && giCashMode == 0 && CountSaleLines() == 0;
+        if (onScreen) {
+            try {
+                showSaleOnScreen();
+            } catch (...) {
+                platform::logCaughtError("showing the resumed sale on the screen");
+                GdsLineClear(0);
+            }
+        }
+        if (giCashMode == 0 && WrittenKindOf(PanChitCsBuf, 0) == WrittenKind::Credit) {
+            resumeCreditSale(onScreen);
+            GoToFreeLine();
+            return;
+        }
         WritePosLog(9, QStringLiteral("계산시작"), QStringLiteral("미결"));
         showCash();
         SdiHourglass hourglass;
@@ -571,7 +741,7 @@ void ResumeOpenSale()
             FinishingSteps steps;
             steps.run("journalling the paid sale", [] {
                 const TPanChitCs& h = PanChitCsBuf;
-                WritePosLog(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo);
+                WritePosLogOrKeep(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo);
             });
             rememberLastSlip();
             if (!screenSaleWaits)
@@ -647,7 +817,9 @@ int SettleOpenSales() noexcept
     int settled = 0;
     try {
         for (const int no : ParkedSales()) {
-            if (settleParked(no))
+            if (settleParked(no, [](const SettledSale& sale) {
+                    FinishWrittenSale(sale.header, sale.mode, FinishRoute::Parked, false);
+                }))
                 ++settled;
         }
     } catch (...) {
@@ -746,7 +918,10 @@ void ResetSettleTimer() { timerTicks = 0; }
 
 void SettleOnTimer() noexcept
 {
-    if (giPayBusy != 0 || giDbOnLine != 1)
+    // A finish's prompt (the receipt question) runs the timer again inside it: never twice at once.
+    static int busy = 0;
+    ReentryGuard entered(busy);
+    if (!entered || giPayBusy != 0 || giDbOnLine != 1)
         return;
     try {
         if (!gsSaleWrtTime.isEmpty() && SaleIntentCommit({gsSaleWrtDate, gsSaleWrtTime}) >= kSaleOutcomeUnknown)
@@ -803,13 +978,10 @@ bool SettleLeftPendingSale() noexcept
         // The screen's own attempt is settled by SettleScreenAttempt.
         if (!gsSaleWrtTime.isEmpty() && IntentNoOf({gsSaleWrtDate, gsSaleWrtTime}) == 0)
             return false;
-        bool written = false;
-        const bool settled = settleParked(0, [&written] { written = true; });
-        if (written) {
-            // The cashier may be ringing its goods up again: told that it is on the books now.
-            callHook(gSaleHooks.showError, UnfinishedSaleWrittenText);
-        }
-        return settled;
+        // The cashier is told that it is on the books now, and it ends as every written sale does.
+        return settleParked(0, [](const SettledSale& sale) {
+            FinishWrittenSale(sale.header, sale.mode, FinishRoute::LeftPayment, false);
+        });
     } catch (...) {
         platform::logCaughtError("settling the sale a resume left pending");
         return false;

@@ -48,13 +48,36 @@ inline const QString SaleFinishedAsWrittenText =
 // before another sale is paid or booked on credit, when its payment window opens again.
 inline const QString UnfinishedSaleFirstText =
     QStringLiteral("* 마무리되지 않은 결제가 있습니다 : 그 결제를 먼저 [기록]으로 마치세요 !");
-// Told when such a sale, resumed before the next payment, was paid: the goods the cashier may have
-// rung up again for it are that sale's.
+// Told when such a sale, resumed before the next payment, was paid: the sale on the screen is
+// another customer's (a left payment's own goods are shown under its identity, so they are never
+// rung up again) and waits for its own payment.
 inline const QString UnfinishedSaleFinishedText =
-    QStringLiteral("* 마무리되지 않았던 결제를 마쳤습니다 : 화면의 상품이 그 판매면 지우세요 !");
-// Told when the timer's settle finished such a sale as the main database holds it.
-inline const QString UnfinishedSaleWrittenText =
-    QStringLiteral("* 마무리되지 않았던 판매를 메인DB에 기록된 대로 마쳤습니다 !");
+    QStringLiteral("* 마무리되지 않았던 결제를 먼저 마쳤습니다 : 화면의 판매를 다시 계산하세요 !");
+
+// What a written sale is, by how it ends: a sale paid in cash or by card, a credit sale (Ins: no
+// money moves), a return, a payment onto a credit slip.
+enum class WrittenKind { Sale, Credit, Return, CreditPayment };
+// The kind of the sale h written in payment mode `mode` (0, -1 a return, -2 a credit payment).
+WrittenKind WrittenKindOf(const TPanChitCs& h, int mode);
+// What found a written sale and finishes it.
+enum class FinishRoute {
+    ScreenAttempt,  // the screen's own attempt: the next key on a frozen screen, the timer, a payment copy
+    Parked,         // a parked sale settled (the start, the timer, a dropped sale)
+    LeftPayment,    // the payment a resume left unfinished, settled by the timer
+    Resumed,        // a credit sale left unfinished, written again by its resume
+};
+// What the cashier is told when a written sale of that kind is finished by that route: found on
+// the main database as an earlier attempt wrote it ("* 메인DB에 기록된 판매입니다 : 기록된 대로
+// 마쳤습니다 !", "... 반품입니다 ..."), or a payment left unfinished.
+QString FinishedSaleText(WrittenKind kind, FinishRoute route);
+// The one finish of a sale whose write returned (settled from its record): it counts as done
+// from then on, and every step after it is logged and never undoes it. The sale leaves the screen
+// when the screen shows it (onScreen, or goods restored under its identity), its change's coins
+// are paid, its "계산완결" line joins the event log's waiting rows when it cannot be written now,
+// prompts older than it are closed, the cashier is told once (FinishedSaleText), and it ends
+// by kind: a credit sale prints its slip unasked and opens no drawer; every other opens the
+// drawer and asks for the receipt (a return's slip), as the payment window does.
+void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool onScreen) noexcept;
 
 // The journal's parts naming the customer ("고객:no:name") and the partner ("거래:no:name") of
 // the sale; empty without one.
@@ -73,7 +96,10 @@ void PayReturnSlip();
 // The credit slip chosen in the picker (gsPanHelpChit, giPanHelpChtNo) and loaded into
 // PanChitCsBuf paid onto; offline it must still wait in the POS database.
 void PayCreditDeposit();
-// The sale the last run left pending paid; giCashResume is 0 again afterwards.
+// The sale the last run left pending paid; giCashResume is 0 again afterwards. A sale resumed on
+// an empty screen is shown there under its identity first (its goods behind the payment window);
+// closed unpaid it stays the screen's sale, and whatever finishes it clears it. A credit sale is
+// written from its record as Ins writes it (no payment window) and finished as a credit sale.
 void ResumeOpenSale();
 // The number of the intent of a sale whose payment was left unfinished after its write began and
 // that is not the sale on the screen: its outcome on the main database unknown, or it holds an
@@ -93,9 +119,10 @@ bool FinishUnfinishedSaleFirst();
 // is known of its attempt: one that never reached the main database (its write failed before the
 // main commit, or the main database answers that it does not hold it) is void and never written,
 // one that holds an approval or a receipt staying as a payment for the cashier to resume; one
-// found there is journalled from its own intent; one whose outcome is unknown (offline, or the
-// look-up failed) stays parked for the next settle. Never while a payment runs; failures are
-// logged. Returns how many were settled. Run at start, before the send, and on the screen's timer.
+// found there is journalled from its own intent and finished (FinishWrittenSale); one whose
+// outcome is unknown (offline, or the look-up failed) stays parked for the next settle. Never
+// while a payment runs; failures are logged. Returns how many were settled. Run at start, before
+// the send, and on the screen's timer.
 int SettleOpenSales() noexcept;
 
 // What became of the sale on the screen's earlier attempt.
@@ -127,8 +154,8 @@ void SettleOnTimer() noexcept;
 // runs of the program in one process).
 void ResetSettleTimer();
 // The pending row a resume at start left unfinished (its write began and it is not the sale on
-// the screen) settled as a parked sale is; run by SettleOnTimer every so many ticks. True when
-// settled.
+// the screen) settled as a parked sale is, and finished as a left payment (told so); run by
+// SettleOnTimer every so many ticks. True when settled.
 bool SettleLeftPendingSale() noexcept;
 // Before the payment copy with that date (YYYYMMDD) and number is recalled: when it stands for a
 // sale whose write began, that attempt is settled first. On the main database: the sale is

@@ -170,9 +170,10 @@ void WritePosLog(int code, const QString& title, const QString& detail, const QS
     insertRow(r);
 }
 
-void WritePosLogOrKeep(int code, const QString& title, const QString& detail, const QString& slipDate, int chtNo)
+void WritePosLogOrKeep(int code, const QString& title, const QString& detail, const QString& slipDate, int chtNo,
+                       const QString& snapshot)
 {
-    holdRow(rowOf(code, title, detail, slipDate, chtNo, 0, {}));
+    holdRow(rowOf(code, title, detail, slipDate, chtNo, 0, snapshot));
     if (!outsideTransaction())
         return;
     try {

@@ -63,9 +63,10 @@ inline constexpr int kHeldPosLogTries = 5;
 // the next write (the timer's, or the next row's), so it is written once and never keeps the work
 // from being told as done. Inside a transaction on the main connection it only waits. Raised
 // before the work date is known (the start's data exchange runs before the sales screen sets
-// it), it waits until then and takes the work date and time of its writing.
+// it), it waits until then and takes the work date and time of its writing. A completed sale's
+// row carries its snapshot (PanChitToText) as WritePosLog's does.
 void WritePosLogOrKeep(int code, const QString& title, const QString& detail, const QString& slipDate = {},
-                       int chtNo = 0);
+                       int chtNo = 0, const QString& snapshot = {});
 
 // Writes the waiting rows, oldest first, each in a transaction of its own on the main
 // connection (fault phase "event-log"), with the online flag of the moment of the write (a row

@@ -32,6 +32,8 @@ struct SaleHooks {
     // 1 merges.
     std::function<int(const QString&, int, const QString&, const QString&, Currency)> askMergeRepeat;
     std::function<void(const QString&)> showError;                       // an error dialog with an OK button
+    // The message boxes still open close (Esc): a sale finished meanwhile made what they said out of date.
+    std::function<void()> closePrompts;
     std::function<void(int)> lineShown;                                  // a grid row changed (line)
     std::function<void()> totalsShown;                                   // the totals changed
     std::function<void(const QString&, const QString&)> saveWavSetting;  // the voice mailbox; empty: the settings file

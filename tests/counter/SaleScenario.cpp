@@ -56,6 +56,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -229,8 +230,8 @@ private:
         gSaleHooks = SaleHooks{};
         gSaleHooks.showError = [this](const QString& m) {
             note(QStringLiteral("told: ") + m);
-            if (m == SaleFinishedAsWrittenText)
-                finishedAsWritten_ = true;
+            if (isFinishedText(m))
+                finishedByTheProgram();
         };
         gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};  // the voice program's mailbox
         gfnShowMessage = [this](const QString& m) { note(QStringLiteral("told: ") + m); };
@@ -713,6 +714,9 @@ private:
         SaleRec s;
         s.base = ++lastBase_ * kBaseStep;
         s.lines = model ? model->lines : pick(r, 1, 4);
+        // Goods the program put back on the screen are a sale of their own: the cashier deals with
+        // them by keys first.
+        dropLines();
         GdsLineClear(0);
         ClearCstCode();  // the next customer: no customer or partner of the last one
         ClearTrsCode();
@@ -917,10 +921,49 @@ private:
         payScreen();
     }
 
-    // The sale on the screen was finished from its earlier attempt (told so): booked as that
-    // attempt wrote it.
+    // What the program tells when it finishes a written sale itself (found on main as its
+    // attempt wrote it, a payment left unfinished, a credit sale resumed).
+    static bool isFinishedText(const QString& m)
+    {
+        for (const WrittenKind k : {WrittenKind::Sale, WrittenKind::Credit, WrittenKind::Return, WrittenKind::CreditPayment})
+            for (const FinishRoute r :
+                 {FinishRoute::ScreenAttempt, FinishRoute::Parked, FinishRoute::LeftPayment, FinishRoute::Resumed})
+                if (m == FinishedSaleText(k, r))
+                    return true;
+        return false;
+    }
+    // Told that a sale was finished by the program: the sale whose goods the finish reads back
+    // (the written slip in the buffers as it is told) is told paid, booked as its last attempt
+    // was made.
+    void finishedByTheProgram()
+    {
+        const qint64 base = baseOfSlip();
+        const bool back = PanChitCsBuf.GcPctHab < Currency();
+        const auto it = sales_.find({base, back ? 2 : 1});
+        if (base == 0 || it == sales_.end()) {
+            finishedAsWritten_ = true;  // no sale of the day: taken for the screen's
+            return;
+        }
+        SaleRec& s = it->second;
+        ++s.toldPaid;
+        if (!s.attempted.isZero())
+            s.total = s.attempted;
+        s.chitDate.clear();
+        s.chitNo = 0;
+        if (!PanChitCsBuf.GcPctOisang.isZero() && PanChitCsBuf.GcPctOisang == PanChitCsBuf.GcPctHab) {
+            s.credit = true;
+            s.card = false;
+        }
+        finished_.insert(it->first);
+        note(QStringLiteral("told: goods %1 finished as written, %2 won").arg(s.base).arg(won(s.total)));
+    }
+    // The sale s was finished by the program (told so) since the last key.
     bool finishedAsWrittenOf(SaleRec& s)
     {
+        if (finished_.erase({s.base, s.sign < 0 ? 2 : 1}) > 0) {
+            finishedAsWritten_ = false;
+            return true;
+        }
         if (!finishedAsWritten_)
             return false;
         finishedAsWritten_ = false;
@@ -2887,6 +2930,7 @@ private:
     std::set<SaleKey> touched_;
     std::set<SaleKey> dialogsOpened_;  // the payment dialogs opened since the act cleared it
     bool finishedAsWritten_ = false;
+    std::set<SaleKey> finished_;  // sales the program finished and told, not yet looked at by the act
     bool cardInstead_ = false;
     bool finalStart_ = false;
     // The copy act's cashier: leaves the payment window after a failed "기록", switches the counter

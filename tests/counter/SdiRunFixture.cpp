@@ -72,6 +72,16 @@ QStringList logTexts(int code)
     return texts;
 }
 
+void PickFirstPaymentCopy()
+{
+    const db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT WctDate, WctChtNo FROM WatChitCs WHERE WctYear <> 0 AND WctSss9 = 2"));
+    if (rs.Eof())
+        return;
+    gsWatHelpChit = db::fieldText(rs.rows().front().value(0));
+    giWatHelpChtNo = db::fieldInt(rs.rows().front().value(1));
+}
+
 void SdiRunTest::SetUp()
 {
     TwoDatabaseTest::SetUp();

@@ -26,6 +26,10 @@ std::vector<LogRow> logRows(int code = 0);
 // "code title|detail" of the rows with that code (all for 0).
 QStringList logTexts(int code = 0);
 
+// The held-slips picker as a cashier uses it to recall the payment's copy a dead counter left: the
+// first copy chosen (none when there is none). Installed as gSdiLaunchers.showWatHelp.
+void PickFirstPaymentCopy();
+
 class SdiRunTest : public salewrite::TwoDatabaseTest {
 protected:
     void SetUp() override;

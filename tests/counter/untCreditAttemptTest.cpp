@@ -17,6 +17,7 @@
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
 #include "records/untCdeType_Partner.h"
@@ -548,16 +549,15 @@ TEST_P(CreditAttempt, ACreditSaleOfUnknownOutcomeIsBookedOnceOffline)
 }
 
 // A credit sale (Ins) whose main commit's answer was lost, the counter offline, then the process
-// killed: the next start resumes it; the cashier closes the window, enters the goods again and
-// books them on credit. The waiting credit sale is finished first (told), never booked beside a
-// second one: the partner is charged once, whether or not the first one landed.
-TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsNeverBookedTwice)
+// killed: the next start books it from its record as Ins does (no payment window: no drawer, no
+// cash, its slip printed unasked) and tells the cashier so; the screen is empty, and Ins pressed
+// again there books nothing. The partner is charged once, whether or not the first one landed.
+TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsBookedByTheStartAsACreditSale)
 {
     gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
     for (const bool landed : {true, false}) {
         SCOPED_TRACE(landed ? "landed" : "lost");
         const QString time = landed ? QStringLiteral("100000") : QStringLiteral("110000");
-        const QString again = time.left(2) + QStringLiteral("0500");
         const int mainBefore = mainRows(QStringLiteral("PanChit"));
         backOnline();
         sale->errors.clear();
@@ -568,23 +568,25 @@ TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsNeverBookedTwice)
         ASSERT_EQ(sale->errors, std::vector<QString>{CreditWriteUnknownText});
         TwoDatabases::goOffline();
 
-        // Killed; the next start, offline: the credit sale's window is closed unpaid.
+        // Killed; the next start, offline.
+        const int windows = cashShown;
+        prints.clear();
+        sale->errors.clear();
         killedAndLeftAtStart();
+        EXPECT_EQ(cashShown, windows);
+        EXPECT_EQ(sale->errors, std::vector<QString>{FinishedSaleText(WrittenKind::Credit, FinishRoute::Resumed)});
+        EXPECT_EQ(CountSaleLines(), 0);
+        ASSERT_EQ(prints.size(), 1);
+        EXPECT_TRUE(prints.front().startsWith(QStringLiteral("receipt "))) << prints.front().toStdString();
 
-        // The goods entered again and booked on credit.
-        creditFromScreen(again);
-        EXPECT_EQ(told, std::vector<Told>{Told::Paid});
-        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 1);  // at the start
-        EXPECT_EQ(sale->errors.back(), UnfinishedSaleFinishedText);
-        // The goods entered again stay on the screen: the cashier drops them.
-        EXPECT_EQ(CountSaleLines(), 2);
-        ClearTrsCode();
-        GdsLineClear(0);
+        // The cashier presses Ins again: the screen is empty, nothing is booked.
+        yesNoAnswer = 1;
+        PressEntryKey(platform::ui::vk::Insert);
+        EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), time), 1);
 
         backOnline();
         PanDataSend();
         EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
-        EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), again), 0);
         EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore + 1);
         EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), time), 1);
         EXPECT_EQ(posRows(QStringLiteral("PanChit")), 0);
@@ -592,38 +594,62 @@ TEST_P(CreditAttempt, ACreditSaleLeftByAKillIsNeverBookedTwice)
     }
 }
 
-// A sale's payment left by a kill is finished first when the cashier books another customer's
-// goods on credit (Ins): that customer's sale was told nothing, so it stays on the screen, with
-// its partner, and Ins again books it once. The screen is never emptied as if it had been booked.
-TEST_P(CreditAttempt, TheScreensSaleWaitsWhileALeftPaymentIsFinishedFirst)
+// A credit sale left by a kill whose write fails again at the next start stays the screen's sale:
+// its goods and partner come back under its identity (the cashier is told to press Ins again).
+// Nothing else joins it while it may be on main; Ins books it once and clears the screen, and Ins
+// again books nothing.
+TEST_P(CreditAttempt, ACreditSaleWhoseResumeFailsIsTheScreensSaleUntilBooked)
 {
     gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    for (db::Connection* c : {&goPosConn, &goMainConn})
+        testsupport::addRow(*c, QStringLiteral("TrsCode"),
+                            {{QStringLiteral("TcdKey"), 41},
+                             {QStringLiteral("TcdNo"), 41},
+                             {QStringLiteral("TcdIO"), 1},
+                             {QStringLiteral("TcdName"), QStringLiteral("한빛식당")}});
     const QString time = QStringLiteral("100000");
-    const QString other = QStringLiteral("100500");
     loseSaleAnswer(true);
     creditFromScreen(time);
     db::setFaultHook({});
     ASSERT_EQ(sale->errors, std::vector<QString>{CreditWriteUnknownText});
 
-    // Killed; the next start resumes the credit sale and the cashier closes its window.
-    killedAndLeftAtStart();
-
-    // Another customer's three lines, booked on credit: the left payment is finished first.
-    putSale(3);
-    creditFromScreen(other);
-    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
-    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
-    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), other), 0);
-    EXPECT_EQ(CountSaleLines(), 3);
+    // Killed; the next start's write of it fails (the main database refuses a statement).
+    GdsLineClear(0);
+    gsSaleWrtDate.clear();
+    gsSaleWrtTime.clear();
+    ClearTrsCode();
+    giPayBusy = 0;
+    sale->errors.clear();
+    db::fault::arm(QStringLiteral("sale-write"), 1, db::fault::Action::Fail);
+    EXPECT_TRUE(ResumeSaleAtStart());
+    db::fault::disarm();
+    EXPECT_EQ(sale->errors, std::vector<QString>{CreditWriteUnknownText});
+    EXPECT_EQ(CountSaleLines(), 2);
     EXPECT_EQ(TrsCodeBuf.GoTcdNo, 41);
+    EXPECT_EQ(gsSaleWrtTime, time);
 
-    // Ins again: the screen's sale is booked, once.
-    creditFromScreen(other);
-    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    // Its lines cannot be dropped while the main database cannot say whether it holds it.
+    {
+        db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString&) {
+            if (c.databaseName() != goPosConn.databaseName() && step == db::FaultStep::Statement)
+                throw db::DbError(QStringLiteral("injected: the main database does not answer"));
+        });
+        giCurLine = 1;
+        PressEntryKey(platform::ui::vk::F1 + 8);  // F9
+        db::setFaultHook({});
+        EXPECT_EQ(CountSaleLines(), 2);
+        EXPECT_EQ(sale->errors.back(), SaleBeingConfirmedText);
+    }
+
+    // Ins: the screen's sale is booked once, as it was written, and leaves the screen.
+    creditFromScreen(time);
     EXPECT_EQ(CountSaleLines(), 0);
     EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), time), 1);
-    EXPECT_EQ(creditSales(goMainConn, QStringLiteral("PanChit"), other), 1);
-    EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), other), 1);
+    EXPECT_EQ(creditSales(goPosConn, QStringLiteral("PanChitCs"), time), 1);
+    // Ins again on the empty screen: nothing more.
+    PressEntryKey(platform::ui::vk::Insert);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")), 1);
     EXPECT_EQ(intents(), 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "EscPosDecode.h"
 #include "backoffice/untWatHelp.h"
+#include "counter/PrinterCapture.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untCustomerSel.h"
@@ -47,54 +48,6 @@ using namespace sdirun;
 namespace vk = platform::ui::vk;
 
 namespace {
-
-// The receipt printer, and the drawer behind it, write into a file; what they printed is read back
-// by the printer model.
-class PrinterCapture {
-public:
-    PrinterCapture()
-    {
-        path_ = dir_.filePath(QStringLiteral("receipt.prn"));
-        QFile(path_).open(QIODevice::WriteOnly);
-        SaveSetting(KibPanme, QStringLiteral("Devices"), QStringLiteral("LPT1"), path_);
-        PrnCodesInit();
-        gsSetPrnPort = QStringLiteral("LPT1");
-        giSetPrint = 4;
-        giSetDraw = 2;
-        giSetDrawAuto = 0;
-        gSdiPrints = SdiPrintHooks{};  // the counter's own prints and drawer
-    }
-    ~PrinterCapture() { giSetPrint = giSetDraw = 0; }
-    PrinterCapture(const PrinterCapture&) = delete;
-    PrinterCapture& operator=(const PrinterCapture&) = delete;
-
-    // What was printed since the last call.
-    escpos::Result take() const
-    {
-        QFile f(path_);
-        if (!f.open(QIODevice::ReadWrite))
-            return {};
-        const QByteArray bytes = f.readAll();
-        f.resize(0);
-        return escpos::decode(bytes);
-    }
-    // The drawer pulses ("drawer") and the receipts' barcodes ("barcode <data>") in that order.
-    static QStringList outline(const escpos::Result& r)
-    {
-        QStringList out;
-        for (const escpos::Item& i : r.items) {
-            if (i.kind == escpos::Item::Kind::Drawer)
-                out << QStringLiteral("drawer");
-            else if (i.kind == escpos::Item::Kind::Barcode)
-                out << QStringLiteral("barcode ") + QString::fromLatin1(i.data);
-        }
-        return out;
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString path_;
-};
 
 class FrozenSale : public SdiRunTest {
 protected:
@@ -262,8 +215,8 @@ protected:
     }
 
     // The frozen sale paid again from the screen, and the counter dies with the window open (the
-    // payment copy stays); the next start's resumed payment is closed, and the copy is recalled
-    // from the held list (PgDn).
+    // payment copy stays); the next start's resumed payment is closed, its goods back on the
+    // screen, and the cashier presses PgDn on them.
     void diesInTheWindowAndRecallsTheCopy()
     {
         cashDialog = [] {
@@ -283,15 +236,12 @@ protected:
         cashDialog = [] { CashOpen(); };  // Esc
         gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
         ResumeSaleAtStart();
-        ASSERT_EQ(CountSaleLines(), 0);
+        // Closed unpaid, the resumed sale's goods stay on the screen under its identity.
+        ASSERT_EQ(CountSaleLines(), 2);
+        ASSERT_EQ(gsSaleWrtTime, frozen);
         ASSERT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2")), 1);
         sale->errors.clear();
-        gSdiLaunchers.showWatHelp = [] {
-            const db::Recordset rs = goPosConn.query(
-                QStringLiteral("SELECT WctDate, WctChtNo FROM WatChitCs WHERE WctYear <> 0 AND WctSss9 = 2"));
-            gsWatHelpChit = db::fieldText(rs.rows().front().value(0));
-            giWatHelpChtNo = db::fieldInt(rs.rows().front().value(1));
-        };
+        gSdiLaunchers.showWatHelp = PickFirstPaymentCopy;
         PressEntryKey(vk::Next);
     }
 
@@ -475,7 +425,7 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenPrintsTheWrittenSaleAndOpensTheDrawer)
          Pay::Credit,
          [] { giCurLine = 1, PressEntryKey(vk::F1 + 8); },
          {"외 상 판 매 : |2,003"}},
-        {"cash with change, the payment copy recalled after a restart",
+        {"cash with change, resumed after a restart and closed, then PgDn",
          Pay::Cash,
          [this] { diesInTheWindowAndRecallsTheCopy(); },
          {"현 금 금 액 : |2,003", "받 은 금 액 : |5,000", "거 스 름 돈 : |2,997"}},
@@ -504,7 +454,8 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenPrintsTheWrittenSaleAndOpensTheDrawer)
         asked = 0;
         c.finish();
         EXPECT_EQ(asked, credit ? 0 : 1);
-        EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
+        EXPECT_EQ(sale->errors, std::vector<QString>{FinishedSaleText(
+                                    credit ? WrittenKind::Credit : WrittenKind::Sale, FinishRoute::ScreenAttempt)});
         ASSERT_EQ(CountSaleLines(), 0);
         const int mainNo = db::fieldInt(
             goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctWrtTime = ?"), {frozen}));

@@ -32,6 +32,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Keys.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanWrite.h"
@@ -206,6 +207,8 @@ enum class Next {
     LeftPgDn,     // ... holds them and recalls them (PgDn twice), then pays them
     LeftSign,     // flips the signs of what the screen shows ("+-"), then pays
     LeftRestart,  // starts the counter again (its resume works now), then pays what the screen shows
+    LeftReturn,   // F12 (refused while goods are on the screen), then pays
+    LeftEsc,      // Esc (the grid), then pays
 };
 
 struct PathCase {
@@ -237,7 +240,8 @@ const char* nameOf(Next n)
 {
     static const char* const names[] = {"retry",    "tender",    "screen",    "restart-same", "restart-other",
                                         "timer",    "offline",   "receipt",   "sign-flip",    "left-space",
-                                        "left-ins", "left-pgdn", "left-sign", "left-restart"};
+                                        "left-ins", "left-pgdn", "left-sign", "left-restart", "left-f12",
+                                        "left-esc"};
     return names[static_cast<int>(n)];
 }
 
@@ -773,14 +777,30 @@ protected:
     }
     void restart(int cashier, qint64 base, const QString& time)
     {
+        const std::size_t errors = sale->errors.size();
         restartWith(cashier);
+        heardFinished(errors);
         if (told_ == Told::Paid || isSlipReceipt(path_) || path_ == Path::Return || isDeposit(path_))
             return;
-        ring(base, time);
+        // Goods the start put back on the screen are that sale's: not rung up again.
+        if (CountSaleLines() == 0)
+            ring(base, time);
         if (path_ == Path::Credit)
             creditFromScreen();
         else
             payScreen();
+    }
+    // A sale finished by the program itself (a start, the timer) is told so: the customer's
+    // payment is told paid.
+    void heardFinished(std::size_t errorsBefore)
+    {
+        for (std::size_t i = errorsBefore; i < sale->errors.size(); ++i)
+            for (const WrittenKind k :
+                 {WrittenKind::Sale, WrittenKind::Credit, WrittenKind::Return, WrittenKind::CreditPayment})
+                for (const FinishRoute r :
+                     {FinishRoute::ScreenAttempt, FinishRoute::Parked, FinishRoute::LeftPayment, FinishRoute::Resumed})
+                    if (sale->errors[i] == FinishedSaleText(k, r))
+                        told(Told::Paid);
     }
     void ticks(int n)
     {
@@ -799,6 +819,7 @@ protected:
         path_ = path;
         next_ = next;
         told_ = Told::Unknown;
+        stayed_ = false;
         armed_ = false;
         const qint64 warm = 100, base = 500;
         prepare(warm, QStringLiteral("090000"));
@@ -866,6 +887,8 @@ protected:
         PanDataSend();
         record(base, QStringLiteral("the case's payment"));
         QStringList found = oracle::judge(goPosConn, goMainConn, kPosNo, ledger);
+        if (stayed_)
+            found << QStringLiteral("the goods stayed on the screen after the sale was told paid");
         if (!found.isEmpty()) {
             QStringList shown = seen;
             for (const QString& e : sale->errors)
@@ -876,33 +899,52 @@ protected:
     }
     // The start after the failure, whose resume of the left payment fails once (the window closed),
     // then the case's key. The cashier presses it again while the customer is not told paid, or
-    // while the last thing read says that a payment is still left to finish.
+    // while the last thing read says that a payment is still left to finish; and once more after
+    // whatever was told last. A sale told paid has left the screen.
     void afterFailedResume(qint64 base, const QString& time)
     {
+        std::size_t errors = sale->errors.size();
         failResume_ = true;
         restartWith(7);
         failResume_ = false;
+        heardFinished(errors);
         bool leftTold = false;
-        if (next_ == Next::LeftRestart)
+        if (next_ == Next::LeftRestart) {
+            errors = sale->errors.size();
             restartWith(7);
+            heardFinished(errors);
+        }
+        errors = sale->errors.size();
         if (next_ == Next::LeftSign && CountSaleLines() > 0) {
             ProcessBarcodeEntry(QStringLiteral("+-"));
             RunQueuedEntries();
         }
-        for (int n = 0; n < 3 && (told_ != Told::Paid || leftTold); ++n) {
-            const std::size_t errors = sale->errors.size();
-            if (CountSaleLines() == 0)
+        if (next_ == Next::LeftReturn)
+            PressEntryKey(platform::ui::vk::F1 + 11);  // F12
+        if (next_ == Next::LeftEsc)
+            PressEntryKey(platform::ui::vk::Escape);
+        heardFinished(errors);
+        const auto key = [&] {
+            errors = sale->errors.size();
+            if (CountSaleLines() == 0 && told_ != Told::Paid)
                 ring(base, time);
             if (next_ == Next::LeftPgDn) {
-                HoldOrRecallSale();  // held
-                HoldOrRecallSale();  // recalled from the list
+                PressEntryKey(platform::ui::vk::Next);  // PgDn: held
+                PressEntryKey(platform::ui::vk::Next);  // PgDn: recalled from the list
             }
             if (next_ == Next::LeftIns)
                 creditFromScreen();
             else
                 again(time);
+            heardFinished(errors);
+            if (told_ == Told::Paid && CountSaleLines() > 0)
+                stayed_ = true;
+        };
+        for (int n = 0; n < 3 && (told_ != Told::Paid || leftTold); ++n) {
+            key();
             leftTold = sale->errors.size() > errors && sale->errors.back() == UnfinishedSaleFirstText;
         }
+        key();  // the payment key once more, after whatever was told
     }
     // The next start (by the cashier of the day's end): what it resumes is paid as it shows.
     void restartQuietly()
@@ -940,6 +982,7 @@ protected:
     bool armed_ = false;
     bool dieInWindow_ = false, dead_ = false, closeResume_ = false, recallCopy_ = false, failResume_ = false;
     bool started_ = false, killAfterCommit_ = false, paidBack_ = false;
+    bool stayed_ = false;  // goods stayed on the screen after their sale was told paid
     int step_ = 1;
     db::fault::Action action_ = db::fault::Action::Fail;
     std::pair<QString, int> stored_;
@@ -984,7 +1027,8 @@ std::vector<PathCase> pathCases()
     // holding an approval cannot be left in its window, and the others resume the left one.)
     for (const Path p : {Path::Cash, Path::Credit, Path::HeldOwn})
         for (const Fault f : {Fault::KillMainCommit, Fault::KillAfterMainCommit, Fault::KillJournalCommit})
-            for (const Next n : {Next::LeftSpace, Next::LeftIns, Next::LeftPgDn, Next::LeftSign, Next::LeftRestart})
+            for (const Next n : {Next::LeftSpace, Next::LeftIns, Next::LeftPgDn, Next::LeftSign, Next::LeftRestart,
+                                 Next::LeftReturn, Next::LeftEsc})
                 cases.push_back({p, f, n});
     cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
     cases.push_back({Path::SlipReceipt, Fault::EveryStep, Next::RestartSame});
@@ -1010,7 +1054,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::LeftRestart); ++n)
+                for (int n = 0; n <= static_cast<int>(Next::LeftEsc); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {

@@ -25,6 +25,7 @@
 #include "platform/ui/Keys.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
+#include "sale/untEventLog.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleLines.h"
@@ -411,7 +412,8 @@ TEST_P(SaleRetry, AnUnconfirmedSaleBlocksNothingOfflineAndIsSentOnce)
 }
 
 // Once the writer answered that the sale is written, it leaves the screen whatever fails after
-// it: it cannot be paid a second time.
+// it: it cannot be paid a second time. Its event line that could not be written waits with the
+// event log's rows and is written once by the next write; the cashier is told nothing failed.
 TEST_P(SaleRetry, AWrittenSaleLeavesTheScreenWhenAStepAfterTheWriteFails)
 {
     bool written = false;
@@ -428,12 +430,16 @@ TEST_P(SaleRetry, AWrittenSaleLeavesTheScreenWhenAStepAfterTheWriteFails)
     db::setFaultHook({});
     ASSERT_EQ(told, std::vector<Told>{Told::Paid});
     EXPECT_EQ(CountSaleLines(), 0);
-    EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishFailedText});
+    EXPECT_TRUE(sale->errors.empty());
+    EXPECT_EQ(HeldPosLogCount(), 1);
     const int shown = cashShown;
     StartPayment();
     EXPECT_EQ(cashShown, shown);  // nothing left to pay
     EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
     EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
+    WriteHeldPosLogs();
+    EXPECT_EQ(HeldPosLogCount(), 0);
+    EXPECT_EQ(logTexts(9).filter(QStringLiteral("계산완결")).size(), 1);
 }
 
 // Two sales never share an identity. With every second up to the day's last one taken, a sale
@@ -753,6 +759,13 @@ TEST_P(SaleRetry, AnAttemptThatNeverReachedTheMainDatabaseIsNeverBooked)
              cashDialog = [] { openCash(); };  // the cashier cancels the resumed payment
              giCashResume = 1;
              ResumeOpenSale();
+             // Its goods are back on the screen under its identity: the cashier drops them.
+             EXPECT_EQ(CountSaleLines(), 2);
+             EXPECT_EQ(gsSaleWrtTime, QStringLiteral("120000"));
+             for (int line = CountSaleLines(); line >= 1; --line) {
+                 giCurLine = line;
+                 PressEntryKey(platform::ui::vk::F1 + 8);  // F9
+             }
              payOnce();
              payFromScreen(QStringLiteral("120100"), 3);  // the next customer
              SettleOpenSales();
@@ -1115,8 +1128,12 @@ TEST_P(SaleRetry, AnOfflineCreditSaleResumedAfterAStopIsSent)
     gsSaleWrtTime.clear();
     PanChitCsBuf3 = TPanChitCs{};
     payOnce();
+    const int windows = cashShown;
     EXPECT_TRUE(ResumeSaleAtStart());
-    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    // Booked by the start as Ins books it: no payment window.
+    EXPECT_EQ(cashShown, windows);
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(sale->errors.back(), FinishedSaleText(WrittenKind::Credit, FinishRoute::Resumed));
     backOnline(*dbs_);
     PanDataSend();
     EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctOisang = 2003")), 2);
@@ -1188,24 +1205,18 @@ TEST_P(SaleRetry, AReturnOfAnEarlierDayResumedAfterACrashIsWrittenOnce)
 
 // A sale whose write may have reached the main database, paid again from the screen and the
 // process dying in the payment window, leaves its payment copy in the held list. The resume at
-// the next start fails once; the cashier recalls the copy. The copy stands for that attempt: found
-// on main, the sale is finished as written and the copy never paid; absent, the copy is paid as a
-// new sale; with no answer the recall is refused, and the timer settles the sale once main
-// answers. Either way the customer's sale is on both databases once.
-TEST_P(SaleRetry, ARecalledPaymentCopyOfAnUnsettledWriteIsNeverPaidTwice)
+// the next start fails once and its window is closed: the sale's goods stay on the screen under
+// its identity, and paying them is that sale's payment, however often Space is pressed: found on
+// main, written as it was; absent, written once under the same identity; with no answer, refused
+// until main answers. Either way the customer's sale is on both databases once and its copy is
+// gone with the write.
+TEST_P(SaleRetry, ASaleWhoseResumeFailedIsPaidOnceFromTheScreen)
 {
     payOnce();
     payFromScreen(QStringLiteral("090000"));
     const int mainCommit = writeCommits().value(1);
     gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
-    gSdiLaunchers.showWatHelp = [] {
-        const db::Recordset rs =
-            goPosConn.query(QStringLiteral("SELECT WctDate, WctChtNo FROM WatChitCs WHERE WctSss9 = 2"));
-        if (rs.Eof())
-            return;
-        gsWatHelpChit = db::fieldText(rs.rows().front().value(0));
-        giWatHelpChtNo = db::fieldInt(rs.rows().front().value(1));
-    };
+    gSdiLaunchers.showWatHelp = PickFirstPaymentCopy;
     bool dead = false, mainDown = false, loseMainCommit = false;
     db::setFaultHook([&](const db::Connection& c, db::FaultStep step, const QString&) {
         const bool main = c.databaseName() == goMainConn.databaseName();
@@ -1217,9 +1228,6 @@ TEST_P(SaleRetry, ARecalledPaymentCopyOfAnUnsettledWriteIsNeverPaidTwice)
         }
     });
     const QString copies = QStringLiteral("WctSss9 = 2");
-    const auto has = [this](const QString& text) {
-        return std::count(sale->errors.begin(), sale->errors.end(), text) > 0;
-    };
     enum class Main { Holds, Absent, NoAnswer };
     const struct {
         const char* what;
@@ -1276,30 +1284,31 @@ TEST_P(SaleRetry, ARecalledPaymentCopyOfAnUnsettledWriteIsNeverPaidTwice)
         ASSERT_EQ(told, std::vector<Told>{Told::Failed});
         ASSERT_EQ(posRows(QStringLiteral("WatChitCs"), copies), 1);
 
-        // The cashier recalls the copy and pays what comes back.
-        mainDown = c.main == Main::NoAnswer;
-        const int shown = cashShown;
-        PressEntryKey(platform::ui::vk::Next);  // PgDn
-        mainDown = false;
-        EXPECT_EQ(cashShown, shown);
-        EXPECT_EQ(CountSaleLines(), c.main == Main::Absent ? 2 : 0);
-        EXPECT_EQ(has(SaleFinishedAsWrittenText), c.main == Main::Holds);
-        EXPECT_EQ(has(SaleBeingConfirmedText), c.main == Main::NoAnswer);
-        if (c.main == Main::NoAnswer) {
-            EXPECT_EQ(posRows(QStringLiteral("WatChitCs"), copies), 1);  // nothing changed
-        }
+        // The sale's goods are back on the screen under its identity. The cashier pays them
+        // (Space), the main database silent in the "no answer" case, and presses Space again after
+        // whatever was told.
+        EXPECT_EQ(CountSaleLines(), 2);
+        EXPECT_EQ(gsSaleWrtTime, time);
         told.clear();
         payOnce();
-        if (CountSaleLines() > 0)
-            payFromScreen(at(120));
-        EXPECT_EQ(told, c.main == Main::Absent ? std::vector<Told>{Told::Paid} : std::vector<Told>{});
+        mainDown = c.main == Main::NoAnswer;
+        setWorkClock(at(120));
+        try {
+            StartPayment();
+        } catch (const db::DbError&) {
+            // the screen's guard shows the error (the event log's row of the start)
+        }
+        mainDown = false;
+        EXPECT_EQ(told, c.main == Main::NoAnswer ? std::vector<Told>{} : std::vector<Told>{Told::Paid});
+        StartPayment();
+        EXPECT_EQ(told.back(), Told::Paid);
         SettleOpenSales();
         for (int tick = 0; tick < 30; ++tick)  // the screen's timer, main answering again
             SettleOnTimer();
 
         EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore + 1);
-        EXPECT_EQ(mainSales(time), c.main == Main::Absent ? 0 : 1);
-        EXPECT_EQ(journalSales(time), c.main == Main::Absent ? 0 : 1);
+        EXPECT_EQ(mainSales(time), 1);
+        EXPECT_EQ(journalSales(time), 1);
         EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
                   posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
         EXPECT_EQ(intents(), 0);
@@ -1309,11 +1318,10 @@ TEST_P(SaleRetry, ARecalledPaymentCopyOfAnUnsettledWriteIsNeverPaidTwice)
 }
 
 // A payment killed after its attempt was stored (before the main commit, or after it) and whose
-// resume at the next start fails once: the payment still waits, and the cashier who rings the
-// same goods up again is not paid for them a second time. The waiting payment is finished first
-// (its window opens again, the cashier told), from its own attempt: a card it holds is never
-// followed by cash for the same goods, and the sale is on both databases once.
-TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
+// resume at two starts fails: its goods come back to the screen under its identity, so the
+// cashier never rings them up again; Space pays that attempt (a card it holds is never followed
+// by cash for the same goods), and Space again finds nothing: the sale is on both databases once.
+TEST_P(SaleRetry, AKilledPaymentWaitsOnTheScreenUntilFinishedAndIsNeverPaidTwice)
 {
     int cardsAsked = 0;
     gPaymentHooks.showCardFrm = [&cardsAsked] {
@@ -1400,23 +1408,24 @@ TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
         EXPECT_TRUE(ResumeSaleAtStart());
         ASSERT_EQ(told, (std::vector<Told>{Told::Failed, Told::Failed}));
 
-        // The cashier rings the same goods up again and takes cash for them.
+        // The left payment's goods are on the screen under its identity (no start told of a
+        // payment left elsewhere): the cashier takes cash for them, and presses Space again.
+        EXPECT_EQ(CountSaleLines(), 2);
+        EXPECT_EQ(gsSaleWrtTime, time);
         told.clear();
         cashDialog = [&] {
             fill(false);
             told.push_back(pressWrite());
         };
         setWorkClock(time.left(2) + QStringLiteral("0500"));
-        putSale(2);
+        StartPayment();
         StartPayment();
         for (int tick = 0; tick < 30; ++tick)
             SettleOnTimer();
-        // Told at each start that it is left, and once it is paid that it is finished; the window
-        // paid is the first attempt's.
+        // The window paid is the first attempt's; nothing was told of a payment left elsewhere.
         EXPECT_EQ(told, std::vector<Told>{Told::Paid});
         EXPECT_EQ(cardsAsked, c.card ? 1 : 0);
-        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 2);
-        EXPECT_EQ(sale->errors.back(), UnfinishedSaleFinishedText);
+        EXPECT_EQ(std::count(sale->errors.begin(), sale->errors.end(), UnfinishedSaleFirstText), 0);
         EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore + 1);
         EXPECT_EQ(mainSales(time), 1);
         EXPECT_EQ(journalSales(time), 1);
@@ -1425,8 +1434,7 @@ TEST_P(SaleRetry, AKilledPaymentWaitsUntilFinishedAndIsNeverPaidTwice)
         EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
                   posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
         EXPECT_EQ(intents(), 0);
-        // The goods rung up again stay on the screen, told nothing: the cashier drops them.
-        EXPECT_EQ(CountSaleLines(), 2);
+        EXPECT_EQ(CountSaleLines(), 0);
         GdsLineClear(0);
         EXPECT_FALSE(ResumeSaleAtStart());
     }

@@ -3,6 +3,7 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/HeldCodes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -165,6 +166,26 @@ Answer messageBox(const QString& text, const QString& caption, MessageKind kind,
     }
     s.messages.push_back({text, caption, kind, answer});
     return answer;
+}
+
+int closeMessageBoxes()
+{
+    int closed = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box == nullptr || !box->isVisible())
+            continue;
+        QAbstractButton* escape = nullptr;
+        for (const QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+            if (escape == nullptr)
+                escape = box->button(b);
+        if (escape != nullptr)
+            escape->click();
+        else
+            box->reject();
+        ++closed;
+    }
+    return closed;
 }
 
 int showModal(QDialog& dialog)

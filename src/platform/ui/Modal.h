@@ -36,6 +36,10 @@ Answer escapeAnswer(MessageKind kind);
 Answer messageBox(const QString& text, const QString& caption = {}, MessageKind kind = MessageKind::Information,
                   QWidget* parent = nullptr);
 
+// Closes every message box still open as Esc would (its escape answer): a prompt whose matter was
+// settled meanwhile. Returns how many it closed.
+int closeMessageBoxes();
+
 // Shows the dialog modally and returns its result (QDialog::Accepted / Rejected or the code
 // given to done()). A dialog that is already shown is not shown again: Rejected at once.
 int showModal(QDialog& dialog);

@@ -1,0 +1,353 @@
+// A written sale has one finish, whatever found it written: the screen's next key or timer, the
+// settle of a parked sale at a start, the timer's settle of a payment left unfinished, a start
+// that resumes it. It counts as done once its write returned (its event line waits with the event
+// log's rows when it cannot be written), its goods leave the screen, older prompts close, the
+// cashier is told once, and it ends by kind: a credit sale prints its slip unasked and opens no
+// drawer, a sale or a return opens the drawer and asks for the receipt. Goods the program puts
+// back on the screen are that sale, under its identity.
+
+#include "counter/PrinterCapture.h"
+#include "counter/SdiRunFixture.h"
+#include "counter/untCodeEntry.h"
+#include "counter/untEntryFKeys.h"
+#include "counter/untPayRun.h"
+#include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
+#include "foundation/untDbConnect.h"
+#include "payment/untCash.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FaultPoint.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Keys.h"
+#include "records/untCdeType_Partner.h"
+#include "sale/untEventLog.h"
+#include "sale/untMainPanRead.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanSnapshot.h"
+#include "sale/untPanWrite.h"
+#include "sale/untPanme.h"
+#include "sale/untSaleHooks.h"
+#include "sale/untSaleLines.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using namespace salewrite;
+using namespace sdirun;
+namespace vk = platform::ui::vk;
+
+namespace {
+
+class SaleFinish : public SdiRunTest {
+protected:
+    void SetUp() override
+    {
+        SdiRunTest::SetUp();
+        if (IsSkipped())
+            return;
+        giSdiStartStep = 2;
+        giSetPrintMenu = 0;
+        gPaymentHooks.askPrintOnOff = [this] {
+            ++asked;
+            giPrintOnOffResult = 1;
+        };
+        gSaleHooks.closePrompts = [this] { ++promptsClosed; };
+        printer = std::make_unique<PrinterCapture>();
+        gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+        cashDialog = [] { payAndWrite(); };
+        MakeAttemptTableOnMain();
+    }
+    void TearDown() override
+    {
+        db::fault::disarm();
+        db::setFaultHook({});
+        gSdiStartHooks = {};
+        giSdiStartStep = 0;
+        printer.reset();
+        SdiRunTest::TearDown();
+    }
+
+    // The open dialog pays in cash (a return: paid back at "기록") and "기록" is pressed once.
+    static bool payAndWrite()
+    {
+        CashOpen();
+        if (gCash.mode != -1)
+            PaymentSplit(gCash).leaveReceived(gCash.gcCashInMoney);
+        try {
+            return CashWriteExecute(false, false) == CashWriteResult::Written;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    // The next main commit after an insert of a slip header answers "unknown": it landed.
+    static void loseTheHeadersAnswer()
+    {
+        db::setFaultHook([seen = false](const db::Connection& c, db::FaultStep step, const QString& sql) mutable {
+            if (c.databaseName() == goPosConn.databaseName())
+                return;
+            if (step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("INSERT INTO PanChit")))
+                seen = true;
+            if (seen && step == db::FaultStep::Committed) {
+                seen = false;
+                throw db::DbError(QStringLiteral("injected: the main commit's answer is lost"), {},
+                                  db::DbError::Kind::UnknownOutcome);
+            }
+        });
+    }
+    // Every statement of the event log fails while this lives.
+    struct EventLogFails {
+        EventLogFails()
+        {
+            db::setFaultHook([](const db::Connection&, db::FaultStep step, const QString& sql) {
+                if (step == db::FaultStep::Statement && sql.contains(QStringLiteral("PosLogs")))
+                    throw db::DbError(QStringLiteral("injected: the event log cannot be written"));
+            });
+        }
+        ~EventLogFails() { db::setFaultHook({}); }
+        EventLogFails(const EventLogFails&) = delete;
+        EventLogFails& operator=(const EventLogFails&) = delete;
+    };
+
+    // Two lines on the screen at `time`, paid in cash (Space) or booked on credit to partner 41
+    // (Ins), the main commit's answer lost: the sale stays on the screen, frozen.
+    void frozenSale(const QString& time, bool credit = false)
+    {
+        setWorkClock(time);
+        putSale(2);
+        loseTheHeadersAnswer();
+        if (credit) {
+            TrsCodeBuf.GcTcdKey = Currency(41);
+            TrsCodeBuf.GoTcdNo = 41;
+            yesNoAnswer = 1;
+            PressEntryKey(vk::Insert);
+        } else {
+            StartPayment();
+        }
+        db::setFaultHook({});
+        ASSERT_EQ(CountSaleLines(), 2);
+        ASSERT_EQ(mainSales(time), 1);
+        ASSERT_GE(SaleIntentCommit({kToday, time}), kSaleOutcomeUnknown);
+        sale->errors.clear();
+        printer->take();
+        asked = promptsClosed = 0;
+    }
+    static int mainSales(const QString& time)
+    {
+        return mainRows(QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = ?"), {time});
+    }
+    static int journalSales(const QString& time)
+    {
+        return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctWrtTime = ? AND PctYear <> 0"), {time});
+    }
+    static int intents() { return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")); }
+    static int finishedLines() { return static_cast<int>(logTexts(9).filter(QStringLiteral("계산완결")).size()); }
+    // The run ends: nothing of the screen's memory is left.
+    static void newRun()
+    {
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        ClearTrsCode();
+        giPayBusy = 0;
+        ResetSettleTimer();
+    }
+    // What the printer did since the last look: "drawer" for a pulse, "receipt" for a slip (its
+    // barcode), in order.
+    QStringList drawerAndPrints() const
+    {
+        QStringList out;
+        for (const QString& item : PrinterCapture::outline(printer->take()))
+            out << (item.startsWith(QStringLiteral("barcode")) ? QStringLiteral("receipt") : item);
+        return out;
+    }
+
+    int asked = 0;
+    int promptsClosed = 0;
+    std::unique_ptr<PrinterCapture> printer;
+};
+
+}  // namespace
+
+// A sale written by a settle whose event line cannot be written is finished all the same: counted
+// written, off the screen, told once, the drawer and the receipt; the line waits and is written
+// once later. The next Space finds nothing to pay. By each route that settles: the timer (the
+// screen's own attempt), the start (a parked sale), and the timer's settle of a payment left
+// unfinished.
+TEST_P(SaleFinish, ASettleWhoseEventLineFailsCountsTheSaleWritten)
+{
+    const struct {
+        const char* what;
+        const char* time;
+        FinishRoute route;
+        std::function<void()> settle;
+    } cases[] = {
+        {"the timer, the screen's sale", "100000", FinishRoute::ScreenAttempt, [] { SettleOnTimer(); }},
+        {"the start, a parked sale", "110000", FinishRoute::Parked,
+         [] {
+             db::Transaction pos(goPosConn);
+             ParkSaleIntent({gsSaleWrtDate, gsSaleWrtTime});
+             pos.commit();
+             newRun();
+             SettleOpenSales();
+         }},
+        {"the timer, a payment left unfinished", "120000", FinishRoute::LeftPayment,
+         [] {
+             newRun();
+             for (int tick = 0; tick < 30; ++tick)
+                 SettleOnTimer();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString time = QString::fromLatin1(c.time);
+        frozenSale(time);
+        const int linesBefore = finishedLines();
+        {
+            const EventLogFails fails;
+            c.settle();
+        }
+        EXPECT_EQ(sale->errors, std::vector<QString>{FinishedSaleText(WrittenKind::Sale, c.route)});
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_TRUE(gsSaleWrtTime.isEmpty());
+        EXPECT_EQ(drawerAndPrints(), (QStringList{QStringLiteral("drawer"), QStringLiteral("receipt")}));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(intents(), 0);
+        EXPECT_GE(HeldPosLogCount(), 1);
+
+        // Space again, and once more on a sale rung up again: nothing of it is paid a second time.
+        const int windows = cashShown;
+        StartPayment();
+        EXPECT_EQ(cashShown, windows);
+        EXPECT_EQ(mainSales(time), 1);
+        EXPECT_EQ(journalSales(time), 1);
+
+        WriteHeldPosLogs();
+        EXPECT_EQ(HeldPosLogCount(), 0);
+        EXPECT_EQ(finishedLines(), linesBefore + 1);
+    }
+}
+
+// A credit sale the timer finishes ends as Ins ends one: no drawer, its slip printed unasked, told
+// as a credit sale; the prompt that told the cashier to press Ins again is closed.
+TEST_P(SaleFinish, ACreditSaleFinishedByTheTimerPrintsItsSlipAndOpensNoDrawer)
+{
+    frozenSale(QStringLiteral("100000"), true);
+    SettleOnTimer();
+    EXPECT_EQ(sale->errors, std::vector<QString>{FinishedSaleText(WrittenKind::Credit, FinishRoute::ScreenAttempt)});
+    EXPECT_EQ(promptsClosed, 1);
+    EXPECT_EQ(drawerAndPrints(), QStringList{QStringLiteral("receipt")});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(logTexts(9).filter(QStringLiteral("외상판매:")).size(), 1);
+    // Ins on the empty screen is the credit slips' panel, nothing booked.
+    PressEntryKey(vk::Insert);
+    EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
+}
+
+// A return whose main commit's answer was lost, its window closed: the timer's settle books it as
+// a return: told as one, the drawer opened and its slip asked for.
+TEST_P(SaleFinish, AReturnTheTimerBooksIsToldAsAReturnWithTheDrawerAndItsSlip)
+{
+    setWorkClock(QStringLiteral("090000"));
+    putSale(2);
+    StartPayment();
+    ASSERT_EQ(CountSaleLines(), 0);
+    const QString date = gsLastChitDate;
+    const int chtNo = giLastChtNo;
+
+    setWorkClock(QStringLiteral("100000"));
+    ASSERT_EQ(ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+    loseTheHeadersAnswer();
+    PayReturnSlip();
+    db::setFaultHook({});
+    ASSERT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0")), 1);
+    ASSERT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), 0);
+    sale->errors.clear();
+    printer->take();
+    asked = 0;
+
+    for (int tick = 0; tick < 30; ++tick)
+        SettleOnTimer();
+    EXPECT_EQ(sale->errors, std::vector<QString>{FinishedSaleText(WrittenKind::Return, FinishRoute::LeftPayment)});
+    EXPECT_EQ(drawerAndPrints(), (QStringList{QStringLiteral("drawer"), QStringLiteral("receipt")}));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0")), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), 1);
+    EXPECT_EQ(intents(), 0);
+}
+
+// The payment resumed at a start shows the goods it pays behind its window, under the sale's
+// identity; closed unpaid, they stay the screen's sale, and Space pays that sale, once.
+TEST_P(SaleFinish, TheResumedPaymentShowsItsGoodsAndTheyAreThatSale)
+{
+    const QString time = QStringLiteral("100000");
+    frozenSale(time);
+    newRun();
+    int shownLines = -1;
+    QString shownIdentity;
+    cashDialog = [&] {
+        shownLines = CountSaleLines();
+        shownIdentity = gsSaleWrtTime;
+        CashOpen();  // closed unpaid
+    };
+    EXPECT_TRUE(ResumeSaleAtStart());
+    EXPECT_EQ(shownLines, 2);
+    EXPECT_EQ(shownIdentity, time);
+    EXPECT_EQ(CountSaleLines(), 2);
+    EXPECT_EQ(gsSaleWrtTime, time);
+
+    cashDialog = [] { payAndWrite(); };
+    StartPayment();
+    StartPayment();  // again, after whatever was told
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(mainSales(time), 1);
+    EXPECT_EQ(journalSales(time), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
+    EXPECT_EQ(intents(), 0);
+}
+
+// A payment copy left by a counter that died in the payment window, before the sale's write
+// began, names the sale's identity; recalled, its goods are that sale under the same identity,
+// and its write takes every copy of it: a later start finds nothing to resume and nothing to
+// recall.
+TEST_P(SaleFinish, ARecalledPaymentCopyKeepsItsSalesIdentityAndGoesWithItsWrite)
+{
+    const QString time = QStringLiteral("100000");
+    setWorkClock(time);
+    putSale(2);
+    cashDialog = [] {
+        db::setFaultHook([](const db::Connection&, db::FaultStep, const QString&) {
+            throw db::DbError(QStringLiteral("injected: the counter is gone"));
+        });
+        throw std::runtime_error("the counter died in the payment window");
+    };
+    EXPECT_THROW(StartPayment(), std::runtime_error);
+    db::setFaultHook({});
+    ASSERT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2 AND WctSss6 = 100000")), 1);
+    newRun();
+    EXPECT_FALSE(ResumeSaleAtStart());
+
+    gSdiLaunchers.showWatHelp = PickFirstPaymentCopy;
+    setWorkClock(QStringLiteral("100500"));
+    PressEntryKey(vk::Next);  // PgDn: the copy recalled
+    ASSERT_EQ(CountSaleLines(), 2);
+    EXPECT_EQ(gsSaleWrtTime, time);
+    cashDialog = [] { payAndWrite(); };
+    StartPayment();
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(journalSales(time), 1);
+    EXPECT_EQ(mainSales(time), 1);
+    EXPECT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2")), 0);
+
+    newRun();
+    EXPECT_FALSE(ResumeSaleAtStart());
+    PressEntryKey(vk::Next);  // PgDn: nothing to recall
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 1);
+}
+
+KORVANE_INSTANTIATE_ENGINES(SaleFinish);
