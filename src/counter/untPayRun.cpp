@@ -347,8 +347,9 @@ void showSaleOnScreen()
 }
 
 // A credit sale left unfinished, resumed: written from its record as Ins writes it (no payment
-// window: no money moves) and finished as a credit sale. Not written: the cashier is told as
-// after Ins, and the sale waits under its identity (on the screen when it is shown there).
+// window: no money moves) and finished as a credit sale (told once, by the finish). Not written:
+// it waits under its identity; shown on the screen, the cashier is told as after Ins (else the
+// caller tells that a payment is left).
 void resumeCreditSale(bool onScreen)
 {
     const SaleIdentity id = IdentityOf(PanChitCsBuf);
@@ -362,10 +363,11 @@ void resumeCreditSale(bool onScreen)
         written = 0;
     }
     if (written == 1) {
-        giCashMode = 1;
         FinishWrittenSale(PanChitCsBuf, 0, FinishRoute::Resumed, onScreen);
         return;
     }
+    if (!onScreen)
+        return;
     bool unknown = true;
     try {
         unknown = SaleIntentCommit(id) >= kSaleOutcomeUnknown;

@@ -230,11 +230,15 @@ private:
         gSaleHooks = SaleHooks{};
         gSaleHooks.showError = [this](const QString& m) {
             note(QStringLiteral("told: ") + m);
+            toldInStep_ = true;
             if (isFinishedText(m))
                 finishedByTheProgram();
         };
         gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};  // the voice program's mailbox
-        gfnShowMessage = [this](const QString& m) { note(QStringLiteral("told: ") + m); };
+        gfnShowMessage = [this](const QString& m) {
+            note(QStringLiteral("told: ") + m);
+            toldInStep_ = true;
+        };
         gfnRequestQuit = [this] { note(QStringLiteral("the program asks to end")); };
         gSdiLaunchers = SdiLaunchers{};
         gSdiLaunchers.showCash = [this] { cashDialog(); };
@@ -513,6 +517,7 @@ private:
         touched_.clear();
         touchedDeposits_.clear();
         commitReached_ = false;
+        toldInStep_ = false;
         const std::size_t cardsBefore = agent_.cards.size();
         guarded(index, step.act, [&] {
             if (step.act != Act::NewDay && step.act != Act::Restart)
@@ -544,6 +549,15 @@ private:
                 if (world_.dead())
                     restart();
             }
+        }
+        // After whatever was told, the cashier presses the payment key once more on what the
+        // screen shows: goods the program left there after telling something are paid once, or
+        // refused, never booked beside a sale told paid.
+        if (!world_.dead() && toldInStep_ && CountSaleLines() > 0) {
+            note(QStringLiteral("Space again, after what was told"));
+            guarded(index, step.act, [this] { payScreen(); });
+            if (world_.dead())
+                restart();
         }
         if (!world_.dead())
             checkNoTransaction(QStringLiteral("#%1").arg(index));
@@ -948,8 +962,10 @@ private:
         ++s.toldPaid;
         if (!s.attempted.isZero())
             s.total = s.attempted;
-        s.chitDate.clear();
-        s.chitNo = 0;
+        // The slip as the journal holds it is read back to be printed: its number is the
+        // receipt's.
+        s.chitDate = PanChitCsBuf.GsPctDate;
+        s.chitNo = PanChitCsBuf.GoPctChtNo;
         if (!PanChitCsBuf.GcPctOisang.isZero() && PanChitCsBuf.GcPctOisang == PanChitCsBuf.GcPctHab) {
             s.credit = true;
             s.card = false;
@@ -2930,6 +2946,7 @@ private:
     std::set<SaleKey> touched_;
     std::set<SaleKey> dialogsOpened_;  // the payment dialogs opened since the act cleared it
     bool finishedAsWritten_ = false;
+    bool toldInStep_ = false;  // the cashier was told something during the step
     std::set<SaleKey> finished_;  // sales the program finished and told, not yet looked at by the act
     bool cardInstead_ = false;
     bool finalStart_ = false;
