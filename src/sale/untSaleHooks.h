@@ -32,7 +32,8 @@ struct SaleHooks {
     // 1 merges.
     std::function<int(const QString&, int, const QString&, const QString&, Currency)> askMergeRepeat;
     std::function<void(const QString&)> showError;                       // an error dialog with an OK button
-    // The message boxes still open close (Esc): a sale finished meanwhile made what they said out of date.
+    // The notices still open close (OK; never a question): a sale finished meanwhile made what they
+    // said out of date.
     std::function<void()> closePrompts;
     std::function<void(int)> lineShown;                                  // a grid row changed (line)
     std::function<void()> totalsShown;                                   // the totals changed

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -86,4 +88,28 @@ TEST(UiModal, MessageBoxInsideADialogAction)
     EXPECT_EQ(showModal(dialog), QDialog::Accepted);
     EXPECT_EQ(inner, Answer::Yes);
     EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 저장할까요 ?")});
+}
+
+// A notice still open when its matter was settled is closed as OK closes it; a question open beside
+// it is never answered for the cashier.
+TEST(UiModal, CloseMessageBoxesClosesNoticesAndLeavesQuestions)
+{
+    int closed = -1;
+    bool questionStillOpen = false;
+    // The notice opens a question over it; the question's turn of the loop closes the notices.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            closed = closeMessageBoxes();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->buttons().size() == 2) {
+                    questionStillOpen = true;
+                    box->button(QMessageBox::No)->click();
+                }
+        });
+        EXPECT_EQ(messageBox(QStringLiteral("* 계속할까요 ?"), {}, MessageKind::Question), Answer::No);
+    });
+    EXPECT_EQ(messageBox(QStringLiteral("* 외상판매 기록 확인 중입니다 : 다시 [외상] 하세요 !"), {}, MessageKind::Error),
+              Answer::Ok);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(questionStillOpen);
 }

@@ -173,16 +173,12 @@ int closeMessageBoxes()
     int closed = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(w);
-        if (box == nullptr || !box->isVisible())
+        if (box == nullptr || !box->isVisible() || box->buttons().size() != 1)
             continue;
-        QAbstractButton* escape = nullptr;
-        for (const QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
-            if (escape == nullptr)
-                escape = box->button(b);
-        if (escape != nullptr)
-            escape->click();
-        else
-            box->reject();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        if (ok == nullptr)
+            continue;
+        ok->click();
         ++closed;
     }
     return closed;

@@ -36,8 +36,9 @@ Answer escapeAnswer(MessageKind kind);
 Answer messageBox(const QString& text, const QString& caption = {}, MessageKind kind = MessageKind::Information,
                   QWidget* parent = nullptr);
 
-// Closes every message box still open as Esc would (its escape answer): a prompt whose matter was
-// settled meanwhile. Returns how many it closed.
+// Closes every message box still open that only tells (its one button OK), as OK closes it: a
+// prompt whose matter was settled meanwhile. A question is never answered for the cashier.
+// Returns how many it closed.
 int closeMessageBoxes();
 
 // Shows the dialog modally and returns its result (QDialog::Accepted / Rejected or the code
