@@ -363,7 +363,8 @@ void resumeCreditSale(bool onScreen)
         written = 0;
     }
     if (written == 1) {
-        FinishWrittenSale(PanChitCsBuf, 0, FinishRoute::Resumed, onScreen);
+        const TPanChitCs sale = PanChitCsBuf;  // the finish reads the journal into the buffers
+        FinishWrittenSale(sale, 0, FinishRoute::Resumed, onScreen);
         return;
     }
     if (!onScreen)
