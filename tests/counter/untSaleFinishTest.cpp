@@ -350,4 +350,91 @@ TEST_P(SaleFinish, ARecalledPaymentCopyKeepsItsSalesIdentityAndGoesWithItsWrite)
     EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 1);
 }
 
+// A cash sale whose counter dies early in its write (before the main database is touched); at the
+// next start its payment is resumed and paid (a cash receipt asked), and the counter dies right
+// after that write, before the payment's end. The next start finds nothing of the sale to resume
+// or recall: every copy of it went with the write, which kept the sale's first write time. The
+// customer's sale and its receipt are on both databases once.
+TEST_P(SaleFinish, ASaleResumedAndWrittenAfterADeathLeavesNoCopyBehind)
+{
+    gPaymentHooks.showMoneyFrm = [] {
+        giSetVanMoneyNo = QStringLiteral("01012345678");
+        giSetVanMoneyCmitNo = QStringLiteral("R1");
+        giSetVanMoneyCmitDate = gsWorkDate;
+        giMoneyOk = 1;
+    };
+    const QString time = QStringLiteral("100000");
+    bool dead = false;
+    const auto dies = [&dead] {
+        dead = true;
+        db::setFaultHook([](const db::Connection&, db::FaultStep, const QString&) {
+            throw db::DbError(QStringLiteral("injected: the counter is gone"));
+        });
+    };
+    // "기록": its intent is stored; the counter dies at the write's first statement on main.
+    cashDialog = [&] {
+        CashOpen();
+        PaymentSplit(gCash).leaveReceived(gCash.gcCashInMoney);
+        db::setFaultHook([&dead](const db::Connection& c, db::FaultStep step, const QString&) {
+            if (step == db::FaultStep::Statement && c.databaseName() != goPosConn.databaseName() &&
+                db::fault::stepsOf(QStringLiteral("sale-write")) >= 1)
+                dead = true;
+            if (dead)
+                throw db::DbError(QStringLiteral("injected: the counter is gone"));
+        });
+        try {
+            CashWriteExecute(false, false);
+        } catch (const std::exception&) {}
+        throw std::runtime_error("the counter died");
+    };
+    setWorkClock(time);
+    putSale(2);
+    EXPECT_THROW(StartPayment(), std::runtime_error);
+    db::setFaultHook({});
+    ASSERT_TRUE(dead);
+    ASSERT_EQ(mainRows(QStringLiteral("PanChit")), 0);
+    ASSERT_EQ(intents(), 1);
+
+    // The next start resumes it; paid with a cash receipt, the counter dies after the write.
+    newRun();
+    dead = false;
+    setWorkClock(QStringLiteral("100500"));
+    int resumedWindows = 0;
+    bool receipt = false;
+    cashDialog = [&] {
+        ++resumedWindows;
+        CashOpen();
+        PaymentSplit(gCash).leaveReceived(gCash.gcCashInMoney);
+        gCash.gcCashMnyHab = gCash.gcCashMoney;
+        receipt = CashMoneyExecute();  // refused while the window is read-only on its attempt
+        ASSERT_EQ(CashWriteExecute(false, true), CashWriteResult::Written);
+        dies();
+        throw std::runtime_error("the counter died after the write");
+    };
+    try {
+        ResumeSaleAtStart();
+    } catch (const std::runtime_error&) {}
+    db::setFaultHook({});
+    ASSERT_EQ(resumedWindows, 1);
+    EXPECT_EQ(journalSales(time), 1);
+
+    // A later start: nothing to resume, nothing to recall.
+    newRun();
+    resumedWindows = 0;
+    EXPECT_FALSE(ResumeSaleAtStart());
+    EXPECT_EQ(resumedWindows, 0);
+    gSdiLaunchers.showWatHelp = PickFirstPaymentCopy;
+    PressEntryKey(vk::Next);  // PgDn
+    EXPECT_EQ(CountSaleLines(), 0);
+    StartPayment();
+    EXPECT_EQ(resumedWindows, 0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), 1);
+    EXPECT_EQ(mainSales(time), 1);
+    EXPECT_EQ(journalSales(time), 1);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney")), receipt ? 1 : 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoYear <> 0")), receipt ? 1 : 0);
+    EXPECT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2")), 0);
+    EXPECT_EQ(intents(), 0);
+}
+
 KORVANE_INSTANTIATE_ENGINES(SaleFinish);
