@@ -790,6 +790,8 @@ private:
                         throw;
                     errorShown(QStringLiteral("Space on goods %1").arg(baseOfScreen()), e);
                 }
+                if (world_.dead())
+                    throw ProcessKilled();  // died in a write the key ran (a settle logs it)
                 continue;
             }
             if (tries > lines) {
@@ -801,6 +803,8 @@ private:
             }
             giCurLine = 1;
             PressEntryKey(platform::ui::vk::F1 + 8);  // F9
+            if (world_.dead())
+                throw ProcessKilled();  // died in the settle the key ran: nothing of it says so
         }
         note(QStringLiteral("the cashier drops the lines"));
     }
