@@ -183,6 +183,22 @@ struct PaymentBuffers {
     }
 };
 
+// The slip buffers (header, lines, cash receipt), given back as they were when it goes.
+struct SlipBuffersKept {
+    const TPanChitCs chit = PanChitCsBuf;
+    const std::remove_cvref_t<decltype(PanGodsCsBuf)> lines = PanGodsCsBuf;
+    const TPanMoneyCs money = PanMoneyCsBuf;
+    SlipBuffersKept() = default;
+    SlipBuffersKept(const SlipBuffersKept&) = delete;
+    SlipBuffersKept& operator=(const SlipBuffersKept&) = delete;
+    ~SlipBuffersKept()
+    {
+        PanChitCsBuf = chit;
+        PanGodsCsBuf = lines;
+        PanMoneyCsBuf = money;
+    }
+};
+
 // A sale settled from its record (settleParked): the header as written and the payment mode it
 // was written in (0 a sale or a credit sale, -1 a return, -2 a payment onto a credit slip).
 struct SettledSale {
@@ -306,22 +322,10 @@ bool finishFromAttempt(const SaleIdentity& id)
 // are taken for it. The buffers are as before afterwards.
 void showSaleOnScreen()
 {
-    const TPanChitCs h = PanChitCsBuf;
-    const std::remove_cvref_t<decltype(PanGodsCsBuf)> lines = PanGodsCsBuf;
-    const TPanMoneyCs money = PanMoneyCsBuf;
+    const SlipBuffersKept kept;
+    const TPanChitCs& h = kept.chit;
     const QString heldDate = gsWdpDate;
     const int heldNo = giWdpChtNo, heldPos = giWdpPosNo;
-    struct GiveBack {
-        const TPanChitCs& h;
-        const std::remove_cvref_t<decltype(PanGodsCsBuf)>& lines;
-        const TPanMoneyCs& money;
-        ~GiveBack()
-        {
-            PanChitCsBuf = h;
-            PanGodsCsBuf = lines;
-            PanMoneyCsBuf = money;
-        }
-    } giveBack{h, lines, money};
     ClearCstCode();
     ClearTrsCode();
     GdsLineClear(0);
@@ -331,7 +335,7 @@ void showSaleOnScreen()
         SelectTradePartner(0, h.GcPctTrsKey);
     ShowSaleParties();
     int n = 0;
-    for (const TPanGodsCs& g : lines) {
+    for (const TPanGodsCs& g : kept.lines) {
         if (g.GcPcgGdsKey.isZero() || n >= SaleLineMax)
             continue;
         gSaleLines[++n] = SlipLineToScreen(g);
@@ -460,9 +464,7 @@ void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool
     const SaleIdentity id = IdentityOf(sale);
     // The buffers the finish reads the written sale into are given back afterwards: a settle may
     // run while the screen prepares another payment.
-    const TPanChitCs chit = PanChitCsBuf;
-    const std::remove_cvref_t<decltype(PanGodsCsBuf)> lines = PanGodsCsBuf;
-    const TPanMoneyCs money = PanMoneyCsBuf;
+    const SlipBuffersKept kept;
     FinishingSteps steps;
     gsLastChitDate = sale.GsPctDate;
     giLastChtNo = sale.GoPctChtNo;
@@ -506,9 +508,6 @@ void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool
     else if (loaded)
         steps.run("printing the receipt", [] { PrintWrittenSale(SelectPrintOnOff == 1); });
     steps.tell();
-    PanChitCsBuf = chit;
-    PanGodsCsBuf = lines;
-    PanMoneyCsBuf = money;
     qInfo().noquote() << QStringLiteral("finished the sale %1-%2 written at %3 %4")
                              .arg(sale.GsPctDate)
                              .arg(sale.GoPctChtNo)
