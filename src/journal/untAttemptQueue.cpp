@@ -289,13 +289,14 @@ private:
             }
             if (!q.record) {
                 leave(q, blocked, QStringLiteral("the counter holds no attempt row for it"));
+                notices_.push_back(QueuedAttemptUnrecordedText.arg(rowName(q.links.front().row)));
                 continue;
             }
             const std::optional<std::pair<int, QString>> there = heldOnMain(q);
             if (there && there->second == q.record->digest) {
                 // Landed before (a write whose answer was lost, or a send cut after its commit).
                 for (const Link& l : q.links)
-                    if (l.row.op == QueuedRowOp::InsertSlip)
+                    if (isSlipOp(l.row.op))
                         batchSlips[slipOf(l.row)] = there->first;
                 taken.back().verdict = Verdict::Done;
                 continue;
@@ -307,24 +308,32 @@ private:
                 notices_.push_back(QueuedAttemptDiffersText.arg(rowName(q.links.front().row)));
                 continue;
             }
-            // Absent: every slip it changes must be known on the main database first.
+            // Absent: every slip it changes must be known on the main database first, or be one
+            // the queue holds without an attempt (an earlier version's), which its update inserts.
             std::set<SlipKey> inserting = inserted;
             for (const Link& l : q.links)
                 if (l.row.op == QueuedRowOp::InsertSlip)
                     inserting.insert(slipOf(l.row));
             std::map<SlipKey, int> numbers;
-            bool unknownSlip = false;
+            const Link* unknownSlip = nullptr;
             for (const Link& l : q.links) {
                 if (!OnSlip(l.row.op) || inserting.contains(slipOf(l.row)))
                     continue;
                 int n = knownNumber(l, batchSlips);
                 if (n == 0)
                     n = MainChtNoOfJournalSale(l.row.year, l.row.mon, l.row.day, l.row.chtNo);
+                if (n == 0 && l.row.op == QueuedRowOp::UpdateSlip && sender(l.row.op).queuedAlone &&
+                    sender(l.row.op).queuedAlone(l.row)) {
+                    inserting.insert(slipOf(l.row));
+                    continue;
+                }
                 numbers[slipOf(l.row)] = n;
-                unknownSlip = unknownSlip || n == 0;
+                if (n == 0 && !unknownSlip)
+                    unknownSlip = &l;
             }
             if (unknownSlip) {
                 leave(q, blocked, QStringLiteral("the main database holds none of its slip"));
+                notices_.push_back(QueuedAttemptSlipMissingText.arg(rowName(unknownSlip->row)));
                 continue;
             }
             for (const Link& l : q.links)
@@ -348,6 +357,11 @@ private:
                     inserted.insert(k);
                 } else if (l.row.op == QueuedRowOp::UpdateSlip && inserted.contains(k)) {
                     landed = batchSlips[k];  // its rows went with the slip's insert
+                } else if (l.row.op == QueuedRowOp::UpdateSlip && inserting.contains(k)) {
+                    // The slip an earlier version queued goes first, holding the update's rows.
+                    landed = sender(l.row.op).apply(l.row, 0);
+                    batchSlips[k] = landed;
+                    inserted.insert(k);
                 } else {
                     const int n = inserted.contains(k) ? batchSlips[k] : numbers[k];
                     landed = sender(l.row.op).apply(l.row, n);

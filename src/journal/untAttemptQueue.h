@@ -16,6 +16,10 @@
 //     and its PanAttempt row goes with them, in one main transaction;
 //   - there with another digest: left queued, logged with both digests and told, naming the slip;
 //     the later attempts of that slip wait behind it.
+// An attempt is also left queued, logged and told naming its slip when the counter holds no
+// attempt row for it, and when a slip it changes is neither on the main database nor in the
+// queue. A slip an earlier version queued (no attempt inserts it) that a queued attempt updates is
+// inserted by that attempt, holding the update's rows, in its main transaction.
 // Nothing is matched by write time. A later attempt on a slip follows the number the slip took on
 // the main database (kept in its queued rows once the slip's attempt is done). Several attempts
 // share one main transaction (gSendBatch), each with its own rows; after any stop the next send
@@ -83,6 +87,11 @@ struct QueuedRowSender {
     std::function<void()> finishBatch;
     // Empty (a slip: its date and number), or how the cashier is told which row it is.
     std::function<QString(const QueuedRow& row)> describe;
+    // Empty, or for an update of a slip the main database does not hold and no queued attempt
+    // inserts: whether the queue holds that slip itself, queued without an attempt (by an earlier
+    // version). The update then inserts it, its own rows with it (apply with slipOnMain 0), and
+    // the slip's later attempts ride on that insert as on an attempt's.
+    std::function<bool(const QueuedRow& row)> queuedAlone;
 };
 
 // Sends every queued attempt (online only), each op through its sender. What the cashier must be
@@ -97,7 +106,12 @@ bool AttemptsQueued();
 // rows the queue of attempts holds, for the send of rows queued without an attempt.
 QString NotQueuedByAttempt(const QString& table);
 
-// What the cashier is told when a queued money action is on the main database with other rows
-// than the queue holds (%1: the slip, date and number): it stays queued.
+// What the cashier is told when a queued money action stays queued (%1: the slip, date and
+// number): it is on the main database with other rows than the queue holds; the counter holds no
+// attempt row for it; the slip it changes is neither on the main database nor in the queue.
 inline const QString QueuedAttemptDiffersText =
     QStringLiteral("* 메인DB에 다른 내용으로 기록된 전표(%1)가 있어 전송하지 못했습니다 : 관리자에게 문의하세요 !");
+inline const QString QueuedAttemptUnrecordedText =
+    QStringLiteral("* 결제기록이 없는 미전송 전표(%1)가 있어 전송하지 못했습니다 : 관리자에게 문의하세요 !");
+inline const QString QueuedAttemptSlipMissingText =
+    QStringLiteral("* 메인DB에 원전표가 없는 미전송 전표(%1)가 있어 전송하지 못했습니다 : 관리자에게 문의하세요 !");

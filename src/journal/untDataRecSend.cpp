@@ -108,8 +108,12 @@ struct Queue {
     QStringList key;          // the row's key (delete on the POS database, look-up on the main one)
     QStringList identity;     // columns that tell the row from another under the same key
     QStringList ownIdentity;  // columns that find the row on main under any number (empty: none)
+    // Empty, or a spare column in which the copy on main keeps the row's number in the queue: with
+    // ownIdentity, the row is found there under any number (a row that has no identity of its own
+    // beside its number, which the main database gives afresh).
+    QString ownNumber;
     std::function<bool(const R&)> hasOwnIdentity;  // the rows ownIdentity tells apart (empty: every row)
-    // In place of ownIdentity: the number of the row on main found by its own identity, or none.
+    // Before ownIdentity: the number of the row on main found by an identity of its own, or none.
     std::function<std::optional<int>(const R&)> findOnMain;
     int sentFlag = 0;                  // the flag of the copy on the main database
     QStringList cleared;               // further POS-only columns that the copy carries as 0
@@ -201,15 +205,21 @@ template <class R>
 std::optional<int> heldOnMain(const Queue<R>& q, const R& row)
 {
     if (q.findOnMain)
-        return q.findOnMain(row);
+        if (const std::optional<int> there = q.findOnMain(row))
+            return there;
     if (q.ownIdentity.isEmpty() || (q.hasOwnIdentity && !q.hasOwnIdentity(row)))
         return std::nullopt;
+    QStringList columns = q.ownIdentity;
     QVariantList values;
     for (const QString& c : q.ownIdentity)
         values.push_back(valueOf(row, c));
+    if (!q.ownNumber.isEmpty()) {
+        columns.push_back(q.ownNumber);
+        values.push_back(intValue(row, q.number));
+    }
     const QString suffix = MainTableSuffix(q.table, intValue(row, q.key[0]), intValue(row, q.key[1]));
     const QString sql =
-        QStringLiteral("SELECT ") + q.number + QStringLiteral(" FROM ") + q.table + suffix + whereOf(q.ownIdentity);
+        QStringLiteral("SELECT ") + q.number + QStringLiteral(" FROM ") + q.table + suffix + whereOf(columns);
     const QVariant v = goMainConn.scalar(sql, values);
     if (!v.isValid())
         return std::nullopt;
@@ -235,6 +245,8 @@ void copyForMain(const Queue<R>& q)
     intOf(*q.wr, q.marker) = 0;
     for (const QString& c : q.cleared)
         intOf(*q.wr, c) = 0;
+    if (!q.ownNumber.isEmpty())
+        intOf(*q.wr, q.ownNumber) = intValue(*q.rd, q.number);
 }
 
 // Rows left in flight by an earlier send: each one on the main database already (looked up under
@@ -737,6 +749,10 @@ void dropSale(const TPanChit& row, int landed)
     goPosConn.execute(QStringLiteral("UPDATE PanMoney SET PmoChtNo = ?, PmoSss3 = 1 WHERE PmoYear = ? AND PmoMon = ? "
                                      "AND PmoDay = ? AND PmoChtNo = ? AND PmoJunsong = 0 AND PmoSss3 = 0"),
                       {landed, row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo});
+    // So do its queued delivery records, which waited with it; DlvSss6 goes to 0 with the move.
+    goPosConn.execute(QStringLiteral("UPDATE DlvChit SET DlvChtNo = ?, DlvSss6 = 0 WHERE DlvSss6 = ? AND DlvChtNo = ? "
+                                     "AND DlvJunsong = 0"),
+                      {landed, row.GiPctYear * 10000 + row.GiPctMon * 100 + row.GiPctDay, row.GoPctChtNo});
 }
 
 // The number under which the main database holds the sale of the journal's slip: the one its
@@ -797,20 +813,32 @@ void repointLaterReceipts()
     posTx.commit();
 }
 
+// A delivery record queued offline for a sale that is still queued (left by the send: behind a
+// clash, or while the main database has no table of attempts): it waits with its sale and moves
+// with it in dropSale, never sent under the journal's number. The condition is on DlvChit's own
+// columns.
+const QString kDeliveryOfQueuedSale = QStringLiteral(
+    "DlvJunsong = 0 AND DlvSss6 > 0 AND EXISTS (SELECT 1 FROM PanChit S WHERE S.PctYear = DlvChit.DlvSss6 / 10000 "
+    "AND S.PctMon = DlvChit.DlvSss6 / 100 % 100 AND S.PctDay = DlvChit.DlvSss6 % 100 AND S.PctChtNo = "
+    "DlvChit.DlvChtNo)");
+
 // A delivery record queued offline for a sale carries the journal's number and the sale's day
-// (DlvSss6): once the sales are sent it takes the number the main database holds that sale under,
-// found by the sale's identity, in one POS transaction before the deliveries are sent. DlvSss6 goes
-// back to 0 with the move, so that a record moved once is never moved again.
+// (DlvSss6). One queued together with its sale moved with it; one whose sale reached the main
+// database before it takes the number the main database holds that sale under, found as a later
+// receipt finds it (by the sale's attempt, or its identity), in one POS transaction before the
+// deliveries are sent. DlvSss6 goes back to 0 with the move, so that a record moved once is never
+// moved again.
 void repointQueuedDeliveries()
 {
     const db::Recordset rs = goPosConn.query(
         QStringLiteral("SELECT DlvYear, DlvMon, DlvDay, DlvNo, DlvChtNo, DlvSss6 FROM DlvChit WHERE DlvDay > 0 AND "
-                       "DlvNo > 0 AND DlvChtNo > 0 AND DlvJunsong = 0 AND DlvSss6 > 0"));
+                       "DlvNo > 0 AND DlvChtNo > 0 AND DlvJunsong = 0 AND DlvSss6 > 0 AND NOT (") +
+        kDeliveryOfQueuedSale + u')');
     std::vector<QVariantList> moves;
     for (const QVariantList& row : rs.rows()) {
         const int saleDay = db::fieldInt(row.value(5));
         const int onMain =
-            MainChtNoOfJournalSale(saleDay / 10000, saleDay / 100 % 100, saleDay % 100, db::fieldInt(row.value(4)));
+            mainNoOfJournalSale(saleDay / 10000, saleDay / 100 % 100, saleDay % 100, db::fieldInt(row.value(4)));
         if (onMain != 0)
             moves.push_back(QVariantList{onMain} + row.mid(0, 4));
     }
@@ -957,6 +985,10 @@ int insertQueuedSlip(const QueuedRow&, int)
 // customer's totals count it (with the batch's others).
 int updateQueuedSlip(const QueuedRow& r, int slipOnMain)
 {
+    // A slip an earlier version queued, which the main database does not hold: the queued slip
+    // holds the update, and goes whole.
+    if (slipOnMain == 0)
+        return insertQueuedSlip(r, 0);
     const QVariant sentThere = goMainConn.scalar(
         QStringLiteral("SELECT PctJunsong FROM PanChit") + MainTableSuffix(QStringLiteral("PanChit"), r.year, r.mon) +
             QStringLiteral(" WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo = ?"),
@@ -982,6 +1014,17 @@ int updateQueuedSlip(const QueuedRow& r, int slipOnMain)
     if (!PanChitWrBuf.GcPctCstKey.isZero())
         customerSales.push_back({PanChitWrBuf, PanListWrBuf});
     return slipOnMain;
+}
+
+// Whether the queue holds the slip of `r` with no queued attempt inserting it (queued by an
+// earlier version).
+bool slipQueuedAlone(const QueuedRow& r)
+{
+    return db::fieldInt(goPosConn.scalar(
+               QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
+                              "PctChtNo = ? AND NOT EXISTS (SELECT 1 FROM AtqRowCs WHERE AtqOp = ? AND AtqYear = "
+                              "PctYear AND AtqMon = PctMon AND AtqDay = PctDay AND AtqChtNo = PctChtNo)"),
+               {r.year, r.mon, r.day, r.chtNo, static_cast<int>(QueuedRowOp::InsertSlip)})) > 0;
 }
 
 void dropQueuedSlip(const QueuedRow& r, int landed)
@@ -1110,16 +1153,17 @@ QString describeQueuedJournalRow(const QueuedRow& r)
 std::map<QueuedRowOp, QueuedRowSender> attemptSenders()
 {
     const auto clearTotals = [] { customerSales.clear(); };
-    QueuedRowSender slip{loadQueuedSlip, insertQueuedSlip, dropQueuedSlip, clearTotals, addCustomerTotals, {}};
-    QueuedRowSender update{loadQueuedSlip, updateQueuedSlip, dropQueuedSlip, {}, {}, {}};
-    QueuedRowSender receipt{loadQueuedReceipt, insertQueuedReceipt, dropQueuedReceipt, {}, {}, {}};
-    QueuedRowSender slipReceipt{loadQueuedReceipt, insertQueuedSlipReceipt, dropQueuedReceipt, {}, {}, {}};
-    return {{QueuedRowOp::InsertSlip, slip},
-            {QueuedRowOp::UpdateSlip, update},
-            {QueuedRowOp::Receipt, receipt},
-            {QueuedRowOp::SlipReceipt, slipReceipt},
-            {QueuedRowOp::JournalRow,
-             {loadQueuedJournalRow, insertQueuedJournalRow, dropQueuedJournalRow, {}, {}, describeQueuedJournalRow}}};
+    QueuedRowSender slip{loadQueuedSlip, insertQueuedSlip, dropQueuedSlip, clearTotals, addCustomerTotals, {}, {}};
+    QueuedRowSender update{loadQueuedSlip, updateQueuedSlip, dropQueuedSlip, {}, {}, {}, slipQueuedAlone};
+    QueuedRowSender receipt{loadQueuedReceipt, insertQueuedReceipt, dropQueuedReceipt, {}, {}, {}, {}};
+    QueuedRowSender slipReceipt{loadQueuedReceipt, insertQueuedSlipReceipt, dropQueuedReceipt, {}, {}, {}, {}};
+    return {
+        {QueuedRowOp::InsertSlip, slip},
+        {QueuedRowOp::UpdateSlip, update},
+        {QueuedRowOp::Receipt, receipt},
+        {QueuedRowOp::SlipReceipt, slipReceipt},
+        {QueuedRowOp::JournalRow,
+         {loadQueuedJournalRow, insertQueuedJournalRow, dropQueuedJournalRow, {}, {}, describeQueuedJournalRow, {}}}};
 }
 
 }  // namespace
@@ -1161,7 +1205,16 @@ void PanDataSend()
     Queue<TDlvChit> deliveries = plainQueue<TDlvChit>(
         "DlvChit", "Dlv", "DlvJunsong", "DlvNo", "DlvDay > 0 AND DlvNo > 0", "DlvYear, DlvMon, DlvDay, DlvNo", kDayNo,
         kWritten, DlvChitRdBuf, DlvChitWrBuf, [] { InsertDlvChit(0); });
+    deliveries.queued += QStringLiteral(" AND NOT (") + kDeliveryOfQueuedSale + u')';
     deliveries.cleared = {QStringLiteral("DlvSss6")};
+    // A delivery record is itself by its counter, day, write date and time and its number in the
+    // queue, which its copy on main keeps in DlvSss7: a counter database brought back from a copy
+    // sends none of them twice.
+    deliveries.ownIdentity = {QStringLiteral("DlvYear"),   QStringLiteral("DlvMon"),   QStringLiteral("DlvDay"),
+                              QStringLiteral("DlvDate"),   QStringLiteral("DlvPosNo"), QStringLiteral("DlvWrtDate"),
+                              QStringLiteral("DlvWrtTime")};
+    deliveries.ownNumber = QStringLiteral("DlvSss7");
+    deliveries.hasOwnIdentity = [](const TDlvChit& r) { return !r.GsDlvWrtTime.trimmed().isEmpty(); };
     sendTable(deliveries);
 
     Queue<TPosLogs> logs = plainQueue<TPosLogs>(
@@ -1176,6 +1229,12 @@ void PanDataSend()
     // journals them again (maybe on another work day), and the main database may hold them
     // already from that attempt.
     logs.findOnMain = closingRowOnMain;
+    // Every row is itself by its event key, counter and event and its sequence in the queue, which
+    // its copy on main keeps in PlgSss5 (the main database numbers the sequence afresh).
+    logs.ownIdentity = {QStringLiteral("PlgYear"), QStringLiteral("PlgMon"),   QStringLiteral("PlgDay"),
+                        QStringLiteral("PlgDate"), QStringLiteral("PlgChtNo"), QStringLiteral("PlgTime"),
+                        QStringLiteral("PlgNo"),   QStringLiteral("PlgPosNo"), QStringLiteral("PlgSel")};
+    logs.ownNumber = QStringLiteral("PlgSss5");
     sendTable(logs);
 
     // A closing has an identity of its own (counter, cashier, write date and time, unique on its

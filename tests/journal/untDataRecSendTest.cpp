@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -149,13 +150,17 @@ void addAttempt(db::Connection& c, int chtNo, AttemptNo attNo, const QString& di
             {QStringLiteral("PatWrtTime"), time}});
     if (!c.isAliasOf(goPosConn))
         return;
-    // Queued: the attempt's row in the queue (the slip it inserted, or the receipt queued last).
+    // Queued: the attempt's row in the queue (the slip it inserted or, for a payment onto a credit
+    // slip, updated; or the receipt queued last).
     const bool receipt = kind == AttemptKind::SlipReceipt;
+    const QueuedRowOp op = receipt                              ? QueuedRowOp::SlipReceipt
+                           : kind == AttemptKind::CreditPayment ? QueuedRowOp::UpdateSlip
+                                                                : QueuedRowOp::InsertSlip;
     addRow(c, QStringLiteral("AtqRowCs"),
            {{QStringLiteral("AtqSeq"), count(c, QStringLiteral("SELECT COALESCE(MAX(AtqSeq), 0) + 1 FROM AtqRowCs"))},
             {QStringLiteral("AtqPosNo"), 1},
             {QStringLiteral("AtqAttNo"), attNo},
-            {QStringLiteral("AtqOp"), static_cast<int>(receipt ? QueuedRowOp::SlipReceipt : QueuedRowOp::InsertSlip)},
+            {QStringLiteral("AtqOp"), static_cast<int>(op)},
             {QStringLiteral("AtqYear"), kYear},
             {QStringLiteral("AtqMon"), kMon},
             {QStringLiteral("AtqDay"), kDay},
@@ -179,18 +184,21 @@ void queueMoney(int chtNo, const QString& approval, int posNo = 1)
     InsertPanMoney(1);
 }
 
-void queueDelivery(int chtNo, const QString& time)
+// A delivery record written offline at `time` for the slip chtNo; `saleDay` (YYYYMMDD): of this
+// counter's sale of that day, as the writer queues it, under the journal's number.
+void queueDelivery(int chtNo, const QString& time, int saleDay = 0)
 {
     ClearDlvChitWr();
     setSlipDate(DlvChitWrBuf, kYear, kMon, kDay);
     DlvChitWrBuf.GoDlvChtNo = chtNo;
+    DlvChitWrBuf.GiDlvSss6 = saleDay;
     DlvChitWrBuf.GiDlvPosNo = 1;
     DlvChitWrBuf.GsDlvWrtDate = kDate;
     DlvChitWrBuf.GsDlvWrtTime = time;
     InsertDlvChit(1);
 }
 
-void queueLog(int chtNo, const QString& time)
+void queueLog(int chtNo, const QString& time, int event = 0)
 {
     ClearPosLogsWr();
     setSlipDate(PosLogsWrBuf, kYear, kMon, kDay);
@@ -199,6 +207,7 @@ void queueLog(int chtNo, const QString& time)
     PosLogsWrBuf.GoPlgNo = 9;
     PosLogsWrBuf.GiPlgPosNo = 1;
     PosLogsWrBuf.GcPlgPsnKey = Currency(7);
+    PosLogsWrBuf.GiPlgSel = event;
     InsertPosLogs(1);
 }
 
@@ -366,6 +375,23 @@ protected:
         }
         goPosConn.execute(QStringLiteral("DELETE FROM AtqRowCs"));
         addCustomer(goMainConn);
+        (void)TakeSendNotices();
+    }
+
+    // The POS database's file copied aside, or put back from that copy (the counter database
+    // brought back from it).
+    void copyCounterDatabase(bool back)
+    {
+        const QString file = goPosConn.databaseName();
+        const QString copy = file + QStringLiteral(".copy");
+        goPosConn.close();
+        if (back)
+            ASSERT_TRUE(QFile::remove(file));
+        else
+            QFile::remove(copy);
+        ASSERT_TRUE(back ? QFile::copy(copy, file) : QFile::copy(file, copy));
+        goPosConn = posDb_->connect();
+        CheckDbTables(goPosConn);
     }
 
     std::unique_ptr<testsupport::TempDatabase> posDb_;
@@ -1309,6 +1335,224 @@ TEST_P(Exchange, TwoCountersSendingAtOnceBothLandWhole)
     EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 0);
     db::Connection other = otherPos.connect();
     EXPECT_EQ(count(other, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 0);
+}
+
+// ---------------------------------------------------------------- the queue's other rows
+
+// A delivery record of a sale the send leaves queued waits with it (it is not sent under the
+// journal's number, which names another counter's sale on main), and once the sale lands under
+// the next free number the record is sent naming it there.
+TEST_P(Exchange, ADeliveryWaitsWithItsQueuedSaleAndFollowsItWhereItLands)
+{
+    const AttemptNo att = kFirstDrawnAttemptNo + 17;
+    const int saleDay = kDate.toInt();
+    const struct {
+        const char* name;
+        bool attempt;
+        std::function<void()> leave;   // what leaves the sale queued at the first send
+        std::function<void()> settle;  // what lets it land at the next one
+    } cases[] = {
+        {"behind a clash: its attempt on main with other rows", true,
+         [att] { addAttempt(goMainConn, 9, att, QStringLiteral("theirs"), QStringLiteral("10:00:01")); },
+         [] { goMainConn.execute(QStringLiteral("DELETE FROM PanAttempt")); }},
+        {"main's table of attempts neither seen nor made", true,
+         [] {
+             goMainConn.execute(QStringLiteral("DROP TABLE PanAttempt"));
+             db::setFaultHook([](const db::Connection& c, db::FaultStep step, const QString& sql) {
+                 if (!c.isAliasOf(goPosConn) && step == db::FaultStep::Statement &&
+                     sql.contains(QStringLiteral("CREATE TABLE")))
+                     throw db::DbError(QStringLiteral("injected: permission denied for schema public"));
+             });
+         },
+         [] { db::setFaultHook({}); }},
+        {"an earlier version's sale, on main with another content", false,
+         [] { addCountersSale(goMainConn, 7, QStringLiteral("10:00:01"), 9000); },
+         [] { goMainConn.execute(QStringLiteral("DELETE FROM PanChit WHERE PctPosNo = 1")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        addOtherCountersSale(1);
+        queueSale(1, Currency(0), 2, true, QStringLiteral("10:00:01"));
+        if (c.attempt)
+            addAttempt(goPosConn, 1, att, QStringLiteral("mine"), QStringLiteral("10:00:01"));
+        queueDelivery(1, QStringLiteral("10:30:00"), saleDay);
+        queueDelivery(0, QStringLiteral("10:31:00"));  // of no sale: it waits for nothing
+        c.leave();
+
+        PanDataSend();
+        ASSERT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 1);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM DlvChit WHERE DlvWrtTime = '10:30:00'")), 0);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM DlvChit WHERE DlvWrtTime = '10:31:00'")), 1);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT DlvSss6 FROM DlvChit WHERE DlvChtNo = 1")), saleDay);
+
+        c.settle();
+        PanDataSend();
+        const int landed = count(
+            goMainConn, QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctPosNo = 1 AND PctWrtTime = '10:00:01'"));
+        EXPECT_EQ(landed, 2);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM DlvChit WHERE DlvWrtTime = '10:30:00'")), 1);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT DlvChtNo FROM DlvChit WHERE DlvWrtTime = '10:30:00'")),
+                  landed);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM DlvChit WHERE DlvSss6 <> 0")), 0);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM DlvChit")), 0);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 0);
+    }
+}
+
+// A counter database brought back from a copy taken while its rows were queued (sent since) sends
+// none of its delivery records and event rows again: each is found on main by its identity (two
+// of one second and one content are two rows). Rows queued after the send, or after it was brought
+// back, are sent, though the queue gives them numbers that rows sent before had.
+TEST_P(Exchange, ACounterDatabaseBroughtBackFromACopySendsNoDeliveryOrEventRowTwice)
+{
+    for (const int split : {0, 1}) {
+        SCOPED_TRACE(split == 1 ? "sales tables split by month" : "one sales table");
+        if (split == 1) {
+            giKibMultiTable = 1;
+            for (const QString& t : kQueueTables) {
+                if (mainTable(t) == t)
+                    continue;
+                goMainConn.execute(QStringLiteral("DROP TABLE ") + t);
+                CreateTable(goMainConn, *FindTableDef(t), QStringLiteral("2403"));
+            }
+        }
+        reset();
+        const QString deliveries = QStringLiteral("SELECT COUNT(*) FROM ") + mainTable(QStringLiteral("DlvChit"));
+        const QString events = QStringLiteral("SELECT COUNT(*) FROM ") + mainTable(QStringLiteral("PosLogs"));
+        queueDelivery(0, QStringLiteral("10:30:00"));
+        queueDelivery(0, QStringLiteral("10:30:00"));
+        queueLog(1, QStringLiteral("103000"), 301);
+        queueLog(1, QStringLiteral("103000"), 301);
+        queueLog(2, QStringLiteral("103100"), 302);
+        copyCounterDatabase(false);
+        PanDataSend();
+        ASSERT_EQ(count(goMainConn, deliveries), 2);
+        ASSERT_EQ(count(goMainConn, events), 3);
+        queueDelivery(0, QStringLiteral("11:00:00"));
+        queueLog(1, QStringLiteral("103000"), 303);
+        PanDataSend();
+
+        copyCounterDatabase(true);
+        queueDelivery(0, QStringLiteral("12:00:00"));
+        queueLog(1, QStringLiteral("103000"), 304);
+        PanDataSend();
+        PanDataSend();
+
+        EXPECT_EQ(count(goMainConn, deliveries), 4);
+        for (const char* time : {"11:00:00", "12:00:00"})
+            EXPECT_EQ(
+                count(goMainConn, deliveries + QStringLiteral(" WHERE DlvWrtTime = ?"), {QString::fromLatin1(time)}), 1)
+                << time;
+        EXPECT_EQ(count(goMainConn, events), 5);
+        for (const int event : {301, 302, 303, 304})
+            EXPECT_EQ(count(goMainConn, events + QStringLiteral(" WHERE PlgSel = ?"), {event}), event == 301 ? 2 : 1)
+                << event;
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM DlvChit")), 0);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PosLogs")), 0);
+    }
+    giKibMultiTable = 0;
+}
+
+// A credit sale an earlier version queued (no attempt), paid offline after the update (the
+// payment's attempt updated the queued slip in place): the slip goes first, under the next free
+// number, the payment's attempt onto it in the same main transaction, and the receipt queued with
+// the sale follows it; also when the counter's side of the send fails after main committed.
+TEST_P(Exchange, AnEarlierVersionsCreditSlipPaidOfflineAfterTheUpdateReachesMainSlipFirst)
+{
+    const AttemptNo paid = kFirstDrawnAttemptNo + 40;
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "the counter's side fails after main committed; sent again" : "sent whole");
+        reset();
+        addOtherCountersSale(1);
+        queueSale(1, kCustomer, 2, true, QStringLiteral("11:00:00"));  // under the payment's write time
+        queueMoney(1, QStringLiteral("A1"));
+        addAttempt(goPosConn, 1, paid, QStringLiteral("p40"), QStringLiteral("11:00:00"), AttemptKind::CreditPayment);
+
+        bool failed = false;
+        if (cut) {
+            db::setFaultHook([&failed](const db::Connection& c, db::FaultStep step, const QString& sql) {
+                if (!failed && c.isAliasOf(goPosConn) && step == db::FaultStep::Statement &&
+                    sql.startsWith(QStringLiteral("DELETE FROM AtqRowCs"))) {
+                    failed = true;
+                    throw db::DbError(QStringLiteral("injected"));
+                }
+            });
+            EXPECT_THROW(PanDataSend(), db::DbError);
+            db::setFaultHook({});
+            ASSERT_TRUE(failed);
+        }
+        PanDataSend();
+
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctPosNo = 1")), 1);
+        EXPECT_EQ(count(goMainConn,
+                        QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctPosNo = 1 AND PctWrtTime = '11:00:00'")),
+                  2);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanGods WHERE PcgChtNo = 2")), 2);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanList WHERE PclChtNo = 2")), 1);
+        EXPECT_EQ(count(goMainConn,
+                        QStringLiteral("SELECT PatChtNo FROM PanAttempt WHERE PatPosNo = 1 AND PatAttNo = ?"), {paid}),
+                  2);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT PmoChtNo FROM PanMoney WHERE PmoCmitNo = 'A1'")), 2);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT CcdCnt FROM CstCode WHERE CcdKey = 55")), 1);
+        for (const char* t : {"PanChit", "PanGods", "PanList", "PanCard", "PanMoney", "PanAttempt", "AtqRowCs"})
+            EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t)), 0) << t;
+        EXPECT_TRUE(TakeSendNotices().isEmpty());
+    }
+}
+
+// Every verdict of the send that leaves an attempt queued reaches the cashier at the end of the
+// exchange, naming the slip, at every send; the attempt and its rows stay queued and nothing of it
+// reaches main.
+TEST_P(Exchange, EveryVerdictThatLeavesAnAttemptQueuedIsToldNamingTheSlip)
+{
+    const AttemptNo att = kFirstDrawnAttemptNo + 50;
+    const struct {
+        const char* name;
+        std::function<void()> queue;
+        QString told;
+    } cases[] = {
+        {"on main with other rows",
+         [att] {
+             queueSale(3, Currency(0), 2, true, QStringLiteral("10:00:03"));
+             addAttempt(goPosConn, 3, att, QStringLiteral("mine"), QStringLiteral("10:00:03"));
+             addAttempt(goMainConn, 3, att, QStringLiteral("theirs"), QStringLiteral("10:00:03"));
+         },
+         QueuedAttemptDiffersText.arg(QStringLiteral("2024-03-15 3"))},
+        {"no attempt row on the counter",
+         [att] {
+             queueSale(4, Currency(0), 2, true, QStringLiteral("10:00:04"));
+             addAttempt(goPosConn, 4, att, QStringLiteral("mine"), QStringLiteral("10:00:04"));
+             goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt"));
+         },
+         QueuedAttemptUnrecordedText.arg(QStringLiteral("2024-03-15 4"))},
+        {"its slip neither on main nor queued",
+         [att] {
+             addAttempt(goPosConn, 5, att, QStringLiteral("mine"), QStringLiteral("11:00:00"),
+                        AttemptKind::CreditPayment);
+         },
+         QueuedAttemptSlipMissingText.arg(QStringLiteral("2024-03-15 5"))},
+    };
+    DataRecSendSteps start;
+    start.checkTables = [] { return QString(); };
+    start.send = PanDataSend;
+    start.receive = [] {};
+    start.hangulTables = [] {};
+    start.today = [] { return QStringLiteral("20240315"); };
+    giCodeRecvOnly = 0;
+    giSetCcNot = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.queue();
+        const int queued = count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM AtqRowCs"));
+        for (int send = 0; send < 2; ++send)
+            EXPECT_EQ(RunDataRecSend(start), c.told) << "send " << send;
+        EXPECT_EQ(count(goPosConn, QStringLiteral("SELECT COUNT(*) FROM AtqRowCs")), queued);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanChit")), 0);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("SELECT COUNT(*) FROM PanAttempt WHERE PatDigest = 'mine'")), 0);
+    }
+    giSetCcNot = 0;
 }
 
 KORVANE_INSTANTIATE_ENGINES(Exchange);

@@ -16,6 +16,7 @@
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 #include "sale/untReturnLink.h"
+#include "sale/untSlipPoints.h"
 
 #include <gtest/gtest.h>
 
