@@ -378,6 +378,19 @@ protected:
         (void)TakeSendNotices();
     }
 
+    // The shop splits its sales tables by month: the main database has the month's copies only (a
+    // row that went to an unsplit name, or a look-up there, fails).
+    static void splitMainByMonth()
+    {
+        giKibMultiTable = 1;
+        for (const QString& t : kQueueTables) {
+            if (mainTable(t) == t)
+                continue;
+            goMainConn.execute(QStringLiteral("DROP TABLE ") + t);
+            CreateTable(goMainConn, *FindTableDef(t), QStringLiteral("2403"));
+        }
+    }
+
     // The POS database's file copied aside, or put back from that copy (the counter database
     // brought back from it).
     void copyCounterDatabase(bool back)
@@ -894,15 +907,7 @@ TEST_P(Exchange, FailureAtEveryStepLeavesEachRowOnceAndTheNextSendCompletes)
 // statement tells the cashier in Korean and leaves the driver's text to the log.
 TEST_P(Exchange, SplitShopSendsWholeAndTheNextStartFinishesACutSend)
 {
-    // The main database of such a shop has the month's copies only: a row that went to an unsplit
-    // name, or a look-up there, fails.
-    giKibMultiTable = 1;
-    for (const QString& t : kQueueTables) {
-        if (mainTable(t) == t)
-            continue;
-        goMainConn.execute(QStringLiteral("DROP TABLE ") + t);
-        CreateTable(goMainConn, *FindTableDef(t), QStringLiteral("2403"));
-    }
+    splitMainByMonth();
     giSetCcNot = 0;
     QStringList received;
     DataRecSendSteps start;
@@ -1408,15 +1413,8 @@ TEST_P(Exchange, ACounterDatabaseBroughtBackFromACopySendsNoDeliveryOrEventRowTw
 {
     for (const int split : {0, 1}) {
         SCOPED_TRACE(split == 1 ? "sales tables split by month" : "one sales table");
-        if (split == 1) {
-            giKibMultiTable = 1;
-            for (const QString& t : kQueueTables) {
-                if (mainTable(t) == t)
-                    continue;
-                goMainConn.execute(QStringLiteral("DROP TABLE ") + t);
-                CreateTable(goMainConn, *FindTableDef(t), QStringLiteral("2403"));
-            }
-        }
+        if (split == 1)
+            splitMainByMonth();
         reset();
         const QString deliveries = QStringLiteral("SELECT COUNT(*) FROM ") + mainTable(QStringLiteral("DlvChit"));
         const QString events = QStringLiteral("SELECT COUNT(*) FROM ") + mainTable(QStringLiteral("PosLogs"));
