@@ -28,7 +28,12 @@
 // (QueuedAttemptDiffersText) at every send that finds it.
 // A queued closing is looked up on the main database by its own identity (counter, cashier,
 // write date and time: unique on its counter) before it is sent: found there under whatever
-// number, the queued row is only removed.
+// number, the queued row is only removed. So are delivery records (counter, day, write date and
+// time) and event rows (event key, counter, event), each also by its number in the queue, which
+// the copy on main keeps in a spare column (DlvSss7, PlgSss5): a counter database brought back
+// from a copy sends none of them twice.
+// A delivery record of a sale still queued waits with it and takes the number the sale lands on
+// when the sale leaves the queue (as its cash receipts do).
 
 #include "platform/Currency.h"
 #include "records/untChtType.h"
