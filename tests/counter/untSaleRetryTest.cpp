@@ -4,6 +4,7 @@
 
 #include "backoffice/untWatHelp.h"
 #include "counter/SdiRunFixture.h"
+#include "counter/untCodeEntry.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
@@ -19,18 +20,22 @@
 #include "payment/untCoinOut.h"
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
+#include "platform/Clock.h"
 #include "platform/SystemTestSupport.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
+#include "sale/untCoinsToCheck.h"
+#include "sale/untEventLog.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
-#include "sale/untEventLog.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -379,6 +384,94 @@ TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
         EXPECT_TRUE(d.peer.lines().isEmpty());  // the credit sale gave no change
         EXPECT_EQ(owed(), 0);
     }
+}
+
+// A coin payout whose outcome is unknown, of a sale's change (the line dropped, an answer that
+// says nothing, a crash while the dispenser was asked) or typed on the entry line, is journalled
+// once (event 6, "동전지급불명") and waits, for the cashier to check by hand, in what the closing
+// shows; no start asks the dispenser for it again nor journals it twice.
+TEST_P(SaleRetry, ACoinPayoutOfUnknownOutcomeIsJournalledAndShownInTheClosing)
+{
+    payOnce();
+    giSetCoin = 2;
+    giSetCoinPortNo = 7;
+    SelectCoinOnOff = 0;
+    payment::coinReplyTimeoutMs = 500;
+    gSaleHooks.coinOutExecute = [](int force, Currency amount) { return CoinOutExecute(force, amount); };
+    struct Reset {
+        ~Reset()
+        {
+            gSaleHooks.coinOutExecute = nullptr;
+            payment::coinReplyTimeoutMs = 3000;
+            giSetCoin = 0;
+        }
+    } reset;
+    const auto journalled = [] {
+        return mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 6 AND PlgText2 = ?"),
+                        {QStringLiteral("동전지급불명")});
+    };
+    const auto restart = [] {
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        ResumeSaleAtStart();
+    };
+    const struct {
+        const char* what;
+        const char* mode;  // the dispenser
+        bool typed;        // typed on the entry line (500 won), else a sale's change (490 won)
+        bool crash;        // the run ended while the dispenser was asked
+        const char* time;
+        const char* shown;  // its line in the closing's notice
+    } cases[] = {
+        {"a sale's change, the line dropped", "drop", false, false, "100000", "판매 2026-12-12 10:00:00 동전 490원"},
+        {"a sale's change, no answer of the protocol", "result 0.5", false, false, "101000",
+         "판매 2026-12-12 10:10:00 동전 490원"},
+        {"a sale's change, a crash while asked", "short 490", false, true, "102000",
+         "판매 2026-12-12 10:20:00 동전 490원"},
+        {"typed on the entry line, the line dropped", "drop", true, false, "103000",
+         "입력 2026-12-12 10:30:00 동전 500원"},
+        {"typed on the entry line, no answer of the protocol", "garbage", true, false, "104000",
+         "입력 2026-12-12 10:40:00 동전 500원"},
+    };
+    int rows = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString time = QString::fromLatin1(k.time);
+        platform::FixedClockScope clock(
+            QDateTime(QDate(2026, 12, 12), QTime::fromString(time, QStringLiteral("HHmmss"))));
+        setWorkClock(time);
+        platformtest::AgentPeer dispenser(QStringLiteral("coin_dispenser"), QString::fromLatin1(k.mode).split(u' '));
+        ASSERT_TRUE(dispenser.ready());
+        SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN7"), QString::number(dispenser.port()));
+        if (k.typed) {
+            EntryAction payout;
+            payout.kind = EntryKind::CoinOut;
+            payout.value = Currency(500);
+            ExecuteEntry(payout);
+        } else {
+            cashDialog = [this] {
+                CashOpen();
+                PaymentSplit(gCash).leaveReceived(Currency(2500));
+                told.push_back(pressWrite());
+            };
+            putSale(2);
+            StartPayment();
+            if (k.crash) {
+                // The state such a crash leaves: the row marked as asked, no answer kept.
+                goPosConn.execute(QStringLiteral("UPDATE CoinOweCs SET CowAsked = 1 WHERE CowWrtTime = ?"), {time});
+            }
+        }
+        restart();
+        restart();
+        EXPECT_EQ(dispenser.lines().size(), 1) << dispenser.lines().join(u'|').toStdString();
+        EXPECT_EQ(journalled(), ++rows);
+        const QString notice = CoinsToCheckNotice();
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(k.shown))) << notice.toStdString();
+        EXPECT_EQ(notice.count(QStringLiteral(" 동전 ")), rows) << notice.toStdString();
+    }
+    EXPECT_TRUE(CoinsToCheckNotice().startsWith(QStringLiteral("* 지급 여부를 알 수 없는 동전이 있습니다 !")));
+    EXPECT_EQ(posRows(QStringLiteral("CoinOweCs"), QStringLiteral("CowAsked <> 2")), 0);
 }
 
 // The main commit's outcome stayed unknown and the counter went offline: the cashier pays it
