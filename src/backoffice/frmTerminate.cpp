@@ -17,6 +17,7 @@
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "sale/untCoinsToCheck.h"
 #include "sale/untPanme.h"
 
 #include <QCheckBox>
@@ -367,6 +368,9 @@ void TTerminateFrm::FormActivate()
     // An approval or a receipt whose sale was never finished is not in the closing's sums.
     if (const QString notice = WaitingPaymentsNotice(); !notice.isEmpty())
         platform::ui::messageBox(notice, windowTitle(), platform::ui::MessageKind::Warning, this);
+    // Coins whose payout has no known outcome wait for the cashier's check.
+    if (const QString coins = CoinsToCheckNotice(); !coins.isEmpty())
+        platform::ui::messageBox(coins, windowTitle(), platform::ui::MessageKind::Warning, this);
 }
 
 void TTerminateFrm::Timer1Timer()

@@ -14,6 +14,7 @@
 #include "payment/untCoinOut.h"
 #include "platform/db/Connection.h"
 #include "records/untCdeType.h"
+#include "sale/untCoinsToCheck.h"
 #include "sale/untEventLog.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
@@ -469,9 +470,14 @@ void ExecuteEntry(const EntryAction& a)
         // the coins ran short. A refusal (none configured, the port not open) pays nothing; the
         // payout told the cashier why.
         if (gSaleHooks.coinOutExecute) {
-            const int paid = CoinsPaidOut(a.value, gSaleHooks.coinOutExecute(1, a.value));
+            const int answer = gSaleHooks.coinOutExecute(1, a.value);
+            const int paid = CoinsPaidOut(a.value, answer);
             if (paid > 0)
                 SaleLog(6, poslog::CoinOut, QString::number(paid), giCurLine);
+            // Whether the coins left is unknown (journalled by the payout): kept to be checked
+            // by hand, which the closing shows.
+            if (answer == kCoinOutUnknown)
+                KeepTypedCoinsToCheck(CoinsPaidOut(a.value, 0));
         }
         FocusSaleGrid();
         return;

@@ -283,7 +283,7 @@ int TenderDialog::pollMailbox()
         return 0;
     if (!waiting_) {
         // A late approval of a job left for this sale is offered for the slot, as at a send.
-        if (!offerLateApproval())
+        if (!offerLateApproval() && !LateVanApprovalKept(job_))
             tellLate(TakeLateVanAnswer(job_));
         return 0;
     }

@@ -85,7 +85,7 @@ protected:
 
     // Opening: the timer stopped, the panel hidden, the job's flag idle; a late approval found
     // there is told to the cashier, one of a job left for this sale kept for the offer (at the
-    // first tick, or before the request).
+    // first tick, or before the request), one of a job left for another sale kept for that sale.
     void openJob();
     // The first activation after a show (true once per show); the timer starts when the IC
     // program runs.
@@ -105,7 +105,8 @@ protected:
     // One tick of the mailbox for the dialog's own job: 1 or 2 when its answer arrived (read
     // into the block, the panel gone), 0 when nothing is to be done. An answer while no job of
     // the dialog waits is a late answer: an approval of a job left for this sale is offered for
-    // the slot (offerLateApproval), any other is told to the cashier and journalled
+    // the slot (offerLateApproval), one of a job left for another sale stays for that sale
+    // (LateVanApprovalKept), any other is told to the cashier and journalled
     // (TakeLateVanAnswer), never taken. An approval of another amount than the one sent is shown to the cashier, who
     // takes it (1) or has it cancelled at the terminal (-1: the job is over, nothing taken).
     // Nothing is read while a job runs in the dialog (jobRunning()): the next tick after it does.

@@ -350,6 +350,40 @@ void journalApprovals(const QString& title) noexcept
     }
 }
 
+}  // namespace
+
+QString LargerApprovalText(const QString& cmitNo, Currency approved, Currency left)
+{
+    return QStringLiteral("* 승인번호 %1 (%2원)은 결제할 금액(%3원)보다 커서 받지 않았습니다 : 단말기에서 취소하세요 !")
+        .arg(cmitNo, CurToMoneyStr(0, approved), CurToMoneyStr(0, left));
+}
+
+namespace {
+
+// A card approval larger than what is left to pay, refused for the slot: journalled (its record
+// then goes: the row is its trace) and the cashier told to cancel it at the terminal.
+void refuseLargerApproval(int slot, Currency asked) noexcept
+{
+    try {
+        CashContext c = gCash;
+        PaymentSplit(c).calc();
+        const TPanChitCs& s = PanChitCsBuf;
+        const Currency left = (slot == 0 ? c.gcCashCard1 : c.gcCashCard2) + c.gcCashInMoney;
+        const QString detail = QStringLiteral("카드%1 요청:").arg(slot + 1) + asked.toString() +
+                               QStringLiteral(" 승인:") + giSetVanCardHab.toString() + QStringLiteral(" 결제할금액:") +
+                               left.toString() + QStringLiteral(" 승인번호:") + giSetVanCardCmitNo +
+                               QStringLiteral(" 카드:") + maskedNumber(giSetVanCardNo) + QStringLiteral(" 판매:") +
+                               s.GsPctWrtDate + u' ' + s.GsPctWrtTime;
+        qWarning().noquote() << LargerApprovalTitle + QStringLiteral(": ") + detail;
+        if (JournalVanEvent(LargerApprovalTitle, detail))
+            ForgetApprovedVanJobs(VanJob::Card);
+        if (gfnShowMessage)
+            gfnShowMessage(LargerApprovalText(giSetVanCardCmitNo, giSetVanCardHab, CurAbs(left)));
+    } catch (...) {
+        platform::logCaughtError("refusing an approval larger than what is left to pay");
+    }
+}
+
 // The sale parked with its approvals after one was given. The approval stands whatever the
 // parking does: a failure is logged and told, and the approved slot stays locked.
 //
@@ -650,6 +684,18 @@ bool CashCardExecute(int slot)
     if (giCardOk != 1) {
         TellUntakenVanApprovals(VanJob::Card);
         return false;
+    }
+
+    // An approval for more than is left to pay is not the slot's (its excess would be handed out
+    // as cash change against a card charge): it stands at the terminal, journalled, and the
+    // cashier cancels it there.
+    if (giSetVanCardHab != amount && !giSetVanCardHab.isZero()) {
+        QString refusal;
+        if (!PaymentSplit(c).typed(slot == 0 ? CashField::Card1 : CashField::Card2, CurToMoneyStr(0, giSetVanCardHab),
+                                   refusal)) {
+            refuseLargerApproval(slot, amount);
+            return false;
+        }
     }
 
     cardOk(slot) = 1;

@@ -57,6 +57,11 @@ inline const QString PendingSaveFailedText = QStringLiteral("* 승인내역 임�
 // The event log's title (code 120, kVanLogCode) of an approval whose park failed; the detail names
 // the slot, the approval number, the amount, the masked card and the slip.
 inline const QString UnparkedApprovalTitle = QStringLiteral("승인저장실패");
+// The event log's title (code 120) of a card approval larger than what was left to pay, which the
+// slot did not take (the slot, the amounts, the approval number, the masked card and the sale),
+// and what the cashier is told of it.
+inline const QString LargerApprovalTitle = QStringLiteral("승인금액초과");
+QString LargerApprovalText(const QString& cmitNo, Currency approved, Currency left);
 // A return whose sale was returned meanwhile (another return's row in the shop's journal of
 // returns refused it) is settled as that: told, and the event log (code 120) keeps each approval
 // it held under this title, the trace of a refund the shop must look at.

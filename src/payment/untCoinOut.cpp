@@ -5,6 +5,7 @@
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
 #include "printing/untPrinter.h"
+#include "sale/untEventLog.h"
 #include "sale/untPanme.h"
 
 #include <QJsonArray>
@@ -94,6 +95,17 @@ QString CoinsUnknownText(int coins, const QString& what)
         .arg(what.isEmpty() ? QString() : QStringLiteral(" (") + what + u')');
 }
 
+void JournalCoinsUnknown(int coins, const QString& what) noexcept
+{
+    try {
+        WritePosLog(6, CoinsUnknownTitle,
+                    QStringLiteral("금액:%1 ").arg(coins) + (what.isEmpty() ? QStringLiteral("입력") : what) +
+                        QStringLiteral(" 확인 필요"));
+    } catch (...) {
+        platform::logCaughtError("journalling a coin payout of unknown outcome");
+    }
+}
+
 int CoinOutExecute(int force, Currency amount, const QString& what)
 {
     if (giSetCoin != 2 || (force != 1 && SelectCoinOnOff == 1))
@@ -119,6 +131,7 @@ int CoinOutExecute(int force, Currency amount, const QString& what)
         }
     } catch (const payment::CoinOutcomeUnknown&) {
         platform::logCaughtError("coin payout");
+        JournalCoinsUnknown(coins, what);
         tell(CoinsUnknownText(coins, what));
         return kCoinOutUnknown;
     } catch (const std::exception&) {

@@ -96,6 +96,11 @@ int CoinOutExecute(int force, Currency amount, const QString& what = {});
 
 // What the cashier reads when coins were asked of the dispenser and whether they left is unknown.
 QString CoinsUnknownText(int coins, const QString& what);
+// The event log's title (code 6, the coin events) of a payout whose outcome is unknown.
+inline const QString CoinsUnknownTitle = QStringLiteral("동전지급불명");
+// Journals such a payout (the coins and what they were for, "입력" for one typed on the entry
+// line); a failure is logged. CoinOutExecute does it for every unknown answer.
+void JournalCoinsUnknown(int coins, const QString& what) noexcept;
 
 // The won that left the dispenser when CoinOutExecute(force, amount) gave answer: the whole
 // amount asked (cut to tens) for 0, what was paid before the coins ran short for an amount short

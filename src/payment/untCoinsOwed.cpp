@@ -9,6 +9,7 @@
 #include "platform/CaughtError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Record.h"
+#include "sale/untCoinsToCheck.h"
 #include "sale/untPanme.h"
 
 #include <QDateTime>
@@ -21,9 +22,10 @@ namespace {
 
 // CowAsked: what became of the row's coins.
 enum Asked : int {
-    Owed = 0,        // not asked yet, or asked and answered that they were not paid
-    Asking = 1,      // marked before the dispenser is asked; found so, the answer never came back
-    CheckByHand = 2  // asked without a readable answer: left to the cashier, never asked again
+    Owed = 0,                        // not asked yet, or asked and answered that they were not paid
+    Asking = 1,                      // marked before the dispenser is asked; found so, the answer never came back
+    CheckByHand = kCoinsCheckByHand  // asked without a readable answer: left to the cashier (the
+                                     // closing shows it), never asked again
 };
 
 struct OwedCoins {
@@ -89,6 +91,7 @@ void pay(const OwedCoins& owed, int written)
     if (owed.asked == Asking) {
         // Asked before, and its answer never came back: the coins may have left.
         setOwed(id, owed.amount, CheckByHand);
+        JournalCoinsUnknown(owed.amount, QStringLiteral("판매 ") + saleText(id));
         tellOwed(CoinsUnknownText(owed.amount, QStringLiteral("판매 ") + saleText(id)));
         return;
     }

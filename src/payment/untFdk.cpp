@@ -539,6 +539,11 @@ namespace {
 
 int adapterResult(int jobResult, const QString& job, QString& msg1, QString& msg2, QString& msg3)
 {
+    // A cheque inquiry charges nobody: one without an answer only says so, like every network's.
+    if (giFdkOutcomeUnknown == 1 && &msg1 == &giSetVanSupyoMsg1) {
+        VanChequeNoAnswer(msg1, msg2, msg3, gsFdkRetCode, QStringLiteral("FDK ") + job);
+        return 2;
+    }
     if (giFdkOutcomeUnknown == 1) {
         msg1 = VanOutcomeUnknownText();
         msg2 = VanCheckTerminalText();

@@ -136,7 +136,8 @@ bool FdkCodeApproves(const QString& code);
 
 // The FDK network behind the approval windows: result 1 when the job returned 1, else 2, and
 // Msg1-3 := reply code and messages; an unknown outcome gives VanOutcomeUnknownText() and
-// VanCheckTerminalText() and is journalled.
+// VanCheckTerminalText() and is journalled, but a cheque inquiry's, which charges nobody, only
+// says that no answer came (VanChequeNoAnswer).
 class FdkVanAdapter : public IVanAdapter {
 public:
     int card(const VanJobEvents& events) override;

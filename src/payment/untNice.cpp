@@ -597,6 +597,9 @@ void outcome(Messages msg, int rc, const QString& code, const QString& message, 
             msg.set(QStringLiteral("E"), QStringLiteral("응답전문에러발생"), reply.trimmed());
     } else if (rc == -1) {
         msg.set(QStringLiteral("R(-1)"), QStringLiteral("함수승인요청오류(환경설정)"), {});
+    } else if (rc == kNiceLineLost && &msg.m1 == &giSetVanSupyoMsg1) {
+        // A cheque inquiry charges nobody: one without an answer only says so.
+        VanChequeNoAnswer(msg.m1, msg.m2, msg.m3, {}, QStringLiteral("NiCE ") + job);
     } else if (rc == kNiceLineLost) {
         msg.set(VanOutcomeUnknownText(), VanCheckTerminalText(), {});
         JournalVanOutcomeUnknown(QStringLiteral("NiCE ") + job);

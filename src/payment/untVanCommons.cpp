@@ -255,7 +255,14 @@ QString VanJobFlagName(VanJob job)
     return QStringLiteral("giVanSignDanFlg");
 }
 
-int ReadVanJobFlag(VanJob job) { return StrToLng(platform::GetSettingValue(KibPanme, KibPosSet, VanJobFlagName(job))); }
+int ReadVanJobFlag(VanJob job)
+{
+    const QString flag = platform::GetSettingValue(KibPanme, KibPosSet, VanJobFlagName(job)).trimmed();
+    // A flag never written: the mailbox never held a job of that kind.
+    if (flag.isEmpty())
+        return -1;
+    return StrToLng(flag);
+}
 
 bool WriteVanJobFlag(VanJob job, int value)
 {

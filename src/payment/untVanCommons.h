@@ -132,7 +132,8 @@ private:
 
 // ---- The IC program's mailbox ----
 // Job flags in the machine settings: "-1" idle, "0" pending, "1" done, "2" refused or failed.
-// A missing or malformed flag reads 0.
+// A flag never written (missing or empty) reads -1: the mailbox never held a job of that kind. A
+// malformed one reads 0 (a job may be pending).
 enum class VanJob { Card, Money, Supyo, Sign };
 QString VanJobFlagName(VanJob job);  // giVanCardDanFlg, giVanMoneyDanFlg, giVanSupyoDanFlg, giVanSignDanFlg
 int ReadVanJobFlag(VanJob job);

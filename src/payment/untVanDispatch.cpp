@@ -178,6 +178,22 @@ QString lateAmountText(const VanMailboxAnswer& a)
     return a.hasAmount ? CurToMoneyStr(0, a.amount) : QStringLiteral("?");
 }
 
+// The left job of that kind, if any, and whether it was left for the sale being paid
+// (PanChitCsBuf): its record names the sale.
+std::optional<VanJobRecord> leftJobOf(VanJob job)
+{
+    std::optional<VanJobRecord> left = AbandonedVanJob();
+    if (!left || left->job != job)
+        return std::nullopt;
+    return left;
+}
+
+bool ofSaleOnScreen(const VanJobRecord& left)
+{
+    const TPanChitCs& s = PanChitCsBuf;
+    return left.wrtDate == s.GsPctWrtDate && left.wrtTime == s.GsPctWrtTime;
+}
+
 }  // namespace
 
 QString TakeLateVanAnswer(VanJob job)
@@ -185,14 +201,34 @@ QString TakeLateVanAnswer(VanJob job)
     const int flag = ReadVanJobFlag(job);
     if (flag != 1 && flag != 2)
         return {};
+    const std::optional<VanJobRecord> left = leftJobOf(job);
     WriteVanJobFlag(job, -1);
     ForgetAbandonedVanJob(job);
     if (flag != 1 || (job != VanJob::Card && job != VanJob::Money))
         return {};
+    if (left && !ofSaleOnScreen(*left)) {
+        // Its sale is not the one being paid, and the mailbox is needed: the approval cannot be
+        // tied to a sale any more and is cancelled at the terminal.
+        const VanMailboxAnswer a = journalLateApproval(
+            job, QStringLiteral(" 요청:") + left->amount.toString() + QStringLiteral(" 판매:") + left->wrtDate + u' ' +
+                     left->wrtTime + QStringLiteral(" 결정:다른 판매의 요청으로 받지 않음"));
+        return QStringLiteral(
+                   "* 이전 %1 승인요청이 창을 닫은 뒤 승인되었습니다 (승인번호 %2, 금액 %3원) : 이 판매의 승인이 "
+                   "아닙니다.\n단말기에서 취소하세요 !")
+            .arg(VanJobName(job), a.cmitNo, lateAmountText(a));
+    }
     const VanMailboxAnswer a = journalLateApproval(job, {});
     return QStringLiteral(
                "* 이전 %1 승인요청이 창을 닫은 뒤 승인되었습니다 !\n승인번호 %2, 금액 %3\n단말기와 매출을 확인하세요.")
         .arg(VanJobName(job), a.cmitNo, lateAmountText(a));
+}
+
+bool LateVanApprovalKept(VanJob job)
+{
+    if (!LateVanApproval(job))
+        return false;
+    const std::optional<VanJobRecord> left = leftJobOf(job);
+    return left && !ofSaleOnScreen(*left);
 }
 
 bool LateVanApproval(VanJob busy)
@@ -208,9 +244,8 @@ std::optional<VanJobRecord> leftJobOfSale(VanJob job)
 {
     if (!LateVanApproval(job))
         return std::nullopt;
-    std::optional<VanJobRecord> left = AbandonedVanJob();
-    const TPanChitCs& s = PanChitCsBuf;
-    if (!left || left->job != job || left->wrtDate != s.GsPctWrtDate || left->wrtTime != s.GsPctWrtTime)
+    std::optional<VanJobRecord> left = leftJobOf(job);
+    if (!left || !ofSaleOnScreen(*left))
         return std::nullopt;
     return left;
 }
@@ -328,7 +363,7 @@ QString OpenVanJob(VanJob job)
 {
     // A late approval of a job left for the sale being paid stays where it is: the dialog offers
     // it for the slot before any request is sent (a new one would charge the customer again).
-    if (LateVanApprovalWaits(job))
+    if (LateVanApprovalWaits(job) || LateVanApprovalKept(job))
         return {};
     const QString late = TakeLateVanAnswer(job);
     // A job still waiting ("0") keeps the mailbox busy: its answer is waited for before the next

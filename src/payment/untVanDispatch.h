@@ -89,6 +89,12 @@ void SetVanJobAmount(VanJob job, Currency amount);
 // without touching the block, and the returned text tells the cashier to check the terminal and
 // the sale; otherwise the text is empty (a flag still 0 is left pending).
 QString TakeLateVanAnswer(VanJob job);
+// The mailbox holds a late approval of a job left for another sale than the one being paid (a
+// sale held, or on the screen before a restart): it stays there for that sale, whose dialog offers
+// it when the sale is paid again; a dialog of another sale neither tells nor takes it until its own
+// request needs the mailbox. Then (TakeLateVanAnswer) it is journalled as not taken and the
+// cashier told to cancel it at the terminal.
+bool LateVanApprovalKept(VanJob job);
 // The busy job's answer is an approval of a card or cash receipt (a customer may be charged).
 bool LateVanApproval(VanJob busy);
 // The mailbox holds a late approval of a job of that kind left (this run) for the sale being paid

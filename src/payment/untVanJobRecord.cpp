@@ -172,14 +172,24 @@ std::optional<VanJobRecord> AbandonedVanJob()
     return std::nullopt;
 }
 
-void ForgetAbandonedVanJob(VanJob job)
+namespace {
+
+// Removes this run's records of that kind in that state, each in a commit of its own.
+void removeRecordsIn(State state, VanJob job, const char* what) noexcept
 {
     std::vector<int> nos;
     for (const auto& [no, live] : run().jobs)
-        if (live.state == State::Abandoned && live.job == job)
+        if (live.state == state && live.job == job)
             nos.push_back(no);
     for (const int no : nos)
-        removeRecord(no, "removing the record of an abandoned payment job");
+        removeRecord(no, what);
+}
+
+}  // namespace
+
+void ForgetAbandonedVanJob(VanJob job)
+{
+    removeRecordsIn(State::Abandoned, job, "removing the record of an abandoned payment job");
 }
 
 bool ResumeAbandonedVanJob(VanJob job)
@@ -213,6 +223,11 @@ void ForgetVanJobs(const std::vector<int>& nos)
 {
     for (const int no : nos)
         run().jobs.erase(no);
+}
+
+void ForgetApprovedVanJobs(VanJob job) noexcept
+{
+    removeRecordsIn(State::Approved, job, "removing the record of an approval the payment refused");
 }
 
 void SettleApprovedVanJobs() noexcept
@@ -278,8 +293,43 @@ QString reportAndRemove(Pick&& pick, const QString& why, const char* what) noexc
 
 }  // namespace
 
+void AdoptAnsweredMailboxJobs() noexcept
+{
+    try {
+        const std::vector<VanJobRecord> records = readRecords();
+        for (const VanJob job : {VanJob::Card, VanJob::Money, VanJob::Supyo}) {
+            // The mailbox holds one job at a time: the answer in it is for the latest request of
+            // that kind written there.
+            const VanJobRecord* latest = nullptr;
+            for (const VanJobRecord& j : records)
+                if (j.route == VanRoute::Mailbox && j.job == job && run().jobs.count(j.no) == 0)
+                    latest = &j;
+            if (!latest)
+                continue;
+            const int flag = ReadVanJobFlag(job);
+            if (flag == 1 && job != VanJob::Supyo) {
+                // An approval: the job is a left one, its approval waiting for its sale.
+                run().jobs[latest->no] = {job, VanRoute::Mailbox, State::Abandoned};
+                qInfo().noquote() << QStringLiteral(
+                                         "an earlier run's job answered in the mailbox waits for its sale: ") +
+                                         detailOf(*latest);
+            } else if (flag == 1 || flag == 2) {
+                // A refusal, or a cheque's verdict: nothing was charged.
+                qInfo().noquote() << QStringLiteral("an earlier run's job was answered without a charge: ") +
+                                         detailOf(*latest);
+                WriteVanJobFlag(job, -1);
+                removeRecord(latest->no, "removing the record of a job answered without a charge");
+            }
+        }
+    } catch (...) {
+        platform::logCaughtError("reading the mailbox's answers to an earlier run's jobs");
+    }
+}
+
 QString ReportUnknownVanJobs(std::optional<VanRoute> route) noexcept
 {
+    if (!route || *route == VanRoute::Mailbox)
+        AdoptAnsweredMailboxJobs();
     return reportAndRemove([route] { return UnknownVanJobs(route); }, QStringLiteral("요청 후 결과 없음"),
                            "reporting payment jobs of unknown outcome");
 }

@@ -73,6 +73,9 @@ std::vector<int> ApprovedVanJobs();
 void DeleteVanJobRecords(const std::vector<int>& nos);
 // Forgets them after the commit that deleted them.
 void ForgetVanJobs(const std::vector<int>& nos);
+// The approvals of that kind of this run that the payment refused for their slot (journalled by
+// it): their records go, each in a commit of its own; a failure is logged.
+void ForgetApprovedVanJobs(VanJob job) noexcept;
 // Settles every approved job in a commit of its own, once the sale or receipt holding their
 // approvals is written; a failure is logged.
 void SettleApprovedVanJobs() noexcept;
@@ -80,11 +83,18 @@ void SettleApprovedVanJobs() noexcept;
 // The records whose outcome nobody knows: left by an earlier run, or of this run and never
 // answered. With a route: only that route's.
 std::vector<VanJobRecord> UnknownVanJobs(std::optional<VanRoute> route = {});
+// An earlier run's mailbox job that the IC program answered meanwhile is not unknown: the answer
+// in the mailbox is read (AdoptAnsweredMailboxJobs) first.
 // Journals each (event log, "승인결과불명"), removes those whose event row was written (one whose
 // row failed stays, to be journalled at the next report) and returns what the cashier is told
 // (empty when there were none). A cheque inquiry's record is only removed (logged): it charges
 // nobody. A database failure is logged and gives an empty text.
 QString ReportUnknownVanJobs(std::optional<VanRoute> route = {}) noexcept;
+// The latest mailbox job of each kind that an earlier run left open, when the mailbox holds its
+// answer: an approval of a card or a cash receipt makes it a job left in the mailbox (this run's
+// AbandonedVanJob), whose approval waits for its sale (offered when that sale is paid again); a
+// refusal or a cheque's verdict ends it (its record goes, the flag idle). A failure is logged.
+void AdoptAnsweredMailboxJobs() noexcept;
 // The cashier's text for these jobs.
 QString UnknownVanJobsText(const std::vector<VanJobRecord>& jobs);
 // A job of that kind approved in this run that no slip took (its window closed without it):

@@ -4,6 +4,7 @@
 
 #include "backoffice/untWatHelp.h"
 #include "counter/SdiRunFixture.h"
+#include "counter/untCodeEntry.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
@@ -15,22 +16,33 @@
 #include "journal/untAttempt.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
+#include "payment/untCardTender.h"
 #include "payment/untCash.h"
 #include "payment/untCoinOut.h"
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
+#include "payment/untVanDispatch.h"
+#include "payment/untVanJobRecord.h"
+#include "platform/Clock.h"
 #include "platform/SystemTestSupport.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
+#include "sale/untCoinsToCheck.h"
+#include "sale/untEventLog.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
-#include "sale/untEventLog.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
+#include "support/EventWait.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -381,6 +393,94 @@ TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
     }
 }
 
+// A coin payout whose outcome is unknown, of a sale's change (the line dropped, an answer that
+// says nothing, a crash while the dispenser was asked) or typed on the entry line, is journalled
+// once (event 6, "동전지급불명") and waits, for the cashier to check by hand, in what the closing
+// shows; no start asks the dispenser for it again nor journals it twice.
+TEST_P(SaleRetry, ACoinPayoutOfUnknownOutcomeIsJournalledAndShownInTheClosing)
+{
+    payOnce();
+    giSetCoin = 2;
+    giSetCoinPortNo = 7;
+    SelectCoinOnOff = 0;
+    payment::coinReplyTimeoutMs = 500;
+    gSaleHooks.coinOutExecute = [](int force, Currency amount) { return CoinOutExecute(force, amount); };
+    struct Reset {
+        ~Reset()
+        {
+            gSaleHooks.coinOutExecute = nullptr;
+            payment::coinReplyTimeoutMs = 3000;
+            giSetCoin = 0;
+        }
+    } reset;
+    const auto journalled = [] {
+        return mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 6 AND PlgText2 = ?"),
+                        {QStringLiteral("동전지급불명")});
+    };
+    const auto restart = [] {
+        GdsLineClear(0);
+        gsSaleWrtDate.clear();
+        gsSaleWrtTime.clear();
+        ResumeSaleAtStart();
+    };
+    const struct {
+        const char* what;
+        const char* mode;  // the dispenser
+        bool typed;        // typed on the entry line (500 won), else a sale's change (490 won)
+        bool crash;        // the run ended while the dispenser was asked
+        const char* time;
+        const char* shown;  // its line in the closing's notice
+    } cases[] = {
+        {"a sale's change, the line dropped", "drop", false, false, "100000", "판매 2026-12-12 10:00:00 동전 490원"},
+        {"a sale's change, no answer of the protocol", "result 0.5", false, false, "101000",
+         "판매 2026-12-12 10:10:00 동전 490원"},
+        {"a sale's change, a crash while asked", "short 490", false, true, "102000",
+         "판매 2026-12-12 10:20:00 동전 490원"},
+        {"typed on the entry line, the line dropped", "drop", true, false, "103000",
+         "입력 2026-12-12 10:30:00 동전 500원"},
+        {"typed on the entry line, no answer of the protocol", "garbage", true, false, "104000",
+         "입력 2026-12-12 10:40:00 동전 500원"},
+    };
+    int rows = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString time = QString::fromLatin1(k.time);
+        platform::FixedClockScope clock(
+            QDateTime(QDate(2026, 12, 12), QTime::fromString(time, QStringLiteral("HHmmss"))));
+        setWorkClock(time);
+        platformtest::AgentPeer dispenser(QStringLiteral("coin_dispenser"), QString::fromLatin1(k.mode).split(u' '));
+        ASSERT_TRUE(dispenser.ready());
+        SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN7"), QString::number(dispenser.port()));
+        if (k.typed) {
+            EntryAction payout;
+            payout.kind = EntryKind::CoinOut;
+            payout.value = Currency(500);
+            ExecuteEntry(payout);
+        } else {
+            cashDialog = [this] {
+                CashOpen();
+                PaymentSplit(gCash).leaveReceived(Currency(2500));
+                told.push_back(pressWrite());
+            };
+            putSale(2);
+            StartPayment();
+            if (k.crash) {
+                // The state such a crash leaves: the row marked as asked, no answer kept.
+                goPosConn.execute(QStringLiteral("UPDATE CoinOweCs SET CowAsked = 1 WHERE CowWrtTime = ?"), {time});
+            }
+        }
+        restart();
+        restart();
+        EXPECT_EQ(dispenser.lines().size(), 1) << dispenser.lines().join(u'|').toStdString();
+        EXPECT_EQ(journalled(), ++rows);
+        const QString notice = CoinsToCheckNotice();
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(k.shown))) << notice.toStdString();
+        EXPECT_EQ(notice.count(QStringLiteral(" 동전 ")), rows) << notice.toStdString();
+    }
+    EXPECT_TRUE(CoinsToCheckNotice().startsWith(QStringLiteral("* 지급 여부를 알 수 없는 동전이 있습니다 !")));
+    EXPECT_EQ(posRows(QStringLiteral("CoinOweCs"), QStringLiteral("CowAsked <> 2")), 0);
+}
+
 // The main commit's outcome stayed unknown and the counter went offline: the cashier pays it
 // again there and serves the next customer; the send takes each to the main database once.
 TEST_P(SaleRetry, AnUnconfirmedSaleBlocksNothingOfflineAndIsSentOnce)
@@ -644,6 +744,125 @@ TEST_P(SaleRetry, AResumedSaleKeepsItsApprovedCashReceipt)
     EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = 'M123'")), 1);
     EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoCmitNo = 'M123' AND PmoYear <> 0")), 1);
     EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctMoneyBillNo <> 0 AND PctYear <> 0")), 1);
+}
+
+// A sale paid by two cards through the IC program: the first approved and parked with the sale,
+// the second's job left in the mailbox when the counter ended. The program approves while the
+// counter is down. The start reads that answer (never told unknown) and resumes the sale; its
+// second card is offered the approval, taken, and the sale written with it: the customer is
+// charged once for each card, and no record or unknown outcome is left behind.
+TEST_P(SaleRetry, AnApprovalTheIcProgramGaveWhileTheCounterWasDownIsTakenByItsResumedSale)
+{
+    QProcess ic;
+    ic.start(platformtest::peerPath(QStringLiteral("ic_program")), {QStringLiteral("approve")});
+    ASSERT_TRUE(ic.waitForReadyRead(testsupport::kEventWaitMs));
+    QStringList icJobs;
+    const auto jobsSeen = [&] {
+        ic.waitForReadyRead(100);
+        while (ic.canReadLine())
+            icJobs << QString::fromUtf8(ic.readLine()).trimmed();
+        return icJobs.filter(QStringLiteral("job "));
+    };
+    struct Reset {
+        QProcess& ic;
+        ~Reset()
+        {
+            giTicStarted = 0;
+            ResetVanJobRun();
+            ic.closeWriteChannel();
+            if (!ic.waitForFinished(3000))
+                ic.kill();
+        }
+    } reset{ic};
+    giTicStarted = 1;
+    WriteVanJobFlag(VanJob::Card, -1);
+    ResetVanJobRun();
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    QStringList seen;
+    gfnShowMessage = [&seen](const QString& text) { seen << text; };
+    bool offered = false;
+    // The program's answer in the mailbox (it writes the file on its own), waited for at most the
+    // bound of a thing that must come.
+    const auto approved = [] {
+        const QDeadlineTimer deadline(testsupport::kEventWaitMs);
+        while (ReadVanJobFlag(VanJob::Card) != 1) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    };
+    // The card window over the mailbox: the first card approved at once; a job of this sale left
+    // earlier and approved is offered and taken; otherwise the request is written to the mailbox
+    // and, in the first run, left there.
+    bool firstRun = true;
+    gPaymentHooks.showCardFrm = [&] {
+        if (giVanJobSlot == 1) {
+            giSetVanCardCmitNo = QStringLiteral("30012345");
+            giCardOk = 1;
+            return;
+        }
+        if (LateVanApprovalWaits(VanJob::Card)) {
+            offered = true;
+            EXPECT_EQ(DecideLateVanApproval(VanJob::Card, true), QString());
+        } else {
+            RecordVanJob(VanJob::Card, VanRoute::Mailbox);
+            ASSERT_TRUE(WriteVanCardJob());
+            if (firstRun) {
+                AbandonVanJob(VanJob::Card);  // the counter ends while the program works
+                return;
+            }
+        }
+        ASSERT_TRUE(approved());
+        const int result = PollVanJob(VanJob::Card);
+        VanJobAnswered(result);
+        if (result == 1)
+            CardTenderAccept();
+    };
+    const auto payByTwoCards = [this] {
+        CashOpen();
+        PaymentSplit split(gCash);
+        if (gCash.giCashCard1Ok != 1) {
+            split.leaveCard(0, Currency(1000));
+            gCash.gcCashCardHab1 = gCash.gcCashCard1;
+            ASSERT_TRUE(CashCardExecute(0));
+        }
+        split.enterCard(1);
+        gCash.gcCashCardHab2 = gCash.gcCashCard2;
+        if (!CashCardExecute(1))
+            return;  // left: the run ends here
+        told.push_back(pressWrite());
+    };
+    cashDialog = payByTwoCards;
+    setWorkClock(QStringLiteral("100000"));
+    putSale(2);
+    StartPayment();
+    ASSERT_TRUE(told.empty());
+    ASSERT_EQ(posRows(QStringLiteral("VanJobCs")), 1);
+    ASSERT_TRUE(approved());
+
+    // The run ends; the next start.
+    firstRun = false;
+    ResetVanJobRun();
+    GdsLineClear(0);
+    gsSaleWrtDate.clear();
+    gsSaleWrtTime.clear();
+    PanChitCsBuf3 = TPanChitCs{};
+    EXPECT_TRUE(ResumeSaleAtStart());
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(told, std::vector<Told>{Told::Paid});
+    EXPECT_EQ(jobsSeen(), QStringList{QStringLiteral("job 1003")});
+    EXPECT_TRUE(seen.filter(QStringLiteral("결과를 알 수 없습니다")).isEmpty()) << seen.join(u'|').toStdString();
+    EXPECT_EQ(mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgText2 = ?"), {VanOutcomeUnknownTitle()}), 0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctWrtTime = '100000'")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"),
+                      QStringLiteral("PctWrtTime = '100000' AND PctYear <> 0 AND PctCmitNo2 = 'IC1003' AND "
+                                     "PctCard2 = 1003 AND PctCard1 = 1000")),
+              1);
+    EXPECT_EQ(posRows(QStringLiteral("VanJobCs")), 0);
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
+    EXPECT_EQ(intents(), 0);
 }
 
 // An approved card slot keeps its amount, even when parking the sale after the approval failed.

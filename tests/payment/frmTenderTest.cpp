@@ -414,7 +414,7 @@ TEST_F(TenderDialogs, TheIcProgramApprovesThroughTheMailbox)
     ic.waitForFinished(3000);
 }
 
-TEST_F(TenderDialogs, LeavingAWaitingJobAsksAndALateApprovalIsTold)
+TEST_F(TenderDialogs, LeavingAWaitingJobAsksAndALateApprovalWaitsForItsSale)
 {
     giTicStarted = 1;  // no IC program answers
     cardSlot(12000);
@@ -438,14 +438,36 @@ TEST_F(TenderDialogs, LeavingAWaitingJobAsksAndALateApprovalIsTold)
         EXPECT_EQ(vanLogRows(QStringLiteral("승인대기중단")), 1);
         EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 0);  // the job still waits in the mailbox
     }
-    // The program approves after all; the next opening, for another sale, tells the cashier.
+    // The program approves after all. The next opening, for another sale (the first one held),
+    // leaves the approval in the mailbox for its own sale: nothing told, taken or journalled.
     ASSERT_TRUE(WriteVanJobFlag(VanJob::Card, 1));
+    const QString heldTime = PanChitCsBuf.GsPctWrtTime;
     PanChitCsBuf.GsPctWrtTime = QStringLiteral("235959");
-    ModalScript next;
-    next.keysForNextDialog({Qt::Key_Escape});
+    {
+        ModalScript next;
+        next.keysForNextDialog({Qt::Key_Escape});
+        ShowCardFrm(nullptr);
+        EXPECT_TRUE(next.messages().empty());
+    }
+    EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 0);
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 1);
+    // Its own sale recalled: the approval is offered; not taken, the cashier cancels it at the
+    // terminal.
+    PanChitCsBuf.GsPctWrtTime = heldTime;
+    ModalScript recalled;
+    QString asked;
+    recalled.onNextDialog([&](QDialog&) {
+        recalled.onNextDialog([&](QDialog& q) {
+            asked = gsYesNoText;
+            static_cast<TYesNoFrm&>(q).KibExitBtn->click();
+        });
+        platform::ui::waitUntil([&] { return !recalled.messages().empty(); }, testsupport::kEventWaitMs);
+        press(Qt::Key_Escape);
+    });
     ShowCardFrm(nullptr);
-    ASSERT_EQ(next.messages().size(), 1u);
-    EXPECT_TRUE(next.messages().front().text.contains(QStringLiteral("승인되었습니다")));
+    EXPECT_EQ(asked, LateVanApprovalQuestion(VanJob::Card));
+    ASSERT_EQ(recalled.messages().size(), 1u);
+    EXPECT_TRUE(recalled.messages().front().text.contains(QStringLiteral("단말기에서 취소하세요")));
     EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
     EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
 }
@@ -1055,21 +1077,38 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
 // is never charged twice: the cashier is asked whether the late approval is the slot's. Taken,
 // it is (journalled with the decision) and nothing is sent again; not taken, nothing is sent
 // either, he is told to cancel it at the terminal, and only his next "승인" would send a request.
+// The same when the sale left the screen meanwhile: held (another sale's card window open while
+// the approval came), or the counter ended and started again (the mailbox's answer is read at
+// the start, never reported unknown): the approval waits, tied to its sale by the job's record,
+// and is offered when the sale is back. Another sale's card request, which needs the mailbox, is
+// the one thing that ends it: told to be cancelled at the terminal, and journalled.
 TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedRequest)
 {
     if (IsSkipped())
         return;
     giTicStarted = 1;
+    enum class Away {
+        None,
+        Held,            // held, another sale's card window open while the approval comes
+        HeldOtherSends,  // held, another sale's card sent
+        Restart,         // the counter ended and started again while the program worked
+    };
     const struct {
         const char* what;
         bool send;  // the cashier sends at once; else the answer comes while the window is idle
         bool take;
         bool before = false;  // the answer came before the window opened
+        Away away = Away::None;
     } cases[] = {{"sent at once, taken", true, true},
                  {"sent at once, not taken", true, false},
                  {"while the window is idle, taken", false, true},
                  {"before the window opened, taken", false, true, true},
-                 {"before the window opened, sent at once, not taken", true, false, true}};
+                 {"before the window opened, sent at once, not taken", true, false, true},
+                 {"held, recalled, sent at once, taken", true, true, false, Away::Held},
+                 {"held, recalled, not taken", false, false, false, Away::Held},
+                 {"held, another sale's card sent meanwhile", true, false, false, Away::HeldOtherSends},
+                 {"a restart, resumed, sent at once, taken", true, true, false, Away::Restart},
+                 {"a restart, resumed, not taken", false, false, false, Away::Restart}};
     for (const auto& c : cases) {
         const bool take = c.take;
         const std::string at = c.what;
@@ -1077,12 +1116,49 @@ TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedReq
         ASSERT_TRUE(ic.ready());
         WriteVanJobFlag(VanJob::Card, -1);
         const int lateBefore = vanLogRows(QStringLiteral("늦은승인"));
-        abandonMailboxJob();
+        const int unknownBefore = vanLogRows(VanOutcomeUnknownTitle());
+        abandonMailboxJob();  // the sale of 10,000 at 2026-12-12 10:10:10
         ASSERT_TRUE(platform::ui::waitUntil([&] { return ic.lines().contains(QStringLiteral("job 10000")); },
                                             testsupport::kEventWaitMs));
-        if (c.before) {
+        if (c.before || c.away == Away::Restart) {
+            if (c.away == Away::Restart)
+                ResetVanJobRun();  // the run ended; the program answers while the counter is down
             ASSERT_TRUE(
                 platform::ui::waitUntil([] { return ReadVanJobFlag(VanJob::Card) == 1; }, testsupport::kEventWaitMs));
+        }
+        if (c.away == Away::Restart) {
+            EXPECT_EQ(ReportUnknownVanJobs(), QString()) << at;  // the start reads the answer
+            EXPECT_EQ(records(), 1) << at;
+        }
+        if (c.away == Away::Held || c.away == Away::HeldOtherSends) {
+            cardSlot(5000);
+            PanChitCsBuf.GsPctWrtTime = QStringLiteral("111111");  // another sale
+            ModalScript other;
+            other.onNextDialog([&](QDialog& d) {
+                platform::ui::waitUntil([] { return ReadVanJobFlag(VanJob::Card) == 1; }, testsupport::kEventWaitMs);
+                platform::ui::waitUntil([] { return false; }, 600);  // the window's timer ticks meanwhile
+                if (c.away == Away::HeldOtherSends)
+                    static_cast<TCardFrm&>(d).KibEnterBtn->click();
+                press(Qt::Key_Escape);
+            });
+            EXPECT_FALSE(CashCardExecute(0)) << at;
+            if (c.away == Away::HeldOtherSends) {
+                ASSERT_EQ(other.messages().size(), 1u) << at;
+                EXPECT_TRUE(other.messages().front().text.contains(QStringLiteral("단말기에서 취소하세요")))
+                    << at << other.messages().front().text.toStdString();
+                EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), lateBefore + 1) << at;
+                EXPECT_TRUE(vanLogDetails(QStringLiteral("늦은승인"))
+                                .join(u'\n')
+                                .contains(QStringLiteral("판매:20261212 101010 결정:다른 판매의 요청으로 받지 않음")))
+                    << at;
+                EXPECT_EQ(records(), 0) << at;
+                EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1) << at;
+                EXPECT_EQ(ic.lines().filter(QStringLiteral("job ")), QStringList{QStringLiteral("job 10000")}) << at;
+                continue;
+            }
+            EXPECT_TRUE(other.messages().empty()) << at;  // neither told nor taken by another sale
+            EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 1) << at;
+            EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), lateBefore) << at;
         }
 
         cardSlot(10000);  // the same sale, the same amount
@@ -1117,6 +1193,7 @@ TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedReq
         EXPECT_EQ(records(), 0) << at;
         EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1) << at;
         EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), lateBefore + 1) << at;
+        EXPECT_EQ(vanLogRows(VanOutcomeUnknownTitle()), unknownBefore) << at;
         const QString detail = vanLogDetails(QStringLiteral("늦은승인")).join(u'\n');
         EXPECT_TRUE(detail.contains(take ? QStringLiteral("결정:이 판매로 받음") : QStringLiteral("결정:받지 않음")))
             << at << detail.toStdString();
@@ -1297,6 +1374,106 @@ TEST_P(TenderJobs, AnApprovalOfAnotherAmountIsTheCashiersDecision)
     EXPECT_TRUE(details.at(0).contains(QStringLiteral("요청:10000 승인:9000"))) << details.at(0).toStdString();
     EXPECT_TRUE(details.at(0).contains(QStringLiteral("결정:이 판매로 받음")));
     EXPECT_TRUE(details.at(1).contains(QStringLiteral("결정:단말기에서 취소")));
+}
+
+// An approval larger than what is left to pay (the terminal approving more than asked, or a late
+// approval of the sale taken after the cash part grew) is not the slot's, even when the cashier
+// takes it: its excess would be handed out as cash change against a card charge. The slot stays
+// unapproved, no change appears, the approval is journalled and the cashier cancels it at the
+// terminal.
+TEST_P(TenderJobs, AnApprovalLargerThanWhatIsLeftToPayIsNotTheSlots)
+{
+    if (IsSkipped())
+        return;
+    giTicStarted = 1;
+    const struct {
+        const char* what;
+        bool late;  // a job of 10,000 left, its approval taken for a slot of 6,000
+        int asked;
+        const char* text;  // what the cashier reads
+    } cases[] = {
+        {"the terminal approves 15,000 for 10,000", false, 10000,
+         "* 승인번호 IC10000 (15,000원)은 결제할 금액(10,000원)보다 커서 받지 않았습니다 : 단말기에서 취소하세요 !"},
+        {"a late approval of 10,000 taken for 6,000", true, 6000,
+         "* 승인번호 IC10000 (10,000원)은 결제할 금액(6,000원)보다 커서 받지 않았습니다 : 단말기에서 취소하세요 !"},
+    };
+    int rows = 0;
+    for (const auto& k : cases) {
+        const std::string at = k.what;
+        IcProgram ic(k.late
+                         ? QStringList{QStringLiteral("late"), QStringLiteral("1500")}
+                         : QStringList{QStringLiteral("approve"), QStringLiteral("amount"), QStringLiteral("15000")});
+        ASSERT_TRUE(ic.ready());
+        WriteVanJobFlag(VanJob::Card, -1);
+        if (k.late) {
+            abandonMailboxJob();
+            ASSERT_TRUE(
+                platform::ui::waitUntil([] { return ReadVanJobFlag(VanJob::Card) == 1; }, testsupport::kEventWaitMs));
+        }
+        cardSlot(k.asked);
+        told_.clear();
+        ModalScript script;
+        bool closed = false;
+        script.onNextDialog([&](QDialog& d) {
+            // Taken, whatever the question (the late approval, or an amount other than asked).
+            script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
+            static_cast<TCardFrm&>(d).KibEnterBtn->click();
+            closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
+            if (!closed)
+                press(Qt::Key_Escape);
+        });
+        EXPECT_FALSE(CashCardExecute(0)) << at;
+        EXPECT_TRUE(closed) << at;
+        EXPECT_EQ(told_, QStringList{QString::fromUtf8(k.text)}) << at << told_.join(u'|').toStdString();
+        EXPECT_EQ(gCash.giCashCard1Ok, 0) << at;
+        EXPECT_EQ(gcCashCard1, Currency(k.asked)) << at;
+        EXPECT_FALSE(gCash.gcCashCGum > Currency()) << at;  // no change against the card
+        EXPECT_EQ(PanChitCsBuf.GcPctCard1, Currency()) << at;
+        EXPECT_TRUE(seen_.pendings.empty()) << at;
+        EXPECT_EQ(records(), 0) << at;
+        EXPECT_EQ(ic.lines().filter(QStringLiteral("job ")).size(), 1) << at;
+        EXPECT_EQ(vanLogRows(LargerApprovalTitle), ++rows) << at;
+    }
+    const QStringList details = vanLogDetails(LargerApprovalTitle);
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_TRUE(details.at(0).contains(QStringLiteral("카드1 요청:10000 승인:15000 결제할금액:10000 승인번호:IC10000")))
+        << details.at(0).toStdString();
+    EXPECT_TRUE(details.at(1).contains(QStringLiteral("카드1 요청:6000 승인:10000 결제할금액:6000")))
+        << details.at(1).toStdString();
+}
+
+// A mailbox that never held a job (its flag never written) is idle: the first card is sent at
+// once, without waiting for an earlier request, asking whether the terminal is idle or
+// journalling a job given up. A flag that is there but no number may still be a job pending.
+TEST_P(TenderJobs, AMailboxThatNeverHeldAJobIsIdle)
+{
+    if (IsSkipped())
+        return;
+    giTicStarted = 1;
+    giVanBusyWaitMs = 300;
+    IcProgram ic({QStringLiteral("approve")});
+    ASSERT_TRUE(ic.ready());
+    ASSERT_TRUE(platform::SaveSettingValue(KibPanme, KibPosSet, VanJobFlagName(VanJob::Card), {}));
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Card), -1);
+    cardSlot(12000);
+    ModalScript script;
+    QStringList asked;
+    script.onNextDialog([&](QDialog& d) {
+        script.onNextDialog([&](QDialog& q) {
+            asked << gsYesNoText;
+            static_cast<TYesNoFrm&>(q).KibEnterBtn->click();
+        });
+        static_cast<TCardFrm&>(d).KibEnterBtn->click();
+        if (!platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs))
+            press(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(CashCardExecute(0));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    EXPECT_EQ(vanLogRows(QStringLiteral("승인대기해제")), 0);
+    EXPECT_EQ(PanChitCsBuf.GsPctCmitNo1, QStringLiteral("IC12000"));
+    EXPECT_EQ(ic.lines().filter(QStringLiteral("job ")), QStringList{QStringLiteral("job 12000")});
+    ASSERT_TRUE(platform::SaveSettingValue(KibPanme, KibPosSet, VanJobFlagName(VanJob::Money), QStringLiteral("x")));
+    EXPECT_EQ(ReadVanJobFlag(VanJob::Money), 0);
 }
 
 // A cash receipt left while the IC program works is approved late, for its own amount, while the

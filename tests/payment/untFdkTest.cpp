@@ -532,10 +532,11 @@ TEST_F(FdkAgent, ALostRunIsAnUnknownOutcomeAndBounded)
     EXPECT_EQ(FdkVanAdapter().card({}), 1);
 }
 
-// The line drops while the answer is read: a card, a cash receipt and a cheque all end with
-// their outcome unknown, whichever output the line was lost at (the cheque's reply code may
-// have been read as "0000" already, or not at all).
-TEST_F(FdkAgent, ALineLostWhileTheOutputsAreReadLeavesEveryJobUnknown)
+// The line drops while the answer is read: a card and a cash receipt end with their outcome
+// unknown, whichever output the line was lost at; a cheque inquiry, which charges nobody, ends
+// without an answer (its reply code may have been read as "0000" already, or not at all), told as
+// such and never journalled as a charge whose outcome is unknown.
+TEST_F(FdkAgent, ALineLostWhileTheOutputsAreReadLeavesAPaymentUnknownAndAChequeUnanswered)
 {
     const struct {
         QStringList peer;
@@ -573,9 +574,15 @@ TEST_F(FdkAgent, ALineLostWhileTheOutputsAreReadLeavesEveryJobUnknown)
             msg1 = giSetVanSupyoMsg1, msg2 = giSetVanSupyoMsg2;
         }
         EXPECT_EQ(result, 2) << qPrintable(at);
-        EXPECT_EQ(msg1, VanOutcomeUnknownText()) << qPrintable(at);
-        EXPECT_EQ(msg2, VanCheckTerminalText()) << qPrintable(at);
-        EXPECT_EQ(journal, QStringList{u"FDK "_s + job}) << qPrintable(at);
+        if (job == u"수표조회"_s) {
+            EXPECT_EQ(msg1, u"* 수표조회 응답없음"_s) << qPrintable(at);
+            EXPECT_EQ(msg2, u"다시 조회하세요"_s) << qPrintable(at);
+            EXPECT_TRUE(journal.isEmpty()) << qPrintable(at);
+        } else {
+            EXPECT_EQ(msg1, VanOutcomeUnknownText()) << qPrintable(at);
+            EXPECT_EQ(msg2, VanCheckTerminalText()) << qPrintable(at);
+            EXPECT_EQ(journal, QStringList{u"FDK "_s + job}) << qPrintable(at);
+        }
         EXPECT_TRUE(giSetVanCardCmitNo.isEmpty()) << qPrintable(at);
         EXPECT_TRUE(giSetVanMoneyCmitNo.isEmpty()) << qPrintable(at);
         EXPECT_EQ(agent.calls().count(u"Execute"_s), 1) << qPrintable(at);

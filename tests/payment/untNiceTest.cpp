@@ -568,6 +568,28 @@ TEST_F(NiceAgent, RefusalsAndLostLines)
     EXPECT_TRUE(journal.isEmpty());
 }
 
+// A cheque inquiry charges nobody: one whose agent never answered, answered what is no reply or
+// dropped the line says only that no answer came, and journals nothing.
+TEST_F(NiceAgent, AChequeInquiryWithoutAnswerIsToldAsSuchNeverAsACharge)
+{
+    giSetVanSupyoGbn = 1;
+    giSetVanSupyoKwn = 1;
+    giSetVanSupyoNo = u"12345678"_s;
+    giSetVanSupyoDate = u"261201"_s;
+    for (const QString& mode : {u"silent"_s, u"garbage"_s, u"drop"_s}) {
+        journal.clear();
+        NiceAgentPeer agent({mode});
+        ASSERT_TRUE(agent.ready());
+        giVanSupyoRet = 0;
+        SupyoCmitExecute_NiCE();
+        EXPECT_EQ(giVanSupyoRet, 2) << qPrintable(mode);
+        EXPECT_EQ(giSetVanSupyoMsg1, u"* 수표조회 응답없음"_s) << qPrintable(mode);
+        EXPECT_EQ(giSetVanSupyoMsg2, u"다시 조회하세요"_s) << qPrintable(mode);
+        EXPECT_TRUE(journal.isEmpty()) << qPrintable(mode) << journal.join(u',');
+        EXPECT_EQ(agent.requests().size(), 1) << qPrintable(mode);
+    }
+}
+
 // A fresh demo counter names the port of every agent of group [Agents]: a NiCE job reaches the
 // agent standing on the NiCE port it names (no "R(0) / NOAGENT"), and the pad and the coin
 // dispenser of the counter's default COM ports have theirs.
