@@ -173,6 +173,13 @@ void CashReceiptForSlip()
         return;
     }
     const TPanChitCs s = PanChitCsBuf;
+    if (s.GcPctHab >= Currency() && s.GiPctSss6 != 0) {
+        // Returned: its return settled its receipt; a receipt now would stand for money paid back,
+        // a withdrawal cancel it a second time.
+        callHook(gSaleHooks.showError, ReturnedSlipNoReceiptText);
+        FocusSaleGrid();
+        return;
+    }
     if (CashReceiptWaitsForSlip(s.GsPctDate, s.GoPctChtNo)) {
         // Approved before and not yet written: written now, never issued a second time.
         SdiHourglass hourglass;

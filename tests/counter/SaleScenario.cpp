@@ -2496,19 +2496,21 @@ private:
     void checkReturnedReceipts()
     {
         const db::Recordset rs = goMainConn.query(
-            QStringLiteral("SELECT B.PbkWrtDate, B.PbkWrtTime, (SELECT COALESCE(SUM(M.PmoHab), 0) FROM PanChit C, "
+            QStringLiteral("SELECT B.PbkWrtDate, B.PbkWrtTime, (SELECT COALESCE(SUM(CASE WHEN M.PmoHab > 0 THEN 1 WHEN "
+                           "M.PmoHab < 0 THEN -1 ELSE 0 END), 0) FROM PanChit C, "
                            "PanMoney M WHERE C.PctPosNo = B.PbkPosNo AND ((C.PctWrtDate = B.PbkWrtDate AND "
                            "C.PctWrtTime = B.PbkWrtTime) OR (C.PctWrtDate = B.PbkRtnWrtDate AND C.PctWrtTime = "
                            "B.PbkRtnWrtTime)) AND M.PmoYear = C.PctYear AND M.PmoMon = C.PctMon AND M.PmoDay = "
                            "C.PctDay AND M.PmoChtNo = C.PctChtNo) FROM PanBack B WHERE B.PbkPosNo = ?"),
             {kPosNo});
         for (const QVariantList& row : rs.rows()) {
-            const Currency standing = db::fieldMoney(row.value(2));
-            if (!standing.isZero())
+            const int standing = db::fieldInt(row.value(2));
+            if (standing != 0)
                 breaks(kReturnedReceipt,
-                       QStringLiteral("the sale written at %1 %2 is returned and keeps %3 won of cash receipts on main")
-                           .arg(db::fieldText(row.value(0)).trimmed(), db::fieldText(row.value(1)).trimmed(),
-                                standing.toString()));
+                       QStringLiteral("the sale written at %1 %2 is returned and has %3 more cash receipts issued "
+                                      "than cancelled on main")
+                           .arg(db::fieldText(row.value(0)).trimmed(), db::fieldText(row.value(1)).trimmed())
+                           .arg(standing));
         }
     }
 

@@ -516,6 +516,9 @@ TEST_P(SlipRestore, AReturnSeesTheSlipsWaitingReceiptsAndCancelsEachOnce)
         PayReturnSlip();
         EXPECT_EQ(returned, std::vector<bool>{true});
         FinishResumedCashReceipt();  // the next start
+        pressF7(date, chtNo);        // F7 on the returned sale: refused
+        ASSERT_FALSE(sale->errors.empty());
+        EXPECT_EQ(sale->errors.back(), ReturnedSlipNoReceiptText);
 
         // The terminal: the issue, then one cancel of it: the withdrawal when there was one, else
         // the return's.
