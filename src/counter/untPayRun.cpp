@@ -6,6 +6,7 @@
 #include "counter/untDisplayCst.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untSdiLaunchers.h"
+#include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -626,6 +627,10 @@ void PayReturnSlip()
     ReentryGuard busy(giPayBusy);
     if (!busy)
         return;
+    if (!FinishReceiptsBeforeReturn()) {
+        FocusSaleGrid();
+        return;
+    }
     KeepReturnedSale(PanChitCsBuf);
     if (!CopySlipDate()) {
         callHook(gSaleHooks.showError, NoSaleIdentityText);

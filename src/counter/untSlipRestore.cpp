@@ -11,6 +11,7 @@
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untMoneyTender.h"
+#include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
 #include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
@@ -26,6 +27,8 @@
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
+
+#include <QDebug>
 
 #include <stdexcept>
 #include <vector>
@@ -170,6 +173,13 @@ void CashReceiptForSlip()
         return;
     }
     const TPanChitCs s = PanChitCsBuf;
+    if (s.GcPctHab >= Currency() && s.GiPctSss6 != 0) {
+        // Returned: its return settled its receipt; a receipt now would stand for money paid back,
+        // a withdrawal cancel it a second time.
+        callHook(gSaleHooks.showError, ReturnedSlipNoReceiptText);
+        FocusSaleGrid();
+        return;
+    }
     if (CashReceiptWaitsForSlip(s.GsPctDate, s.GoPctChtNo)) {
         // Approved before and not yet written: written now, never issued a second time.
         SdiHourglass hourglass;
@@ -290,8 +300,34 @@ bool RecordSlipCashReceipt(const QString& date8, int chtNo, Currency amount)
     return true;
 }
 
+namespace {
+
+// The waiting receipts of returned slips, never written onto them: each journalled as an approval
+// the shop must check at the terminal, and the cashier told once.
+void dropReceiptsOfReturnedSlips()
+{
+    const std::vector<UnwrittenReceipt> dropped = DropReceiptsOfReturnedSlips();
+    for (const UnwrittenReceipt& u : dropped)
+        JournalVanEvent(ReturnedSlipReceiptTitle, QStringLiteral("현금영수증 승인번호:") + u.cmitNo +
+                                                      QStringLiteral(" 금액:") + u.amount.toString() +
+                                                      QStringLiteral(" 전표:") + u.slipDate + u'-' +
+                                                      QString::number(u.chtNo));
+    if (!dropped.empty())
+        callHook(gSaleHooks.showError, ReturnedSlipReceiptText);
+}
+
+}  // namespace
+
 bool FinishResumedCashReceipt()
 {
+    // A receipt that waited for a slip returned since is never booked onto it: when they cannot
+    // be told apart now, none is written.
+    try {
+        dropReceiptsOfReturnedSlips();
+    } catch (const std::exception&) {
+        platform::logCaughtError("setting aside the waiting cash receipts of returned slips");
+        return false;
+    }
     // Each receipt an earlier run left is written in turn; one that fails again stays for the
     // next start, and the ones after it wait with it.
     bool any = false;
@@ -301,4 +337,37 @@ bool FinishResumedCashReceipt()
             break;
     }
     return any;
+}
+
+bool FinishReceiptsBeforeReturn()
+{
+    const TPanChitCs s = PanChitCsBuf;
+    if (s.GiPctPosNo != giSetPosNo || !CashReceiptWaitsForSlip(s.GsPctDate, s.GoPctChtNo))
+        return true;
+    bool waits = true;
+    {
+        // Approved before and not yet written: written now, so that the return sees the slip's
+        // receipt as the terminal left it (issued: cancelled by the return; withdrawn: nothing to cancel).
+        SdiHourglass hourglass;
+        FinishResumedCashReceipt();
+        waits = CashReceiptWaitsForSlip(s.GsPctDate, s.GoPctChtNo);
+        const Ymd d = ymdOf(s.GsPctDate);
+        ClearPanChitCs();
+        ReadPanChitCs(d.year, d.mon, d.day, s.GoPctChtNo);
+        const TPanChitCs now = PanChitCsBuf;
+        const int found = PanChitCsCount;
+        PanChitCsBuf = s;
+        if (found == 1) {
+            PanChitCsBuf.GsPctDanNo3 = now.GsPctDanNo3;
+            PanChitCsBuf.GsPctMoneyBillDate = now.GsPctMoneyBillDate;
+            PanChitCsBuf.GoPctMoneyBillNo = now.GoPctMoneyBillNo;
+        }
+    }
+    if (waits) {
+        qWarning().noquote() << QStringLiteral("the return of slip %1-%2 waits for its cash receipt to be written")
+                                    .arg(s.GsPctDate)
+                                    .arg(s.GoPctChtNo);
+        callHook(gSaleHooks.showError, ReturnWaitsForReceiptText);
+    }
+    return !waits;
 }

@@ -787,9 +787,9 @@ void TCashFrm::KibWriteBtnClick()
             // The sale stays in the dialog as it was: the cashier presses "기록" again.
             platform::logCaughtError("writing the sale");
             failed = true;
-            // A return whose sale was returned meanwhile is told as that, not as a failure to retry.
-            if (platform::cashierErrorText() == ReturnTakenText)
-                failedText = ReturnTakenText;
+            // A return whose sale was returned meanwhile, a full disk and a damaged database are
+            // told as what they are, not as a failure to retry.
+            failedText = SaleWriteFailureText();
         }
     }
     if (failed) {

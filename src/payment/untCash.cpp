@@ -976,6 +976,14 @@ CashWriteResult writePayment(bool printNotChecked)
 
 }  // namespace
 
+QString SaleWriteFailureText()
+{
+    const QString told = platform::cashierErrorText();
+    if (told == ReturnTakenText || told == platform::kDiskFullText || told == platform::kDatabaseDamagedText)
+        return told;
+    return SaleWriteFailedText;
+}
+
 CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
 {
     CashContext& c = gCash;

@@ -76,6 +76,11 @@ inline const QString CardNotApprovedText =
     QStringLiteral("* 승인되지 않은 카드금액이 있습니다 : 카드 승인을 받거나 금액을 지우세요 !");
 // Told when the write of the sale failed; the payment stays open for another "기록".
 inline const QString SaleWriteFailedText = QStringLiteral("* 판매 기록 중 오류발생 : 다시 [기록] 하세요 !");
+// What the cashier is told of the error that failed "기록" (call it inside the catch block): a
+// return whose sale was returned meanwhile (ReturnTakenText), a full disk and a damaged database
+// as what they are (platform::kDiskFullText, platform::kDatabaseDamagedText), any other failure
+// as SaleWriteFailedText. Never the error's own text.
+QString SaleWriteFailureText();
 
 // Answer of the print question: 1 print the receipt, 0 do not.
 inline int giPrintOnOffResult = 1;

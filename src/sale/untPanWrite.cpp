@@ -1085,6 +1085,36 @@ bool CashReceiptWaitsForSlip(const QString& date8, int chtNo)
                {date8, chtNo})) > 0;
 }
 
+std::vector<UnwrittenReceipt> DropReceiptsOfReturnedSlips()
+{
+    std::vector<UnwrittenReceipt> dropped;
+    db::Transaction pos(goPosConn);
+    for (const int no : receiptIntents()) {
+        const Intent intent = receiptIntent(no);
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral("SELECT PmoMoneyBillDate, PmoMoneyBillNo, PmoMoney, PmoCmitNo, PmoCardNo FROM PanMoneyCs "
+                           "WHERE %1 AND PmoCommit < ? AND EXISTS (SELECT 1 FROM PanChitCs WHERE PctDate = "
+                           "PmoMoneyBillDate AND PctChtNo = PmoMoneyBillNo AND PctYear <> 0 AND PctHab >= 0 AND "
+                           "PctSss6 <> 0)")
+                .arg(intent.key),
+            intent.values + QVariantList{kSaleOutcomeUnknown});
+        if (rs.rows().empty())
+            continue;
+        const QVariantList& r = rs.rows().front();
+        const UnwrittenReceipt u{db::fieldText(r.value(0)).trimmed(), db::fieldInt(r.value(1)),
+                                 db::fieldMoney(r.value(2)), db::fieldText(r.value(3)).trimmed(),
+                                 db::fieldText(r.value(4)).trimmed()};
+        qWarning().noquote() << QStringLiteral("the cash receipt %1 of %2 won for slip %3-%4 waited to be written "
+                                               "when the slip was returned: it is not written")
+                                    .arg(u.cmitNo, u.amount.toString(), u.slipDate)
+                                    .arg(u.chtNo);
+        DeleteIntent(intent);
+        dropped.push_back(u);
+    }
+    pos.commit();
+    return dropped;
+}
+
 int ResumeCashReceiptForSlip()
 {
     for (const int no : receiptIntents()) {

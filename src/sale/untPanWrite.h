@@ -31,6 +31,7 @@
 
 #include "journal/untAttempt.h"
 #include "journal/untDbPanme.h"
+#include "platform/Currency.h"
 #include "sale/untIntent.h"
 #include "sale/untPanSnapshot.h"
 
@@ -38,6 +39,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The online flag when the current write began.
 inline int giWriteOnLine = 0;
@@ -97,6 +99,18 @@ int WriteCashReceiptForSlip();
 void KeepCashReceiptForSlip();
 // An approved receipt for that slip waits in an intent (not yet on both databases).
 bool CashReceiptWaitsForSlip(const QString& date8, int chtNo);
+// A waiting receipt (or withdrawal) whose slip the journal holds as returned is never written
+// onto it: the return settled the slip's receipts as they were written. Each is removed from the
+// waiting ones in one POS commit (logged) and handed back, for the event log and the cashier.
+// One whose earlier attempt may be on the main database (outcome unknown) stays, finished as
+// before. Database errors are thrown.
+struct UnwrittenReceipt {
+    QString slipDate;  // YYYYMMDD
+    int chtNo = 0;
+    Currency amount;  // negative: a withdrawal
+    QString cmitNo, cardNo;
+};
+std::vector<UnwrittenReceipt> DropReceiptsOfReturnedSlips();
 // The cash receipt an earlier run left unfinished: its intent loaded into PanMoneyCsBuf and its
 // slip from the journal into PanChitCsBuf. 1 when loaded; the caller then writes it with
 // WriteCashReceiptForSlip (as the sales screen does at its start).

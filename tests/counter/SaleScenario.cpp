@@ -943,7 +943,8 @@ private:
     // attempt wrote it, a payment left unfinished, a credit sale resumed).
     static bool isFinishedText(const QString& m)
     {
-        for (const WrittenKind k : {WrittenKind::Sale, WrittenKind::Credit, WrittenKind::Return, WrittenKind::CreditPayment})
+        for (const WrittenKind k :
+             {WrittenKind::Sale, WrittenKind::Credit, WrittenKind::Return, WrittenKind::CreditPayment})
             for (const FinishRoute r :
                  {FinishRoute::ScreenAttempt, FinishRoute::Parked, FinishRoute::LeftPayment, FinishRoute::Resumed})
                 if (m == FinishedSaleText(k, r))
@@ -1666,6 +1667,11 @@ private:
                 goOffline();
             slipReceiptOf(s);
         }
+        // The customer brings the sale back, its last receipt or withdrawal maybe still waiting.
+        if (chance(r, 40)) {
+            dropLines();
+            returnOf(s);
+        }
     }
 
     void recall()
@@ -1727,7 +1733,12 @@ private:
             sale();
             return;
         }
-        SaleRec& s = *found;
+        returnOf(*found);
+    }
+
+    // F12 with the number of the sale s.
+    void returnOf(const SaleRec& s)
+    {
         SaleRec& r = sales_[{s.base, -1}];
         r.base = s.base;
         r.sign = -1;
@@ -2224,6 +2235,7 @@ private:
         checkSales();
         checkUnsettled();
         checkReceipts();
+        checkReturnedReceipts();
         checkClosings();
         checkHeldSlips();
         checkNeighbour();
@@ -2478,6 +2490,27 @@ private:
                 breaks(kUnsettled, QStringLiteral("%1 rows of %2 are still queued after the send")
                                        .arg(n)
                                        .arg(QString::fromLatin1(q.table)));
+        }
+    }
+
+    void checkReturnedReceipts()
+    {
+        const db::Recordset rs = goMainConn.query(
+            QStringLiteral("SELECT B.PbkWrtDate, B.PbkWrtTime, (SELECT COALESCE(SUM(CASE WHEN M.PmoHab > 0 THEN 1 WHEN "
+                           "M.PmoHab < 0 THEN -1 ELSE 0 END), 0) FROM PanChit C, "
+                           "PanMoney M WHERE C.PctPosNo = B.PbkPosNo AND ((C.PctWrtDate = B.PbkWrtDate AND "
+                           "C.PctWrtTime = B.PbkWrtTime) OR (C.PctWrtDate = B.PbkRtnWrtDate AND C.PctWrtTime = "
+                           "B.PbkRtnWrtTime)) AND M.PmoYear = C.PctYear AND M.PmoMon = C.PctMon AND M.PmoDay = "
+                           "C.PctDay AND M.PmoChtNo = C.PctChtNo) FROM PanBack B WHERE B.PbkPosNo = ?"),
+            {kPosNo});
+        for (const QVariantList& row : rs.rows()) {
+            const int standing = db::fieldInt(row.value(2));
+            if (standing != 0)
+                breaks(kReturnedReceipt,
+                       QStringLiteral("the sale written at %1 %2 is returned and has %3 more cash receipts issued "
+                                      "than cancelled on main")
+                           .arg(db::fieldText(row.value(0)).trimmed(), db::fieldText(row.value(1)).trimmed())
+                           .arg(standing));
         }
     }
 
@@ -2950,7 +2983,7 @@ private:
     std::set<SaleKey> touched_;
     std::set<SaleKey> dialogsOpened_;  // the payment dialogs opened since the act cleared it
     bool finishedAsWritten_ = false;
-    bool toldInStep_ = false;  // the cashier was told something during the step
+    bool toldInStep_ = false;     // the cashier was told something during the step
     std::set<SaleKey> finished_;  // sales the program finished and told, not yet looked at by the act
     bool cardInstead_ = false;
     bool finalStart_ = false;

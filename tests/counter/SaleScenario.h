@@ -125,6 +125,10 @@ inline const QString kUnsettled = QStringLiteral("nothing-left-unsettled");
 // A cash receipt (by its approval number) on main as often as in the journal, at most once; once
 // on each when the cashier was told it was recorded.
 inline const QString kReceipts = QStringLiteral("cash-receipt-on-both-exactly-once");
+// A sale returned keeps no cash receipt standing for the money paid back: on main, the receipts of
+// the sale and of its return (paired by the shop's journal of returns) are as many issued as
+// cancelled.
+inline const QString kReturnedReceipt = QStringLiteral("no-cash-receipt-standing-on-a-returned-sale");
 // A closing told stored is once in the journal and once on main, and no closing is on one only.
 inline const QString kClosingOnce = QStringLiteral("closing-once-on-both-databases");
 // A closing takes exactly the journal's open slips; all closings together hold the closed slips.

@@ -209,6 +209,9 @@ enum class Next {
     LeftRestart,  // starts the counter again (its resume works now), then pays what the screen shows
     LeftReturn,   // F12 (refused while goods are on the screen), then pays
     LeftEsc,      // Esc (the grid), then pays
+    // After F7 (its write failed or not) the customer brings the sale back: F12 on the stored slip,
+    // its window cancels the receipt that stands; F12 again after whatever was told.
+    ThenReturn,
 };
 
 struct PathCase {
@@ -238,10 +241,10 @@ const char* nameOf(Fault f)
 }
 const char* nameOf(Next n)
 {
-    static const char* const names[] = {"retry",    "tender",    "screen",    "restart-same", "restart-other",
-                                        "timer",    "offline",   "receipt",   "sign-flip",    "left-space",
-                                        "left-ins", "left-pgdn", "left-sign", "left-restart", "left-f12",
-                                        "left-esc"};
+    static const char* const names[] = {"retry",    "tender",     "screen",    "restart-same", "restart-other",
+                                        "timer",    "offline",    "receipt",   "sign-flip",    "left-space",
+                                        "left-ins", "left-pgdn",  "left-sign", "left-restart", "left-f12",
+                                        "left-esc", "then-return"};
     return names[static_cast<int>(n)];
 }
 
@@ -366,13 +369,20 @@ protected:
     // "기록"; a write that throws is the error the window shows.
     bool press()
     {
+        // The return after F7 keeps the receipt box as the window checks it: the receipt that
+        // stands is cancelled.
+        const bool returnAfterF7 = next_ == Next::ThenReturn && gCash.mode == -1;
         try {
-            if (CashWriteExecute(false, true) == CashWriteResult::Written) {
+            if (CashWriteExecute(returnAfterF7 && gCash.moneyChkChecked, true) == CashWriteResult::Written) {
                 told(Told::Paid);
+                if (returnAfterF7)
+                    returnTold_ = Told::Paid;
                 return true;
             }
         } catch (const std::exception& e) {
             seen << QString::fromUtf8(e.what());
+            if (returnAfterF7 && returnTold_ != Told::Paid)
+                returnTold_ = Told::Unknown;
         }
         return false;
     }
@@ -827,6 +837,7 @@ protected:
         record(warm, QStringLiteral("the path without a fault"));
         if (told_ != Told::Paid)
             return {QStringLiteral("the path without a fault was not told paid: ") + seen.join(u'|')};
+        const qsizetype firstApproval = ledger.receiptApprovals.size();
         prepare(base, QStringLiteral("100000"));
         step_ = step;
         action_ = action;
@@ -874,11 +885,15 @@ protected:
                     again(QStringLiteral("100600"));
                 }
                 break;
+            case Next::ThenReturn:
+                break;  // the return follows, whatever F7 was told
             default:
                 afterFailedResume(base, QStringLiteral("100600"));
                 break;
             }
         }
+        if (next == Next::ThenReturn)
+            returnAfterF7(base);
         // The day ends: back online, the next start, the timer, the send.
         if (giDbOnLine != 1)
             backOnline();
@@ -887,6 +902,8 @@ protected:
         PanDataSend();
         record(base, QStringLiteral("the case's payment"));
         QStringList found = oracle::judge(goPosConn, goMainConn, kPosNo, ledger);
+        if (next == Next::ThenReturn)
+            found << receiptsLeftStanding(ledger.receiptApprovals.mid(firstApproval));
         if (stayed_)
             found << QStringLiteral("the goods stayed on the screen after the sale was told paid");
         if (!found.isEmpty()) {
@@ -946,6 +963,39 @@ protected:
         }
         key();  // the payment key once more, after whatever was told
     }
+    // F12 on the slip F7 was pressed on, again while the return is not written and once more after
+    // whatever was told; the return joins the ledger as the cashier was told it.
+    void returnAfterF7(qint64 base)
+    {
+        returnTold_ = Told::NotPaid;
+        for (int n = 0; n < 3 && returnTold_ != Told::Paid; ++n)
+            returnStored(QStringLiteral("100700"));
+        returnStored(QStringLiteral("100700"));
+        const oracle::Ledger::Told t = returnTold_ == Told::Paid      ? oracle::Ledger::Told::Paid
+                                       : returnTold_ == Told::NotPaid ? oracle::Ledger::Told::NotPaid
+                                                                      : oracle::Ledger::Told::Unknown;
+        ledger.sales.push_back({base + 1, true, t, QStringLiteral("the return after F7")});
+    }
+    // The receipts the terminal gave for the slip and its return, as main holds them: a returned
+    // sale keeps no receipt standing for the money paid back (they sum to 0), and main holds each
+    // approval once.
+    static QStringList receiptsLeftStanding(const QStringList& approvals)
+    {
+        QStringList found;
+        Currency standing;
+        for (const QString& a : approvals) {
+            const db::Recordset rs =
+                goMainConn.query(QStringLiteral("SELECT PmoHab FROM PanMoney WHERE PmoCmitNo = ?"), {a});
+            if (rs.rows().size() != 1)
+                found << QStringLiteral("the receipt approval %1 is on main %2 times").arg(a).arg(rs.rows().size());
+            for (const QVariantList& r : rs.rows())
+                standing += db::fieldMoney(r.value(0));
+        }
+        if (!standing.isZero())
+            found << QStringLiteral("the returned sale keeps %1 won of cash receipts standing (approvals %2)")
+                         .arg(standing.toString(), approvals.join(u','));
+        return found;
+    }
     // The next start (by the cashier of the day's end): what it resumes is paid as it shows.
     void restartQuietly()
     {
@@ -979,6 +1029,7 @@ protected:
     Path path_ = Path::Cash;
     Next next_ = Next::Retry;
     Told told_ = Told::Unknown;
+    Told returnTold_ = Told::NotPaid;  // the return after F7
     bool armed_ = false;
     bool dieInWindow_ = false, dead_ = false, closeResume_ = false, recallCopy_ = false, failResume_ = false;
     bool started_ = false, killAfterCommit_ = false, paidBack_ = false;
@@ -1032,6 +1083,10 @@ std::vector<PathCase> pathCases()
                 cases.push_back({p, f, n});
     cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
     cases.push_back({Path::SlipReceipt, Fault::EveryStep, Next::RestartSame});
+    // F7 issuing or withdrawing, its write failing anywhere, and the sale returned.
+    for (const Path p : {Path::SlipReceipt, Path::SlipWithdraw})
+        for (const Fault f : faults)
+            cases.push_back({p, f, Next::ThenReturn});
     // The cases that fail on the code of today ("path fault next" and why).
     const std::pair<const char*, const char*> open[] = {{"", ""}};
     for (PathCase& c : cases)
@@ -1054,7 +1109,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::LeftEsc); ++n)
+                for (int n = 0; n <= static_cast<int>(Next::ThenReturn); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {

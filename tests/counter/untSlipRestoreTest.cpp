@@ -424,4 +424,171 @@ TEST_P(SlipRestore, EveryReceiptOfASlipQueuedOfflineReachesMainOnce)
     EXPECT_EQ(issued, 5);
 }
 
+// The return of a slip whose receipt (or withdrawal) the terminal approved and the write could not
+// keep yet: the waiting one is written first and the return cancels at the terminal exactly the
+// receipt that stands, once: an issued one is cancelled, a withdrawn one is not cancelled again.
+// One that cannot be written now (its earlier attempt may be on main, the counter offline) keeps
+// the return from being taken until it can. The next start books nothing more.
+TEST_P(SlipRestore, AReturnSeesTheSlipsWaitingReceiptsAndCancelsEachOnce)
+{
+    struct Job {
+        Currency amount;
+        QString orgCmitNo;
+    };
+    std::vector<Job> jobs;
+    int approval = 0;
+    gPaymentHooks.showMoneyFrm = [&] {
+        jobs.push_back({giSetVanMoneyHab, giSetVanMoneyOrgCmitNo});
+        runMoneyJob([&] {
+            giSetVanMoneyNo = QStringLiteral("01012345678");
+            giSetVanMoneyCmitNo = QStringLiteral("C%1").arg(++approval);
+            giSetVanMoneyCmitDate = kToday;
+            return 1;
+        });
+    };
+    std::vector<bool> returned;
+    cashDialog = [&returned] {
+        CashOpen();
+        try {
+            returned.push_back(CashWriteExecute(gCash.moneyChkChecked, true) == CashWriteResult::Written);
+        } catch (const std::exception&) {
+            returned.push_back(false);
+        }
+    };
+    const QString phase = QStringLiteral("cash-receipt-write");
+    (void)writeSale(1, QStringLiteral("080000"));
+    pressF7(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo);
+    const int steps = db::fault::stepsOf(phase);  // the last: the journal's commit, after main's
+    ASSERT_GT(steps, 5);
+
+    enum class Waits { Nothing, Issue, Withdrawal };
+    const struct {
+        const char* what;
+        Waits waits;
+        int failAt;         // the step of the waiting one's write that fails
+        bool offlineFirst;  // the return is tried offline first
+    } cases[] = {
+        {"a receipt issued and written", Waits::Nothing, 0, false},
+        {"a receipt issued, its write failed at once", Waits::Issue, 1, false},
+        {"a receipt issued, its journal's commit failed after main's", Waits::Issue, steps, false},
+        {"a receipt issued, on main and not in the journal, the return tried offline", Waits::Issue, steps, true},
+        {"a receipt withdrawn, the withdrawal's write failed at once", Waits::Withdrawal, 1, false},
+        {"a receipt withdrawn, the withdrawal on main and not in the journal", Waits::Withdrawal, steps, false},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++k;
+        const QString time = QStringLiteral("09%100").arg(k, 2, 10, QChar(u'0'));
+        const auto [date, chtNo] = writeSale(1, time);
+        const Currency cash = PanChitCsBuf.GcPctMoney;
+        jobs.clear();
+        returned.clear();
+        sale->errors.clear();
+        const int first = approval + 1;
+        const auto approvalNo = [first](int n) { return QStringLiteral("C%1").arg(first + n); };
+        db::fault::arm(phase, c.waits == Waits::Issue ? c.failAt : 0, db::fault::Action::Fail);
+        pressF7(date, chtNo);  // issued
+        db::fault::disarm();
+        if (c.waits == Waits::Withdrawal) {
+            db::fault::arm(phase, c.failAt, db::fault::Action::Fail);
+            pressF7(date, chtNo);  // withdrawn
+            db::fault::disarm();
+        }
+        ASSERT_EQ(waiting(date, chtNo), c.waits == Waits::Nothing ? 0 : 1);
+        const std::size_t terminalBefore = jobs.size();
+
+        salewrite::setWorkClock(QStringLiteral("10%100").arg(k, 2, 10, QChar(u'0')));
+        if (c.offlineFirst) {
+            TwoDatabases::goOffline();
+            sale->errors.clear();
+            ASSERT_EQ(ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::Returnable), 1);
+            PayReturnSlip();
+            EXPECT_EQ(jobs.size(), terminalBefore);  // nothing asked of the terminal
+            EXPECT_TRUE(returned.empty());
+            ASSERT_FALSE(sale->errors.empty());
+            EXPECT_EQ(sale->errors.back(), ReturnWaitsForReceiptText);
+            EXPECT_EQ(waiting(date, chtNo), 1);
+            goMainConn.open(dbs_->mainText());
+            giDbOnLine = 1;
+        }
+        ASSERT_EQ(ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::Returnable), 1);
+        PayReturnSlip();
+        EXPECT_EQ(returned, std::vector<bool>{true});
+        FinishResumedCashReceipt();  // the next start
+        pressF7(date, chtNo);        // F7 on the returned sale: refused
+        ASSERT_FALSE(sale->errors.empty());
+        EXPECT_EQ(sale->errors.back(), ReturnedSlipNoReceiptText);
+
+        // The terminal: the issue, then one cancel of it: the withdrawal when there was one, else
+        // the return's.
+        std::vector<std::pair<Currency, QString>> asked;
+        for (const Job& j : jobs)
+            asked.emplace_back(j.amount, j.orgCmitNo);
+        EXPECT_EQ(asked, (std::vector<std::pair<Currency, QString>>{{cash, {}}, {-cash, approvalNo(0)}}));
+        // Each approval once on both databases; nothing waits; the slips alike on both.
+        for (int n = 0; n < 2; ++n)
+            EXPECT_EQ(receiptRows(approvalNo(n)), std::make_pair(1, 1)) << approvalNo(n).toStdString();
+        EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoYear = 0")), 0);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0")), k);
+        EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), k);
+        // The receipts' sum of the returned sale and its return: nothing stands for money paid back.
+        EXPECT_EQ(db::fieldMoney(goMainConn.scalar(QStringLiteral("SELECT COALESCE(SUM(PmoHab), 0) FROM PanMoney WHERE "
+                                                                  "PmoCmitNo IN (?, ?, ?)"),
+                                                   {approvalNo(0), approvalNo(1), approvalNo(2)})),
+                  Currency());
+        EXPECT_EQ(receiptRows(approvalNo(2)), std::make_pair(0, 0));
+        EXPECT_EQ(oracle::compareColumns(goPosConn, goMainConn, kPosNo), QStringList{});
+        if (HasFailure())
+            return;
+    }
+}
+
+// A receipt that waited for a slip returned meanwhile (as a return taken without writing it first
+// left it) is not booked onto the returned slip at the next start: it leaves the waiting ones, the
+// event log keeps its approval for the shop, and the cashier is told.
+TEST_P(SlipRestore, TheNextStartBooksNoReceiptOntoAReturnedSlip)
+{
+    gPaymentHooks.showMoneyFrm = [] {
+        runMoneyJob([] {
+            giSetVanMoneyNo = QStringLiteral("01012345678");
+            giSetVanMoneyCmitNo = QStringLiteral("W1");
+            giSetVanMoneyCmitDate = kToday;
+            return 1;
+        });
+    };
+    const auto [date, chtNo] = writeSale(1, QStringLiteral("090000"));
+    db::fault::arm(QStringLiteral("cash-receipt-write"), 1, db::fault::Action::Fail);
+    pressF7(date, chtNo);
+    db::fault::disarm();
+    ASSERT_EQ(waiting(date, chtNo), 1);
+    // The slip returned by the writer alone, its waiting receipt unseen.
+    ASSERT_EQ(ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::Returnable), 1);
+    KeepReturnedSale(PanChitCsBuf);
+    PanChitCsBuf3 = PanChitCsBuf;
+    salewrite::setWorkClock(QStringLiteral("093000"));
+    PanChitCsBuf.GsPctWrtTime = QStringLiteral("093000");
+    PanChitCsBuf.GcPctHab = -PanChitCsBuf.GcPctHab;
+    PanChitCsBuf.GcPctMoney = -PanChitCsBuf.GcPctMoney;
+    PanChitCsBuf.GcPctRGum = -PanChitCsBuf.GcPctRGum;
+    PanChitCsBuf.GoPctChtNo = chtNo + 1;
+    ClearPanMoneyCs();
+    giCashMode = -1;
+    ASSERT_EQ(WritePanSale(), 1);
+    giCashMode = 0;
+    ASSERT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctChtNo = ? AND PctSss6 <> 0"), {chtNo}), 1);
+    sale->errors.clear();
+
+    FinishResumedCashReceipt();  // the next start
+    EXPECT_EQ(receiptRows(QStringLiteral("W1")), std::make_pair(0, 0));
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctChtNo = ? AND PctSss5 = 1"), {chtNo}), 0);
+    EXPECT_EQ(waiting(date, chtNo), 0);
+    EXPECT_EQ(sale->errors, std::vector<QString>{ReturnedSlipReceiptText});
+    EXPECT_EQ(mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = ? AND PlgText2 = ? AND PlgText1 LIKE ?"),
+                       {kVanLogCode, ReturnedSlipReceiptTitle, QStringLiteral("%W1%")}),
+              1);
+    FinishResumedCashReceipt();  // and the one after it
+    EXPECT_EQ(sale->errors.size(), 1u);
+}
+
 KORVANE_INSTANTIATE_ENGINES(SlipRestore);

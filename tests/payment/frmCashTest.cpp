@@ -12,6 +12,7 @@
 #include "payment/frmPrintOnOff.h"
 #include "payment/untCash.h"
 #include "payment/untCoinOut.h"
+#include "platform/CaughtError.h"
 #include "platform/SystemTestSupport.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
@@ -875,6 +876,70 @@ TEST_P(CashSaleWritten, AFailedWriteIsWrittenOnceByTheSecondPress)
         EXPECT_EQ(PendingSaleCommit(), -1) << what;
     }
     EXPECT_EQ(salewrite::countRows(goMainConn, QStringLiteral("PanChit")), 1 + 5);
+}
+
+// A full disk and a damaged database under either database at "기록" are told as what they are (the
+// error the engine gives there, met at the sale's header); the dialog stays open, and the second
+// press writes the sale once.
+TEST_P(CashSaleWritten, AFullDiskOrADamagedDatabaseAtTheWriteIsToldAsSuch)
+{
+    if (IsSkipped())
+        return;
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    const struct {
+        const char* what;
+        bool journal;  // the counter's SQLite journal, else the main database
+        QString code;
+        QString told;
+    } cases[] = {
+        {"the main database's disk is full", false, pg ? QStringLiteral("53100") : QStringLiteral("13"),
+         platform::kDiskFullText},
+        {"the main database is damaged", false, pg ? QStringLiteral("XX001") : QStringLiteral("11"),
+         platform::kDatabaseDamagedText},
+        {"the journal's disk is full", true, QStringLiteral("13"), platform::kDiskFullText},
+        {"the journal is no database", true, QStringLiteral("26"), platform::kDatabaseDamagedText},
+    };
+    int minute = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString time = QStringLiteral("0920%1").arg(++minute, 2, 10, QChar(u'0'));
+        saleOnTheScreen(time);
+        bool armed = false;
+        db::setFaultHook([&](const db::Connection& conn, db::FaultStep step, const QString& sql) {
+            const bool journal = conn.databaseName() == goPosConn.databaseName() && !goMainConn.isAliasOf(goPosConn);
+            const QString table =
+                c.journal ? QStringLiteral("INSERT INTO PanChitCs") : QStringLiteral("INSERT INTO PanChit");
+            if (!armed || step != db::FaultStep::Statement || journal != c.journal || !sql.startsWith(table) ||
+                (!c.journal && sql.startsWith(QStringLiteral("INSERT INTO PanChitCs"))))
+                return;
+            armed = false;
+            throw db::DbError(QStringLiteral("injected: ") + QString::fromLatin1(c.what), c.code);
+        });
+        ModalScript script;
+        bool open = false;
+        script.onNextDialog([&](QDialog& d) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
+            armed = true;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
+            EXPECT_FALSE(armed) << "the error was met";
+            armed = false;
+            open = d.isVisible();
+            if (open) {
+                form_->KibWriteBtn->setFocus();
+                QTest::keyClick(form_->KibWriteBtn, Qt::Key_Return);  // "기록" again
+            }
+        });
+        ShowCashFrm();
+        db::setFaultHook({});
+        EXPECT_TRUE(open);
+        EXPECT_EQ(script.messageTexts(), QStringList{c.told});
+        EXPECT_EQ(giCashMode, 1);
+        EXPECT_EQ(written(time), (std::array<int, 3>{1, 1, 2}));
+        EXPECT_EQ(goMainConn.transDepth(), 0);
+        EXPECT_EQ(goPosConn.transDepth(), 0);
+        EXPECT_EQ(PendingSaleCommit(), -1);
+    }
+    EXPECT_EQ(salewrite::countRows(goMainConn, QStringLiteral("PanChit")), 4);
 }
 
 // The main commit of "기록" lands and its answer is lost: the dialog stays open on that attempt,
