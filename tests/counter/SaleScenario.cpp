@@ -943,7 +943,8 @@ private:
     // attempt wrote it, a payment left unfinished, a credit sale resumed).
     static bool isFinishedText(const QString& m)
     {
-        for (const WrittenKind k : {WrittenKind::Sale, WrittenKind::Credit, WrittenKind::Return, WrittenKind::CreditPayment})
+        for (const WrittenKind k :
+             {WrittenKind::Sale, WrittenKind::Credit, WrittenKind::Return, WrittenKind::CreditPayment})
             for (const FinishRoute r :
                  {FinishRoute::ScreenAttempt, FinishRoute::Parked, FinishRoute::LeftPayment, FinishRoute::Resumed})
                 if (m == FinishedSaleText(k, r))
@@ -1830,6 +1831,13 @@ private:
     void closing()
     {
         dropLines();
+        // Now and then a deposit is handed over just before the closing window opens and its main
+        // commit's answer is lost (landed or not): it waits beside the closing.
+        if (stepFault_ && stepFault_->phase == u"deposit-write") {
+            stepFault_.reset();
+            cashDeposit();
+            world_.disarm();
+        }
         for (int attempt = 1;; ++attempt) {
             try {
                 closeOnce();
@@ -1852,6 +1860,15 @@ private:
         // sums against the slips it closed.
         const bool unfinished = ClosingIntentOpen();
         CalcTemData();
+        // A deposit waits beside the closing now and then: the screen's timer settles it while the
+        // window is open.
+        if (countRows(goPosConn, QStringLiteral("SELECT COUNT(*) FROM DepAddCs WHERE DadAttNo > 0")) > 0 &&
+            chance(*rng_, 60)) {
+            note(QStringLiteral("the screen's timer settles the deposits while the closing window is open"));
+            SettleDeposits();
+            if (world_.dead())
+                throw ProcessKilled();
+        }
         note(QStringLiteral("closing preview: %1 slips, %2 won (the journal's open slips: %3, %4 won)")
                  .arg(TemDataCsBuf2.GiTemCnt)
                  .arg(won(TemDataCsBuf2.GcTemHab))
@@ -2950,7 +2967,7 @@ private:
     std::set<SaleKey> touched_;
     std::set<SaleKey> dialogsOpened_;  // the payment dialogs opened since the act cleared it
     bool finishedAsWritten_ = false;
-    bool toldInStep_ = false;  // the cashier was told something during the step
+    bool toldInStep_ = false;     // the cashier was told something during the step
     std::set<SaleKey> finished_;  // sales the program finished and told, not yet looked at by the act
     bool cardInstead_ = false;
     bool finalStart_ = false;
