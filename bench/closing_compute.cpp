@@ -22,7 +22,7 @@ constexpr int kSlips = 2000;
 
 void fillDay(db::Connection& c)
 {
-    for (const char* t : {"PsnCode", "TrsCode", "PanChitCs", "PanGodsCs", "TemDataCs", "TemDepsCs"})
+    for (const char* t : {"PsnCode", "TrsCode", "PanChitCs", "PanGodsCs", "TemDataCs", "TemDepsCs", "DepAddCs"})
         CreateTable(c, *FindTableDef(QString::fromLatin1(t)));
     db::Transaction tx(c);
     for (int n = 1; n <= kSlips; ++n) {

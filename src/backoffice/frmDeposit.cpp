@@ -4,6 +4,7 @@
 #include "backoffice/untDeposit.h"
 #include "foundation/untSetup.h"
 #include "foundation/untValues.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
@@ -188,6 +189,7 @@ void TDepositFrm::FormShow()
     enterRunning_ = false;
     KibTextTxt->clear();
     amount_ = {};
+    unconfirmedText_.clear();
     password_ = ReadDepositPassword();
     // A deposit whose write was not confirmed is booked (or dropped) before the list is read.
     SettleDeposits();
@@ -270,14 +272,27 @@ void TDepositFrm::KibEnterBtnClick()
         return;
     }
     QString told;
-    {
+    bool unconfirmed = false;
+    try {
         platform::ui::BusyCursor busy;
         told = SaveDeposit(amount_);
+    } catch (const db::DbError& e) {
+        if (e.message() != UnconfirmedDepositText)
+            throw;
+        unconfirmed = true;
     }
     RefreshDepositList();
+    if (unconfirmed) {
+        // The deposit waits for the main database, listed and counted: the amount stays typed for
+        // a second "확인", and leaving the window over it says what becomes of it.
+        unconfirmedText_ = KibTextTxt->text();
+        platform::ui::messageBox(UnconfirmedDepositText, windowTitle(), platform::ui::MessageKind::Error, this);
+        return;
+    }
     if (!told.isEmpty())
         platform::ui::messageBox(told, windowTitle(), platform::ui::MessageKind::Information, this);
     amount_ = {};
+    unconfirmedText_.clear();
     KibTextTxt->clear();
     KibExitBtn->setFocus(Qt::OtherFocusReason);
 }
@@ -286,11 +301,15 @@ void TDepositFrm::reject()
 {
     // The window closes as the cashier asked, but never silently over an amount that "확인" did
     // not record: a deposit the cashier believes handed over would be missing from the closing.
+    // An amount told "확인불가" was taken: it is booked once, when the main database answers.
     if (!enterRunning_ && !StrToCur(KibTextTxt->text()).isZero()) {
+        const bool waits = KibTextTxt->text() == unconfirmedText_;
         KibTextTxt->clear();
         amount_ = {};
-        platform::ui::messageBox(QStringLiteral("* 입력한 중간입금은 기록되지 않았습니다 !"), windowTitle(),
-                                 platform::ui::MessageKind::Warning, this);
+        unconfirmedText_.clear();
+        platform::ui::messageBox(
+            waits ? UnconfirmedDepositLeftText : QStringLiteral("* 입력한 중간입금은 기록되지 않았습니다 !"),
+            windowTitle(), waits ? platform::ui::MessageKind::Information : platform::ui::MessageKind::Warning, this);
     }
     platform::LookupDialog::reject();
 }

@@ -80,6 +80,8 @@ private:
 
     platform::ui::EntryChain* chain_;
     Currency amount_;
+    // The amount as typed when "확인" was told "확인불가" (the deposit waits, listed).
+    QString unconfirmedText_;
     QString password_;
     bool activated_ = false;
     bool passOpen_ = false;

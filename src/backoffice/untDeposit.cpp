@@ -16,7 +16,9 @@
 #include "sale/untIntent.h"
 
 #include <QDebug>
+#include <QStringList>
 
+#include <algorithm>
 #include <stdexcept>
 
 QString PassWordSafe(const QString& typed)
@@ -55,10 +57,17 @@ namespace {
 
 const QString kDepositTitle = QStringLiteral("중간입금");
 
-// The marker of a note that a deposit the cashier was told unconfirmed has been booked since by the
-// screen's timer or a start, which the cashier did not see: the next "확인" of the same cashier and
-// amount is that deposit. The note is keyed by the attempt's number negated (no attempt's).
+// The marker of a note that a deposit the cashier was told unconfirmed has been booked since
+// without the cashier's press of it (the screen's timer, a window's opening, a start, another
+// deposit's press): the next "확인" of the same cashier and amount in the same shift is that
+// deposit. The note is the deposit's own record keyed by its attempt's number negated (no
+// attempt's), so it names that deposit alone.
 constexpr int kDepositBookedUntold = -3;
+
+// The flag (in the marker's last digits, which the intent's markers carry through) of a deposit
+// told unconfirmed whose counter's side is written: its TemDepsCs row is there, listed and counted
+// by the closing like any other, and only its main side (the journal row and its attempt) waits.
+constexpr int kDepositOnCounter = 1;
 
 // One attempt of a deposit, as it was built when the cashier pressed "확인".
 struct DepositRecord {
@@ -75,8 +84,11 @@ struct DepositRecord {
     QString wrtTime;
     QString log;
 
-    // The same deposit as another press: the same cashier and amount.
-    bool sameDeposit(const DepositRecord& o) const { return psnKey == o.psnKey && gum == o.gum; }
+    bool isNote() const { return marker == kDepositBookedUntold; }
+    bool onCounter() const { return marker >= 0 && marker % 100 == kDepositOnCounter; }
+    // Kept and not dropped: told it will be booked once (or on the counter already).
+    bool waits() const { return !isNote() && (marker >= kSaleOutcomeUnknown || onCounter()); }
+    bool ofWorkDay() const { return year == giWorkYear && mon == giWorkMon && day == giWorkDay; }
     // Over the journal row it writes on the main database.
     QString digest() const
     {
@@ -142,7 +154,23 @@ std::vector<DepositRecord> keptRecords()
     return out;
 }
 
-// The note that the deposit was booked while the cashier did not see it.
+// The deposit's row on the counter is there and open (no closing took it): found by what the
+// record gave it, its day, counter, cashier, amount and write date and time.
+bool depositRowOpen(const DepositRecord& r)
+{
+    const QVariant n = goPosConn.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM TemDepsCs WHERE TmdYear = ? AND TmdMon = ? AND TmdDay = ? AND TmdDate = ? "
+                       "AND TmdPosNo = ? AND TmdPsnKey = ? AND TmdGum = ? AND TmdWrtDate = ? AND TmdWrtTime = ? AND "
+                       "TmdSss3 = 0"),
+        {r.year, r.mon, r.day, r.date, r.posNo, db::toDb(r.psnKey), db::toDb(r.gum), r.wrtDate, r.wrtTime});
+    return db::fieldInt(n) > 0;
+}
+
+// The deposit still belongs to its cashier's shift: made on the work day and, once on the
+// counter, not yet taken by a closing. Only then may a press of its amount be this deposit again.
+bool inShift(const DepositRecord& r) { return r.ofWorkDay() && (!(r.isNote() || r.onCounter()) || depositRowOpen(r)); }
+
+// The note that the deposit was booked while the cashier did not press it.
 void insertUntoldNote(DepositRecord r)
 {
     r.attNo = -r.attNo;
@@ -167,6 +195,21 @@ void insertDepositRow(const DepositRecord& r)
     InsertTemDepsCs();
 }
 
+// A deposit told unconfirmed is counted on the counter at once (its row, the flag in its record,
+// one POS commit): the cash has left the drawer and the deposit will be booked once, so the list
+// shows it and the cashier's next closing counts it, whatever the main database answers later.
+void putOnCounter(const DepositRecord& r)
+{
+    db::Transaction pos(goPosConn);
+    const int marker = IntentMarker(depositIntent(r.attNo));
+    if (marker < kSaleOutcomeUnknown || marker % 100 == kDepositOnCounter)
+        return;  // booked, dropped, or on the counter already
+    insertDepositRow(r);
+    goPosConn.execute(QStringLiteral("UPDATE DepAddCs SET DadCommit = ? WHERE DadAttNo = ?"),
+                      {marker + kDepositOnCounter, r.attNo});
+    pos.commit();
+}
+
 // The journal row (905) through the main connection, as the record has it. Offline it is queued
 // to go with its attempt.
 void insertJournalRow(const DepositRecord& r, bool online)
@@ -189,11 +232,12 @@ void insertJournalRow(const DepositRecord& r, bool online)
 }
 
 // Both sides written from the record, in one transaction on each: online the journal row and the
-// attempt row on the main database, the deposit on the counter's, the record gone; offline all of
-// it on the counter's, the journal row and attempt row queued as the attempt's (the send finds it
-// on the main database by its number). `downgrade`: a failure before the main commit marks the
-// record as never having reached it.
-void writeRecord(const DepositRecord& r, bool downgrade, bool untold = false)
+// attempt row on the main database, the deposit on the counter's (unless it is there already),
+// the record gone; offline all of it on the counter's, the journal row and attempt row queued as
+// the attempt's (the send finds it on the main database by its number). `downgrade`: a failure
+// before the main commit marks the record as never having reached it. `note`: booked without the
+// cashier's press of it.
+void writeRecord(const DepositRecord& r, bool downgrade, bool note = false)
 {
     db::fault::Phase phase(QStringLiteral("deposit-write"));
     const Intent intent = depositIntent(r.attNo);
@@ -205,9 +249,10 @@ void writeRecord(const DepositRecord& r, bool downgrade, bool untold = false)
         WritePanAttempt({r.posNo, static_cast<decltype(PanAttemptRow::attNo)>(r.attNo),
                          static_cast<int>(AttemptKind::Deposit), r.year, r.mon, r.day, 0, r.digest(), r.wrtDate,
                          r.wrtTime});
-    insertDepositRow(r);
+    if (!r.onCounter())
+        insertDepositRow(r);
     DeleteIntent(intent);
-    if (untold)
+    if (note)
         insertUntoldNote(r);
     taken.disarm();
     CommitAgainstIntent(both, intent);
@@ -237,39 +282,44 @@ enum class Settled { Finished, Dropped, Waiting, Untold };
 
 // A kept deposit taken as far as it can go now. One whose write never reached the main
 // database's commit was told failed: dropped. One whose outcome was not seen was told it will be
-// booked once: on the main database already, only the counter's side is written; absent, it is
-// written as the same attempt (offline into the queue, where the send looks it up by its number
-// again); while the main database cannot say, it waits. Booked other than by the cashier's press
-// (`byPress` false: the timer, a start), it leaves a note for the next press; a press takes a note
-// up (Finished) and the others leave it (Untold).
+// booked once: on the main database already, only the counter's side is written (when it is not
+// there yet); absent, it is written as the same attempt (offline into the queue, where the send
+// looks it up by its number again); while the main database cannot say, it waits, counted on the
+// counter. Booked other than by the cashier's press of it (`byPress` false), it leaves a note
+// while a press of its amount may still be it (its shift). A note stays while its deposit is in
+// its shift (Untold) and goes with the shift or the day (Dropped); only the press it names takes
+// it (SaveDeposit).
 Settled settle(const DepositRecord& r, bool byPress) noexcept
 {
     try {
         const Intent intent = depositIntent(r.attNo);
-        if (r.marker == kDepositBookedUntold) {
-            if (!byPress)
+        if (r.isNote()) {
+            if (inShift(r))
                 return Settled::Untold;
-            DeleteIntent(intent);
-            return Settled::Finished;
-        }
-        if (r.marker < kSaleOutcomeUnknown) {
             DeleteIntent(intent);
             return Settled::Dropped;
         }
+        if (!r.waits()) {
+            DeleteIntent(intent);
+            return Settled::Dropped;
+        }
+        const bool note = !byPress && inShift(r);
         const bool online = giDbOnLine == 1 && !goMainConn.isAliasOf(goPosConn);
         switch (online ? outcomeOnMain(r) : AttemptOutcome::Absent) {
         case AttemptOutcome::Unknown:
+            putOnCounter(r);
             return Settled::Waiting;
         case AttemptOutcome::Absent:
-            writeRecord(r, false, !byPress);
+            writeRecord(r, false, note);
             return Settled::Finished;
         case AttemptOutcome::OnMain:
             break;
         }
         db::Transaction pos(goPosConn);
-        insertDepositRow(r);
+        if (!r.onCounter())
+            insertDepositRow(r);
         DeleteIntent(intent);
-        if (!byPress)
+        if (note)
             insertUntoldNote(r);
         pos.commit();
         return Settled::Finished;
@@ -279,10 +329,23 @@ Settled settle(const DepositRecord& r, bool byPress) noexcept
     }
 }
 
-QString bookedEarlierText(Currency gum)
+// An earlier deposit named for the cashier: its time and amount.
+QString earlierDeposit(const DepositRecord& r)
 {
-    return QStringLiteral("* 확인되지 않았던 중간입금 %1원이 한 번 기록되었습니다 : 새 입금이면 다시 [확인] 하세요 !")
-        .arg(CurToMoneyStr(1, gum));
+    return QStringLiteral("%1 중간입금 %2원").arg(Time6To8(r.wrtTime).left(5), CurToMoneyStr(1, r.gum));
+}
+
+// The press was that earlier deposit, booked now or before.
+QString bookedEarlierText(const DepositRecord& r)
+{
+    return QStringLiteral("* 확인되지 않았던 %1이 한 번 기록되었습니다 : 새 입금이면 다시 [확인] 하세요 !")
+        .arg(earlierDeposit(r));
+}
+
+// Another deposit of the cashier that the press booked on the way.
+QString bookedBesideText(const DepositRecord& r)
+{
+    return QStringLiteral("* 확인되지 않았던 %1이 함께 기록되었습니다 !").arg(earlierDeposit(r));
 }
 
 }  // namespace
@@ -295,30 +358,69 @@ QString SaveDeposit(Currency amount)
     // counter works offline.
     RequireAttemptTableOnMain();
     DepositRecord r = buildRecord(amount);
-    // An earlier press whose outcome was not seen comes first: for the same cashier and amount it
-    // is this one (the cashier's second "확인" after a lost answer).
-    for (const DepositRecord& earlier : keptRecords()) {
-        const Settled s = settle(earlier, true);
-        if (!earlier.sameDeposit(r))
-            continue;
-        if (s == Settled::Waiting)
+    // The press may be an earlier deposit of the same cashier and amount in the same shift (the
+    // cashier's second "확인" after "확인불가"): one still waiting first, else one booked since
+    // without a press of it (its note). Any other kept deposit is settled as the timer settles it,
+    // leaving its note; the cashier's own are named in the answer.
+    const std::vector<DepositRecord> kept = keptRecords();
+    const auto thisPress = [&](bool note) {
+        return std::find_if(kept.begin(), kept.end(), [&](const DepositRecord& e) {
+            return e.isNote() == note && (note || e.waits()) && e.psnKey == r.psnKey && e.gum == r.gum && inShift(e);
+        });
+    };
+    auto same = thisPress(false);
+    if (same == kept.end())
+        same = thisPress(true);
+    QStringList told;
+    for (auto e = kept.begin(); e != kept.end(); ++e)
+        if (e != same && settle(*e, false) == Settled::Finished && e->psnKey == r.psnKey)
+            told << bookedBesideText(*e);
+    if (same != kept.end()) {
+        if (same->isNote()) {
+            DeleteIntent(depositIntent(same->attNo));
+            return (QStringList{bookedEarlierText(*same)} + told).join(u'\n');
+        }
+        switch (settle(*same, true)) {
+        case Settled::Waiting:
             throw db::DbError(UnconfirmedDepositText);
-        if (s == Settled::Finished)
-            return bookedEarlierText(earlier.gum);
+        case Settled::Finished:
+            return (QStringList{bookedEarlierText(*same)} + told).join(u'\n');
+        case Settled::Dropped:
+        case Settled::Untold:
+            break;
+        }
     }
-    WriteAsAttempt(
-        [&](qint64 attNo, int marker) {
-            r.attNo = attNo;
-            r.marker = marker;
-            insertIntent(r);
-            return depositIntent(r.attNo);
-        },
-        [&] {
-            writeRecord(r, true);
-            return true;
-        },
-        UnconfirmedDepositText);
-    return {};
+    try {
+        WriteAsAttempt(
+            [&](qint64 attNo, int marker) {
+                r.attNo = attNo;
+                r.marker = marker;
+                insertIntent(r);
+                return depositIntent(r.attNo);
+            },
+            [&] {
+                writeRecord(r, true);
+                return true;
+            },
+            UnconfirmedDepositText);
+    } catch (const db::DbError& e) {
+        if (e.message() == UnconfirmedDepositText) {
+            try {
+                PutWaitingDepositsOnCounter();
+            } catch (const std::exception&) {
+                platform::logCaughtError("counting an unconfirmed deposit on the counter");
+            }
+        }
+        throw;
+    }
+    return told.join(u'\n');
+}
+
+void PutWaitingDepositsOnCounter()
+{
+    for (const DepositRecord& r : keptRecords())
+        if (r.waits() && !r.onCounter())
+            putOnCounter(r);
 }
 
 int SettleDeposits() noexcept

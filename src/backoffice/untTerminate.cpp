@@ -1,5 +1,6 @@
 #include "backoffice/untTerminate.h"
 
+#include "backoffice/untDeposit.h"
 #include "foundation/untCommons.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -16,6 +17,7 @@
 #include "sale/untPanSnapshot.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTime>
 
@@ -24,6 +26,7 @@
 #include <exception>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -272,6 +275,8 @@ void CalcTemData()
     }
     ReadLastClosingTime();
     TemDataCsBuf2.GcTemMnyInitGum = ReadInitGum();
+    // A deposit told unconfirmed has left the drawer: counted with the cashier's others.
+    PutWaitingDepositsOnCounter();
     ReadOpenDeposits();
 
     // Slips are read into a record of their own (the current slip buffer stays as it is).
@@ -608,10 +613,33 @@ std::optional<TTemDataCs> finishOpenClosing(bool ownPrinted)
     return done;
 }
 
+// The deposit figures of a closing record: the sum, the first five deposits and the sum of the
+// others.
+auto depositFigures(const TTemDataCs& t)
+{
+    return std::tie(t.GcTemMnyDpsGum, t.GcTemMnyDpsxGum, t.GcTemMnyDps1Gum, t.GoTemMnyDps1ChtNo, t.GsTemMnyDps1WrtDate,
+                    t.GsTemMnyDps1WrtTime, t.GcTemMnyDps2Gum, t.GoTemMnyDps2ChtNo, t.GsTemMnyDps2WrtDate,
+                    t.GsTemMnyDps2WrtTime, t.GcTemMnyDps3Gum, t.GoTemMnyDps3ChtNo, t.GsTemMnyDps3WrtDate,
+                    t.GsTemMnyDps3WrtTime, t.GcTemMnyDps4Gum, t.GoTemMnyDps4ChtNo, t.GsTemMnyDps4WrtDate,
+                    t.GsTemMnyDps4WrtTime, t.GcTemMnyDps5Gum, t.GoTemMnyDps5ChtNo, t.GsTemMnyDps5WrtDate,
+                    t.GsTemMnyDps5WrtTime);
+}
+
+// The cashier's open deposits now are those the preview `record` counted: read as the preview
+// reads them (into a scratch copy of the preview), their figures are the record's. A deposit
+// booked since (a non-zero amount) changes the sum, and a sixth or earlier one a slot too.
+bool depositsAsCounted(const TTemDataCs& record)
+{
+    const TTemDataCs preview = TemDataCsBuf2;
+    const auto restore = qScopeGuard([&] { TemDataCsBuf2 = preview; });
+    ReadOpenDeposits();
+    return depositFigures(TemDataCsBuf2) == depositFigures(record);
+}
+
 // The intent of the previewed closing `record`, with the slips, deposits and held slips it
-// counted taken into it, in one POS commit. False (nothing written) when the cashier's open
-// slips are no longer those the preview counted.
-bool commitIntent(const TTemDataCs& record, int marker)
+// counted taken into it, in one POS commit. Nothing is written, and the result says why, when the
+// cashier's open slips or deposits are no longer those the preview counted.
+std::optional<ClosingResult> commitIntent(const TTemDataCs& record, int marker)
 {
     db::Transaction pos(goPosConn);
     const QVariant cashier = db::toDb(record.GcTemPsnKey);
@@ -620,7 +648,9 @@ bool commitIntent(const TTemDataCs& record, int marker)
         QStringLiteral("UPDATE PanChitCs SET PctSss3 = ? WHERE PctPsnKey = ? AND PctSss3 = 0 AND ") + settled.sql,
         QVariantList{kClosingTaken, cashier} + settled.values);
     if (taken != record.GiTemCnt)
-        return false;
+        return ClosingResult::PreviewChanged;
+    if (!depositsAsCounted(record))
+        return ClosingResult::DepositsChanged;
     goPosConn.execute(QStringLiteral("UPDATE TemDepsCs SET TmdSss3 = ? WHERE TmdPsnKey = ? AND TmdSss3 = 0"),
                       {kClosingTaken, cashier});
     goPosConn.execute(QStringLiteral("UPDATE WatChitCs SET WctSss9 = WctSss9 + ? WHERE WctPsnKey = ? AND "
@@ -635,7 +665,7 @@ bool commitIntent(const TTemDataCs& record, int marker)
     intent.GiTemSss2 = marker;
     db::insertRecord(goPosConn, QStringLiteral("TemDataCs"), intent);
     pos.commit();
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -651,6 +681,8 @@ QString ClosingMessage(ClosingResult result)
         return QStringLiteral("* 마감정산 완료 ! 출력 중 오류발생 ([출력작업]으로 다시 출력하세요) !");
     case ClosingResult::PreviewChanged:
         return QStringLiteral("* 판매내역이 바뀌었습니다 ! 확인 후 다시 하세요 !");
+    case ClosingResult::DepositsChanged:
+        return QStringLiteral("* 중간입금 내역이 바뀌었습니다 ! 확인 후 다시 하세요 !");
     case ClosingResult::Stored:
         break;
     }
@@ -665,6 +697,9 @@ QString ClosingErrorMessage()
         } catch (const db::DbError& e) {
             if (e.isUnknownOutcome())
                 return QStringLiteral("* 본사 서버 응답 없음 ! 마감정산을 다시 하세요 !");
+            // A full disk or a damaged database is told as what it is, as everywhere else.
+            if (platform::isDiskFull(e) || platform::isDatabaseDamaged(e))
+                return platform::cashierErrorText();
         } catch (...) {
             // Any other error: the text below (the caller logged what it was).
         }
@@ -717,8 +752,8 @@ ClosingResult CommitClosing()
     record.GsTemText3 += BanpumTextOf(ReadReturnLines());
 
     const int marker = nextMarker(-1);
-    if (!commitIntent(record, marker))
-        return ClosingResult::PreviewChanged;
+    if (const std::optional<ClosingResult> refused = commitIntent(record, marker))
+        return *refused;
     storeIntent(recordOfIntent(record), -1, marker);
     TemDataCsBuf2 = TTemDataCs{};
     return printStored();

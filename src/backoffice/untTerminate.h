@@ -125,6 +125,7 @@ enum class ClosingResult {
     Stored,            // stored in both databases, journalled and printed
     StoredNotPrinted,  // stored and journalled; the report failed (logged): the closing counts as done
     PreviewChanged,    // the cashier's open slips are not those of the preview: nothing stored, recompute
+    DepositsChanged,   // the cashier's open deposits are not those of the preview: nothing stored, recompute
 };
 
 // What the cashier is told of a result ("" for Stored).

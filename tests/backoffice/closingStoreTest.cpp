@@ -8,6 +8,7 @@
 #include "backoffice/untTerminate.h"
 #include "foundation/untRegistry.h"
 #include "journal/untDataRecSend.h"
+#include "platform/CaughtError.h"
 #include "printing/untPrinter_Closing.h"
 
 #include <QCoreApplication>
@@ -833,6 +834,197 @@ TEST_P(ClosingStore, DepositsQueuedOfflineAreSentEachOnceAndAClashIsToldByName)
     EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs")), 3);
     PanDataSend();  // still left, told again, nothing doubled
     EXPECT_EQ(journal(905).size(), 2);
+}
+
+// Deposits told "확인불가" and what follows them in a shift: the cashier's presses of two amounts,
+// another cashier's, the screen's timer, the closing (its window open while the timer books), the
+// next day. Whatever books a deposit books it once and leaves a note for that deposit alone; a
+// press of the same amount in the same shift is told it was booked, and in another shift (after a
+// closing, on the next day) is a new deposit; each closing counts what was handed over before it,
+// waiting deposits too, and closes exactly what it counted.
+TEST_P(ClosingStore, DepositsToldUnconfirmedAreBookedOnceAndClosedWithTheirShift)
+{
+    using closingtest::armAtCommit;
+    using closingtest::CommitOf;
+    goOnline();
+    const auto cashier = [](int key) { gcLogPsnKey = Currency(key); };
+    // "확인" whose main commit's answer is lost: landed there or not.
+    const auto lost = [](int amount, bool landed = true) {
+        armAtCommit(CommitOf::Main, landed ? db::fault::Action::UnknownOutcome : db::fault::Action::UnknownLost,
+                    QStringLiteral("deposit-write"));
+        try {
+            SaveDeposit(Currency(amount));
+            ADD_FAILURE() << "the lost answer was not told";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), UnconfirmedDepositText);
+        }
+        db::setFaultHook({});
+        db::fault::disarm();
+    };
+    const auto press = [](int amount) { return SaveDeposit(Currency(amount)); };
+    const auto timer = [] { EXPECT_EQ(SettleDeposits(), 0); };
+    int chtNo = 0;
+    // The cashier's closing over a sale of the shift: it counts the deposits handed over so far.
+    const auto closing = [&](int deposits) {
+        addSlip(db::fieldInt(db::toDb(gcLogPsnKey)), giWorkDay, ++chtNo, 1000, {{QStringLiteral("PctMoney"), 1000}});
+        CalcTemData();
+        EXPECT_EQ(TemDataCsBuf2.GcTemMnyDpsGum, Currency(deposits));
+        ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+        EXPECT_EQ(TemDataCsBuf.GcTemMnyDpsGum, Currency(deposits));
+    };
+    const auto nextDay = [] {
+        giWorkDay = 13;
+        gsWorkDate = QStringLiteral("20261213");
+    };
+    const QString told = QStringLiteral("50,000원이 한 번 기록되었습니다");
+    const QString beside = QStringLiteral("50,000원이 함께 기록되었습니다");
+    const struct {
+        const char* name;
+        std::function<void()> play;
+        int deposits;  // handed over: on main once each, and on the counter
+    } cases[] = {
+        {"the timer books it, another amount is pressed, then its own again",
+         [&] {
+             lost(50000);
+             timer();
+             EXPECT_TRUE(press(30000).isEmpty());
+             EXPECT_TRUE(press(50000).contains(told));
+         },
+         2},
+        {"another amount's press books it (and names it), then its own again",
+         [&] {
+             lost(50000, false);
+             EXPECT_TRUE(press(30000).contains(beside));
+             EXPECT_TRUE(press(50000).contains(told));
+             EXPECT_TRUE(press(50000).isEmpty());  // told it was booked: now a new deposit
+         },
+         3},
+        {"another cashier's press books it; its cashier presses it again",
+         [&] {
+             lost(50000);
+             cashier(8);
+             EXPECT_TRUE(press(50000).isEmpty());  // his own, and not told of the other's
+             cashier(7);
+             EXPECT_TRUE(press(50000).contains(told));
+         },
+         2},
+        {"the timer books it; the next day the same amount is a new deposit",
+         [&] {
+             lost(50000);
+             timer();
+             nextDay();
+             EXPECT_TRUE(press(50000).isEmpty());
+         },
+         2},
+        {"the timer books it; after the closing the same amount is a new deposit",
+         [&] {
+             lost(50000);
+             timer();
+             closing(50000);
+             EXPECT_TRUE(press(50000).isEmpty());
+             closing(50000);
+         },
+         2},
+        {"still waiting at the closing (its row on main): counted there, and by no later closing",
+         [&] {
+             EXPECT_TRUE(press(10000).isEmpty());
+             lost(50000);
+             closing(60000);
+             timer();
+             closing(0);
+         },
+         2},
+        {"still waiting at the closing (not on main): counted there, and by no later closing",
+         [&] {
+             lost(50000, false);
+             closing(50000);
+             timer();
+             closing(0);
+         },
+         1},
+        {"booked by the timer while the closing window is open",
+         [&] {
+             lost(50000);
+             addSlip(7, 12, ++chtNo, 1000, {{QStringLiteral("PctMoney"), 1000}});
+             CalcTemData();  // the window opens
+             EXPECT_EQ(TemDataCsBuf2.GcTemMnyDpsGum, Currency(50000));
+             timer();
+             ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+             EXPECT_EQ(TemDataCsBuf.GcTemMnyDpsGum, Currency(50000));
+         },
+         1},
+        {"a deposit booked after the preview is not closed uncounted",
+         [&] {
+             addSlip(7, 12, ++chtNo, 1000, {{QStringLiteral("PctMoney"), 1000}});
+             CalcTemData();
+             EXPECT_TRUE(press(20000).isEmpty());
+             EXPECT_EQ(CommitClosing(), ClosingResult::DepositsChanged);
+             EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs"), QStringLiteral("TmdSss3 = 0")), 1);
+             closing(20000);
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table :
+             {"TemDepsCs", "PosLogs", "PanAttempt", "DepAddCs", "AtqRowCs", "PanChitCs", "TemDataCs", "WatChitCs"})
+            goPosConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        for (const char* table : {"PosLogs", "PanAttempt", "TemData"})
+            goMainConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        cashier(7);
+        giWorkDay = 12;
+        gsWorkDate = QStringLiteral("20261212");
+        chtNo = 0;
+        c.play();
+        cashier(7);
+        timer();
+        PanDataSend();
+        EXPECT_EQ(journal(905).size(), c.deposits);
+        EXPECT_EQ(count(goMainConn, QStringLiteral("PanAttempt"), QStringLiteral("PatKind = 7")), c.deposits);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs")), c.deposits);
+        EXPECT_EQ(count(goPosConn, QStringLiteral("DepAddCs"), QStringLiteral("DadAttNo > 0")), 0);
+        // Each deposit is booked to the cashier who handed it over, on both sides.
+        EXPECT_EQ(count(goMainConn, QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 905 AND PlgPsnKey = 8")),
+                  count(goPosConn, QStringLiteral("TemDepsCs"), QStringLiteral("TmdPsnKey = 8")));
+        // The closings hold exactly the deposits they closed, on both databases.
+        const Currency closed =
+            db::fieldMoney(goPosConn.scalar(QStringLiteral("SELECT SUM(TmdGum) FROM TemDepsCs WHERE TmdSss3 = 1")));
+        EXPECT_EQ(db::fieldMoney(goPosConn.scalar(QStringLiteral("SELECT SUM(TemMnyDpsGum) FROM TemDataCs"))), closed);
+        EXPECT_EQ(db::fieldMoney(goMainConn.scalar(QStringLiteral("SELECT SUM(TemMnyDpsGum) FROM TemData"))), closed);
+    }
+    gcLogPsnKey = Currency(7);
+}
+
+// A full disk or a damaged database at "정산하기" is told as what it is; nothing is closed.
+TEST_P(ClosingStore, FullDiskOrDamagedDatabaseAtTheClosingIsToldAsSuch)
+{
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    const struct {
+        const char* name;
+        QString code;
+        QString told;
+    } cases[] = {
+        {"disk full", sqlite ? QStringLiteral("13") : QStringLiteral("53100"), platform::kDiskFullText},
+        {"damaged", sqlite ? QStringLiteral("11") : QStringLiteral("XX001"), platform::kDatabaseDamagedText},
+    };
+    day();
+    CalcTemData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gClosingHooks.afterStep = [&](const QString& step) {
+            if (step == QStringLiteral("CloseChitCs"))
+                throw db::DbError(QStringLiteral("driver text"), c.code);
+        };
+        QString shown;
+        try {
+            CommitClosing();
+        } catch (...) {
+            shown = ClosingErrorMessage();
+        }
+        gClosingHooks = {};
+        EXPECT_EQ(shown, c.told);
+        expectNotClosed();
+    }
 }
 
 TEST(ClosingDeposit, PasswordAcceptedAsTypedOrAsThePromptHandsItOn)

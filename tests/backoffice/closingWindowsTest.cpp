@@ -207,8 +207,9 @@ TEST_P(ClosingWindows, DepositClosedOverAnUnrecordedAmountSaysSo)
     EXPECT_EQ(journal(905), QStringList{QStringLiteral("입금금액:50000")});
 }
 
-// The main commit's answer is lost at "확인": the cashier is told it will be booked once, and the
-// second "확인" finds it booked and says so, the list showing it once.
+// The main commit's answer is lost at "확인": the cashier is told it will be booked once, the list
+// shows it (it is counted on the counter at once), and the second "확인" finds it booked and says
+// so, the list still showing it once.
 TEST_P(ClosingWindows, DepositWhoseAnswerWasLostIsShownOnceAtTheSecondConfirm)
 {
     goOnline();
@@ -220,7 +221,7 @@ TEST_P(ClosingWindows, DepositWhoseAnswerWasLostIsShownOnceAtTheSecondConfirm)
         type(QStringLiteral("50000"));
         key(Qt::Key_Return);  // to "확인"
         key(Qt::Key_Return);  // the answer is lost
-        EXPECT_EQ(form.grid()->MaxRows(), 0);
+        EXPECT_EQ(form.grid()->MaxRows(), 1);
         press(form.KibEnterBtn);
         EXPECT_EQ(form.grid()->MaxRows(), 1);
         EXPECT_EQ(form.grid()->GetText(2, 1), QStringLiteral("50,000"));
@@ -234,6 +235,30 @@ TEST_P(ClosingWindows, DepositWhoseAnswerWasLostIsShownOnceAtTheSecondConfirm)
     EXPECT_EQ(told[0], UnconfirmedDepositText);
     EXPECT_TRUE(told[1].contains(QStringLiteral("50,000원이 한 번 기록되었습니다"))) << told[1].toStdString();
     EXPECT_EQ(journal(905), QStringList{QStringLiteral("입금금액:50000")});
+}
+
+// Left over the amount told "확인불가", the window says the deposit will be booked once (not that
+// it was not recorded); it is then booked once.
+TEST_P(ClosingWindows, DepositWindowLeftAfterAnUnconfirmedAnswerSaysItWillBeBookedOnce)
+{
+    goOnline();
+    closingtest::armAtCommit(closingtest::CommitOf::Main, db::fault::Action::UnknownLost,
+                             QStringLiteral("deposit-write"));
+    TDepositFrm form;
+    ModalScript script;
+    script.onNextDialog([&](QDialog&) {
+        type(QStringLiteral("50000"));
+        key(Qt::Key_Return);  // to "확인"
+        key(Qt::Key_Return);  // the answer is lost
+        key(Qt::Key_Escape);
+    });
+    showModal(form);
+    db::setFaultHook({});
+    db::fault::disarm();
+    EXPECT_EQ(script.messageTexts(), (QStringList{UnconfirmedDepositText, UnconfirmedDepositLeftText}));
+    EXPECT_EQ(SettleDeposits(), 0);
+    EXPECT_EQ(journal(905), QStringList{QStringLiteral("입금금액:50000")});
+    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs")), 1);
 }
 
 TEST_P(ClosingWindows, CloseTheDayByKeys)

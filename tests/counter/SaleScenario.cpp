@@ -1841,6 +1841,13 @@ private:
     void closing()
     {
         dropLines();
+        // Now and then a deposit is handed over just before the closing window opens and its main
+        // commit's answer is lost (landed or not): it waits beside the closing.
+        if (stepFault_ && stepFault_->phase == u"deposit-write") {
+            stepFault_.reset();
+            cashDeposit();
+            world_.disarm();
+        }
         for (int attempt = 1;; ++attempt) {
             try {
                 closeOnce();
@@ -1863,6 +1870,15 @@ private:
         // sums against the slips it closed.
         const bool unfinished = ClosingIntentOpen();
         CalcTemData();
+        // A deposit waits beside the closing now and then: the screen's timer settles it while the
+        // window is open.
+        if (countRows(goPosConn, QStringLiteral("SELECT COUNT(*) FROM DepAddCs WHERE DadAttNo > 0")) > 0 &&
+            chance(*rng_, 60)) {
+            note(QStringLiteral("the screen's timer settles the deposits while the closing window is open"));
+            SettleDeposits();
+            if (world_.dead())
+                throw ProcessKilled();
+        }
         note(QStringLiteral("closing preview: %1 slips, %2 won (the journal's open slips: %3, %4 won)")
                  .arg(TemDataCsBuf2.GiTemCnt)
                  .arg(won(TemDataCsBuf2.GcTemHab))

@@ -38,7 +38,8 @@ enum class Act {
     Restart,           // the program ends and starts again; the screen's lines are lost
     NewDay,            // the next morning: the program starts on the next day
     Send,              // the data exchange's send of the rows queued offline
-    Closing,           // the cashier's end-of-day closing
+    Closing,           // the cashier's end-of-day closing (now and then a deposit whose answer is lost
+                       // just before the window opens; the timer settles deposits while it is open)
     Neighbour,         // another counter of the shop has a busy minute: its sales take this counter's numbers
     Credit,            // goods on the screen with a partner, booked on credit (Ins)
     CopyRecall,        // a sale whose write's answer was lost paid again, the counter switched off in the

@@ -54,8 +54,8 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
         return {{QStringLiteral("cash-receipt-write"), 1}};
     case Act::PointsCredit:
         return {{QStringLiteral("slip-points-write"), 1}};
-    case Act::Closing:
-        return {{QStringLiteral("closing-commit"), 1}};
+    case Act::Closing:  // a deposit handed over just before the window opens, now and then
+        return {{QStringLiteral("closing-commit"), 2}, {QStringLiteral("deposit-write"), 1}};
     case Act::Send:
         return {{QStringLiteral("send"), 1}};
     case Act::Restart:
