@@ -487,7 +487,7 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     connect(Timer2, &QTimer::timeout, this, guard(this, &TSdiMainFrm::Timer2Timer));
     gScannerHooks.toEntryLine = [this](const QString& code) {
         KibBarcodeTxt->setText(code);
-        ProcessBarcodeEntry(code);
+        enterCode(code);
     };
     heldEntries.clear();
     platform::ui::setCodeWindow(this, [this](const QString& text, bool entered) {
@@ -668,34 +668,48 @@ void TSdiMainFrm::FormActivate()
     if (giSdiStartStep != 0)
         return;
     giSdiStartStep = 1;
-    // A step that fails (the counter's database held locked by another program, ...) is told and
-    // ends the start's steps; the entry line takes the keys all the same.
     bool resumed = false;
     guarded(this, [this, &resumed] { resumed = RunStartSteps(); });
-    if (resumed)
+    if (resumed) {
+        platform::ui::HeldCodes::endStart(true);
         return;
+    }
     SetFocusBtn->park();
     platform::ui::processPendingMessages();
     FocusGrid();
     platform::ui::processPendingMessages();
+    // The codes scanned since the logon's last key, whole and in order, now that the entry line
+    // has the keys (they wait in the start's queue until the first tick).
+    platform::ui::HeldCodes::endStart(true);
+    enterHeldEntries(*this);
+}
+
+void TSdiMainFrm::tellStartFailure(const QString& failure)
+{
+    if (failure.isEmpty() || startFailureTold_)
+        return;
+    startFailureTold_ = true;
+    platform::ui::messageBox(failure, {}, platform::ui::MessageKind::Error, this);
 }
 
 bool TSdiMainFrm::RunStartSteps()
 {
-    const bool online = giDbOnLine == 1;
-    giKibMultiTable = online ? GetRegInt(QStringLiteral("KibMultiTable"), 0) : 0;
-    PosMultiCardDanSelt = online ? GetRegInt(QStringLiteral("PosMultiCardDanSelt"), 0) : 0;
+    // A step that fails (a read the main database did not answer, the counter's database held
+    // locked by another program, ...) is logged and ends that step only: the first failure is
+    // told, and the start goes on, so that the timer, the work date, the scanner and the start
+    // log always run and the counter sells (offline once the timer's probe finds the main
+    // database gone). A read that failed is read again at the timer's ticks.
+    startFailureTold_ = false;
+    tellStartFailure(RunStartRead(StartRead::Registry));
     ShowOnOffState();
     if (giDataRecvBusy != 1) {
         platform::ui::ReentryGuard busy(giDataRecvBusy);
         giCodeRecvOnly = 0;
-        callHook(gSdiStartHooks.dataExchange);
+        tellStartFailure(RunStartStep("the data exchange at the start", [] { callHook(gSdiStartHooks.dataExchange); }));
     }
-    ClearComCode();
-    ReadComCode(0);
+    tellStartFailure(RunStartRead(StartRead::ShopRecord));
     KibLogIdTxt->setText(gsLogID);
     KibLogNameTxt->setText(StrPrintable(gsPcdName));
-    DspMirrorTitle();
     ClearWorkDate();
     ClearGdsCode();
     ClearGdsAbcd();
@@ -704,13 +718,11 @@ bool TSdiMainFrm::RunStartSteps()
     ClearTrsPris();
     ClearCstCode();
     ClearTrsCode();
-    GetPosSetup();
-    giSetVanCardTaxSelt = GetPosCardTaxSelt();
-    SetScalePrefixes(GetRegChar(QStringLiteral("PosJulBarcode"), 0));
+    tellStartFailure(RunStartRead(StartRead::Settings));
     giCurLine = 1;
     giEntryField = 1;
     giFieldFocus.fill(0);
-    OpenScannerPort();
+    tellStartFailure(RunStartStep("opening the scanner at the start", [] { OpenScannerPort(); }));
     GetToday();
     GetNowTime();
     StartWorkDate(giTodayYear, giTodayMon, giTodayDay, giNowHour, giNowMin, giNowSec);
@@ -719,8 +731,9 @@ bool TSdiMainFrm::RunStartSteps()
         Timer2->start();
     ResetDspFlags();
     if (giSetDisp == 5 && platform::monitorCount() > 1)
-        callHook(gSdiStartHooks.showCustomerDisplay);
-    WriteStartLog();
+        tellStartFailure(
+            RunStartStep("showing the customer display", [] { callHook(gSdiStartHooks.showCustomerDisplay); }));
+    tellStartFailure(RunStartStep("the start log", [] { WriteStartLog(); }));
     PlayWaveSound(54);
     return ResumeSaleAtStart();
 }
@@ -753,11 +766,15 @@ void TSdiMainFrm::Timer1Timer()
     toolStripStatusLabel1->setText(gsDspMirror.date);
     toolStripStatusLabel2->setText(gsDspMirror.time);
     if (giTimerTick == 0) {
-        GetPrnPointSetup();
+        // A failed read is logged: the tick goes on to sell the codes that wait.
+        RunStartStep("reading the promotion period", [] { GetPrnPointSetup(); });
         ShowPromoState();
         gsDspMirror.promotion = DspPromotionText();
     }
     giTimerTick = giTimerTick + 1 > 300 ? 0 : giTimerTick + 1;
+    // The reads the start could not make, before the codes that waited are sold.
+    if (StartReadsDue())
+        RunDueStartReads();
     giSdiStartStep = 2;
     RunQueuedEntries();
     SettleOnTimer();
@@ -941,6 +958,16 @@ void TSdiMainFrm::KibBarcodeTxtExit()
     giFieldFocus[1] = 0;
 }
 
+void TSdiMainFrm::enterCode(const QString& text)
+{
+    const int queued = QueuedEntryCount();
+    ProcessBarcodeEntry(text);
+    // A code that waits for the start's end leaves the entry line empty for the next one, which
+    // would otherwise be typed after it.
+    if (QueuedEntryCount() > queued)
+        KibBarcodeTxt->clear();
+}
+
 void TSdiMainFrm::KibBarcodeTxtChange() { model_->setTypedText(giCurLine, 1, KibBarcodeTxt->text()); }
 
 void TSdiMainFrm::KibBarcodeTxtKeyDown(int& Key)
@@ -954,8 +981,7 @@ void TSdiMainFrm::KibBarcodeTxtKeyDown(int& Key)
     }
     if (Key == vk::Return) {
         Key = 0;
-        const QString text = KibBarcodeTxt->text();
-        ProcessBarcodeEntry(text);
+        enterCode(KibBarcodeTxt->text());
         return;
     }
     if (RunEntryLineKey(Key))

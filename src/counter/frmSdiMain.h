@@ -113,6 +113,7 @@ public:
     void FormShow();
     void FormActivate();
     // The start's steps after the logon; true when a payment left by the last run was resumed.
+    // A step that fails is told (the first one only) and the others run all the same.
     bool RunStartSteps();
     void Timer1Timer();
     void Timer2Timer();
@@ -249,12 +250,17 @@ private:
     void setActiveCell(int line, int col);
     void installHooks();
     void runKeyButton(int index);
+    // The entry line's text (Enter, the serial scanner) to the code entry (ProcessBarcodeEntry).
+    void enterCode(const QString& text);
+    // Tells the cashier the first failure of the start (an empty text is no failure).
+    void tellStartFailure(const QString& failure);
 
     SaleGridModel* model_;
     int openField_ = 0;  // the field whose enter handler ran and whose exit has not
     std::array<int, 5> fieldKeyBusy_{};
     std::array<int, LauncherCount> launcherBusy_{};
     bool activated_ = false;
+    bool startFailureTold_ = false;
 
     // The customer and partner area.
     void buildPeopleArea(QWidget* central, QVBoxLayout* right);

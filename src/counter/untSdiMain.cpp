@@ -10,13 +10,16 @@
 #include "foundation/untDbConnect.h"
 #include "foundation/untGetSetup5.h"
 #include "foundation/untLogOn.h"
+#include "foundation/untRegistry.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
+#include "foundation/untValues.h"
 #include "journal/untAttempt.h"
 #include "journal/untDbPanme.h"
 #include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
 #include "platform/db/Connection.h"
+#include "records/untCdeType_Company.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untEventLog.h"
 #include "sale/untPanSnapshot.h"
@@ -29,6 +32,7 @@
 #include <QStringList>
 
 #include <array>
+#include <set>
 
 QString WaveSoundName(int number)
 {
@@ -242,6 +246,89 @@ void FlipDeviceToggle(DeviceToggle device)
         if (t.device == device)
             WritePosLog(902, QStringLiteral("설정"), QString::fromUtf16(t.caption) + u':' + onOff(value));
 }
+
+// ---------------------------------------------------------------- the start's steps
+
+namespace {
+
+std::set<StartRead>& dueStartReads()
+{
+    static std::set<StartRead> due;
+    return due;
+}
+
+void readStartData(StartRead read)
+{
+    switch (read) {
+    case StartRead::Registry: {
+        const bool online = giDbOnLine == 1;
+        giKibMultiTable = online ? GetRegInt(QStringLiteral("KibMultiTable"), 0) : 0;
+        PosMultiCardDanSelt = online ? GetRegInt(QStringLiteral("PosMultiCardDanSelt"), 0) : 0;
+        return;
+    }
+    case StartRead::ShopRecord:
+        ClearComCode();
+        ReadComCode(0);
+        DspMirrorTitle();
+        return;
+    case StartRead::Settings:
+        GetPosSetup();
+        giSetVanCardTaxSelt = GetPosCardTaxSelt();
+        SetScalePrefixes(GetRegChar(QStringLiteral("PosJulBarcode"), 0));
+        return;
+    }
+}
+
+const char* startReadName(StartRead read)
+{
+    switch (read) {
+    case StartRead::Registry:
+        return "reading the registry values at the start";
+    case StartRead::ShopRecord:
+        return "reading the shop's record at the start";
+    case StartRead::Settings:
+        return "reading the shop's settings at the start";
+    }
+    return "a read of the start";
+}
+
+}  // namespace
+
+QString RunStartStep(const char* what, const std::function<void()>& step) noexcept
+{
+    try {
+        step();
+        return {};
+    } catch (...) {
+        // Anything may arrive from a step (a database, a port, a hook of another subsystem).
+        platform::logCaughtError(what);
+        DbRollbackAll();
+        return platform::cashierErrorText();
+    }
+}
+
+QString RunStartRead(StartRead read) noexcept
+{
+    QString failure = RunStartStep(startReadName(read), [read] { readStartData(read); });
+    try {
+        if (failure.isEmpty())
+            dueStartReads().erase(read);
+        else
+            dueStartReads().insert(read);
+    } catch (...) {
+        platform::logCaughtError("keeping a read of the start for later");
+    }
+    return failure;
+}
+
+void RunDueStartReads() noexcept
+{
+    for (const StartRead read : {StartRead::Registry, StartRead::ShopRecord, StartRead::Settings})
+        if (dueStartReads().contains(read))
+            RunStartRead(read);
+}
+
+bool StartReadsDue() noexcept { return !dueStartReads().empty(); }
 
 void WriteStartLog()
 {

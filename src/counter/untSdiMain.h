@@ -64,6 +64,23 @@ bool ResumeSaleAtStart();
 // (UnfinishedSaleFirstText): at every start.
 void TellWaitingPayments() noexcept;
 
+// ---------------------------------------------------------------- the start's steps
+
+// The start's reads of the shop's data (from the main database; offline, from the counter's own),
+// in the order the start runs them: the registry values the screen keeps (before the data
+// exchange), the shop's record and the shop-wide settings (after it).
+enum class StartRead { Registry, ShopRecord, Settings };
+// Runs one step of the start: what it throws is logged and ends that step only, so that the
+// start goes on with the others. The cashier's text of the failure (platform::cashierErrorText);
+// empty when the step ran.
+QString RunStartStep(const char* what, const std::function<void()>& step) noexcept;
+// Runs one read as a step of the start (RunStartStep). One that fails stays due: the screen's
+// timer reads it again at every tick (RunDueStartReads) until it has been read.
+QString RunStartRead(StartRead read) noexcept;
+// Runs the reads that are due, in order; a failure is logged only, the read stays due.
+void RunDueStartReads() noexcept;
+bool StartReadsDue() noexcept;
+
 // The exit's refusal while the sale has lines.
 inline const QString ExitRefusedText = QStringLiteral("* 계산중에는 종료작업이 불가능합니다 !");
 // The closing and the reports are refused while the sale has lines.

@@ -624,8 +624,21 @@ void TSetupFrm::FormActivate()
     KibExitBtn->setFocus(Qt::OtherFocusReason);
 }
 
+bool TSetupFrm::refusePosNo()
+{
+    if (PosNoFromText(KibPosNoTxt->text()))
+        return false;
+    // Nothing is saved: the start would refuse the number, and the logon with it.
+    platform::ui::messageBox(PosNoRefusedText(KibPosNoTxt->text()), {}, MessageKind::Error, this);
+    KibPosNoTxt->setFocus(Qt::OtherFocusReason);
+    KibPosNoTxt->selectAll();
+    return true;
+}
+
 void TSetupFrm::KibEnterBtnClick()
 {
+    if (refusePosNo())
+        return;
     SetFocusBtn->park();
     KibEnterBtn->setEnabled(false);
     FormToSetup();
@@ -811,6 +824,8 @@ void TSetupFrm::AdHocBtnClick()
 
 void TSetupFrm::KibSaveBtnClick()
 {
+    if (refusePosNo())
+        return;
     const int n = copyPosNo();
     if (n < 1)
         return;

@@ -204,6 +204,9 @@ private:
     bool runTool(QAbstractButton* button, const std::function<void()>& work);
     // The counter number of KibPosNoTxt for the three copy tools; below 1 nothing happens.
     int copyPosNo() const;
+    // A counter number the start would refuse is told and its field selected: true then, and the
+    // caller saves nothing.
+    bool refusePosNo();
     void showToolError();
     // Runs a terminal button's service; the merchant download's box adds its field list.
     void runAgentService(const std::function<QString()>& service, bool siteDown = false);

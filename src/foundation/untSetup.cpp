@@ -6,6 +6,7 @@
 #include "platform/SettingsFile.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 #include <exception>
 #include <variant>
@@ -96,11 +97,43 @@ QString SetupRefusal()
         return QStringLiteral("* 환경설정 파일을 읽을 수 없습니다 : ") + platform::settingsFilePath(KibPanme) +
                QStringLiteral(" 파일을 확인하세요 !");
     }
+    // The file's own text: a number beyond 32 bits reads 0 (counter 1) as an integer.
+    if (const QString stored = readSetting(QStringLiteral("giSetPosNo")); !PosNoFromText(stored))
+        return PosNoRefusedText(stored, platform::settingsFilePath(KibPanme));
     if (giSetPosNo < 1 || giSetPosNo > kPosNoMax)
-        return QStringLiteral("* 계산대 번호(%1)가 올바르지 않습니다 : 환경설정의 계산대 번호를 1 ~ %2 로 지정하세요 !")
-            .arg(giSetPosNo)
-            .arg(kPosNoMax);
+        return PosNoRefusedText(QString::number(giSetPosNo), platform::settingsFilePath(KibPanme));
     return {};
+}
+
+std::optional<int> PosNoFromText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 1;
+    bool isNumber = false;
+    const qlonglong n = t.toLongLong(&isNumber);
+    if (!isNumber) {
+        // Beyond 64 bits, or no plain number: the integer reading decides, 0 only for a zero.
+        const int read = StrToLng(t);
+        if (read == 0 && t.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            return std::nullopt;
+        return read >= 0 && read <= kPosNoMax ? std::optional<int>(read == 0 ? 1 : read) : std::nullopt;
+    }
+    if (n == 0)
+        return 1;
+    if (n < 1 || n > kPosNoMax)
+        return std::nullopt;
+    return static_cast<int>(n);
+}
+
+QString PosNoRefusedText(const QString& text, const QString& settingsFile)
+{
+    const QString where = settingsFile.isEmpty()
+                              ? QStringLiteral("계산대 번호를")
+                              : QStringLiteral("환경설정 파일(") + settingsFile + QStringLiteral(")의 계산대 번호를");
+    return QStringLiteral("* 계산대 번호(%1)가 올바르지 않습니다 : %2 1 ~ %3 로 지정하세요 !")
+        .arg(text.trimmed(), where)
+        .arg(kPosNoMax);
 }
 
 void LoadDbSetup()

@@ -21,6 +21,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Application and section of every machine setting.
 inline const QString KibPanme = QStringLiteral("KibPanme");
 inline const QString KibPosSet = QStringLiteral("KibPosSet");
@@ -97,6 +99,13 @@ inline const QString kSettingsNotSavedText = QStringLiteral("* 설정 저장 오
 void LoadSetup();
 // The highest counter number: the receipts and slip numbers hold it in two digits.
 inline constexpr int kPosNoMax = 99;
+// A counter number as text (the settings file's value, the setup dialog's field, the shop tool's
+// argument) as the start takes it: empty or 0 reads 1; nullopt for one the start refuses (outside
+// 1..kPosNoMax, beyond 32 bits, no number).
+std::optional<int> PosNoFromText(const QString& text);
+// The cashier's words for a counter number the start refuses; settingsFile: the file it was read
+// from (named in the text), empty when it was typed.
+QString PosNoRefusedText(const QString& text, const QString& settingsFile = {});
 // What forbids the start with the machine settings just loaded, in the cashier's words; empty
 // when nothing does: a settings file that is no file to read (platform::settingsFileReadable),
 // or a counter number outside 1..kPosNoMax.

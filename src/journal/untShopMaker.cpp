@@ -1,6 +1,7 @@
 #include "journal/untShopMaker.h"
 
 #include "foundation/untCommons.h"
+#include "foundation/untSetup.h"
 #include "journal/untDbCreate.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
@@ -584,8 +585,10 @@ bool WriteCounterSettings(const QString& mainConnectionText, const QString& posC
 
 bool CounterIsSetUp()
 {
+    // The settings file reads its names without regard to case: so does this check.
     const QStringList names = platform::settingNames(QStringLiteral("KibPanme"), QStringLiteral("KibPosSet"));
-    return names.contains(QStringLiteral("giSetPosNo")) || names.contains(QStringLiteral("gsSetMainDB"));
+    return names.contains(QStringLiteral("giSetPosNo"), Qt::CaseInsensitive) ||
+           names.contains(QStringLiteral("gsSetMainDB"), Qt::CaseInsensitive);
 }
 
 namespace {
@@ -603,7 +606,7 @@ void usage(QTextStream& err)
            "and no main database in it); a counter set up already keeps its number, card network,\n"
            "connections and printer unless --setup is given:\n"
            "  --setup        write the counter's settings anew, as on its first run\n"
-           "  --pos-no N     counter number for the settings file (default 1)\n"
+           "  --pos-no N     counter number for the settings file, 1..99 (default 1)\n"
            "  --printer PATH the receipt printer's device (e.g. /dev/usb/lp0); without it the counter\n"
            "                 prints into receipt.prn of its data folder (DIR, else $KORVANE_DATA_DIR\n"
            "                 or ~/.local/share/korvane; see korvane_prncat); the drawer hangs on it\n"
@@ -702,8 +705,15 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
             goods = args.at(++i).toInt(&ok);
             ok = ok && goods >= 0;
         } else if (a == u"--pos-no") {
-            posNo = args.at(++i).toInt(&ok);
-            ok = ok && posNo >= 1;
+            // The numbers the counter starts with, and no other.
+            const std::optional<int> n = PosNoFromText(args.at(++i));
+            ok = n.has_value() && args.at(i).toInt() >= 1;
+            if (!ok) {
+                err << "korvane_shop: the counter number " << args.at(i) << " is outside 1.." << kPosNoMax
+                    << "; nothing was written\n";
+                return 2;
+            }
+            posNo = *n;
             posNoGiven = true;
         } else if (a == u"--months") {
             const QStringList range = args.at(++i).split(u'-');
@@ -723,6 +733,12 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
     if (setup && !settings) {
         err << "korvane_shop: --setup and --no-settings exclude each other\n";
         return 2;
+    }
+    // A settings file that cannot be read is told before any database is built.
+    if (settings && !platform::settingsFileReadable(QStringLiteral("KibPanme"))) {
+        err << "korvane_shop: the settings file " << platform::settingsFilePath(QStringLiteral("KibPanme"))
+            << " cannot be read (not a regular file, larger than 1 MiB, or unreadable); nothing was done\n";
+        return 1;
     }
     // A counter set up already keeps its settings: a number or printer named for it without
     // --setup is refused before anything is done, rather than half taken.

@@ -687,6 +687,85 @@ TEST_P(SalesScreen, ACounterDatabaseLockedAtTheStartIsToldAndTheEntryLineKeepsTh
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
 }
 
+// Two codes typed before the first tick: each waits whole, and both are sold.
+TEST_P(SalesScreen, CodesTypedBeforeTheFirstTickAreEachSoldWhole)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 700);
+    giSdiStartStep = 1;
+    scan(u"8801234567893"_s);
+    EXPECT_TRUE(screen->KibBarcodeTxt->text().isEmpty());
+    scan(u"8801234567894"_s);
+    screen->Timer1Timer();
+    ASSERT_EQ(CountSaleLines(), 2);
+    EXPECT_EQ(gSaleLines[1].gsLineBarcode.trimmed(), u"8801234567893"_s);
+    EXPECT_EQ(gSaleLines[2].gsLineBarcode.trimmed(), u"8801234567894"_s);
+}
+
+// A read of the start that fails (the main database stops answering and comes back) is told, and
+// the start goes on: the timer runs, the date and clock tick, the cashier's name shows, the read
+// is made again at the next tick, and a code scanned is sold.
+TEST_P(SalesScreen, AStartReadThatFailsIsToldAndTheCounterSellsAllTheSame)
+{
+    const struct {
+        const char16_t* statement;  // the first statement containing it fails once
+    } steps[] = {
+        {u"WHERE RegKey = ?"},   // the registry values
+        {u"FROM ComCode"},       // the shop's record
+        {u"WHERE RegKey IN ("},  // the shop-wide settings
+    };
+    insertGoods(11, u"8801234567893"_s, 1500);
+    TComCode company;
+    company.GsComName = u"코바네마트"_s;
+    db::insertRecord(goMainConn, u"ComCode"_s, company);
+    SetRegInt(u"PosMultiCardDanSelt"_s, 1, 0);
+    SetRegInt(u"PosCardTaxSelt"_s, 2, 0);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QString::fromUtf16(step.statement).toStdString());
+        screen.reset();
+        GdsLineClear(0);
+        giSdiStartStep = 0;
+        giDbOnLine = 1;  // the registry values are read online only
+        gsPcdName = u"김계산"_s;
+        gsDspMirror.title.clear();
+        PosMultiCardDanSelt = 0;
+        giSetVanCardTaxSelt = 0;
+        gsJulPrefix1.clear();
+        const platform::FixedClockScope clock(QDateTime(QDate(2026, 3, 14), QTime(15, 5, 9)));
+        int failed = 0;
+        db::setFaultHook([&](const db::Connection&, db::FaultStep at, const QString& sql) {
+            if (at == db::FaultStep::Statement && failed == 0 && sql.contains(QString::fromUtf16(step.statement))) {
+                ++failed;
+                throw db::DbError(u"injected: the server does not answer"_s);
+            }
+        });
+        ModalScript script;
+        screen = std::make_unique<TSdiMainFrm>();
+        screen->ShowAfterLogOn();
+        ASSERT_TRUE(QTest::qWaitFor([] { return giSdiStartStep >= 1; }, testsupport::kEventWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->Timer1->isActive(); }, testsupport::kEventWaitMs));
+        db::setFaultHook({});
+        screen->Timer1->stop();
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(script.messageTexts(), QStringList{platform::kDatabaseErrorText});
+        EXPECT_EQ(screen->KibLogNameTxt->text(), u"김계산"_s);
+        EXPECT_TRUE(StartReadsDue());
+
+        screen->Timer1Timer();
+        EXPECT_FALSE(StartReadsDue());
+        EXPECT_EQ(screen->KibDateTxt->text(), u"2026-03-14"_s);
+        EXPECT_EQ(screen->KibClockLbl->text(), u"오후 3:05:09"_s);
+        EXPECT_EQ(PosMultiCardDanSelt, 1);
+        EXPECT_TRUE(gsDspMirror.title.contains(u"코바네마트"_s));
+        EXPECT_EQ(giSetVanCardTaxSelt, 2);
+        EXPECT_EQ(gsJulPrefix1, u"28"_s);
+        // The fixture's main database has no table of sale attempts: the code is sold offline.
+        giDbOnLine = 2;
+        scan(u"8801234567893"_s);
+        EXPECT_EQ(CountSaleLines(), 1);
+    }
+}
+
 TEST_P(SalesScreen, ClosingTheWindowIsRefused)
 {
     ModalScript script;

@@ -703,8 +703,8 @@ TEST_F(frmLogOn, ASecondInstanceEndsWithoutTouchingAnything)
 }
 
 // Settings that cannot be right stop the start with a message, before any logon writes them
-// anywhere: a counter number outside 1..99, or a settings path that holds no settings file (a
-// FIFO no program writes, an endless device), which is read without waiting.
+// anywhere: a counter number outside 1..99 (named with the file to mend), or a settings path that holds no settings
+// file (a FIFO no program writes, an endless device), which is read without waiting.
 TEST_F(frmLogOn, BadSettingsAreRefusedAtStart)
 {
     const QString path = testsupport::runDir() + u"/bad-settings.ini"_s;
@@ -721,11 +721,16 @@ TEST_F(frmLogOn, BadSettingsAreRefusedAtStart)
             f.write(QByteArray("[KibPosSet]\ngiSetPosNo=") + number + '\n');
         };
     };
+    const auto posNoRefused = [path](const QString& number) {
+        return u"* 계산대 번호(%1)가 올바르지 않습니다 : 환경설정 파일(%2)의 계산대 번호를 1 ~ 99 로 지정하세요 !"_s
+            .arg(number, path);
+    };
     const Case cases[] = {
-        {"-3", withPosNo("-3"),
-         u"* 계산대 번호(-3)가 올바르지 않습니다 : 환경설정의 계산대 번호를 1 ~ 99 로 지정하세요 !"_s},
-        {"100", withPosNo("100"),
-         u"* 계산대 번호(100)가 올바르지 않습니다 : 환경설정의 계산대 번호를 1 ~ 99 로 지정하세요 !"_s},
+        {"-3", withPosNo("-3"), posNoRefused(u"-3"_s)},
+        {"100", withPosNo("100"), posNoRefused(u"100"_s)},
+        // Beyond 32 bits: once read as counter 1 without a word.
+        {"4294967297", withPosNo("4294967297"), posNoRefused(u"4294967297"_s)},
+        {"99999999999999999999", withPosNo("99999999999999999999"), posNoRefused(u"99999999999999999999"_s)},
         {"fifo", [path] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, unreadable},
         {"/dev/zero", [path] { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); }, unreadable},
     };

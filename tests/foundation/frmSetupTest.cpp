@@ -525,6 +525,36 @@ TEST_F(frmSetupTools, SaveLoadAndBlankOnTheMainDatabase)
     EXPECT_FALSE(goMainConn.isOpen());
 }
 
+// A counter number the start refuses is saved by neither writer, to the file nor to the main
+// database: the dialog says why and keeps the number's field selected for mending.
+TEST_F(frmSetupTools, ACounterNumberTheStartRefusesIsSavedNowhere)
+{
+    const QByteArray before = settingsFile();
+    for (const QString& number : {u"100"_s, u"-3"_s, u"4294967297"_s}) {
+        SCOPED_TRACE(number.toStdString());
+        bool openAfter = false;
+        QWidget* focusAfter = nullptr;
+        const qsizetype shown = script.messageTexts().size();
+        open([&] {
+            type(form.KibPosNoTxt, number);
+            form.KibEnterBtn->click();
+            form.KibSaveBtn->click();
+            openAfter = form.isVisible();
+            focusAfter = QApplication::focusWidget();
+            form.KibExitBtn->click();
+        });
+        const QString refused =
+            u"* 계산대 번호(%1)가 올바르지 않습니다 : 계산대 번호를 1 ~ 99 로 지정하세요 !"_s.arg(number);
+        EXPECT_EQ(script.messageTexts().mid(shown), (QStringList{refused, refused}));
+        EXPECT_TRUE(openAfter);
+        EXPECT_EQ(focusAfter, form.KibPosNoTxt);
+        EXPECT_EQ(settingsFile(), before);
+        if (mainDb.connect().tableExists(u"KibKorea"_s)) {
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM KibKorea"_s), 0);
+        }
+    }
+}
+
 TEST_F(frmSetupTools, CardTableUsesTheStoredNetworkAndReportsErrors)
 {
     open([&] {

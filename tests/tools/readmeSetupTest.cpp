@@ -127,14 +127,34 @@ protected:
 TEST_P(ReadmeSetup, TheServersCounterLinesWorkInAFreshHome)
 {
     const QString block =
-        withOwnMain(blockWith(u"korvane_shop --pos-no 2 --demo \\"_s),
+        withOwnMain(blockWith(u"korvane_shop --pos-no 1 --demo \\"_s),
                     u"\"server=shop-server:5432;driver={PostgreSQL};uid=korvane;pwd=secret;database=shop\""_s);
     const BlockRun r = runBlock(block, work_, home_);
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(QFileInfo(home_ + u"/.local/share/korvane/pos.db"_s).isFile());
     const QString settings = home_ + u"/.config/korvane/KibPanme.ini"_s;
-    EXPECT_EQ(settingIn(settings, u"giSetPosNo"_s), u"2"_s);
+    EXPECT_EQ(settingIn(settings, u"giSetPosNo"_s), u"1"_s);
     EXPECT_EQ(settingIn(settings, u"giSetVan"_s), u"10"_s);
+}
+
+// Both blocks followed on one machine, as written: two counters of one shop with two numbers, each
+// said by the tool as it set it.
+TEST_P(ReadmeSetup, TheServersCounterAndTheSecondCounterGetTwoNumbers)
+{
+    const QString first =
+        withOwnMain(blockWith(u"korvane_shop --pos-no 1 --demo \\"_s),
+                    u"\"server=shop-server:5432;driver={PostgreSQL};uid=korvane;pwd=secret;database=shop\""_s);
+    QString second = withOwnMain(blockWith(u"export KORVANE_SETTINGS="_s), u"\"...\""_s);
+    second.chop(QStringLiteral("build/src/korvane").size());  // the program is not started here
+    const BlockRun r1 = runBlock(first, work_, home_);
+    ASSERT_EQ(r1.exitCode, 0) << r1.output.toStdString();
+    const BlockRun r2 = runBlock(second, work_, home_);
+    ASSERT_EQ(r2.exitCode, 0) << r2.output.toStdString();
+    const QString one = settingIn(home_ + u"/.config/korvane/KibPanme.ini"_s, u"giSetPosNo"_s);
+    const QString two = settingIn(home_ + u"/.config/korvane/counter2.ini"_s, u"giSetPosNo"_s);
+    EXPECT_NE(one, two);
+    EXPECT_TRUE(r1.output.contains(u"(counter %1)"_s.arg(one))) << r1.output.toStdString();
+    EXPECT_TRUE(r2.output.contains(u"(counter %1)"_s.arg(two))) << r2.output.toStdString();
 }
 
 // The second counter on one machine: its own settings file, runtime and data folders, and a

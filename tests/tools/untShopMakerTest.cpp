@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <string>
 
@@ -379,6 +381,10 @@ TEST(ShopMakerTool, BadCommandLinesChangeNothing)
         {QStringLiteral("--data"), data, QStringLiteral("--months"), QStringLiteral("2613-2701")},
         {QStringLiteral("--data"), data, QStringLiteral("--months"), QStringLiteral("2702-2701")},
         {QStringLiteral("--data"), data, QStringLiteral("--pos-no"), QStringLiteral("0")},
+        // Numbers the counter's start refuses.
+        {QStringLiteral("--data"), data, QStringLiteral("--pos-no"), QStringLiteral("100")},
+        {QStringLiteral("--data"), data, QStringLiteral("--pos-no"), QStringLiteral("-3")},
+        {QStringLiteral("--data"), data, QStringLiteral("--pos-no"), QStringLiteral("4294967297")},
         {QStringLiteral("--data"), data, QStringLiteral("--main"), sqliteText},
         {QStringLiteral("--main"), sqliteText, QStringLiteral("--pos"), sqliteText},
         {QStringLiteral("--data"), data, QStringLiteral("--frobnicate")},
@@ -391,4 +397,33 @@ TEST(ShopMakerTool, BadCommandLinesChangeNothing)
         EXPECT_TRUE(log.contains(QStringLiteral("korvane_shop"))) << log.toStdString();
     }
     EXPECT_FALSE(QDir(data).exists());
+}
+
+// The settings file reads its names without regard to case, and so does the check for a counter set
+// up already: a number spelt in other letters is kept, never reset to 1. A settings file that cannot
+// be read is told before any database is made.
+TEST(ShopMakerTool, TheSettingsFileIsReadAsTheCounterReadsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"KibPanme.ini"_s);
+    const testsupport::EnvScope settingsEnv("KORVANE_SETTINGS", path);
+    const testsupport::EnvScope dataEnv("KORVANE_DATA_DIR", dir.filePath(u"counter"_s));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[kibposset]\ngisetposno=4\n");
+    }
+    int rc = -1;
+    QString log = runTool({u"--data"_s, dir.filePath(u"shop"_s), u"--demo"_s}, rc);
+    ASSERT_EQ(rc, 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"kept as they are (counter 4"_s)) << log.toStdString();
+    EXPECT_EQ(platform::GetSettingValue(u"KibPanme"_s, u"KibPosSet"_s, u"giSetPosNo"_s), u"4"_s);
+
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    log = runTool({u"--data"_s, dir.filePath(u"other"_s), u"--demo"_s}, rc);
+    EXPECT_EQ(rc, 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"cannot be read"_s)) << log.toStdString();
+    EXPECT_FALSE(QDir(dir.filePath(u"other"_s)).exists());
 }

@@ -21,11 +21,22 @@ CodeWindow& codeWindow()
 
 constexpr const char* kHoldsCodes = "korvaneHoldsTypedCodes";
 
+void handOverHeld(const QList<std::pair<QString, bool>>& texts)
+{
+    const CodeWindow& w = codeWindow();
+    if (w.window == nullptr || !w.take)
+        return;
+    const auto take = w.take;  // the window may change its code window while it takes them
+    for (const auto& [text, entered] : texts)
+        take(text, entered);
+}
+
 }  // namespace
 
 class HeldCodes::Filter : public QObject {
 public:
-    explicit Filter(QWidget& prompt) : prompt_(&prompt) {}
+    // Null: what is typed into any window of the program.
+    explicit Filter(QWidget* prompt) : prompt_(prompt), anyWindow_(prompt == nullptr) {}
 
     // The texts held, in order, each with whether its Enter came.
     QList<std::pair<QString, bool>> texts;
@@ -35,8 +46,9 @@ protected:
     {
         // A key from the display reaches the prompt's window first, then its control: only the
         // control's delivery counts.
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || prompt_ == nullptr ||
-            static_cast<QWidget*>(watched)->window() != prompt_)
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        if (!anyWindow_ && (prompt_ == nullptr || static_cast<QWidget*>(watched)->window() != prompt_))
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
@@ -76,6 +88,7 @@ public:
 
 private:
     QPointer<QWidget> prompt_;
+    bool anyWindow_ = false;
     QString held_;
 };
 
@@ -88,15 +101,48 @@ void holdCodesTypedInto(QDialog& prompt) { prompt.setProperty(kHoldsCodes, true)
 
 bool holdsTypedCodes(const QDialog& prompt) { return prompt.property(kHoldsCodes).toBool(); }
 
+namespace {
+
+// The start's hold, while it lasts.
+std::unique_ptr<QObject>& startHold()
+{
+    static std::unique_ptr<QObject> hold;
+    return hold;
+}
+
+}  // namespace
+
+void HeldCodes::holdStart()
+{
+    if (startHold() != nullptr)
+        return;
+    startHold() = std::make_unique<Filter>(nullptr);
+    qApp->installEventFilter(startHold().get());
+}
+
+void HeldCodes::endStart(bool handOver)
+{
+    if (startHold() == nullptr)
+        return;
+    const std::unique_ptr<QObject> hold = std::move(startHold());
+    qApp->removeEventFilter(hold.get());
+    auto& filter = static_cast<Filter&>(*hold);
+    filter.finish();
+    if (handOver)
+        handOverHeld(filter.texts);
+}
+
 HeldCodes::HeldCodes(QWidget& prompt, const QWidget* opener)
 {
+    if (startHold() != nullptr)
+        return;  // the start's hold takes what is typed
     const CodeWindow& w = codeWindow();
     const QWidget* target = w.window.data();
     const QWidget* over = opener != nullptr ? opener->window() : QApplication::activeWindow();
     if (target == nullptr || !w.take || over != target || !target->isVisible() ||
         QApplication::activeModalWidget() != nullptr)
         return;
-    filter_ = std::make_unique<Filter>(prompt);
+    filter_ = std::make_unique<Filter>(&prompt);
     qApp->installEventFilter(filter_.get());
 }
 
@@ -106,12 +152,7 @@ HeldCodes::~HeldCodes()
         return;
     qApp->removeEventFilter(filter_.get());
     filter_->finish();
-    const CodeWindow& w = codeWindow();
-    if (w.window == nullptr || !w.take)
-        return;
-    const auto take = w.take;  // the window may change its code window while it takes them
-    for (const auto& [text, entered] : filter_->texts)
-        take(text, entered);
+    handOverHeld(filter_->texts);
 }
 
 }  // namespace platform::ui
