@@ -25,6 +25,7 @@
 #include "sale/untKzbCard.h"
 #include "sale/untPanWrite.h"
 #include "support/EventWait.h"
+#include "support/FocusFrame.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -720,6 +721,26 @@ TEST_F(TenderDialogs, TheChequesIssueDateTellsItsFormInsteadOfCuttingIt)
     EXPECT_EQ(retyped, QStringLiteral("261215"));
     EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 발행일자는 6자리(YYMMDD)로 입력하세요 !")});
     EXPECT_EQ(van_.jobs, 0);
+}
+
+// By Tab the keys reach only controls that show the focus: the entry field in its focus colour, each
+// button inside the focus frame (read back from the window's pixels), which it loses with the
+// focus; never the 1-pixel sink the window parks the focus on while it works.
+TEST_F(TenderDialogs, TheCardWindowShowsWhereTheKeysAre)
+{
+    cardSlot(12000);
+    ModalScript script;
+    testsupport::FocusWalk walk;
+    script.onNextDialog([&](QDialog&) {
+        walk = testsupport::walkFocusByTab([] { return QApplication::focusWidget(); }, [] { press(Qt::Key_Tab); });
+        press(Qt::Key_Escape);
+    });
+    CashCardExecute(0);
+    EXPECT_GE(walk.reached.size(), 3) << walk.reached.join(u' ').toStdString();
+    EXPECT_FALSE(walk.reached.contains(QStringLiteral("SetFocusBtn"))) << walk.reached.join(u' ').toStdString();
+    EXPECT_EQ(walk.unframedButtons, QStringList());
+    EXPECT_EQ(walk.framedAfterLeaving, QStringList());
+    EXPECT_EQ(walk.uncolouredFields, QStringList());
 }
 
 TEST_F(TenderDialogs, AHandEnteredCardTakesItsCompanyFromTheList)
