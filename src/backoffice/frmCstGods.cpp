@@ -140,9 +140,10 @@ TCstGodsFrm::TCstGodsFrm(QWidget* parent)
     g->SetColAlignment(15, Qt::AlignCenter);
     SetPickerSelColor(g);
     setQuery([this] { KibViewBtnClick(); });
-    // A report, not a picker: Enter, Esc or a double click on a row keeps the listed month; "종료"
-    // closes the window.
+    // A report, not a picker: Enter or a double click on a row keeps the listed month; "종료" or
+    // Esc, from any control, closes the window.
     setButtonsOnly(true);
+    setEscapeCloses(true);
 
     platform::ui::onKeyDown(KibCstNoTxt, [this](int& key, Qt::KeyboardModifiers) { cstNoKeyDown(key); });
     connect(KibViewBtn, &QPushButton::clicked, this, guard(this, &TCstGodsFrm::KibViewBtnClick));
@@ -387,6 +388,8 @@ void TCstGodsFrm::XlsBtnClick(int mode)
                                  MessageKind::Error, this);
     else if (!gsExcelUnopenedFile.isEmpty())
         platform::ui::messageBox(ExcelUnopenedText(gsExcelUnopenedFile), {}, MessageKind::Information, this);
+    // The keys on the list again, framed, whatever the notice left focused.
+    grid()->setFocus(Qt::OtherFocusReason);
 }
 
 void TCstGodsFrm::PrtBtnClick(int viewMode)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 using platform::ui::guard;
@@ -91,6 +92,7 @@ TDateReportFrm::TDateReportFrm(const QString& caption, const QStringList& header
     g->SetLock(true);
     SetPickerSelColor(g);
     setButtonsOnly(true);
+    setEscapeCloses(true);
 
     connect(KibViewBtn, &QPushButton::clicked, this, guard(this, &TDateReportFrm::KibViewBtnClick));
     connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::close);
@@ -204,7 +206,12 @@ TPanGodsFrm::TPanGodsFrm(QWidget* parent)
               QStringList{u"(현금영수)"_s, u"배달"_s, u"고객명"_s, u"거래처명"_s, u"기록일자"_s, u"기록시간"_s, u"No"_s,
                           u"사원명"_s, u"비고"_s},
           giPanGodsOpen, true, parent)
-{}
+{
+    // A goods line's barcode whole (13 digits): the grid's default width cut it after ten.
+    platform::SpreadGrid* g = grid();
+    const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 8;
+    g->SetColWidth(3, g->fontMetrics().horizontalAdvance(u"8888888888888"_s) + margin);
+}
 
 void TPanGodsFrm::view() { showReport({ReadPanGodsReport(date_), {}}); }
 

@@ -25,13 +25,12 @@ const char16_t* const Headers[SaleGridModel::ColCount] = {u"바코드", u"상품
 // The widest text each column must show whole: a 13-digit barcode, quantities to -9,999, unit
 // prices of seven digits and line amounts of eleven with their commas (a line's amount is at most
 // 9,999 pieces at 9,999,999 won; negative on a return), the discount mark and the line's marks.
-// The size (규격) shows a short text; 기타 is never written and keeps the width of its header. The
-// goods name takes what the others leave.
+// The size (규격) shows a short text (120g, 1.5L, 1000ml) whole; 기타 is never written and keeps
+// the width of its header. The goods name takes what the others leave.
 const char16_t* const WidestTexts[SaleGridModel::ColCount] = {
-    u"8888888888888", u"", u"500ml", u"-9,999", u"9,999,999", u"-99,999,999,999", u"할인", u"ZMX", u"",
+    u"8888888888888", u"", u"1000ml", u"-9,999", u"9,999,999", u"-99,999,999,999", u"할인", u"ZMX", u"",
 };
 constexpr std::size_t NameColumn = 1;
-constexpr std::size_t SpecColumn = 2;
 constexpr std::size_t OtherColumn = 8;
 
 // Sets the widths whenever the grid's cells change width.
@@ -83,13 +82,12 @@ std::array<int, SaleGridModel::ColCount> SaleGridColumnWidths(int available, con
                 others += widths[c];
         return available - others;
     };
-    // Where the name would get less than eight characters, the columns of no figure give way
-    // first: 기타, never written, down to a sliver; then 규격 down to its header.
+    // Where the name would get less than eight characters, 기타, never written, gives way down to
+    // a sliver. The size keeps its width: the name gives the rest ("1…" told 120g from 1.5L no
+    // more).
     const int nameWanted = cellWidth(u"가나다라마바사아");
     if (rest() < nameWanted)
         widths[OtherColumn] = unit;
-    if (rest() < nameWanted)
-        widths[SpecColumn] = cellWidth(Headers[SpecColumn]);
     // The name takes the rest, never less than a few characters; a grid too narrow even for that
     // scrolls sideways rather than cut an amount.
     widths[NameColumn] = std::max(rest(), 4 * unit);

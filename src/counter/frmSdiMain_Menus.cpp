@@ -270,6 +270,10 @@ void TSdiMainFrm::mnuCodeReceiveMenuItemClick()
 
 void TSdiMainFrm::mnuTerminateMenuItemClick()
 {
+    // The closing ends the day's sales so far: the last sale's total, received money and change
+    // leave the panel.
+    if (CountSaleLines() == 0 && giTerminateOpen == 0)
+        ShowSaleTotalsLabels();
     runReport(giTerminateOpen, gSdiLaunchers.showTerminate, TerminateRefusedText);
 }
 

@@ -314,12 +314,14 @@ EntryAction ClassifyEntry(const QString& text, const ScaleSettings& scale, bool 
 
     if (s.contains(u'+'))
         return error();
+    // A quantity is its value, leading zeros and all ("-0999" is -999, "00999" is 999): only a
+    // value beyond 999 is too large for the entry line.
     if (s.startsWith(u'-')) {
         const auto v = digitsValue(QStringView(s).mid(1));
-        if (v && (n == 5 || n == 6))
-            return action(EntryKind::QtyTooLarge);
-        if (n < 2 || n > 4 || !v || *v > 999)
+        if (n < 2 || n > 6 || !v)
             return error();
+        if (*v > EntryQtyMax)
+            return action(EntryKind::QtyTooLarge);
         return action(EntryKind::Quantity, {}, Currency::fromWhole(-*v), mode);
     }
     if (s.contains(u'-')) {
@@ -342,8 +344,12 @@ EntryAction ClassifyEntry(const QString& text, const ScaleSettings& scale, bool 
     }
     // Four digits other than a coin payout or a shortcut, or five digits, are no code: a
     // quantity too large for the entry line, told rather than only beeped.
-    if ((n == 4 || n == 5) && allDigits(s))
+    if ((n == 4 || n == 5) && allDigits(s)) {
+        const auto v = digitsValue(s);
+        if (n == 5 && v && *v <= EntryQtyMax)
+            return action(EntryKind::Quantity, {}, Currency::fromWhole(*v), mode);
         return action(EntryKind::QtyTooLarge);
+    }
     if (n == 6)
         return action(EntryKind::ShortBarcode, u'0' + s);
     if (n == 7)

@@ -5,6 +5,7 @@
 // Also the arithmetic of the quantity, unit-price and amount fields.
 
 #include "platform/Currency.h"
+#include "sale/untSaleLines.h"
 
 #include <QString>
 
@@ -44,7 +45,7 @@ enum class EntryKind {
     ScaleBarcode,     // a decoded scale barcode: key text, item price, code shown
     ScaleCheckError,  // a 13-character scale code with a wrong check digit
     ManualScale,      // "PP-code[-price]": key text, typed price (0 = the goods' own)
-    QtyTooLarge,      // 4 or 5 digits (-1000 to -99999) that are no code: a quantity beyond 999
+    QtyTooLarge,      // 4 or 5 digits (with "-": to 5) that are no code: a quantity beyond 999
 };
 
 struct EntryAction {
@@ -56,7 +57,10 @@ struct EntryAction {
     friend bool operator==(const EntryAction&, const EntryAction&) = default;
 };
 
-// What the cashier reads when a quantity typed into the entry line has more than three digits.
+// The largest quantity the entry line takes, either sign; a larger one goes into the line's
+// quantity field.
+inline constexpr qint64 EntryQtyMax = 999;
+// What the cashier reads when a quantity typed into the entry line is beyond EntryQtyMax.
 inline const QString EntryQtyTooLargeText =
     QStringLiteral("* 입력줄의 수량은 999까지입니다 : 큰 수량은 상품 줄에서 [Enter]로 수량칸에 입력하세요 !");
 
@@ -108,9 +112,8 @@ inline constexpr int QtyFieldMaxLength = 6;                 // with the sign
 inline constexpr int MoneyFieldMaxLength = 10;              // digits
 inline constexpr qint64 LineAmountMax = 999'999'999'999LL;  // won: the widest money product
 // The most a cashier types into a line: a quantity the grid's and the receipt's quantity columns
-// show whole (-9,999), a unit price or amount the grid shows whole (seven digits); a code scanned
-// into a field is never taken as a quantity or a price.
-inline constexpr qint64 LineQtyMax = 9'999;
+// show whole (LineQtyMax, -9,999), a unit price or amount the grid shows whole (seven digits); a
+// code scanned into a field is never taken as a quantity or a price.
 inline constexpr qint64 LineMoneyTypedMax = 9'999'999;
 
 // The value of a field's text: field 2 quantity (digits with an optional leading "-"), 3 unit

@@ -265,15 +265,16 @@ bool settleParked(int no, const std::function<void(const SettledSale&)>& written
 }
 
 // The sale on the screen without touching its earlier attempt: marker, totals, parties, lines.
+// The emptied lines show their totals ("0"), the received money and change none.
 void clearScreenSale()
 {
     ClearRestoredHeld();
+    callHook(gSdiScreenHooks.showTotals, QString(), QString(), QString(), QString());
     ClearCstCode();
     ClearTrsCode();
     GdsLineClear(0);
     ShowSaleParties();
     ShowAllSaleLines();
-    callHook(gSdiScreenHooks.showTotals, QString(), QString(), QString(), QString());
     giCurLine = 1;
 }
 
@@ -350,6 +351,46 @@ void showSaleOnScreen()
     ShowRestoredHeld();
     giCurLine = NextFreeLine();
 }
+
+// The goods of a return on the emptied grid while its payment window is open, the return's
+// totals beside them; once the window has closed, however it closed, the grid is empty again and
+// the totals show "0" (the returned sale's figures never stay beside the next sale). A screen
+// holding its own sale keeps it as it is.
+class ReturnOnScreen {
+public:
+    ReturnOnScreen() : shown_(CountSaleLines() == 0)
+    {
+        if (!shown_)
+            return;
+        int n = 0;
+        for (const TPanGodsCs& g : PanGodsCsBuf)
+            if (!g.GcPcgGdsKey.isZero() && n < SaleLineMax)
+                gSaleLines[++n] = SlipLineToScreen(g);
+        ShowAllSaleLines();
+        giCurLine = 1;
+    }
+    ReturnOnScreen(const ReturnOnScreen&) = delete;
+    ReturnOnScreen& operator=(const ReturnOnScreen&) = delete;
+    ~ReturnOnScreen()
+    {
+        if (!shown_)
+            return;
+        try {
+            GdsLineClear(0);
+            gsSaleWrtDate = wrtDate_;
+            gsSaleWrtTime = wrtTime_;
+            ShowAllSaleLines();
+            giCurLine = 1;
+        } catch (...) {
+            platform::logCaughtError("taking the return's goods off the screen");
+        }
+    }
+
+private:
+    const bool shown_;
+    // The screen's sale identity, which clearing the lines empties.
+    const QString wrtDate_ = gsSaleWrtDate, wrtTime_ = gsSaleWrtTime;
+};
 
 // A credit sale left unfinished, resumed: written from its record as Ins writes it (no payment
 // window: no money moves) and finished as a credit sale (told once, by the finish). Not written:
@@ -449,7 +490,8 @@ QString FinishedSaleText(WrittenKind kind, FinishRoute route)
     const int k = static_cast<int>(kind);
     switch (route) {
     case FinishRoute::LeftPayment:
-        return QStringLiteral("* 마무리되지 않았던 %1 메인DB에 기록된 대로 마쳤습니다 !").arg(QString::fromUtf16(objects[k]));
+        return QStringLiteral("* 마무리되지 않았던 %1 메인DB에 기록된 대로 마쳤습니다 !")
+            .arg(QString::fromUtf16(objects[k]));
     case FinishRoute::Resumed:
         return QStringLiteral("* 마무리되지 않았던 %1 마쳤습니다 !").arg(QString::fromUtf16(objects[k]));
     case FinishRoute::ScreenAttempt:
@@ -644,7 +686,10 @@ void PayReturnSlip()
     giCashCard2Done = 0;
     giCashWriteBegun = 0;
     logStart(QStringLiteral("반품"));
-    showCash();
+    {
+        const ReturnOnScreen shown;
+        showCash();
+    }
     logSlipOutcome();
     FocusSaleGrid();
 }

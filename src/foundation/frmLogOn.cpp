@@ -71,6 +71,7 @@ TLogOnFrm::TLogOnFrm(QWidget* parent)
 {
     setObjectName(QStringLiteral("LogOnFrm"));
     setWindowTitle(QStringLiteral("로그온"));
+    platform::ui::frameFocusedButtons(this);
 
     KibIDEdt->setObjectName(QStringLiteral("KibIDEdt"));
     KibPassEdt->setObjectName(QStringLiteral("KibPassEdt"));

@@ -4,6 +4,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untSetupTools.h"
 #include "foundation/untStrings.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
@@ -237,6 +238,7 @@ TSetupFrm::TSetupFrm(QWidget* parent) : QDialog(parent), SetFocusBtn(new platfor
 {
     setObjectName(QStringLiteral("SetupFrm"));
     setWindowTitle(QStringLiteral("포스 설정 작업"));
+    platform::ui::frameFocusedButtons(this);
     setModal(true);
     resize(784, 561);
     fields_.reserve(18);

@@ -4,6 +4,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/KeyHandlers.h"
@@ -66,6 +67,7 @@ TSetup2Frm::TSetup2Frm(QWidget* parent)
     , SetFocusBtn(new platform::ui::FocusSink(this))
 {
     setObjectName(QStringLiteral("Setup2Frm"));
+    platform::ui::frameFocusedButtons(this);
     setWindowTitle(QStringLiteral("환경 설정 작업"));
     setModal(true);
     resize(420, 300);

@@ -36,7 +36,9 @@ using platform::ui::ReentryGuard;
 namespace {
 
 // The issue date is taken as the cheque shows it, six digits YYMMDD: a seventh digit (a date typed
-// with its century) is refused with this, instead of being cut off unseen when the field is left.
+// with its century) is refused with this, instead of being cut off unseen when the field is left,
+// and the field is emptied: the six digits typed so far ("202612" of 20261215) are no date of that
+// form, and the cashier types it again from its start.
 const QString SupyoDateFormText = QStringLiteral("* 발행일자는 6자리(YYMMDD)로 입력하세요 !");
 constexpr int SupyoDateLength = 6;
 
@@ -181,6 +183,8 @@ bool TSupyoFrm::eventFilter(QObject* watched, QEvent* event)
             const QString text = static_cast<QKeyEvent*>(event)->text();
             if (f == SuDateTxt && text.size() == 1 && text.at(0).isDigit() &&
                 f->text().size() - f->selectedText().size() >= SupyoDateLength) {
+                f->clear();
+                SetTextColor(f, nullptr);
                 guarded(this, [this] {
                     platform::ui::messageBox(SupyoDateFormText, windowTitle(), platform::ui::MessageKind::Error, this);
                 });

@@ -5,6 +5,7 @@
 #include "payment/untVanDispatch.h"
 #include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Guards.h"
@@ -58,6 +59,7 @@ TenderDialog::TenderDialog(VanJob job, QWidget* parent)
     , job_(job)
 {
     setModal(true);
+    platform::ui::frameFocusedButtons(this);
     VanWaitPnl->setObjectName(QStringLiteral("VanWaitPnl"));
     VanWaitPnl->setAlignment(Qt::AlignCenter);
     VanWaitPnl->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid black; padding: 12px;"));

@@ -11,6 +11,9 @@
 #include <stdexcept>
 
 inline constexpr int SaleLineMax = 210;
+// The largest quantity of a line, either sign: the most the grid's and the receipt's quantity
+// columns show whole (-9,999). Neither a typed quantity nor a merge of two lines goes beyond it.
+inline constexpr qint64 LineQtyMax = 9'999;
 
 // One sale line; the fields keep the names of the counter's line attributes.
 struct TSaleLine {

@@ -176,6 +176,12 @@ int MergeRepeatedGoods(int line)
     }
     if (other == 0)
         return 0;
+    // Two lines whose quantity together is beyond a line's are never offered as one: the grid and
+    // the receipt would cut it ("10,0…"). They stay two lines.
+    if (CurAbs(l.gcLineSu + gSaleLines[other].gcLineSu) > Currency::fromWhole(LineQtyMax)) {
+        GoToFreeLine();
+        return 0;
+    }
     int merged = 0;
     if (giGdsRepeatOpen == 0) {
         int answer = 0;

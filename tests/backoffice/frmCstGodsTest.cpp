@@ -249,7 +249,7 @@ TEST_F(CstGodsWindow, QueryOfTheSalesCustomerAndReissueFromAGoodsRow)
     EXPECT_EQ(CstCodeBuf.GcCcdKey, kCustomer);
 }
 
-TEST_F(CstGodsWindow, EnterEscOrADoubleClickOnARowKeepsTheListedMonth)
+TEST_F(CstGodsWindow, EnterOrADoubleClickOnARowKeepsTheListedMonthAndEscLeaves)
 {
     seedMain(*dbs_);
     addTwoSlips();
@@ -269,18 +269,17 @@ TEST_F(CstGodsWindow, EnterEscOrADoubleClickOnARowKeepsTheListedMonth)
         g.setFocus();
         QTest::keyClick(&g, Qt::Key_Return);
         look();
-        QTest::keyClick(&g, Qt::Key_Escape);
-        look();
         const QRect cell = g.visualRect(g.model()->index(1, 0));
         QTest::mousePress(g.viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, cell.center());
         look();
-        form.KibExitBtn->click();
+        QTest::keyClick(&g, Qt::Key_Escape);  // leaves the window by one key
+        look();
     });
     showModal(form);
-    EXPECT_EQ(seen, texts({"shown", "6", "100", "shown", "6", "100", "shown", "6", "100"}));
+    EXPECT_EQ(seen, texts({"shown", "6", "100", "shown", "6", "100", "closed", "6", "100"}));
     EXPECT_EQ(form.chosenRow(), 0);
     EXPECT_EQ(script.dialogsClosedByScript(), 0);
 }

@@ -21,11 +21,14 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -285,6 +288,43 @@ TEST_F(SlipReport, ReceiptOfTheListedDayAndNotOfTheTotalsRow)
     EXPECT_EQ(seen, (QStringList{u"50"_s, u"1"_s, u"3"_s, u"[ 합계 금액 ]"_s, u"yellow"_s}));
     EXPECT_EQ(giPanChitOpen, 0);
     EXPECT_EQ(reprints(), QStringList{u"전표번호:20260105-2"_s});
+}
+
+// At 1024x768 "판매 상세 조회" shows a goods line's 13-digit barcode whole: the text measured in the
+// grid's font fits the cell's text room as the style lays it out.
+TEST_F(SlipReport, TheGoodsReportShowsWholeBarcodesAt1024x768)
+{
+    pickertest::addLine(goPosConn, u"PanGodsCs"_s, u"Pcg"_s, kDay, 1, 1, 7, u"8809512001077"_s,
+                        {{u"PcgSu"_s, 1}, {u"PcgDanga"_s, 1000}, {u"PcgHab"_s, 1000}});
+    TPanGodsFrm form;
+    form.resize(1024, 768);
+    ModalScript script;
+    QString shown;
+    int textWidth = 0, room = 0;
+    script.onNextDialog([&](QDialog&) {
+        form.DateTimePicker1->setDate(QDate(2026, 1, 5));
+        form.KibViewBtn->click();
+        QApplication::processEvents();
+        platform::SpreadGrid& g = *form.grid();
+        for (int row = 1; row <= g.MaxRows() && shown.isEmpty(); ++row) {
+            if (g.GetText(3, row) != u"8809512001077"_s)
+                continue;
+            shown = g.GetText(3, row);
+            QStyleOptionViewItem option;
+            option.initFrom(g.viewport());
+            option.font = g.font();
+            option.rect = g.visualRect(g.model()->index(row - 1, 2));
+            option.text = shown;
+            option.features |= QStyleOptionViewItem::HasDisplay;
+            const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+            room = g.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &g).width() - 2 * margin;
+            textWidth = QFontMetrics(option.font).horizontalAdvance(shown);
+        }
+        form.KibExitBtn->click();
+    });
+    platform::ui::showModal(form);
+    ASSERT_EQ(shown, u"8809512001077"_s);
+    EXPECT_LE(textWidth, room);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // What every list window shares: the shop's selection colour on its grid, and the date reports
 // and the closing-wait list leaving the grid without keys of their own (the buttons do
-// everything, "종료" closes).
+// everything, "종료" closes; Esc closes the date reports as every other list window).
 
 #include "backoffice/frmBdlHelp.h"
 #include "backoffice/frmCstHelp.h"
@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 using platform::LookupDialog;
 
@@ -88,8 +89,9 @@ TEST(ListWindows, ReportGridsHaveNoKeysOfTheirOwn)
             if (g->MaxRows() == 0)
                 g->SetMaxRows(3);
             g->SetActiveRow(1);
-            for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return})
-                QTest::keyClick(g, k);
+            QTest::keyClick(g, Qt::Key_Return);
+            if (r.openFlag == &giTemWaitOpen)
+                QTest::keyClick(g, Qt::Key_Escape);  // the closing-wait list is left by "종료" only
             const QRect cell = g->visualRect(g->model()->index(0, 0));
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
             openAfterKeys = d.isVisible();
@@ -104,6 +106,41 @@ TEST(ListWindows, ReportGridsHaveNoKeysOfTheirOwn)
         EXPECT_EQ(form->chosenRow(), 0) << r.window.name;
         EXPECT_EQ(script.dialogsClosedByScript(), 0) << r.window.name;
         EXPECT_EQ(*r.openFlag, 0) << r.window.name;
+    }
+}
+
+// The day's reports are left by Esc, wherever the keys are: the grid, the date, a button.
+TEST(ListWindows, TheDayReportsCloseByEsc)
+{
+    struct Report {
+        ListWindow window;
+        int* openFlag;
+    };
+    const Report reports[] = {
+        {window<TPanChitFrm>("sales by slip"), &giPanChitOpen},
+        {window<TPanGodsFrm>("sales by goods"), &giPanGodsOpen},
+        {window<TPanListFrm>("sales by cashier"), &giPanListOpen},
+        {window<TPanTimeFrm>("sales by hour"), &giPanTimeOpen},
+    };
+    for (const Report& r : reports) {
+        for (const char* where : {"vaSpread1", "DateTimePicker1", "KibViewBtn", "KibPgDnBtn"}) {
+            SCOPED_TRACE(std::string(r.window.name) + " from " + where);
+            const std::unique_ptr<LookupDialog> form = r.window.make();
+            platform::ui::ModalScript script;
+            bool openBeforeEsc = false;
+            script.onNextDialog([&](QDialog& d) {
+                auto* target = d.findChild<QWidget*>(QString::fromLatin1(where));
+                ASSERT_NE(target, nullptr);
+                target->setFocus(Qt::TabFocusReason);
+                openBeforeEsc = d.isVisible() && *r.openFlag == 1;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            platform::ui::showModal(*form);
+            EXPECT_TRUE(openBeforeEsc);
+            EXPECT_EQ(script.dialogsClosedByScript(), 0);
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(*r.openFlag, 0);
+        }
     }
 }
 

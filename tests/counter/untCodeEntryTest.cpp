@@ -116,6 +116,36 @@ TEST(CodeEntry, DispatchTable)
     }
 }
 
+// A quantity typed with leading zeros is its value: within 999 either way it is applied, beyond
+// it the cashier is told where a large quantity goes; a text that is no number stays an error.
+TEST(CodeEntry, AQuantityIsItsValueWhateverItsLeadingZeros)
+{
+    using K = EntryKind;
+    const struct {
+        QString text;
+        EntryAction expected;
+    } cases[] = {
+        {u"-0999"_s, act(K::Quantity, {}, -999)},
+        {u"-00999"_s, act(K::Quantity, {}, -999)},
+        {u"-00005"_s, act(K::Quantity, {}, -5)},
+        {u"-0005"_s, act(K::Quantity, {}, -5)},
+        {u"00999"_s, act(K::Quantity, {}, 999)},
+        {u"00005"_s, act(K::Quantity, {}, 5)},
+        {u"-01000"_s, act(K::QtyTooLarge)},
+        {u"01000"_s, act(K::QtyTooLarge)},
+        {u"-9999"_s, act(K::QtyTooLarge)},
+        {u"-000000"_s, act(K::Error)},
+        {u"1-2"_s, act(K::Error)},
+        {u"-0-5"_s, act(K::Error)},
+        {u"0-999"_s, act(K::Error)},
+    };
+    for (const auto& c : cases) {
+        const EntryAction a = ClassifyEntry(c.text, scale28(), false);
+        EXPECT_EQ(a, c.expected) << "'" << c.text.toStdString() << "' gives " << kindName(a.kind) << " "
+                                 << a.value.toString().toStdString();
+    }
+}
+
 TEST(CodeEntry, TheLastMatchingScalePrefixDecidesTheSize)
 {
     ScaleSettings s = scale28(0);

@@ -416,6 +416,109 @@ TEST_P(PayingScreen, PgDnHoldsTheSaleAndRecallsItWithItsMarker)
     EXPECT_EQ(focused(), screen->KibBarcodeTxt);
 }
 
+// A sale that leaves the screen by PgDn (held), F4 (a delivery slip) or Ins (on credit) leaves
+// its totals at "0", the received money and the change empty, as the screen shows an empty sale.
+TEST_P(PayingScreen, ASaleClearedByAKeyLeavesItsTotalsAtZero)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    gSdiLaunchers.askYesNo = [](const QString&) { return 1; };
+    gSdiPrints.receipt = [](const QString&, int, int) {};
+    gSdiPrints.dlvSlip = [](const QString&, int, int) {};
+    const struct {
+        const char* what;
+        Qt::Key key;
+    } keys[] = {{"PgDn", Qt::Key_PageDown}, {"F4", Qt::Key_F4}, {"Ins", Qt::Key_Insert}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        TrsCodeBuf.GcTcdKey = Currency(41);  // a partner: the sale may go on credit
+        TrsCodeBuf.GoTcdNo = 41;
+        scan(u"8801234567893"_s);
+        ASSERT_EQ(screen->KibTotHabLbl->text(), u"1,500"_s);
+        screen->KibRecvLbl->setText(u"5,000"_s);  // left from a sale before
+        screen->KibSendLbl->setText(u"3,500"_s);
+        key(k.key);
+        ASSERT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(screen->KibTotHabLbl->text(), u"0"_s);
+        EXPECT_EQ(screen->KibTotSuLbl->text(), u"0"_s);
+        EXPECT_EQ(screen->KibRecvLbl->text(), QString());
+        EXPECT_EQ(screen->KibSendLbl->text(), QString());
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    }
+    EXPECT_EQ(script->messageTexts(), QStringList());
+    gSdiPrints = SdiPrintHooks{};
+}
+
+// A return shows the goods it refunds on the grid, with its totals, while its payment window is
+// open; once the window has closed, paid or left by Esc, the grid is empty and the panel shows
+// "0", none of the returned sale's or the sale before's figures. The closing takes a finished
+// sale's figures off the panel too.
+TEST_P(PayingScreen, AReturnShowsItsGoodsWhileItIsPaidAndLeavesTheScreenEmpty)
+{
+    insertGoods(11, u"8801234567893"_s, 1500);
+    insertGoods(12, u"8801234567894"_s, 2500);
+    gSdiLaunchers.openSeekPanel = [this](int mode) { screen->SeekPanel->OpenSeekPanel(mode); };
+    gSdiPrints.receipt = [](const QString&, int, int) {};
+    ModalScript& modal = *script;
+    const auto payExactCash = [](QDialog&) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // exact cash
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
+    };
+    const auto cell = [this](int line, int col) { return screen->gridModel()->cellText(line, col); };
+    const auto panel = [this] {
+        return QStringList{screen->KibTotHabLbl->text(), screen->KibTotSuLbl->text(), screen->KibRecvLbl->text(),
+                           screen->KibSendLbl->text()};
+    };
+    const QStringList emptySale{u"0"_s, u"0"_s, QString(), QString()};
+    for (const bool paid : {false, true}) {
+        SCOPED_TRACE(paid ? "paid" : "left by Esc");
+        modal.onNextDialog(payExactCash);
+        scan(u"8801234567893"_s);
+        scan(u"8801234567894"_s);
+        scan(u"2"_s);
+        type(u" "_s);
+        ASSERT_EQ(panel(), (QStringList{u"6,500"_s, QString(), u"6,500"_s, u"0"_s}));
+        const int stored = giLastChtNo;
+
+        QStringList shownWhilePaid;
+        modal.onNextDialog([&](QDialog& d) {
+            for (int line = 1; line <= 3; ++line)
+                shownWhilePaid << cell(line, 1) + u' ' + cell(line, 4) + u' ' + cell(line, 6);
+            shownWhilePaid << panel().join(u'|');
+            if (paid)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "기록"
+            else
+                d.reject();
+        });
+        key(Qt::Key_F12);
+        type(QString::number(stored));
+        key(Qt::Key_Return);
+        EXPECT_EQ(shownWhilePaid,
+                  (QStringList{u"8801234567893 -1 -1,500"_s, u"8801234567894 -2 -5,000"_s, u"  "_s, u"-6,500|-3||"_s}))
+            << shownWhilePaid.join(u'/').toStdString();
+        EXPECT_EQ(cell(1, 1), QString());
+        EXPECT_EQ(cell(2, 1), QString());
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(panel(), emptySale);
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    }
+    // Two sales and two returns started; the sales and one return paid, the other left.
+    EXPECT_EQ(log9().count(u"계산시작"_s), 4);
+    EXPECT_EQ(log9().count(u"계산완결"_s), 3);
+    EXPECT_EQ(log9().count(u"계산취소"_s), 1);
+
+    // A sale paid, then the closing: its figures leave the panel.
+    modal.onNextDialog(payExactCash);
+    scan(u"8801234567893"_s);
+    type(u" "_s);
+    ASSERT_EQ(panel(), (QStringList{u"1,500"_s, QString(), u"1,500"_s, u"0"_s}));
+    int closings = 0;
+    gSdiLaunchers.showTerminate = [&closings] { ++closings; };
+    screen->mnuTerminateMenuItem->trigger();
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(panel(), emptySale);
+    gSdiPrints = SdiPrintHooks{};
+}
+
 // Columns 2 and 3 of a line turn red when it repeats the goods of the line above, and every show
 // of a line starts it black again: a line whose twin was deleted, lines moved up under a mark, a
 // cleared screen and a restored slip keep no red of an earlier show.

@@ -330,6 +330,34 @@ TEST_P(SalesScreen, AQuantityTooLargeForTheEntryLineIsTold)
     }
 }
 
+// A quantity typed with leading zeros is applied by its value, with no message; a text that is no
+// quantity gets the error sound only.
+TEST_P(SalesScreen, AQuantityWithLeadingZerosIsAppliedByItsValue)
+{
+    insertGoods(11, u"8801234567893"_s, 1500, u"우유"_s);
+    scan(u"8801234567893"_s);
+    const struct {
+        QString text, qty, total;
+        std::vector<int> sounds;
+    } cases[] = {
+        {u"-0999"_s, u"-999"_s, u"-1,498,500"_s, {}},
+        {u"00999"_s, u"999"_s, u"1,498,500"_s, {}},
+        {u"-00005"_s, u"-5"_s, u"-7,500"_s, {}},
+        {u"1-2"_s, u"-5"_s, u"-7,500"_s, {12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        sounds.clear();
+        ModalScript script;
+        scan(c.text);
+        EXPECT_EQ(script.messageTexts(), QStringList());
+        EXPECT_EQ(sounds, c.sounds);
+        EXPECT_EQ(cell(1, 4), c.qty);
+        EXPECT_EQ(screen->KibTotHabLbl->text(), c.total);
+        EXPECT_EQ(focused(), screen->KibBarcodeTxt);
+    }
+}
+
 TEST_P(SalesScreen, TypedBarcodeBecomesAGridLineWithNewTotals)
 {
     insertGoods(11, u"8801234567893"_s, 1500, u"우유"_s);
@@ -987,6 +1015,67 @@ TEST_P(SalesScreen, TheAmountOfALineOfTheMostPiecesShowsWholeAt1024x768)
         ASSERT_EQ(cell(line, 6), c.amount);
         EXPECT_EQ(cutCells(*screen->vaSpread1, line), QStringList());
     }
+}
+
+// At 1024x768 a goods size shows whole beside a long name: the name gives the room.
+TEST_P(SalesScreen, EverySizeShowsWholeAt1024x768)
+{
+    screen->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }, testsupport::kEventWaitMs));
+    const QString sizes[] = {u"120g"_s, u"500ml"_s, u"1.5L"_s, u"1000ml"_s, u"2kg"_s};
+    int line = 0;
+    for (const QString& size : sizes) {
+        ++line;
+        TGdsCode g;
+        g.GcGcdKey = g.GcGcdNo = Currency::fromWhole(300 + line);
+        g.GsGcdBarcode = u"88012345%1"_s.arg(line, 5, 10, QChar(u'0'));
+        g.GsGcdName = u"유기농 저지방 우유 기획 세트"_s;
+        g.GsGcdKyg = size;
+        g.GcGcdMech = Currency::fromWhole(1500);
+        db::insertRecord(goMainConn, u"GdsCode"_s, g);
+        scan(g.GsGcdBarcode);
+    }
+    QApplication::processEvents();
+    for (line = 1; line <= 5; ++line) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(cell(line, 3), sizes[line - 1]);
+        EXPECT_EQ(cutCells(*screen->vaSpread1, line).filter(QRegularExpression(u"^[^2]:"_s)), QStringList());
+    }
+    QTableView* grid = screen->vaSpread1;
+    int sum = 0;
+    for (int col = 0; col < SaleGridModel::ColCount; ++col)
+        sum += grid->columnWidth(col);
+    EXPECT_LE(sum, grid->viewport()->width());
+}
+
+// Two lines of the same goods whose quantities together are beyond a line's (9,999) are not merged:
+// the scan stays a line of its own, and every quantity shows whole.
+TEST_P(SalesScreen, AMergeBeyondTheLinesQuantityIsNotOffered)
+{
+    screen->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }, testsupport::kEventWaitMs));
+    insertGoods(11, u"8801234567893"_s, 1500, u"우유"_s);
+    gEntryKeyActions.MoveLineUp = [] {
+        giCurLine = std::max(1, giCurLine - 1);
+        callHook(gSaleHooks.focus, SaleFocus::Grid);
+    };
+    scan(u"8801234567893"_s);
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);  // the line's quantity field
+    ASSERT_EQ(focused(), screen->KibSuTxt);
+    scan(u"9999"_s);
+    ASSERT_EQ(cell(1, 4), u"9,999"_s);
+    ModalScript script;
+    scan(u"8801234567893"_s);
+    QApplication::processEvents();
+    EXPECT_EQ(script.dialogs(), QStringList());
+    EXPECT_EQ(CountSaleLines(), 2);
+    EXPECT_EQ(cell(1, 4), u"9,999"_s);
+    EXPECT_EQ(cell(2, 4), u"1"_s);
+    EXPECT_EQ(screen->KibTotSuLbl->text(), u"10,000"_s);
+    for (int line = 1; line <= 2; ++line)
+        EXPECT_EQ(cutCells(*screen->vaSpread1, line), QStringList()) << "line " << line;
+    EXPECT_EQ(focused(), screen->KibBarcodeTxt);
 }
 
 // At 1024x768 the figures of a large sale show whole and take no width from the grid: an

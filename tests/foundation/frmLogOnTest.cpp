@@ -20,6 +20,7 @@
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Modal.h"
 #include "support/EventWait.h"
+#include "support/FocusFrame.h"
 #include "support/TestSupport.h"
 #include "untClockSyncStub.h"
 
@@ -344,6 +345,21 @@ TEST_F(frmLogOn, CreationSetsTheClockLoadsTheSettingsAndPrefills)
     EXPECT_EQ(w.KibOnLbl->text(), QStringLiteral("온라인(F1)"));
     EXPECT_EQ(w.KibOffLbl->text(), QStringLiteral("오프라인(F2)"));
     EXPECT_FALSE(gbAppEndRequested);
+}
+
+// By Tab the keys reach only controls that show the focus: the entry fields in their focus colour,
+// each button inside the focus frame (read back from the window's pixels), which it loses with the
+// focus; never the 1-pixel sink the window parks the focus on while it works.
+TEST_F(frmLogOn, EveryControlTheKeysReachShowsTheFocus)
+{
+    TLogOnFrm& w = open();
+    ASSERT_EQ(focus()->window(), &w);
+    const testsupport::FocusWalk walk = testsupport::walkFocusByTab(&focus, [] { press(Qt::Key_Tab); });
+    EXPECT_TRUE(walk.reached.contains(QStringLiteral("KibEnterBtn"))) << walk.reached.join(u' ').toStdString();
+    EXPECT_FALSE(walk.reached.contains(QStringLiteral("SetFocusBtn"))) << walk.reached.join(u' ').toStdString();
+    EXPECT_EQ(walk.unframedButtons, QStringList());
+    EXPECT_EQ(walk.framedAfterLeaving, QStringList());
+    EXPECT_EQ(walk.uncolouredFields, QStringList());
 }
 
 TEST_F(frmLogOn, APasswordWithoutAnIdIsNotPrefilled)

@@ -25,6 +25,7 @@
 #include "sale/untKzbCard.h"
 #include "sale/untPanWrite.h"
 #include "support/EventWait.h"
+#include "support/FocusFrame.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -718,26 +719,50 @@ TEST_F(TenderDialogs, TheChequeInquiryChecksItsFieldsAndShowsTheVerdict)
 }
 
 // The issue date is six digits YYMMDD: a date typed with its century is refused at its seventh
-// digit with the form to use, and the six digits typed stay as they are.
+// digit with the form to use, and the field is emptied ("202612" is no date of that form); the date
+// typed again in its form is taken.
 TEST_F(TenderDialogs, TheChequesIssueDateTellsItsFormInsteadOfCuttingIt)
 {
     ModalScript script;
-    QString date, focusAfter;
+    QString refused, focusAfter, retyped;
     script.onNextDialog([&](QDialog& d) {
         auto& f = static_cast<TSupyoFrm&>(d);
         type(QStringLiteral("12345678901234"));
         press(Qt::Key_Return);
-        type(QStringLiteral("20261201"));
-        date = f.SuDateTxt->text();
+        type(QStringLiteral("2026121"));
+        refused = f.SuDateTxt->text();
         focusAfter = focused();
+        type(QStringLiteral("261215"));
+        press(Qt::Key_Return);  // on to "확인": the date is taken as it stands
+        retyped = f.SuDateTxt->text();
         press(Qt::Key_Escape);
     });
     ShowSupyoFrm(nullptr);
-    EXPECT_EQ(date, QStringLiteral("202612"));
+    EXPECT_EQ(refused, QString());
     EXPECT_EQ(focusAfter, QStringLiteral("SuDateTxt"));
-    EXPECT_EQ(script.messageTexts(), (QStringList{QStringLiteral("* 발행일자는 6자리(YYMMDD)로 입력하세요 !"),
-                                                  QStringLiteral("* 발행일자는 6자리(YYMMDD)로 입력하세요 !")}));
+    EXPECT_EQ(retyped, QStringLiteral("261215"));
+    EXPECT_EQ(script.messageTexts(), QStringList{QStringLiteral("* 발행일자는 6자리(YYMMDD)로 입력하세요 !")});
     EXPECT_EQ(van_.jobs, 0);
+}
+
+// By Tab the keys reach only controls that show the focus: the entry field in its focus colour, each
+// button inside the focus frame (read back from the window's pixels), which it loses with the
+// focus; never the 1-pixel sink the window parks the focus on while it works.
+TEST_F(TenderDialogs, TheCardWindowShowsWhereTheKeysAre)
+{
+    cardSlot(12000);
+    ModalScript script;
+    testsupport::FocusWalk walk;
+    script.onNextDialog([&](QDialog&) {
+        walk = testsupport::walkFocusByTab([] { return QApplication::focusWidget(); }, [] { press(Qt::Key_Tab); });
+        press(Qt::Key_Escape);
+    });
+    CashCardExecute(0);
+    EXPECT_GE(walk.reached.size(), 3) << walk.reached.join(u' ').toStdString();
+    EXPECT_FALSE(walk.reached.contains(QStringLiteral("SetFocusBtn"))) << walk.reached.join(u' ').toStdString();
+    EXPECT_EQ(walk.unframedButtons, QStringList());
+    EXPECT_EQ(walk.framedAfterLeaving, QStringList());
+    EXPECT_EQ(walk.uncolouredFields, QStringList());
 }
 
 TEST_F(TenderDialogs, AHandEnteredCardTakesItsCompanyFromTheList)

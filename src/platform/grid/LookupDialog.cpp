@@ -111,8 +111,13 @@ void LookupDialog::gridKeyDown(int& key, Qt::KeyboardModifiers shift)
         key = 0;
         return;
     }
-    if (buttonsOnly_)
+    if (buttonsOnly_) {
+        if (escapeCloses_ && key == ui::vk::Escape) {
+            key = 0;
+            reject();
+        }
         return;
+    }
     if (extraKeys_) {
         extraKeys_(key, shift);
         if (key == 0)
@@ -304,7 +309,7 @@ void LookupDialog::changeEvent(QEvent* event)
 
 void LookupDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (isLoading() || (buttonsOnly_ && event->key() == Qt::Key_Escape)) {
+    if (isLoading() || (buttonsOnly_ && !escapeCloses_ && event->key() == Qt::Key_Escape)) {
         event->accept();
         return;
     }

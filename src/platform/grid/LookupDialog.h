@@ -88,6 +88,9 @@ public:
     // own cursor and page keys stay), a double click chooses nothing and Esc does not close the
     // window.
     void setButtonsOnly(bool on) { buttonsOnly_ = on; }
+    // Esc closes the window all the same, from the grid as from any button (the day's reports,
+    // left by one key as every other list window).
+    void setEscapeCloses(bool on) { escapeCloses_ = on; }
 
     // ---- The query ----
     // The routine that fills the grid (it runs behind the loading panel and busy cursor).
@@ -187,6 +190,7 @@ private:
     bool queryOnActivate_ = false;
     bool lastRowAfterQuery_ = false;
     bool buttonsOnly_ = false;
+    bool escapeCloses_ = false;
 };
 
 }  // namespace platform

@@ -42,12 +42,26 @@ void setTextColor(QWidget* widget, const QColor& color)
 
 QColor textColor(const QWidget* widget) { return widget->palette().color(widget->foregroundRole()); }
 
+namespace {
+
+QString focusBorder()
+{
+    return QStringLiteral("border: %1px solid #%2;")
+        .arg(kFocusFrameWidth)
+        .arg(kFocusFrameRgb & 0xFFFFFF, 6, 16, QChar(u'0'));
+}
+
+void addStyleRule(QWidget* window, const QString& rule)
+{
+    if (!window->styleSheet().contains(rule))
+        window->setStyleSheet(window->styleSheet() + rule);
+}
+
+}  // namespace
+
 void frameFocusedButtons(QWidget* window)
 {
-    static const QString kFrame =
-        QStringLiteral("QPushButton:focus { border: 3px solid #0000C0; background-color: #FFFFC0; }");
-    if (!window->styleSheet().contains(kFrame))
-        window->setStyleSheet(window->styleSheet() + kFrame);
+    addStyleRule(window, QStringLiteral("QPushButton:focus { %1 background-color: #FFFFC0; }").arg(focusBorder()));
 }
 
 }  // namespace platform::ui

@@ -1,5 +1,6 @@
 #include "platform/ui/Modal.h"
 
+#include "platform/ui/Colors.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/HeldCodes.h"
 
@@ -112,6 +113,7 @@ Answer realMessageBox(const QString& text, const QString& caption, MessageKind k
     }
     QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::applicationName() : caption, text, buttons,
                     parent ? parent : QApplication::activeWindow());
+    frameFocusedButtons(&box);
     const HeldCodes held(box, parent);
     switch (box.exec()) {
     case QMessageBox::Yes:
