@@ -26,9 +26,12 @@
 #include "journal/untDataRecSend.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "payment/untCardTender.h"
 #include "payment/untCash.h"
 #include "payment/untVanCommons.h"
+#include "payment/untVanDispatch.h"
 #include "payment/untVanJobRecord.h"
+#include "platform/SystemTestSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
@@ -40,8 +43,12 @@
 #include "sale/untReturnLink.h"
 #include "sale/untSaleTotals.h"
 #include "support/ColumnOracle.h"
+#include "support/EventWait.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +57,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -188,6 +197,11 @@ enum class Fault {
     KillAfterMainCommit,  // ... right after the main commit
     KillJournalCommit,    // ... before the journal's commit
     EveryStep,            // every statement fails, every commit is lost either way (one case each)
+    // The second card goes to the IC program (tests/peers/ic_program), the first being approved
+    // and kept with the sale; the counter ends while the program works, and the program answers
+    // while the counter is down:
+    IcApprovedWhileDown,  // ... with an approval (the customer is charged)
+    IcRefusedWhileDown,   // ... with a refusal (nothing is charged)
 };
 
 enum class Next {
@@ -231,12 +245,20 @@ const char* nameOf(Path p)
 }
 const char* nameOf(Fault f)
 {
-    static const char* const names[] = {"fail-first",          "fail-main",
-                                        "fail-main-commit",    "landed-main-commit",
-                                        "lost-main-commit",    "fail-journal",
-                                        "fail-journal-commit", "landed-journal-commit",
-                                        "kill-main-commit",    "kill-after-main-commit",
-                                        "kill-journal-commit", "every-step"};
+    static const char* const names[] = {"fail-first",
+                                        "fail-main",
+                                        "fail-main-commit",
+                                        "landed-main-commit",
+                                        "lost-main-commit",
+                                        "fail-journal",
+                                        "fail-journal-commit",
+                                        "landed-journal-commit",
+                                        "kill-main-commit",
+                                        "kill-after-main-commit",
+                                        "kill-journal-commit",
+                                        "every-step",
+                                        "ic-approved-while-down",
+                                        "ic-refused-while-down"};
     return names[static_cast<int>(f)];
 }
 const char* nameOf(Next n)
@@ -260,6 +282,7 @@ class MoneyPaths : public SdiRunTest {
 protected:
     void TearDown() override
     {
+        stopIc();
         db::fault::disarm();
         db::setFaultHook({});
         gfnShowMessage = {};
@@ -274,6 +297,7 @@ protected:
     // when a table that came with rows changed, they are made again.
     void fresh()
     {
+        stopIc();
         db::fault::disarm();
         db::setFaultHook({});
         gfnShowMessage = {};
@@ -450,10 +474,14 @@ protected:
                 return;
         }
         if (!armed_) {
-            if (!gCash.frozen && giCashResume == 0)
+            if (!gCash.frozen && giCashResume == 0) {
                 tender();
-            else if (!gCash.frozen && gCash.gcCashInMoney > Currency())
-                PaymentSplit(gCash).leaveReceived(gCash.gcCashInMoney);
+            } else if (!gCash.frozen) {
+                if (icCase_)
+                    resumedSecondCard();
+                if (gCash.gcCashInMoney > Currency())
+                    PaymentSplit(gCash).leaveReceived(gCash.gcCashInMoney);
+            }
             for (int n = 0; n < 3 && !press(); ++n) {}
             return;
         }
@@ -777,6 +805,7 @@ protected:
         gsSaleWrtDate.clear();
         gsSaleWrtTime.clear();
         ForgetReturnedSales();
+        ResetVanJobRun();
         gCash = CashContext{};
         giPayBusy = 0;
         giCashResume = 0;
@@ -824,7 +853,8 @@ protected:
     }
 
     // One case on a fresh counter; returns the oracle's findings (empty: sound).
-    QStringList play(Path path, int step, db::fault::Action action, bool afterCommit, Next next)
+    QStringList play(Path path, int step, db::fault::Action action, bool afterCommit, Next next,
+                     std::optional<bool> icApproves = std::nullopt)
     {
         path_ = path;
         next_ = next;
@@ -842,7 +872,9 @@ protected:
         step_ = step;
         action_ = action;
         killAfterCommit_ = afterCommit;
-        armed_ = true;
+        armed_ = !icApproves;
+        if (icApproves && !startIc(*icApproves))
+            return {QStringLiteral("the IC program did not start")};
         try {
             act(base, QStringLiteral("100500"));
         } catch (const std::exception&) {
@@ -850,6 +882,12 @@ protected:
                 throw;  // a dead counter ends wherever it is; anything else is the test's fault
         }
         armed_ = false;
+        if (icCase_) {
+            if (!dead_)
+                return {QStringLiteral("the counter did not end while the IC program worked: ") + seen.join(u'|')};
+            if (!icAnswered())
+                return {QStringLiteral("the IC program never answered the second card")};
+        }
         if (told_ != Told::Paid) {
             switch (next) {
             case Next::Retry:
@@ -870,9 +908,13 @@ protected:
                 break;
             case Next::RestartSame:
                 restart(7, base, QStringLiteral("100600"));
+                if (icCase_)
+                    again(QStringLiteral("100700"));  // the payment key once more, after whatever was told
                 break;
             case Next::RestartOther:
                 restart(kOtherCashier, base, QStringLiteral("100600"));
+                if (icCase_)
+                    again(QStringLiteral("100700"));
                 break;
             case Next::Timer:
                 ticks(30);
@@ -900,10 +942,16 @@ protected:
         restartQuietly();
         ticks(30);
         PanDataSend();
+        const QStringList icJobsSent = icCase_ ? icJobs() : QStringList();
+        if (icCase_ && icApproves_)
+            for (const QString& job : icJobsSent)
+                ledger.cardApprovals << QStringLiteral("IC") + job.mid(4);  // the program's approval number
         record(base, QStringLiteral("the case's payment"));
         QStringList found = oracle::judge(goPosConn, goMainConn, kPosNo, ledger);
         if (next == Next::ThenReturn)
             found << receiptsLeftStanding(ledger.receiptApprovals.mid(firstApproval));
+        if (icCase_)
+            found << icCharges(icJobsSent);
         if (stayed_)
             found << QStringLiteral("the goods stayed on the screen after the sale was told paid");
         if (!found.isEmpty()) {
@@ -996,6 +1044,132 @@ protected:
                          .arg(standing.toString(), approvals.join(u','));
         return found;
     }
+    // ------------------------------------------------------------ the IC program
+
+    // The IC program started for the case's payment, approving or refusing; the card window then
+    // goes through its mailbox.
+    bool startIc(bool approves)
+    {
+        icCase_ = true;
+        icApproves_ = approves;
+        icEnded_ = false;
+        icLines_.clear();
+        ic_ = std::make_unique<QProcess>();
+        ic_->start(platformtest::peerPath(QStringLiteral("ic_program")),
+                   {approves ? QStringLiteral("approve") : QStringLiteral("refuse")});
+        if (!ic_->waitForReadyRead(testsupport::kEventWaitMs))
+            return false;
+        giTicStarted = 1;
+        WriteVanJobFlag(VanJob::Card, -1);
+        ResetVanJobRun();
+        gPaymentHooks.showCardFrm = [this, fake = gPaymentHooks.showCardFrm] { icCardWindow(fake); };
+        // Ended, the counter writes nothing more until it starts again.
+        db::setFaultHook([this](const db::Connection&, db::FaultStep, const QString&) {
+            if (dead_)
+                throw db::DbError(QStringLiteral("the counter is gone"));
+        });
+        return true;
+    }
+    void stopIc()
+    {
+        giTicStarted = 0;
+        icCase_ = false;
+        if (!ic_)
+            return;
+        ic_->closeWriteChannel();
+        if (!ic_->waitForFinished(3000))
+            ic_->kill();
+        ic_.reset();
+    }
+    // The card window over the IC program's mailbox. The first card is approved at once by the
+    // fake terminal. The second card's request is written to the mailbox, and in the case's first
+    // run the counter ends there while the program works; an answer of a job left for this sale is
+    // offered for the slot and taken, nothing sent.
+    void icCardWindow(const std::function<void()>& fake)
+    {
+        if (giVanJobSlot == 1) {
+            fake();
+            return;
+        }
+        if (LateVanApprovalWaits(VanJob::Card)) {
+            if (!DecideLateVanApproval(VanJob::Card, true).isEmpty())
+                return;
+        } else {
+            RecordVanJob(VanJob::Card, VanRoute::Mailbox);
+            if (!WriteVanCardJob())
+                return;
+            if (!icEnded_) {
+                icEnded_ = true;
+                dead_ = true;
+                throw std::runtime_error("the counter ended while the IC program worked on the card");
+            }
+        }
+        if (!icAnswered())
+            return;
+        const int result = PollVanJob(VanJob::Card);
+        VanJobAnswered(result);
+        if (result == 1)
+            CardTenderAccept();
+    }
+    // The resumed window of the case: the customer hands the second card again (its approval is
+    // waiting), or, refused, pays its part in cash.
+    void resumedSecondCard()
+    {
+        if (icApproves_) {
+            card(1, Currency(1000));
+        } else if (gCash.giCashCard2Ok != 1) {
+            PaymentSplit(gCash).leaveCard(1, Currency());
+        }
+    }
+    // The program's answer in the mailbox, waited for at most the bound of a thing that must come.
+    static bool icAnswered()
+    {
+        const QDeadlineTimer deadline(testsupport::kEventWaitMs);
+        for (int f = ReadVanJobFlag(VanJob::Card); f != 1 && f != 2; f = ReadVanJobFlag(VanJob::Card)) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+    // The jobs the program answered, as it reported them ("job <amount>").
+    QStringList icJobs()
+    {
+        ic_->waitForReadyRead(100);
+        while (ic_->canReadLine())
+            icLines_ << QString::fromUtf8(ic_->readLine()).trimmed();
+        return icLines_.filter(QStringLiteral("job "));
+    }
+    // The customer's second card went to the program once; its approval is the sale's on both
+    // databases once (none when refused), counted on the tables themselves; the program answered,
+    // so the cashier is never told its outcome is unknown.
+    QStringList icCharges(const QStringList& jobsSent) const
+    {
+        QStringList out;
+        if (!seen.filter(QStringLiteral("결과를 알 수 없습니다")).isEmpty())
+            out << QStringLiteral("the cashier was told the outcome of the answered card is unknown");
+        if (jobsSent.size() != 1)
+            out << QStringLiteral("the IC program was asked %1 times for the second card (%2)")
+                       .arg(jobsSent.size())
+                       .arg(jobsSent.join(u','));
+        const int expected = icApproves_ ? 1 : 0;
+        const int journal = db::fieldInt(goPosConn.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0 AND ((PctCmitNo1 LIKE 'IC%' AND PctCard1 "
+                           "<> 0) OR (PctCmitNo2 LIKE 'IC%' AND PctCard2 <> 0))")));
+        const int onMain =
+            db::fieldInt(goMainConn.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctCmitNo LIKE 'IC%' AND PctCard <> 0"))) +
+            db::fieldInt(goMainConn.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM PanCard WHERE PcdCmitNo LIKE 'IC%' AND PcdCardGum <> 0")));
+        if (journal != expected || onMain != expected)
+            out << QStringLiteral("the IC program's %1 is on %2 journal slips and %3 main rows, not %4")
+                       .arg(icApproves_ ? QStringLiteral("approval") : QStringLiteral("refusal"))
+                       .arg(journal)
+                       .arg(onMain)
+                       .arg(expected);
+        return out;
+    }
+
     // The next start (by the cashier of the day's end): what it resumes is paid as it shows.
     void restartQuietly()
     {
@@ -1038,6 +1212,9 @@ protected:
     db::fault::Action action_ = db::fault::Action::Fail;
     std::pair<QString, int> stored_;
     std::vector<std::map<QString, int>> made_;  // rows of each table of main and the journal, as made
+    bool icCase_ = false, icApproves_ = false, icEnded_ = false;
+    std::unique_ptr<QProcess> ic_;  // the IC program of the case
+    QStringList icLines_;           // what it reported
 };
 
 QString caseName(const PathCase& c)
@@ -1087,6 +1264,11 @@ std::vector<PathCase> pathCases()
     for (const Path p : {Path::SlipReceipt, Path::SlipWithdraw})
         for (const Fault f : faults)
             cases.push_back({p, f, Next::ThenReturn});
+    // The second card's answer comes from the IC program while the counter is down; the start
+    // resumes the sale, under the same cashier or another.
+    for (const Fault f : {Fault::IcApprovedWhileDown, Fault::IcRefusedWhileDown})
+        for (const Next n : {Next::RestartSame, Next::RestartOther})
+            cases.push_back({Path::Mixed, f, n});
     // The cases that fail on the code of today ("path fault next" and why).
     const std::pair<const char*, const char*> open[] = {{"", ""}};
     for (PathCase& c : cases)
@@ -1110,6 +1292,8 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
                 for (int n = 0; n <= static_cast<int>(Next::ThenReturn); ++n)
+            for (int f = 0; f <= static_cast<int>(Fault::IcRefusedWhileDown); ++f)
+                for (int n = 0; n <= static_cast<int>(Next::LeftEsc); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {
@@ -1171,6 +1355,10 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
         case Fault::KillJournalCommit:
             points = {{journalCommit, A::Kill}};
             break;
+        case Fault::IcApprovedWhileDown:
+        case Fault::IcRefusedWhileDown:
+            points = {{0, A::Fail}};  // no database fault: the counter ends in the card window
+            break;
         case Fault::EveryStep:
             for (int s = 1; s <= run.steps; ++s)
                 points.push_back({s, A::Fail});
@@ -1181,18 +1369,22 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
             break;
         }
         for (const auto& [step, action, afterCommit] : points) {
-            const QString at = QStringLiteral("%1 (step %2 of %3, %4)")
-                                   .arg(name)
-                                   .arg(step)
-                                   .arg(run.steps)
-                                   .arg(action == A::Fail             ? QStringLiteral("fail")
-                                        : action == A::UnknownOutcome ? QStringLiteral("landed")
-                                        : action == A::UnknownLost    ? QStringLiteral("lost")
-                                        : afterCommit                 ? QStringLiteral("killed after it")
-                                                                      : QStringLiteral("killed"));
+            const bool ic = c.fault == Fault::IcApprovedWhileDown || c.fault == Fault::IcRefusedWhileDown;
+            const QString at = ic ? name
+                                  : QStringLiteral("%1 (step %2 of %3, %4)")
+                                        .arg(name)
+                                        .arg(step)
+                                        .arg(run.steps)
+                                        .arg(action == A::Fail             ? QStringLiteral("fail")
+                                             : action == A::UnknownOutcome ? QStringLiteral("landed")
+                                             : action == A::UnknownLost    ? QStringLiteral("lost")
+                                             : afterCommit                 ? QStringLiteral("killed after it")
+                                                                           : QStringLiteral("killed"));
             fresh();
             ++played;
-            const QStringList found = play(c.path, step, action, afterCommit, c.next);
+            const QStringList found =
+                play(c.path, step, action, afterCommit, c.next,
+                     ic ? std::optional<bool>(c.fault == Fault::IcApprovedWhileDown) : std::nullopt);
             if (c.knownOpen) {
                 if (found.isEmpty())
                     nowPassing << at;
