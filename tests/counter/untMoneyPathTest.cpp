@@ -1290,10 +1290,8 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
     if (only) {  // any case of the whole product may be named
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
-            for (int f = 0; f <= static_cast<int>(Fault::EveryStep); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::ThenReturn); ++n)
             for (int f = 0; f <= static_cast<int>(Fault::IcRefusedWhileDown); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::LeftEsc); ++n)
+                for (int n = 0; n <= static_cast<int>(Next::ThenReturn); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {
