@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using platform::LookupDialog;
 
@@ -40,6 +41,23 @@ template <class Form>
 ListWindow window(const char* name)
 {
     return {name, [] { return std::make_unique<Form>(); }};
+}
+
+// A report window with the flag that says it is open.
+struct Report {
+    ListWindow window;
+    int* openFlag;
+};
+
+// The day's four sales reports.
+std::vector<Report> dayReports()
+{
+    return {
+        {window<TPanChitFrm>("sales by slip"), &giPanChitOpen},
+        {window<TPanGodsFrm>("sales by goods"), &giPanGodsOpen},
+        {window<TPanListFrm>("sales by cashier"), &giPanListOpen},
+        {window<TPanTimeFrm>("sales by hour"), &giPanTimeOpen},
+    };
 }
 
 }  // namespace
@@ -67,17 +85,8 @@ TEST(ListWindows, EveryGridTakesTheShopsSelectionColour)
 
 TEST(ListWindows, ReportGridsHaveNoKeysOfTheirOwn)
 {
-    struct Report {
-        ListWindow window;
-        int* openFlag;
-    };
-    const Report reports[] = {
-        {window<TPanChitFrm>("sales by slip"), &giPanChitOpen},
-        {window<TPanGodsFrm>("sales by goods"), &giPanGodsOpen},
-        {window<TPanListFrm>("sales by cashier"), &giPanListOpen},
-        {window<TPanTimeFrm>("sales by hour"), &giPanTimeOpen},
-        {window<TTemWaitFrm>("closing wait"), &giTemWaitOpen},
-    };
+    std::vector<Report> reports = dayReports();
+    reports.push_back({window<TTemWaitFrm>("closing wait"), &giTemWaitOpen});
     for (const Report& r : reports) {
         const std::unique_ptr<LookupDialog> form = r.window.make();
         platform::ui::ModalScript script;
@@ -112,16 +121,7 @@ TEST(ListWindows, ReportGridsHaveNoKeysOfTheirOwn)
 // The day's reports are left by Esc, wherever the keys are: the grid, the date, a button.
 TEST(ListWindows, TheDayReportsCloseByEsc)
 {
-    struct Report {
-        ListWindow window;
-        int* openFlag;
-    };
-    const Report reports[] = {
-        {window<TPanChitFrm>("sales by slip"), &giPanChitOpen},
-        {window<TPanGodsFrm>("sales by goods"), &giPanGodsOpen},
-        {window<TPanListFrm>("sales by cashier"), &giPanListOpen},
-        {window<TPanTimeFrm>("sales by hour"), &giPanTimeOpen},
-    };
+    const std::vector<Report> reports = dayReports();
     for (const Report& r : reports) {
         for (const char* where : {"vaSpread1", "DateTimePicker1", "KibViewBtn", "KibPgDnBtn"}) {
             SCOPED_TRACE(std::string(r.window.name) + " from " + where);
