@@ -165,12 +165,7 @@ void WireSalesScreen(QWidget& parent)
     gSdiLaunchers.showPanGods = [&parent] { ShowPanGodsFrm(&parent); };
     gSdiLaunchers.showPanTime = [&parent] { ShowPanTimeFrm(&parent); };
     gSdiStartHooks.purgeOldCsChits = [] { PurgeOldCsChits(); };
-    gSdiStartHooks.resumeOpenSale = [] {
-        // The payment window takes typed amounts: the codes held since the logon go to the entry
-        // line once it has closed.
-        platform::ui::HeldCodes::endStart(true);
-        ResumeOpenSale();
-    };
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
     gSdiStartHooks.showCustomerDisplay = [&parent] {
         if (!DisplayCstFrm) {
             auto* display = new TDisplayCstFrm(&parent);

@@ -670,18 +670,12 @@ void TSdiMainFrm::FormActivate()
     giSdiStartStep = 1;
     bool resumed = false;
     guarded(this, [this, &resumed] { resumed = RunStartSteps(); });
-    if (resumed) {
-        platform::ui::HeldCodes::endStart(true);
+    if (resumed)
         return;
-    }
     SetFocusBtn->park();
     platform::ui::processPendingMessages();
     FocusGrid();
     platform::ui::processPendingMessages();
-    // The codes scanned since the logon's last key, whole and in order, now that the entry line
-    // has the keys (they wait in the start's queue until the first tick).
-    platform::ui::HeldCodes::endStart(true);
-    enterHeldEntries(*this);
 }
 
 void TSdiMainFrm::tellStartFailure(const QString& failure)

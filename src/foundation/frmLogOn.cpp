@@ -15,7 +15,6 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Guards.h"
-#include "platform/ui/HeldCodes.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
@@ -301,8 +300,6 @@ void TLogOnFrm::KibEnterBtnClick()
 
     SetFocusBtn->park();
     KibEnterBtn->setEnabled(false);
-    // Codes scanned from this key on are held until the sales screen's entry line takes them.
-    platform::ui::HeldCodes::holdStart();
     enum class Outcome { LoggedOn, NoConnection, Refused, Ambiguous } outcome = Outcome::LoggedOn;
     {
         platform::ui::BusyCursor busy;
@@ -316,7 +313,6 @@ void TLogOnFrm::KibEnterBtnClick()
                     outcome = checked == 2 ? Outcome::Ambiguous : Outcome::Refused;
             } catch (...) {
                 // The boundary shows the error; the cashier may try again.
-                platform::ui::HeldCodes::endStart(false);
                 goMainConn.close();
                 goPosConn.close();
                 restore();
@@ -325,8 +321,6 @@ void TLogOnFrm::KibEnterBtnClick()
             }
         }
     }
-    if (outcome != Outcome::LoggedOn)
-        platform::ui::HeldCodes::endStart(false);
     if (outcome == Outcome::NoConnection) {
         showError(this, DbConnectFailedText());
         restore();

@@ -21,22 +21,11 @@ CodeWindow& codeWindow()
 
 constexpr const char* kHoldsCodes = "korvaneHoldsTypedCodes";
 
-void handOverHeld(const QList<std::pair<QString, bool>>& texts)
-{
-    const CodeWindow& w = codeWindow();
-    if (w.window == nullptr || !w.take)
-        return;
-    const auto take = w.take;  // the window may change its code window while it takes them
-    for (const auto& [text, entered] : texts)
-        take(text, entered);
-}
-
 }  // namespace
 
 class HeldCodes::Filter : public QObject {
 public:
-    // Null: what is typed into any window of the program.
-    explicit Filter(QWidget* prompt) : prompt_(prompt), anyWindow_(prompt == nullptr) {}
+    explicit Filter(QWidget& prompt) : prompt_(&prompt) {}
 
     // The texts held, in order, each with whether its Enter came.
     QList<std::pair<QString, bool>> texts;
@@ -46,9 +35,8 @@ protected:
     {
         // A key from the display reaches the prompt's window first, then its control: only the
         // control's delivery counts.
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        if (!anyWindow_ && (prompt_ == nullptr || static_cast<QWidget*>(watched)->window() != prompt_))
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || prompt_ == nullptr ||
+            static_cast<QWidget*>(watched)->window() != prompt_)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
@@ -88,7 +76,6 @@ public:
 
 private:
     QPointer<QWidget> prompt_;
-    bool anyWindow_ = false;
     QString held_;
 };
 
@@ -101,48 +88,15 @@ void holdCodesTypedInto(QDialog& prompt) { prompt.setProperty(kHoldsCodes, true)
 
 bool holdsTypedCodes(const QDialog& prompt) { return prompt.property(kHoldsCodes).toBool(); }
 
-namespace {
-
-// The start's hold, while it lasts.
-std::unique_ptr<QObject>& startHold()
-{
-    static std::unique_ptr<QObject> hold;
-    return hold;
-}
-
-}  // namespace
-
-void HeldCodes::holdStart()
-{
-    if (startHold() != nullptr)
-        return;
-    startHold() = std::make_unique<Filter>(nullptr);
-    qApp->installEventFilter(startHold().get());
-}
-
-void HeldCodes::endStart(bool handOver)
-{
-    if (startHold() == nullptr)
-        return;
-    const std::unique_ptr<QObject> hold = std::move(startHold());
-    qApp->removeEventFilter(hold.get());
-    auto& filter = static_cast<Filter&>(*hold);
-    filter.finish();
-    if (handOver)
-        handOverHeld(filter.texts);
-}
-
 HeldCodes::HeldCodes(QWidget& prompt, const QWidget* opener)
 {
-    if (startHold() != nullptr)
-        return;  // the start's hold takes what is typed
     const CodeWindow& w = codeWindow();
     const QWidget* target = w.window.data();
     const QWidget* over = opener != nullptr ? opener->window() : QApplication::activeWindow();
     if (target == nullptr || !w.take || over != target || !target->isVisible() ||
         QApplication::activeModalWidget() != nullptr)
         return;
-    filter_ = std::make_unique<Filter>(&prompt);
+    filter_ = std::make_unique<Filter>(prompt);
     qApp->installEventFilter(filter_.get());
 }
 
@@ -152,7 +106,12 @@ HeldCodes::~HeldCodes()
         return;
     qApp->removeEventFilter(filter_.get());
     filter_->finish();
-    handOverHeld(filter_->texts);
+    const CodeWindow& w = codeWindow();
+    if (w.window == nullptr || !w.take)
+        return;
+    const auto take = w.take;  // the window may change its code window while it takes them
+    for (const auto& [text, entered] : filter_->texts)
+        take(text, entered);
 }
 
 }  // namespace platform::ui

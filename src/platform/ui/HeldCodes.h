@@ -34,15 +34,6 @@ class HeldCodes {
 public:
     HeldCodes(QWidget& prompt, const QWidget* opener);
     ~HeldCodes();
-
-    // The start's hold. From the logon's last key until the code window's entry has the keys, a
-    // code typed reaches windows that drop it (the logon window's parked focus, the code window
-    // before its start has run). holdStart() holds what is typed into any window of the program
-    // from now on, as a prompt holds it (no prompt holds codes of its own meanwhile);
-    // endStart(true) hands the held texts to the code window in the order typed, endStart(false)
-    // drops them (the logon refused). Without a hold, endStart does nothing.
-    static void holdStart();
-    static void endStart(bool handOver);
     HeldCodes(const HeldCodes&) = delete;
     HeldCodes& operator=(const HeldCodes&) = delete;
 
