@@ -672,9 +672,10 @@ void TSdiMainFrm::FormActivate()
     guarded(this, [this, &resumed] { resumed = RunStartSteps(); });
     if (resumed)
         return;
-    SetFocusBtn->park();
-    platform::ui::processPendingMessages();
-    FocusGrid();
+    // The entry line takes the keys: what was typed since the logon's last key (a code scanned
+    // while the start ran, handed over by the window that held it) stays there, whole.
+    if (QApplication::focusWidget() != KibBarcodeTxt)
+        FocusGrid();
     platform::ui::processPendingMessages();
 }
 
@@ -770,7 +771,15 @@ void TSdiMainFrm::Timer1Timer()
     if (StartReadsDue())
         RunDueStartReads();
     giSdiStartStep = 2;
-    RunQueuedEntries();
+    if (QueuedEntryCount() > 0) {
+        // A code being typed while the ones that waited are sold stays on the entry line: the
+        // sale of each empties it.
+        const QString typing = KibBarcodeTxt->text();
+        RunQueuedEntries();
+        if (!typing.isEmpty() && KibBarcodeTxt->text().isEmpty() && QApplication::focusWidget() == KibBarcodeTxt &&
+            QApplication::activeModalWidget() == nullptr)
+            KibBarcodeTxt->setText(typing);
+    }
     SettleOnTimer();
     if (!AnyReportOpen() && giReportRefocus == 1) {
         giReportRefocus = 0;

@@ -33,8 +33,10 @@ public:
     BareDisplay()
     {
         // Xvfb picks a free display and writes its number to the named descriptor (its output).
-        server_.start(u"Xvfb"_s,
-                      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s});
+        // A key the tool presses is released at once by a scanner; on a loaded machine the tool's
+        // release can come late enough for the display's own key repeat to type the digit twice.
+        server_.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s,
+                                  u"tcp"_s, u"-ardelay"_s, u"30000"_s});
         QDeadlineTimer deadline(20000);
         while (name_.isEmpty() && !deadline.hasExpired() && server_.state() != QProcess::NotRunning) {
             if (server_.canReadLine())
@@ -293,4 +295,50 @@ TEST_F(BareDisplayRoad, TheWholeDayByTheDisplaysOwnKeysWithoutAWindowManager)
     ASSERT_TRUE(p->waitEnd(30000)) << bareScreen(*p);
     EXPECT_FALSE(p->killedBySignal());
     EXPECT_EQ(p->exitCode(), 0);
+}
+
+// A keyboard-wedge scanner used at once after the logon: two codes, the first as the logon's last
+// Enter goes (or a little later) and the second 0.3 s after it, while the start still runs (its
+// exchange window opens over the screen meanwhile). Each is kept whole and sold once.
+TEST_F(BareDisplayRoad, TwoCodesScannedInTheFirstSecondAfterTheLogonAreBothSold)
+{
+    const BareDisplay& x = *display;
+    for (const int afterEnterMs : {0, 150, 700}) {
+        SCOPED_TRACE(afterEnterMs);
+        if (afterEnterMs != 0) {
+            // A shop of its own: the sale left on the screen is not brought back.
+            mainDb = std::make_unique<testsupport::TempDatabase>(db::Engine::PostgreSQL);
+            makeShop(mainDb->connectionText());
+            ASSERT_TRUE(shop->setSetting(u"giSetPrintMenu"_s, u"1"_s));
+        }
+        auto p = std::make_unique<Program>(
+            *shop, QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + x.name(), u"KORVANE_DRIVE_OBSERVE=1"_s});
+        ASSERT_TRUE(p->started()) << p->output().toStdString();
+        ASSERT_TRUE(p->waitFocus(u"KibIDEdt"_s)) << bareScreen(*p);
+        x.key(u"Return"_s);
+        ASSERT_TRUE(p->waitFocus(u"KibPassEdt"_s)) << bareScreen(*p);
+        x.key(u"Return"_s);
+        ASSERT_TRUE(p->waitFocus(u"KibEnterBtn"_s)) << bareScreen(*p);
+
+        x.key(u"Return"_s);
+        QThread::msleep(static_cast<unsigned long>(afterEnterMs));
+        ASSERT_TRUE(x.scan(codes.at(0)));
+        QThread::msleep(300);
+        ASSERT_TRUE(x.scan(codes.at(1)));
+
+        ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p) && p->read(u"KibTotSuLbl"_s) == u"2"_s; },
+                               testsupport::kEventWaitMs))
+            << bareScreen(*p);
+        // Nothing was told (no code cut into an unknown one), the entry line is empty, and the
+        // last line is the second code's goods.
+        EXPECT_FALSE(p->waitFor([&] { return !p->modal().isEmpty(); }, 1000)) << bareScreen(*p);
+        EXPECT_EQ(p->read(u"KibBarcodeTxt"_s), QString()) << bareScreen(*p);
+        db::Connection m = shop->main();
+        EXPECT_EQ(p->read(u"GdsInfoNameLbl"_s),
+                  e2e::column(m, u"SELECT g.GcdName FROM BarCode b JOIN GdsCode g ON g.GcdKey = b.BarGdsKey "
+                                 u"WHERE b.BarBarcode = ?"_s,
+                              {codes.at(1)})
+                      .value(0)
+                      .trimmed());
+    }
 }

@@ -1,16 +1,21 @@
 #include "platform/ui/WindowKeys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 
 namespace platform::ui {
@@ -79,6 +84,139 @@ bool nobodysFocus(xcb_connection_t* c, xcb_window_t w)
 
 xcb_window_t keysOwnerAtStart = XCB_NONE;
 
+// The program's window of that X window id, its top-level one; null for another program's.
+QWindow* programWindow(xcb_window_t id)
+{
+    for (QWindow* w : QGuiApplication::allWindows()) {
+        if (w->handle() == nullptr || w->winId() != id)
+            continue;
+        while (w->parent() != nullptr)
+            w = w->parent();
+        return w;
+    }
+    return nullptr;
+}
+
+// Whether the toolkit drops the keys the display sends to that window: a modal window other than
+// it (or one it opened) is open over it.
+bool blockedByModal(const QWindow* w)
+{
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (w == nullptr || modal == nullptr || QApplication::activePopupWidget() != nullptr)
+        return false;
+    for (const QWindow* p = w; p != nullptr; p = p->transientParent() != nullptr ? p->transientParent() : p->parent())
+        if (p == modal)
+            return false;
+    if (modal->modality() == Qt::ApplicationModal)
+        return true;
+    for (const QWindow* p = modal->transientParent(); p != nullptr; p = p->transientParent())
+        if (p == w)
+            return true;
+    return false;
+}
+
+// Keys typed ahead of a window. A window that opens over another does not have the keys at once:
+// the display sends what is typed to the window under it until the new one is mapped and takes
+// the input focus, and the toolkit drops what reaches a window a modal window blocks; a window
+// that closes goes on receiving keys until the display has unmapped it, and the toolkit drops
+// what reaches a hidden or deleted window. A code scanned while a window of the program opened or
+// closed lost digits that way (the rest read as a code of its own). Those keys are held here instead, and sent again, in the order typed, to
+// the window that has the keys once it is one that takes them; keys typed meanwhile wait behind
+// them. Held keys no window takes within five seconds are dropped (and logged), as the toolkit
+// would have dropped them.
+class TypeAhead : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit TypeAhead(QObject* parent) : QObject(parent)
+    {
+        retry_.setInterval(10);
+        connect(&retry_, &QTimer::timeout, this, [this] { sendHeld(); });
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const auto kind = static_cast<std::uint8_t>(event->response_type & 0x7f);
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        // Both kinds have the one layout.
+        const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(event);
+        const bool sentAgain = (event->response_type & 0x80) != 0 && key.pad0 == kSentAgain;
+        if (sentAgain && inFlight_ > 0 && --inFlight_ == 0)
+            backFirst_ = 0;
+        // The display sends keys only to the program's own windows: one it no longer knows has gone.
+        const QWindow* to = programWindow(key.event);
+        const bool blocked = to == nullptr || !to->isVisible() || blockedByModal(to);
+        if (held_.empty() && (blocked || inFlight_ > 0))
+            since_ = QDeadlineTimer(kHoldMs);
+        if (sentAgain) {
+            // Back from the display: the keys held after it were typed later.
+            if (!blocked)
+                return false;
+            held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(backFirst_++), key);
+        } else if (blocked || inFlight_ > 0 || !held_.empty()) {
+            held_.push_back(key);
+        } else {
+            return false;
+        }
+        if (!retry_.isActive())
+            retry_.start();
+        return true;
+    }
+
+private:
+    static constexpr std::uint8_t kSentAgain = 0x4b;
+    static constexpr int kHoldMs = 5000;
+
+    void sendHeld()
+    {
+        if (held_.empty()) {
+            retry_.stop();
+            return;
+        }
+        // Keys sent again come back at once; the ones the display did not send back (their
+        // window went meanwhile) are not waited for beyond a second.
+        if (inFlight_ > 0 && !backBy_.hasExpired())
+            return;
+        inFlight_ = 0;
+        xcb_connection_t* c = xConnection();
+        QWindow* target = QGuiApplication::focusWindow();
+        if (c == nullptr || target == nullptr || blockedByModal(target) || !target->isVisible()) {
+            if (since_.hasExpired()) {
+                qInfo("keys typed while no window of the program took them: %zu dropped", held_.size());
+                held_.clear();
+                retry_.stop();
+            }
+            return;
+        }
+        const auto window = static_cast<xcb_window_t>(target->winId());
+        for (xcb_key_press_event_t key : held_) {
+            key.event = window;
+            key.child = XCB_NONE;
+            key.pad0 = kSentAgain;
+            const std::uint32_t mask = (key.response_type & 0x7f) == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
+                                                                                   : XCB_EVENT_MASK_KEY_RELEASE;
+            key.response_type &= 0x7f;
+            xcb_send_event(c, 0, window, mask, reinterpret_cast<const char*>(&key));
+        }
+        inFlight_ = held_.size();
+        backBy_ = QDeadlineTimer(1000);
+        backFirst_ = 0;
+        held_.clear();
+        xcb_flush(c);
+        retry_.stop();
+    }
+
+    std::deque<xcb_key_press_event_t> held_;
+    std::size_t inFlight_ = 0;
+    // Where the next key sent again that has to be held once more goes: before the later ones.
+    std::size_t backFirst_ = 0;
+    QDeadlineTimer since_;
+    QDeadlineTimer backBy_;
+    QTimer retry_;
+};
+
 }  // namespace
 
 void rememberKeysOwner()
@@ -131,6 +269,8 @@ void keepKeysWithTopWindow()
         return;
     keeper = new KeysKeeper(qApp);
     qApp->installEventFilter(keeper);
+    if (xConnection() != nullptr)
+        qApp->installNativeEventFilter(new TypeAhead(keeper));
 }
 
 }  // namespace platform::ui

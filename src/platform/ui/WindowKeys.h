@@ -17,7 +17,9 @@ QWidget* windowForKeys();
 // Gives the keys to windowForKeys() unless it has them or a popup (an open menu) has them.
 void giveKeysToTopWindow();
 // From now on, once a window of the program has been shown or hidden, giveKeysToTopWindow()
-// runs. Once per program; later calls do nothing.
+// runs; on X, keys the display sends to a window a modal window blocks (typed while that window
+// was opening) are held and sent again, in the order typed, to the window that has the keys.
+// Once per program; later calls do nothing.
 void keepKeysWithTopWindow();
 
 // Another program's window may have had the keys when this one started (a second copy started
