@@ -13,6 +13,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
@@ -70,7 +71,7 @@ TLogOnFrm::TLogOnFrm(QWidget* parent)
 {
     setObjectName(QStringLiteral("LogOnFrm"));
     setWindowTitle(QStringLiteral("로그온"));
-    platform::ui::frameFocusedButtons(this);
+    platform::ui::frameFocus(this);
 
     KibIDEdt->setObjectName(QStringLiteral("KibIDEdt"));
     KibPassEdt->setObjectName(QStringLiteral("KibPassEdt"));

@@ -7,6 +7,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
@@ -238,7 +239,7 @@ TSetupFrm::TSetupFrm(QWidget* parent) : QDialog(parent), SetFocusBtn(new platfor
 {
     setObjectName(QStringLiteral("SetupFrm"));
     setWindowTitle(QStringLiteral("포스 설정 작업"));
-    platform::ui::frameFocusedButtons(this);
+    platform::ui::frameFocus(this);
     setModal(true);
     resize(784, 561);
     fields_.reserve(18);

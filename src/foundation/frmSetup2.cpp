@@ -6,6 +6,7 @@
 #include "foundation/untValues.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
@@ -67,7 +68,7 @@ TSetup2Frm::TSetup2Frm(QWidget* parent)
     , SetFocusBtn(new platform::ui::FocusSink(this))
 {
     setObjectName(QStringLiteral("Setup2Frm"));
-    platform::ui::frameFocusedButtons(this);
+    platform::ui::frameFocus(this);
     setWindowTitle(QStringLiteral("환경 설정 작업"));
     setModal(true);
     resize(420, 300);

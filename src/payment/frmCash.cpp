@@ -13,6 +13,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
@@ -53,7 +54,7 @@ TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("CashFrm"));
     setWindowTitle(QStringLiteral("계산하기"));
     setModal(true);
-    platform::ui::frameFocusedButtons(this);
+    platform::ui::frameFocus(this);
 
     auto label = [this](const char* name, const QString& text = {}) {
         auto* l = new QLabel(text, this);

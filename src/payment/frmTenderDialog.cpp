@@ -7,6 +7,7 @@
 #include "platform/CaughtError.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/FocusSink.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
@@ -59,7 +60,7 @@ TenderDialog::TenderDialog(VanJob job, QWidget* parent)
     , job_(job)
 {
     setModal(true);
-    platform::ui::frameFocusedButtons(this);
+    platform::ui::frameFocus(this);
     VanWaitPnl->setObjectName(QStringLiteral("VanWaitPnl"));
     VanWaitPnl->setAlignment(Qt::AlignCenter);
     VanWaitPnl->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid black; padding: 12px;"));

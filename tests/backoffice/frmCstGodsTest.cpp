@@ -14,6 +14,7 @@
 #include "platform/ui/Modal.h"
 #include "records/untCdeType_Customer.h"
 #include "sale/untMainPanRead.h"
+#include "support/FocusFrame.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -176,6 +177,31 @@ TEST_F(CstGodsWindow, OfflineRefusesQueryAndReissue)
     EXPECT_FALSE(startEditable);
     EXPECT_EQ(script.messageTexts(),
               texts({"* 고객전표조회는 온라인에서만 가능합니다 !", "* 고객전표출력은 온라인에서만 가능합니다 !"}));
+}
+
+// Every control Tab reaches shows the focus inside the focus frame (the list and the dates too),
+// and after the export's notice the list has the keys, framed.
+TEST_F(CstGodsWindow, EveryControlTheKeysReachShowsTheFocus)
+{
+    TCstGodsFrm form;
+    ModalScript script;
+    testsupport::FocusWalk walk;
+    bool listFramedAfterNotice = false;
+    script.onNextDialog([&](QDialog& d) {
+        walk = testsupport::walkFocusByTab([] { return QApplication::focusWidget(); },
+                                           [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }, 40);
+        gsExcelExportDir = QStringLiteral("/proc/no-such-folder");
+        form.XlsViewBtn->click();
+        listFramedAfterNotice = QApplication::focusWidget() == form.grid() && testsupport::framedAround(*form.grid());
+        d.close();
+    });
+    showModal(form);
+    EXPECT_GE(walk.reached.size(), 4) << walk.reached.join(u' ').toStdString();
+    EXPECT_TRUE(walk.reached.contains(QStringLiteral("vaSpread1"))) << walk.reached.join(u' ').toStdString();
+    EXPECT_EQ(walk.unframed, QStringList());
+    EXPECT_EQ(walk.framedAfterLeaving, QStringList());
+    EXPECT_EQ(script.messageTexts().size(), 1);
+    EXPECT_TRUE(listFramedAfterNotice);
 }
 
 // The window fits a 1024x768 screen with every button whole, "종료" too.

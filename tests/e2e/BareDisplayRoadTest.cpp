@@ -10,22 +10,38 @@
 #include "support/EventWait.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using e2e::Program;
 namespace cashier = e2e::cashier;
 
 namespace {
+
+// A screen's pixels, 0xRRGGBB each, row after row.
+struct ScreenPixels {
+    int width = 0, height = 0;
+    std::vector<quint32> rgb;
+    quint32 at(int x, int y) const
+    {
+        return rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
 
 // A virtual X display for as long as the object lives, with no window manager.
 class BareDisplay {
@@ -35,8 +51,9 @@ public:
         // Xvfb picks a free display and writes its number to the named descriptor (its output).
         // A key the tool presses is released at once by a scanner; on a loaded machine the tool's
         // release can come late enough for the display's own key repeat to type the digit twice.
+        // Its screen is also a file in XWD form (-fbdir), read back by screen().
         server_.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s,
-                                  u"tcp"_s, u"-ardelay"_s, u"30000"_s});
+                                  u"tcp"_s, u"-ardelay"_s, u"30000"_s, u"-fbdir"_s, screenDir_.path()});
         QDeadlineTimer deadline(20000);
         while (name_.isEmpty() && !deadline.hasExpired() && server_.state() != QProcess::NotRunning) {
             if (server_.canReadLine())
@@ -75,6 +92,37 @@ public:
         return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     }
     bool key(const QString& name) const { return xdotool({u"key"_s, name}); }
+
+    // What the display shows now; null when its file cannot be read. The file is an XWD dump:
+    // a header of 25 big-endian 32-bit fields (its own size first), the window name, a colour
+    // map of 12 bytes an entry, then the pixels, 32 bits each in the byte order the header names.
+    ScreenPixels screen() const
+    {
+        QFile f(screenDir_.filePath(u"Xvfb_screen0"_s));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray data = f.readAll();
+        if (data.size() < 100)
+            return {};
+        std::array<quint32, 25> h{};
+        for (std::size_t i = 0; i < h.size(); ++i)
+            h[i] = qFromBigEndian<quint32>(data.constData() + 4 * i);
+        const quint32 headerSize = h[0], width = h[4], height = h[5], byteOrder = h[7], bitsPerPixel = h[11],
+                      bytesPerLine = h[12], colours = h[19];
+        const qsizetype start = static_cast<qsizetype>(headerSize) + static_cast<qsizetype>(colours) * 12;
+        if (bitsPerPixel != 32 || width == 0 || height == 0 ||
+            start + static_cast<qsizetype>(bytesPerLine) * height > data.size())
+            return {};
+        ScreenPixels image{static_cast<int>(width), static_cast<int>(height), {}};
+        image.rgb.reserve(static_cast<std::size_t>(width) * height);
+        for (quint32 y = 0; y < height; ++y)
+            for (quint32 x = 0; x < width; ++x) {
+                const char* px = data.constData() + start + static_cast<qsizetype>(y * bytesPerLine + x * 4);
+                const quint32 v = byteOrder == 0 ? qFromLittleEndian<quint32>(px) : qFromBigEndian<quint32>(px);
+                image.rgb.push_back(v & 0xFFFFFFu);
+            }
+        return image;
+    }
     // Typed as a keyboard-wedge scanner types a code: its characters quickly, then Enter.
     bool scan(const QString& code) const
     {
@@ -82,6 +130,7 @@ public:
     }
 
 private:
+    QTemporaryDir screenDir_;
     QProcess server_;
     QString name_;
 };
@@ -104,6 +153,28 @@ protected:
 
     std::unique_ptr<BareDisplay> display;
 };
+
+// The focus frame on the display: every pixel of the frame's colour lies in one ring three pixels
+// wide, closed all round, at least 20 by 10 (a control's); its rectangle, or a null one.
+QRect bareFocusFrame(const ScreenPixels& screen)
+{
+    constexpr quint32 frame = 0x0000C0;
+    QRect box;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            if (screen.at(x, y) == frame)
+                box |= QRect(x, y, 1, 1);
+    if (box.width() < 20 || box.height() < 10)
+        return {};
+    const QRect inside = box.adjusted(3, 3, -3, -3);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const bool ring = !inside.contains(x, y);
+            if (ring != (screen.at(x, y) == frame))
+                return {};
+        }
+    return box;
+}
 
 QString bareFocus(Program& p) { return p.focus().section(u'/', 1, 1); }
 QString barePopup(Program& p) { return p.state().value(u"popup").toString(); }
@@ -335,10 +406,50 @@ TEST_F(BareDisplayRoad, TwoCodesScannedInTheFirstSecondAfterTheLogonAreBothSold)
         EXPECT_EQ(p->read(u"KibBarcodeTxt"_s), QString()) << bareScreen(*p);
         db::Connection m = shop->main();
         EXPECT_EQ(p->read(u"GdsInfoNameLbl"_s),
-                  e2e::column(m, u"SELECT g.GcdName FROM BarCode b JOIN GdsCode g ON g.GcdKey = b.BarGdsKey "
-                                 u"WHERE b.BarBarcode = ?"_s,
+                  e2e::column(m,
+                              u"SELECT g.GcdName FROM BarCode b JOIN GdsCode g ON g.GcdKey = b.BarGdsKey "
+                              u"WHERE b.BarBarcode = ?"_s,
                               {codes.at(1)})
                       .value(0)
                       .trimmed());
     }
+}
+
+// What the cashier sees on the display itself: the logon window's focused field, then its "확인",
+// and the card window's first field, each inside the one focus frame.
+TEST_F(BareDisplayRoad, TheLogonAndTheCardWindowShowTheFocusFramedOnTheDisplay)
+{
+    const BareDisplay& x = *display;
+    auto p = std::make_unique<Program>(
+        *shop, QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + x.name(), u"KORVANE_DRIVE_OBSERVE=1"_s});
+    ASSERT_TRUE(p->started()) << p->output().toStdString();
+    // The frame drawn round the focused control, once the display shows it (at most ten seconds).
+    const auto framed = [&] {
+        QRect r;
+        p->waitFor([&] { return !(r = bareFocusFrame(x.screen())).isNull(); }, 10000);
+        return r;
+    };
+
+    ASSERT_TRUE(p->waitFocus(u"KibIDEdt"_s)) << bareScreen(*p);
+    const QRect idField = framed();
+    EXPECT_FALSE(idField.isNull()) << "the ID field is not framed";
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibPassEdt"_s)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibEnterBtn"_s)) << bareScreen(*p);
+    const QRect enter = framed();
+    EXPECT_FALSE(enter.isNull()) << "\"확인\" is not framed";
+    EXPECT_NE(enter, idField);
+
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
+    ASSERT_TRUE(x.scan(codes.at(0)));
+    ASSERT_TRUE(p->waitFor([&] { return p->read(u"KibTotSuLbl"_s) == u"1"_s; })) << bareScreen(*p);
+    x.key(u"space"_s);
+    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s) && p->waitFocus(u"KibRecvTxt"_s)) << bareScreen(*p);
+    x.key(u"F2"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibCardTxt"_s)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitModal(u"TCardFrm"_s) && p->waitFocus(u"CardGbnTxt"_s)) << bareScreen(*p);
+    EXPECT_FALSE(framed().isNull()) << "the card window's field is not framed";
 }

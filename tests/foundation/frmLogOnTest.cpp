@@ -347,9 +347,9 @@ TEST_F(frmLogOn, CreationSetsTheClockLoadsTheSettingsAndPrefills)
     EXPECT_FALSE(gbAppEndRequested);
 }
 
-// By Tab the keys reach only controls that show the focus: the entry fields in their focus colour,
-// each button inside the focus frame (read back from the window's pixels), which it loses with the
-// focus; never the 1-pixel sink the window parks the focus on while it works.
+// By Tab the keys reach only controls that show the focus: each inside the focus frame (read back
+// from the window's pixels), which it loses with the focus, the entry fields in their focus colour
+// as well; never the 1-pixel sink the window parks the focus on while it works.
 TEST_F(frmLogOn, EveryControlTheKeysReachShowsTheFocus)
 {
     TLogOnFrm& w = open();
@@ -357,7 +357,7 @@ TEST_F(frmLogOn, EveryControlTheKeysReachShowsTheFocus)
     const testsupport::FocusWalk walk = testsupport::walkFocusByTab(&focus, [] { press(Qt::Key_Tab); });
     EXPECT_TRUE(walk.reached.contains(QStringLiteral("KibEnterBtn"))) << walk.reached.join(u' ').toStdString();
     EXPECT_FALSE(walk.reached.contains(QStringLiteral("SetFocusBtn"))) << walk.reached.join(u' ').toStdString();
-    EXPECT_EQ(walk.unframedButtons, QStringList());
+    EXPECT_EQ(walk.unframed, QStringList());
     EXPECT_EQ(walk.framedAfterLeaving, QStringList());
     EXPECT_EQ(walk.uncolouredFields, QStringList());
 }

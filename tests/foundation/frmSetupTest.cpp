@@ -14,6 +14,7 @@
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/Modal.h"
+#include "support/FocusFrame.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -97,6 +98,20 @@ protected:
 };
 
 }  // namespace
+
+// Every control Tab reaches in the setup dialog (fields, options, buttons) shows the focus inside
+// the focus frame, read back from the window's pixels, and loses it with the focus.
+TEST_F(frmSetup, EveryControlTheKeysReachShowsTheFocus)
+{
+    testsupport::FocusWalk walk;
+    open([&] {
+        walk = testsupport::walkFocusByTab([] { return QApplication::focusWidget(); },
+                                           [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }, 120);
+    });
+    EXPECT_GE(walk.reached.size(), 10) << walk.reached.join(u' ').toStdString();
+    EXPECT_EQ(walk.unframed, QStringList());
+    EXPECT_EQ(walk.framedAfterLeaving, QStringList());
+}
 
 TEST_F(frmSetup, FillsFromTheStoredSettingsAndSavesBackWithTheRangeFallbacks)
 {

@@ -745,9 +745,9 @@ TEST_F(TenderDialogs, TheChequesIssueDateTellsItsFormInsteadOfCuttingIt)
     EXPECT_EQ(van_.jobs, 0);
 }
 
-// By Tab the keys reach only controls that show the focus: the entry field in its focus colour, each
-// button inside the focus frame (read back from the window's pixels), which it loses with the
-// focus; never the 1-pixel sink the window parks the focus on while it works.
+// By Tab the keys reach only controls that show the focus: each inside the focus frame (read back
+// from the window's pixels), which it loses with the focus, the entry field in its focus colour as
+// well; never the 1-pixel sink the window parks the focus on while it works.
 TEST_F(TenderDialogs, TheCardWindowShowsWhereTheKeysAre)
 {
     cardSlot(12000);
@@ -760,7 +760,7 @@ TEST_F(TenderDialogs, TheCardWindowShowsWhereTheKeysAre)
     CashCardExecute(0);
     EXPECT_GE(walk.reached.size(), 3) << walk.reached.join(u' ').toStdString();
     EXPECT_FALSE(walk.reached.contains(QStringLiteral("SetFocusBtn"))) << walk.reached.join(u' ').toStdString();
-    EXPECT_EQ(walk.unframedButtons, QStringList());
+    EXPECT_EQ(walk.unframed, QStringList());
     EXPECT_EQ(walk.framedAfterLeaving, QStringList());
     EXPECT_EQ(walk.uncolouredFields, QStringList());
 }

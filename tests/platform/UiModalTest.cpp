@@ -1,6 +1,7 @@
 // The scripted modal point: message answers, actions and keys inside modal dialogs.
 
 #include "platform/ui/Modal.h"
+#include "support/FocusFrame.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -108,8 +109,35 @@ TEST(UiModal, CloseMessageBoxesClosesNoticesAndLeavesQuestions)
         });
         EXPECT_EQ(messageBox(QStringLiteral("* 계속할까요 ?"), {}, MessageKind::Question), Answer::No);
     });
-    EXPECT_EQ(messageBox(QStringLiteral("* 외상판매 기록 확인 중입니다 : 다시 [외상] 하세요 !"), {}, MessageKind::Error),
-              Answer::Ok);
+    EXPECT_EQ(
+        messageBox(QStringLiteral("* 외상판매 기록 확인 중입니다 : 다시 [외상] 하세요 !"), {}, MessageKind::Error),
+        Answer::Ok);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(questionStillOpen);
+}
+
+// A message box shows which of its buttons has the keys inside the focus frame, read back from its
+// pixels, as it opens and after each Tab (the "already running" question among them).
+TEST(UiModal, AMessageBoxShowsWhichButtonHasTheKeys)
+{
+    testsupport::FocusWalk walk;
+    // Once the box is up with the keys (at most five seconds).
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if ((box == nullptr || QApplication::focusWidget() == nullptr) && ++polls < 500)
+            return;
+        poll.stop();
+        if (box == nullptr)
+            return;
+        walk = testsupport::walkFocusByTab([] { return QApplication::focusWidget(); },
+                                           [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start(10);
+    messageBox(QStringLiteral("* 프로그램이 이미 실행 중입니다, 끝낼까요 ?"), {}, MessageKind::Question);
+    EXPECT_EQ(walk.reached.size(), 2) << walk.reached.join(u' ').toStdString();
+    EXPECT_EQ(walk.unframed, QStringList());
+    EXPECT_EQ(walk.framedAfterLeaving, QStringList());
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The focus as the cashier sees it: the window rendered (QWidget::grab) and the pixels of the
-// button frame's band around a control read back; an entry field shows it by its colour.
+// focus frame's band around a control read back; an entry field shows it by its colour too.
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
+#include "platform/ui/FocusFrame.h"
 
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
+#include <QList>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
@@ -37,30 +39,44 @@ inline bool showsFocusFrame(QWidget& control)
     return true;
 }
 
+// Whether the control is drawn framed, or the control it stands in for (the field of a date, of a
+// list box: the control whose focus goes to it) is.
+inline bool framedAround(QWidget& control)
+{
+    QWidget* parent = control.parentWidget();
+    return showsFocusFrame(control) ||
+           (parent != nullptr && !control.isWindow() && parent->focusProxy() == &control && showsFocusFrame(*parent));
+}
+
 // What a walk by Tab through a window found, from the control that has the focus, once round:
-// the controls reached, the buttons not framed while focused or still framed after the focus
-// left, the entry fields not in the focus colour while focused.
+// the controls reached, the ones not framed while focused or still framed after the focus left,
+// the entry fields not in the focus colour while focused.
 struct FocusWalk {
-    QStringList reached, unframedButtons, framedAfterLeaving, uncolouredFields;
+    QStringList reached, unframed, framedAfterLeaving, uncolouredFields;
 };
 template <class PressTab>
 FocusWalk walkFocusByTab(QWidget* (*focus)(), PressTab pressTab, int maxStops = 16)
 {
     FocusWalk walk;
+    QList<QWidget*> seen;
     for (int i = 0; i < maxStops; ++i) {
         QWidget* c = focus();
-        if (c == nullptr || walk.reached.contains(c->objectName()))
+        if (c == nullptr || seen.contains(c))
             break;
-        walk.reached << c->objectName();
-        auto* button = qobject_cast<QPushButton*>(c);
-        if (button != nullptr && !showsFocusFrame(*c))
-            walk.unframedButtons << c->objectName();
-        if (qobject_cast<QLineEdit*>(c) != nullptr &&
+        seen << c;
+        // A date's own field is named after the date.
+        const QString name = c->objectName().startsWith(u"qt_") && c->parentWidget() != nullptr
+                                 ? c->parentWidget()->objectName()
+                                 : c->objectName();
+        walk.reached << name;
+        if (!framedAround(*c))
+            walk.unframed << name;
+        if (qobject_cast<QLineEdit*>(c) != nullptr && !c->objectName().startsWith(u"qt_") &&
             platform::ui::fieldColor(c) != platform::ui::EntryChain::focusColor())
-            walk.uncolouredFields << c->objectName();
+            walk.uncolouredFields << name;
         pressTab();
-        if (button != nullptr && focus() != c && showsFocusFrame(*c))
-            walk.framedAfterLeaving << c->objectName();
+        if (focus() != c && framedAround(*c))
+            walk.framedAfterLeaving << name;
     }
     return walk;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/Keys.h"
 
 #include <QFrame>
@@ -26,7 +27,7 @@ LookupDialog::LookupDialog(QWidget* parent)
     , loadingLabel_(new QLabel(loadingPanel_))
 {
     setModal(true);
-    ui::frameFocusedButtons(this);
+    ui::frameFocus(this);
     grid_->setObjectName(QStringLiteral("vaSpread1"));
     body_->addWidget(grid_, 1);
 

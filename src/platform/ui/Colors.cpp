@@ -42,26 +42,4 @@ void setTextColor(QWidget* widget, const QColor& color)
 
 QColor textColor(const QWidget* widget) { return widget->palette().color(widget->foregroundRole()); }
 
-namespace {
-
-QString focusBorder()
-{
-    return QStringLiteral("border: %1px solid #%2;")
-        .arg(kFocusFrameWidth)
-        .arg(kFocusFrameRgb & 0xFFFFFF, 6, 16, QChar(u'0'));
-}
-
-void addStyleRule(QWidget* window, const QString& rule)
-{
-    if (!window->styleSheet().contains(rule))
-        window->setStyleSheet(window->styleSheet() + rule);
-}
-
-}  // namespace
-
-void frameFocusedButtons(QWidget* window)
-{
-    addStyleRule(window, QStringLiteral("QPushButton:focus { %1 background-color: #FFFFC0; }").arg(focusBorder()));
-}
-
 }  // namespace platform::ui

@@ -23,14 +23,4 @@ QColor backColor(const QWidget* widget);
 void setTextColor(QWidget* widget, const QColor& color);
 QColor textColor(const QWidget* widget);
 
-// The push button of the window that has the focus is drawn framed in blue on yellow, however the
-// focus came to it: a style draws its own focus mark only after Tab or a click, never after the
-// window moved the focus itself, and without a window manager nothing else shows it.
-// Windows a cashier works by keys take it: the payment and card windows, the list windows, the
-// logon, the setup dialogs and every message box (the "already running" box among them).
-void frameFocusedButtons(QWidget* window);
-// The frame's colour and width.
-inline constexpr QRgb kFocusFrameRgb = 0x0000C0;
-inline constexpr int kFocusFrameWidth = 3;
-
 }  // namespace platform::ui

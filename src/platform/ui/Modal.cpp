@@ -1,6 +1,7 @@
 #include "platform/ui/Modal.h"
 
 #include "platform/ui/Colors.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/HeldCodes.h"
 
@@ -113,7 +114,7 @@ Answer realMessageBox(const QString& text, const QString& caption, MessageKind k
     }
     QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::applicationName() : caption, text, buttons,
                     parent ? parent : QApplication::activeWindow());
-    frameFocusedButtons(&box);
+    frameFocus(&box);
     const HeldCodes held(box, parent);
     switch (box.exec()) {
     case QMessageBox::Yes:

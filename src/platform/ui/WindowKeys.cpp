@@ -116,15 +116,17 @@ bool blockedByModal(const QWindow* w)
 }
 
 // Keys typed ahead of a window. A window that opens over another does not have the keys at once:
-// the display sends what is typed to the window under it until the new one is mapped and takes
-// the input focus, and the toolkit drops what reaches a window a modal window blocks; a window
-// that closes goes on receiving keys until the display has unmapped it, and the toolkit drops
-// what reaches a hidden or deleted window. A code scanned while a window of the program opened or
-// closed lost digits that way (the rest read as a code of its own). Those keys are held here instead, and sent again, in the order typed, to
-// the window that has the keys once it is one that takes them; keys typed meanwhile wait behind
-// them. Held keys no window takes within five seconds are dropped (and logged), as the toolkit
-// would have dropped them.
-class TypeAhead : public QObject, public QAbstractNativeEventFilter {
+// the display sends what is typed to the window under it until the new one is mapped and takes the
+// input focus, and the toolkit drops what reaches a window a modal window blocks; a window that
+// closes goes on receiving keys until the display has unmapped it, and the toolkit drops what
+// reaches a hidden or deleted window. A code scanned while a window of the program opened or closed
+// lost digits that way (the rest read as a code of its own). Those keys are held here instead, and
+// sent again, in the order typed, to the window that has the keys once it is one that takes them;
+// keys typed meanwhile wait behind them. Held keys no window takes within five seconds are dropped
+// (and logged), as the toolkit would have dropped them.
+class TypeAhead
+    : public QObject
+    , public QAbstractNativeEventFilter {
 public:
     explicit TypeAhead(QObject* parent) : QObject(parent)
     {
@@ -195,8 +197,8 @@ private:
             key.event = window;
             key.child = XCB_NONE;
             key.pad0 = kSentAgain;
-            const std::uint32_t mask = (key.response_type & 0x7f) == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
-                                                                                   : XCB_EVENT_MASK_KEY_RELEASE;
+            const std::uint32_t mask =
+                (key.response_type & 0x7f) == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE;
             key.response_type &= 0x7f;
             xcb_send_event(c, 0, window, mask, reinterpret_cast<const char*>(&key));
         }
