@@ -145,8 +145,8 @@ public:
         // Both kinds have the one layout.
         const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(event);
         const bool sentAgain = (event->response_type & 0x80) != 0 && key.pad0 == kSentAgain;
-        if (sentAgain && inFlight_ > 0 && --inFlight_ == 0)
-            backFirst_ = 0;
+        if (sentAgain && inFlight_ > 0)
+            --inFlight_;
         // The display sends keys only to the program's own windows: one it no longer knows has gone.
         const QWindow* to = programWindow(key.event);
         const bool blocked = to == nullptr || !to->isVisible() || blockedByModal(to);
@@ -212,7 +212,8 @@ private:
 
     std::deque<xcb_key_press_event_t> held_;
     std::size_t inFlight_ = 0;
-    // Where the next key sent again that has to be held once more goes: before the later ones.
+    // Where the next key sent again that has to be held once more goes: after the ones of its
+    // sending held once more, before the keys typed later (counted from each sending).
     std::size_t backFirst_ = 0;
     QDeadlineTimer since_;
     QDeadlineTimer backBy_;
