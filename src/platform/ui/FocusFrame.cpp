@@ -1,6 +1,5 @@
 #include "platform/ui/FocusFrame.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -12,14 +11,15 @@ namespace platform::ui {
 namespace {
 
 constexpr const char* kFramesFocus = "korvaneFramesFocus";
-const QString kOverlayName = QStringLiteral("FocusFrame");
+
+QString overlayName() { return QStringLiteral("FocusFrame"); }
 
 // The frame laid over a control: a child of the control's window, above every other child.
 class Overlay : public QWidget {
 public:
     explicit Overlay(QWidget* window) : QWidget(window)
     {
-        setObjectName(kOverlayName);
+        setObjectName(overlayName());
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         hide();
@@ -40,7 +40,7 @@ protected:
 
 Overlay* overlayOf(QWidget* window, bool make)
 {
-    auto* o = window->findChild<Overlay*>(kOverlayName, Qt::FindDirectChildrenOnly);
+    auto* o = window->findChild<Overlay*>(overlayName(), Qt::FindDirectChildrenOnly);
     if (o == nullptr && make)
         o = new Overlay(window);
     return o;
