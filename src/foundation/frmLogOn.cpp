@@ -31,6 +31,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using platform::ui::guard;
 using platform::ui::guarded;
 using platform::ui::MessageKind;
@@ -301,6 +303,10 @@ void TLogOnFrm::KibEnterBtnClick()
 
     SetFocusBtn->park();
     KibEnterBtn->setEnabled(false);
+    // The window takes no keys while it works, nor once the cashier is logged on: what is typed
+    // meanwhile (a code scanned at once after the last Enter) waits for the window that has the
+    // keys next, the sales screen's. It takes them again before it shows a message.
+    std::optional<platform::ui::DisabledWhile> keysOff(std::in_place, this);
     enum class Outcome { LoggedOn, NoConnection, Refused, Ambiguous } outcome = Outcome::LoggedOn;
     {
         platform::ui::BusyCursor busy;
@@ -316,12 +322,15 @@ void TLogOnFrm::KibEnterBtnClick()
                 // The boundary shows the error; the cashier may try again.
                 goMainConn.close();
                 goPosConn.close();
+                keysOff.reset();
                 restore();
                 KibIDEdt->setFocus(Qt::OtherFocusReason);
                 throw;
             }
         }
     }
+    if (outcome != Outcome::LoggedOn)
+        keysOff.reset();
     if (outcome == Outcome::NoConnection) {
         showError(this, DbConnectFailedText());
         restore();
@@ -340,16 +349,21 @@ void TLogOnFrm::KibEnterBtnClick()
     }
 
     // Online asked, the main database busy or silent: the cashier sells offline and is told why.
-    if (const QString left = DbMainLeftText(); !left.isEmpty())
+    if (const QString left = DbMainLeftText(); !left.isEmpty()) {
+        keysOff.reset();
         platform::ui::messageBox(left, {}, MessageKind::Warning, this);
+        keysOff.emplace(this);
+    }
 
     // The sales screen's start-up runs here, before the companion programs are started.
     if (SdiMainStub)
         SdiMainStub->ShowAfterLogOn();
     startCompanions();
-    restore();
     loggedOn_ = true;
+    KibEnterBtn->setEnabled(true);
+    keysOff.reset();
     setEnabled(false);
+    platform::ui::processPendingMessages();
 }
 
 void TLogOnFrm::startCompanions()

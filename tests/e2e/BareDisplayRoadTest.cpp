@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -370,13 +371,19 @@ TEST_F(BareDisplayRoad, TheWholeDayByTheDisplaysOwnKeysWithoutAWindowManager)
 
 // A keyboard-wedge scanner used at once after the logon: two codes, the first as the logon's last
 // Enter goes (or a little later) and the second 0.3 s after it, while the start still runs (its
-// exchange window opens over the screen meanwhile). Each is kept whole and sold once.
+// exchange window opens over the screen meanwhile). Each is kept whole and sold once, also when
+// the machine is too busy to run the program until both codes are typed: it then reads the Enter
+// and every key after it at once, the codes reaching the logon while it checks the cashier.
 TEST_F(BareDisplayRoad, TwoCodesScannedInTheFirstSecondAfterTheLogonAreBothSold)
 {
     const BareDisplay& x = *display;
-    for (const int afterEnterMs : {0, 150, 700}) {
-        SCOPED_TRACE(afterEnterMs);
-        if (afterEnterMs != 0) {
+    struct Case {
+        int afterEnterMs;
+        bool busy;
+    };
+    for (const auto& [afterEnterMs, busy] : {Case{0, true}, Case{0, false}, Case{150, false}, Case{700, false}}) {
+        SCOPED_TRACE(testing::Message() << afterEnterMs << (busy ? " ms, busy" : " ms"));
+        if (afterEnterMs != 0 || !busy) {
             // A shop of its own: the sale left on the screen is not brought back.
             mainDb = std::make_unique<testsupport::TempDatabase>(db::Engine::PostgreSQL);
             makeShop(mainDb->connectionText());
@@ -391,15 +398,20 @@ TEST_F(BareDisplayRoad, TwoCodesScannedInTheFirstSecondAfterTheLogonAreBothSold)
         x.key(u"Return"_s);
         ASSERT_TRUE(p->waitFocus(u"KibEnterBtn"_s)) << bareScreen(*p);
 
-        x.key(u"Return"_s);
-        QThread::msleep(static_cast<unsigned long>(afterEnterMs));
-        ASSERT_TRUE(x.scan(codes.at(0)));
-        QThread::msleep(300);
-        ASSERT_TRUE(x.scan(codes.at(1)));
+        {
+            if (busy)
+                p->pause(true);
+            const auto goesOn = qScopeGuard([&] { p->pause(false); });
+            x.key(u"Return"_s);
+            QThread::msleep(static_cast<unsigned long>(afterEnterMs));
+            ASSERT_TRUE(x.scan(codes.at(0)));
+            QThread::msleep(300);
+            ASSERT_TRUE(x.scan(codes.at(1)));
+        }
 
         ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p) && p->read(u"KibTotSuLbl"_s) == u"2"_s; },
                                testsupport::kEventWaitMs))
-            << bareScreen(*p);
+            << bareScreen(*p) << p->output().toStdString();
         // Nothing was told (no code cut into an unknown one), the entry line is empty, and the
         // last line is the second code's goods.
         EXPECT_FALSE(p->waitFor([&] { return !p->modal().isEmpty(); }, 1000)) << bareScreen(*p);

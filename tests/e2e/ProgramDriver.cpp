@@ -16,8 +16,10 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 
 namespace e2e {
@@ -315,6 +317,12 @@ bool Program::running() const { return process_->state() != QProcess::NotRunning
 bool Program::killedBySignal() const { return process_->exitStatus() == QProcess::CrashExit; }
 
 int Program::exitCode() const { return process_->exitCode(); }
+
+void Program::pause(bool paused)
+{
+    if (const qint64 pid = process_->processId(); pid > 0)
+        ::kill(static_cast<pid_t>(pid), paused ? SIGSTOP : SIGCONT);
+}
 
 void Program::kill()
 {

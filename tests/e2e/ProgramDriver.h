@@ -106,6 +106,8 @@ public:
     bool killedBySignal() const;
     int exitCode() const;
     void kill();
+    // Stops the program where it is (as a machine too busy to run it would), or lets it go on.
+    void pause(bool paused);
 
 private:
     QJsonObject ask(const QJsonObject& request);

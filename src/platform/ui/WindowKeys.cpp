@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -97,6 +99,15 @@ QWindow* programWindow(xcb_window_t id)
     return nullptr;
 }
 
+// Whether the window's own widget is disabled (the toolkit drops the keys it receives).
+bool disabledWindow(const QWindow* w)
+{
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == w)
+            return !top->isEnabled();
+    return false;
+}
+
 // Whether the toolkit drops the keys the display sends to that window: a modal window other than
 // it (or one it opened) is open over it.
 bool blockedByModal(const QWindow* w)
@@ -115,15 +126,24 @@ bool blockedByModal(const QWindow* w)
     return false;
 }
 
+// Whether the keys the display sends to that window reach one of its controls.
+bool takesKeys(const QWindow* w) { return w != nullptr && w->isVisible() && !blockedByModal(w) && !disabledWindow(w); }
+
 // Keys typed ahead of a window. A window that opens over another does not have the keys at once:
 // the display sends what is typed to the window under it until the new one is mapped and takes the
 // input focus, and the toolkit drops what reaches a window a modal window blocks; a window that
 // closes goes on receiving keys until the display has unmapped it, and the toolkit drops what
-// reaches a hidden or deleted window. A code scanned while a window of the program opened or closed
+// reaches a hidden, deleted or disabled window (one at work with its keys off, as the logon while
+// it checks the cashier). A code scanned while a window of the program opened, closed or worked
 // lost digits that way (the rest read as a code of its own). Those keys are held here instead, and
 // sent again, in the order typed, to the window that has the keys once it is one that takes them;
 // keys typed meanwhile wait behind them. Held keys no window takes within five seconds are dropped
 // (and logged), as the toolkit would have dropped them.
+//
+// The display's events are judged twice: as they are read (the toolkit drops a key for a window a
+// modal one blocks before any filter of its own sees it), and as the toolkit hands each to its
+// window, which can be later by then: the toolkit reads every event waiting before it delivers the
+// first, and the delivery of one (the logon's Enter) can change where the next ones may go.
 class TypeAhead
     : public QObject
     , public QAbstractNativeEventFilter {
@@ -148,28 +168,61 @@ public:
         if (sentAgain && inFlight_ > 0)
             --inFlight_;
         // The display sends keys only to the program's own windows: one it no longer knows has gone.
-        const QWindow* to = programWindow(key.event);
-        const bool blocked = to == nullptr || !to->isVisible() || blockedByModal(to);
-        if (held_.empty() && (blocked || inFlight_ > 0))
-            since_ = QDeadlineTimer(kHoldMs);
-        if (sentAgain) {
-            // Back from the display: the keys held after it were typed later.
-            if (!blocked)
-                return false;
-            held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(backFirst_++), key);
-        } else if (blocked || inFlight_ > 0 || !held_.empty()) {
-            held_.push_back(key);
-        } else {
+        const bool blocked = !takesKeys(programWindow(key.event));
+        // A key sent again is older than every key held meanwhile; a new one is the newest.
+        if (!blocked && (sentAgain || (inFlight_ == 0 && held_.empty()))) {
+            passed_.push_back(key);
+            if (passed_.size() > kPassedKept)
+                passed_.pop_front();
             return false;
         }
-        if (!retry_.isActive())
-            retry_.start();
+        hold(key);
+        return true;
+    }
+
+protected:
+    // A key the toolkit hands to a window that does not take it (any more) is held as well.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !event->spontaneous() ||
+            passed_.empty())
+            return false;
+        const auto* window = qobject_cast<QWindow*>(watched);
+        if (window == nullptr)
+            return false;
+        const auto* keyEvent = static_cast<const QKeyEvent*>(event);
+        const std::uint8_t kind = event->type() == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        const auto it = std::find_if(passed_.begin(), passed_.end(), [&](const xcb_key_press_event_t& k) {
+            return (k.response_type & 0x7f) == kind && k.detail == keyEvent->nativeScanCode() &&
+                   k.time == static_cast<xcb_timestamp_t>(keyEvent->timestamp());
+        });
+        if (it == passed_.end())
+            return false;
+        const xcb_key_press_event_t key = *it;
+        passed_.erase(passed_.begin(), it + 1);  // the ones before it were handed over already
+        if (window->isVisible() && !disabledWindow(window))
+            return false;
+        hold(key);
         return true;
     }
 
 private:
     static constexpr std::uint8_t kSentAgain = 0x4b;
     static constexpr int kHoldMs = 5000;
+    static constexpr std::size_t kPassedKept = 256;
+
+    // Held in the order typed: by the display's time (which wraps after 49 days).
+    void hold(const xcb_key_press_event_t& key)
+    {
+        if (held_.empty())
+            since_ = QDeadlineTimer(kHoldMs);
+        const auto later = std::upper_bound(held_.begin(), held_.end(), key, [](const auto& a, const auto& b) {
+            return static_cast<std::int32_t>(a.time - b.time) < 0;
+        });
+        held_.insert(later, key);
+        if (!retry_.isActive())
+            retry_.start();
+    }
 
     void sendHeld()
     {
@@ -184,7 +237,7 @@ private:
         inFlight_ = 0;
         xcb_connection_t* c = xConnection();
         QWindow* target = QGuiApplication::focusWindow();
-        if (c == nullptr || target == nullptr || blockedByModal(target) || !target->isVisible()) {
+        if (c == nullptr || !takesKeys(target)) {
             if (since_.hasExpired()) {
                 qInfo("keys typed while no window of the program took them: %zu dropped", held_.size());
                 held_.clear();
@@ -204,17 +257,15 @@ private:
         }
         inFlight_ = held_.size();
         backBy_ = QDeadlineTimer(1000);
-        backFirst_ = 0;
         held_.clear();
         xcb_flush(c);
         retry_.stop();
     }
 
     std::deque<xcb_key_press_event_t> held_;
+    // The keys let through, until the toolkit hands them to their window.
+    std::deque<xcb_key_press_event_t> passed_;
     std::size_t inFlight_ = 0;
-    // Where the next key sent again that has to be held once more goes: after the ones of its
-    // sending held once more, before the keys typed later (counted from each sending).
-    std::size_t backFirst_ = 0;
     QDeadlineTimer since_;
     QDeadlineTimer backBy_;
     QTimer retry_;
@@ -272,8 +323,11 @@ void keepKeysWithTopWindow()
         return;
     keeper = new KeysKeeper(qApp);
     qApp->installEventFilter(keeper);
-    if (xConnection() != nullptr)
-        qApp->installNativeEventFilter(new TypeAhead(keeper));
+    if (xConnection() != nullptr) {
+        auto* typeAhead = new TypeAhead(keeper);
+        qApp->installNativeEventFilter(typeAhead);
+        qApp->installEventFilter(typeAhead);
+    }
 }
 
 }  // namespace platform::ui
