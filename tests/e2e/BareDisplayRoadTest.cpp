@@ -427,6 +427,52 @@ TEST_F(BareDisplayRoad, TwoCodesScannedInTheFirstSecondAfterTheLogonAreBothSold)
     }
 }
 
+// A code scanned right after another whose Enter opens a prompt, read together by a machine too
+// busy to run the program meanwhile: the second code's keys were sent to the sales screen, which
+// the prompt blocks by the time they are handed over. They go to the prompt, which holds them as a
+// code: Enter merges the repeated goods, then the code is sold.
+TEST_F(BareDisplayRoad, ACodeScannedBehindTheMergePromptOnABusyMachineIsSold)
+{
+    const BareDisplay& x = *display;
+    auto p = std::make_unique<Program>(
+        *shop, QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + x.name(), u"KORVANE_DRIVE_OBSERVE=1"_s});
+    ASSERT_TRUE(p->started()) << p->output().toStdString();
+    ASSERT_TRUE(p->waitFocus(u"KibIDEdt"_s)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibPassEdt"_s)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibEnterBtn"_s)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
+    const QString b = codes.at(1);
+    const QString c = codes.at(2);
+    ASSERT_TRUE(x.scan(b));
+    ASSERT_TRUE(p->waitFor([&] { return p->read(u"KibTotSuLbl"_s) == u"1"_s; })) << bareScreen(*p);
+
+    {
+        p->pause(true);
+        const auto goesOn = qScopeGuard([&] { p->pause(false); });
+        ASSERT_TRUE(x.scan(b));
+        ASSERT_TRUE(x.scan(c));
+    }
+    ASSERT_TRUE(p->waitFor([&] { return p->modal() == u"TGdsRepeateFrm" && bareFocus(*p) == u"KibEnterBtn"; }))
+        << bareScreen(*p);
+    // The code's Enter did not answer the prompt.
+    EXPECT_FALSE(p->waitFor([&] { return p->modal() != u"TGdsRepeateFrm"; }, 1500)) << bareScreen(*p);
+    x.key(u"Return"_s);  // "확인": merged
+    ASSERT_TRUE(
+        p->waitFor([&] { return bareSalesKeys(*p) && p->read(u"KibTotSuLbl"_s) == u"3"_s; }, testsupport::kEventWaitMs))
+        << bareScreen(*p) << p->output().toStdString();
+    db::Connection m = shop->main();
+    EXPECT_EQ(p->read(u"GdsInfoNameLbl"_s),
+              e2e::column(m,
+                          u"SELECT g.GcdName FROM BarCode b JOIN GdsCode g ON g.GcdKey = b.BarGdsKey "
+                          u"WHERE b.BarBarcode = ?"_s,
+                          {c})
+                  .value(0)
+                  .trimmed());
+}
+
 // What the cashier sees on the display itself: the logon window's focused field, then its "확인",
 // and the card window's first field, each inside the one focus frame.
 TEST_F(BareDisplayRoad, TheLogonAndTheCardWindowShowTheFocusFramedOnTheDisplay)

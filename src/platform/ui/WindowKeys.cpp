@@ -181,35 +181,63 @@ public:
     }
 
 protected:
-    // A key the toolkit hands to a window that does not take it (any more) is held as well.
+    // A key the toolkit hands to a window that does not take it (any more) is held as well. Keys
+    // let through for a window that a modal one blocks before the toolkit handed them over are
+    // held at once: the toolkit drops them unseen. Should it hand one over all the same (the modal
+    // window went first), that one is dropped here, since its copy held is sent again.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !event->spontaneous() ||
-            passed_.empty())
+        const QEvent::Type type = event->type();
+        if (type != QEvent::WindowBlocked &&
+            ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !event->spontaneous()))
             return false;
         const auto* window = qobject_cast<QWindow*>(watched);
         if (window == nullptr)
             return false;
+        if (type == QEvent::WindowBlocked) {
+            holdPassedFor(window);
+            return false;
+        }
         const auto* keyEvent = static_cast<const QKeyEvent*>(event);
-        const std::uint8_t kind = event->type() == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-        const auto it = std::find_if(passed_.begin(), passed_.end(), [&](const xcb_key_press_event_t& k) {
+        const std::uint8_t kind = type == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        const auto same = [&](const xcb_key_press_event_t& k) {
             return (k.response_type & 0x7f) == kind && k.detail == keyEvent->nativeScanCode() &&
                    k.time == static_cast<xcb_timestamp_t>(keyEvent->timestamp());
-        });
-        if (it == passed_.end())
-            return false;
-        const xcb_key_press_event_t key = *it;
-        passed_.erase(passed_.begin(), it + 1);  // the ones before it were handed over already
-        if (window->isVisible() && !disabledWindow(window))
-            return false;
-        hold(key);
-        return true;
+        };
+        if (const auto it = std::find_if(passed_.begin(), passed_.end(), same); it != passed_.end()) {
+            const xcb_key_press_event_t key = *it;
+            passed_.erase(passed_.begin(), it + 1);  // the ones before it were handed over already
+            if (window->isVisible() && !disabledWindow(window))
+                return false;
+            hold(key);
+            return true;
+        }
+        if (const auto it = std::find_if(heldEarly_.begin(), heldEarly_.end(), same); it != heldEarly_.end()) {
+            heldEarly_.erase(it);
+            return true;
+        }
+        return false;
     }
 
 private:
     static constexpr std::uint8_t kSentAgain = 0x4b;
     static constexpr int kHoldMs = 5000;
     static constexpr std::size_t kPassedKept = 256;
+
+    void holdPassedFor(const QWindow* window)
+    {
+        for (auto it = passed_.begin(); it != passed_.end();) {
+            if (programWindow(it->event) != window) {
+                ++it;
+                continue;
+            }
+            hold(*it);
+            heldEarly_.push_back(*it);
+            if (heldEarly_.size() > kPassedKept)
+                heldEarly_.pop_front();
+            it = passed_.erase(it);
+        }
+    }
 
     // Held in the order typed: by the display's time (which wraps after 49 days).
     void hold(const xcb_key_press_event_t& key)
@@ -265,6 +293,8 @@ private:
     std::deque<xcb_key_press_event_t> held_;
     // The keys let through, until the toolkit hands them to their window.
     std::deque<xcb_key_press_event_t> passed_;
+    // Keys let through and held before the toolkit handed them over (their window was blocked).
+    std::deque<xcb_key_press_event_t> heldEarly_;
     std::size_t inFlight_ = 0;
     QDeadlineTimer since_;
     QDeadlineTimer backBy_;
