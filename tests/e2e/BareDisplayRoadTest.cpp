@@ -188,6 +188,27 @@ bool bareSalesKeys(Program& p)
            st.value(u"focus").toString().endsWith(u"/KibBarcodeTxt");
 }
 
+// The program on the display, its logon worked by keys up to "확인", which has the focus; null,
+// with the failure added, when a step did not come.
+std::unique_ptr<Program> bareLogOnUpToEnter(const BareDisplay& x, const e2e::Shop& shop)
+{
+    auto p = std::make_unique<Program>(
+        shop, QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + x.name(), u"KORVANE_DRIVE_OBSERVE=1"_s});
+    if (!p->started()) {
+        ADD_FAILURE() << p->output().toStdString();
+        return nullptr;
+    }
+    for (const QString& field : {u"KibIDEdt"_s, u"KibPassEdt"_s, u"KibEnterBtn"_s}) {
+        if (field != u"KibIDEdt")
+            x.key(u"Return"_s);
+        if (!p->waitFocus(field)) {
+            ADD_FAILURE() << "no focus on " << field.toStdString() << ": " << bareScreen(*p);
+            return nullptr;
+        }
+    }
+    return p;
+}
+
 qint64 barePosCount(const e2e::Shop& shop, const QString& sql)
 {
     db::Connection pos = shop.pos();
@@ -389,14 +410,8 @@ TEST_F(BareDisplayRoad, TwoCodesScannedInTheFirstSecondAfterTheLogonAreBothSold)
             makeShop(mainDb->connectionText());
             ASSERT_TRUE(shop->setSetting(u"giSetPrintMenu"_s, u"1"_s));
         }
-        auto p = std::make_unique<Program>(
-            *shop, QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + x.name(), u"KORVANE_DRIVE_OBSERVE=1"_s});
-        ASSERT_TRUE(p->started()) << p->output().toStdString();
-        ASSERT_TRUE(p->waitFocus(u"KibIDEdt"_s)) << bareScreen(*p);
-        x.key(u"Return"_s);
-        ASSERT_TRUE(p->waitFocus(u"KibPassEdt"_s)) << bareScreen(*p);
-        x.key(u"Return"_s);
-        ASSERT_TRUE(p->waitFocus(u"KibEnterBtn"_s)) << bareScreen(*p);
+        const std::unique_ptr<Program> p = bareLogOnUpToEnter(x, *shop);
+        ASSERT_TRUE(p != nullptr);
 
         {
             if (busy)
@@ -434,14 +449,8 @@ TEST_F(BareDisplayRoad, TwoCodesScannedInTheFirstSecondAfterTheLogonAreBothSold)
 TEST_F(BareDisplayRoad, ACodeScannedBehindTheMergePromptOnABusyMachineIsSold)
 {
     const BareDisplay& x = *display;
-    auto p = std::make_unique<Program>(
-        *shop, QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + x.name(), u"KORVANE_DRIVE_OBSERVE=1"_s});
-    ASSERT_TRUE(p->started()) << p->output().toStdString();
-    ASSERT_TRUE(p->waitFocus(u"KibIDEdt"_s)) << bareScreen(*p);
-    x.key(u"Return"_s);
-    ASSERT_TRUE(p->waitFocus(u"KibPassEdt"_s)) << bareScreen(*p);
-    x.key(u"Return"_s);
-    ASSERT_TRUE(p->waitFocus(u"KibEnterBtn"_s)) << bareScreen(*p);
+    const std::unique_ptr<Program> p = bareLogOnUpToEnter(x, *shop);
+    ASSERT_TRUE(p != nullptr);
     x.key(u"Return"_s);
     ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
     const QString b = codes.at(1);
