@@ -172,8 +172,10 @@ public:
         // A key sent again is older than every key held meanwhile; a new one is the newest.
         if (!blocked && (sentAgain || (inFlight_ == 0 && held_.empty()))) {
             passed_.push_back(key);
-            if (passed_.size() > kPassedKept)
+            if (passed_.size() > kPassedKept) {
                 passed_.pop_front();
+                frontHandedOver_ = false;
+            }
             return false;
         }
         hold(key);
@@ -189,7 +191,8 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::WindowBlocked &&
-            ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !event->spontaneous()))
+            ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) ||
+             !event->spontaneous()))
             return false;
         const auto* window = qobject_cast<QWindow*>(watched);
         if (window == nullptr)
@@ -199,12 +202,20 @@ protected:
             return false;
         }
         const auto* keyEvent = static_cast<const QKeyEvent*>(event);
-        const std::uint8_t kind = type == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        const std::uint8_t kind = type == QEvent::KeyRelease ? XCB_KEY_RELEASE : XCB_KEY_PRESS;
         const auto same = [&](const xcb_key_press_event_t& k) {
             return (k.response_type & 0x7f) == kind && k.detail == keyEvent->nativeScanCode() &&
                    k.time == static_cast<xcb_timestamp_t>(keyEvent->timestamp());
         };
         if (const auto it = std::find_if(passed_.begin(), passed_.end(), same); it != passed_.end()) {
+            if (type == QEvent::ShortcutOverride) {
+                // The press is being handed over: a shortcut may take it (and open a window)
+                // before its window sees it.
+                passed_.erase(passed_.begin(), it);
+                frontHandedOver_ = true;
+                return false;
+            }
+            frontHandedOver_ = false;
             const xcb_key_press_event_t key = *it;
             passed_.erase(passed_.begin(), it + 1);  // the ones before it were handed over already
             if (window->isVisible() && !disabledWindow(window))
@@ -212,6 +223,8 @@ protected:
             hold(key);
             return true;
         }
+        if (type == QEvent::ShortcutOverride)
+            return false;
         if (const auto it = std::find_if(heldEarly_.begin(), heldEarly_.end(), same); it != heldEarly_.end()) {
             heldEarly_.erase(it);
             return true;
@@ -224,9 +237,11 @@ private:
     static constexpr int kHoldMs = 5000;
     static constexpr std::size_t kPassedKept = 256;
 
+    // The keys let through for that window that it has not been handed yet (the one being handed
+    // over, which may be what opened the window over it, is not).
     void holdPassedFor(const QWindow* window)
     {
-        for (auto it = passed_.begin(); it != passed_.end();) {
+        for (auto it = passed_.begin() + (frontHandedOver_ && !passed_.empty() ? 1 : 0); it != passed_.end();) {
             if (programWindow(it->event) != window) {
                 ++it;
                 continue;
@@ -295,6 +310,8 @@ private:
     std::deque<xcb_key_press_event_t> passed_;
     // Keys let through and held before the toolkit handed them over (their window was blocked).
     std::deque<xcb_key_press_event_t> heldEarly_;
+    // Whether the first key let through is being handed over (its shortcut check has begun).
+    bool frontHandedOver_ = false;
     std::size_t inFlight_ = 0;
     QDeadlineTimer since_;
     QDeadlineTimer backBy_;
