@@ -88,7 +88,6 @@ struct DepositRecord {
     bool onCounter() const { return marker >= 0 && marker % 100 == kDepositOnCounter; }
     // Kept and not dropped: told it will be booked once (or on the counter already).
     bool waits() const { return !isNote() && (marker >= kSaleOutcomeUnknown || onCounter()); }
-    bool ofWorkDay() const { return year == giWorkYear && mon == giWorkMon && day == giWorkDay; }
     // Over the journal row it writes on the main database.
     QString digest() const
     {
@@ -166,9 +165,11 @@ bool depositRowOpen(const DepositRecord& r)
     return db::fieldInt(n) > 0;
 }
 
-// The deposit still belongs to its cashier's shift: made on the work day and, once on the
-// counter, not yet taken by a closing. Only then may a press of its amount be this deposit again.
-bool inShift(const DepositRecord& r) { return r.ofWorkDay() && (!(r.isNote() || r.onCounter()) || depositRowOpen(r)); }
+// The deposit still belongs to its cashier's shift: no closing has taken it (one not on the
+// counter yet is counted by none: the closing puts it there first). The shift ends with the
+// closing, not with the work date: a deposit of 23:59 pressed again at 00:00 is still this one.
+// Only then may a press of its amount be this deposit again.
+bool inShift(const DepositRecord& r) { return !(r.isNote() || r.onCounter()) || depositRowOpen(r); }
 
 // The note that the deposit was booked while the cashier did not press it.
 void insertUntoldNote(DepositRecord r)
@@ -287,8 +288,8 @@ enum class Settled { Finished, Dropped, Waiting, Untold };
 // looks it up by its number again); while the main database cannot say, it waits, counted on the
 // counter. Booked other than by the cashier's press of it (`byPress` false), it leaves a note
 // while a press of its amount may still be it (its shift). A note stays while its deposit is in
-// its shift (Untold) and goes with the shift or the day (Dropped); only the press it names takes
-// it (SaveDeposit).
+// its shift (Untold) and goes with the closing that takes the deposit (Dropped); only the press
+// it names takes it (SaveDeposit).
 Settled settle(const DepositRecord& r, bool byPress) noexcept
 {
     try {

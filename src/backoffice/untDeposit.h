@@ -52,8 +52,8 @@ inline const QString UnconfirmedDepositLeftText =
 // work date) throws and nothing is journalled; so does an amount beyond kCashEntryMax (the
 // cashier's message). A write whose outcome was not seen throws UnconfirmedDepositText, is
 // counted on the counter and its main side is settled later, once. Every deposit kept from an
-// earlier press is settled first. One of the same cashier and amount in the same shift (the same
-// work day, not yet taken by a closing) is this press: waiting, it is booked now and the text
+// earlier press is settled first. One of the same cashier and amount in the same shift (not yet
+// taken by a closing, whatever the work date says) is this press: waiting, it is booked now and the text
 // returned says so (still unconfirmed: refused with UnconfirmedDepositText); booked since
 // without a press of it, its note is taken and the text says so. Either way nothing more is
 // written: pressed again, the amount is a new deposit. Any other of the cashier booked now is
@@ -66,7 +66,7 @@ QString SaveDeposit(Currency amount);
 // absent, written as the same attempt (offline into the queue); never having reached the main
 // commit, dropped; still unknown, counted on the counter. One booked here leaves a note, so that
 // the cashier's next "확인" of the same amount in its shift is told it was booked rather than
-// booking it again; a note goes with its shift (a closing took its deposit) or its day. Returns
+// booking it again; a note goes with its shift (the closing that took its deposit). Returns
 // how many still wait for the main database. Failures are logged.
 int SettleDeposits() noexcept;
 

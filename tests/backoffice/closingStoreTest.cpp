@@ -6,6 +6,7 @@
 #include "backoffice/untDeposit.h"
 #include "backoffice/untTemWait.h"
 #include "backoffice/untTerminate.h"
+#include "counter/untSdiMain.h"
 #include "foundation/untRegistry.h"
 #include "journal/untDataRecSend.h"
 #include "platform/CaughtError.h"
@@ -19,6 +20,7 @@
 #include <stdexcept>
 
 using closingtest::ClosingDb;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -120,6 +122,20 @@ protected:
                        QStringLiteral("--gtest_filter=ClosingKillWorker.DISABLED_CommitUntilKilled")});
         ASSERT_TRUE(counter.waitForFinished(60000));
         EXPECT_EQ(counter.exitStatus(), QProcess::CrashExit) << counter.readAll().toStdString();
+    }
+    // "확인" of a deposit whose commit at `at` answers as `fault` says (its answer lost): told
+    // "확인불가".
+    static void depositAnswerLost(int amount, closingtest::CommitOf at, db::fault::Action fault)
+    {
+        closingtest::armAtCommit(at, fault, QStringLiteral("deposit-write"));
+        try {
+            SaveDeposit(Currency(amount));
+            ADD_FAILURE() << "the lost answer was not told";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), UnconfirmedDepositText);
+        }
+        db::setFaultHook({});
+        db::fault::disarm();
     }
     // Rows of a table on the main database and in the POS database's queue together.
     static int onMainOrQueued(const QString& table, const QString& where)
@@ -727,15 +743,7 @@ TEST_P(ClosingStore, DepositWhoseAnswerWasLostIsBookedOnce)
         for (const char* table : {"PosLogs", "PanAttempt"})
             goMainConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
 
-        armAtCommit(c.at, c.fault, QStringLiteral("deposit-write"));
-        try {
-            SaveDeposit(Currency(50000));
-            ADD_FAILURE() << "the lost answer was not told";
-        } catch (const db::DbError& e) {
-            EXPECT_EQ(e.message(), UnconfirmedDepositText);
-        }
-        db::setFaultHook({});
-        db::fault::disarm();
+        depositAnswerLost(50000, c.at, c.fault);
         const bool offline = c.next == Next::OfflineSecondPress || c.next == Next::OfflineRestart;
         if (offline)
             goOffline();
@@ -850,16 +858,8 @@ TEST_P(ClosingStore, DepositsToldUnconfirmedAreBookedOnceAndClosedWithTheirShift
     const auto cashier = [](int key) { gcLogPsnKey = Currency(key); };
     // "확인" whose main commit's answer is lost: landed there or not.
     const auto lost = [](int amount, bool landed = true) {
-        armAtCommit(CommitOf::Main, landed ? db::fault::Action::UnknownOutcome : db::fault::Action::UnknownLost,
-                    QStringLiteral("deposit-write"));
-        try {
-            SaveDeposit(Currency(amount));
-            ADD_FAILURE() << "the lost answer was not told";
-        } catch (const db::DbError& e) {
-            EXPECT_EQ(e.message(), UnconfirmedDepositText);
-        }
-        db::setFaultHook({});
-        db::fault::disarm();
+        depositAnswerLost(amount, CommitOf::Main,
+                          landed ? db::fault::Action::UnknownOutcome : db::fault::Action::UnknownLost);
     };
     const auto press = [](int amount) { return SaveDeposit(Currency(amount)); };
     const auto timer = [] { EXPECT_EQ(SettleDeposits(), 0); };
@@ -908,11 +908,12 @@ TEST_P(ClosingStore, DepositsToldUnconfirmedAreBookedOnceAndClosedWithTheirShift
              EXPECT_TRUE(press(50000).contains(told));
          },
          2},
-        {"the timer books it; the next day the same amount is a new deposit",
+        {"the timer books it; the next day, no closing between, its press is told and the next is new",
          [&] {
              lost(50000);
              timer();
              nextDay();
+             EXPECT_TRUE(press(50000).contains(told));
              EXPECT_TRUE(press(50000).isEmpty());
          },
          2},
@@ -993,6 +994,93 @@ TEST_P(ClosingStore, DepositsToldUnconfirmedAreBookedOnceAndClosedWithTheirShift
         EXPECT_EQ(db::fieldMoney(goMainConn.scalar(QStringLiteral("SELECT SUM(TemMnyDpsGum) FROM TemData"))), closed);
     }
     gcLogPsnKey = Currency(7);
+}
+
+// A deposit told "확인불가" at 23:59 (its row on main, or not) and pressed again, before midnight or
+// after it, the screen's timer booking it before midnight, after it, or not at all, and a closing
+// between or not; then the next day's deposit of the same amount and its closing. The clock moves
+// the work date as the sales screen's timer does. Without a closing between, the press is the
+// deposit told "확인불가": one deposit; after a closing the press is a new one. Main and the counter
+// hold each hand-over once, and the closings together subtract exactly what was handed over.
+TEST_P(ClosingStore, DepositPressedAgainAcrossMidnightIsBookedOnce)
+{
+    goOnline();
+    const auto at = [](int day, int hour, int min, int sec) {
+        platform::setFixedDateTime(QDateTime(QDate(2026, 12, day), QTime(hour, min, sec)));
+        GetToday();
+        GetNowTime();
+        UpdateWorkDate(giTodayYear, giTodayMon, giTodayDay);
+        UpdateWorkTime(giNowHour, giNowMin, giNowSec);
+    };
+    int chtNo = 0;
+    const auto closing = [&](int deposits) {
+        addSlip(7, giWorkDay, ++chtNo, 1000, {{QStringLiteral("PctMoney"), 1000}});
+        CalcTemData();
+        EXPECT_EQ(TemDataCsBuf2.GcTemMnyDpsGum, Currency(50000 * deposits));
+        ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    };
+    enum class When { Never, BeforeMidnight, AfterMidnight };
+    const QString told = QStringLiteral("23:59 중간입금 50,000원이 한 번 기록되었습니다");
+    for (const bool landed : {true, false})
+        for (const When press : {When::BeforeMidnight, When::AfterMidnight})
+            for (const When timer : {When::Never, When::BeforeMidnight, When::AfterMidnight})
+                for (const bool closedBetween : {false, true}) {
+                    if (press == When::BeforeMidnight && timer == When::AfterMidnight)
+                        continue;  // the timer would come after the press
+                    SCOPED_TRACE(QStringLiteral("%1, press %2 midnight, timer %3, %4")
+                                     .arg(landed ? u"landed"_s : u"lost"_s,
+                                          press == When::BeforeMidnight ? u"before"_s : u"after"_s,
+                                          timer == When::Never            ? u"none"_s
+                                          : timer == When::BeforeMidnight ? u"before midnight"_s
+                                                                          : u"after midnight"_s,
+                                          closedBetween ? u"a closing between"_s : u"no closing"_s)
+                                     .toStdString());
+                    for (const char* table :
+                         {"TemDepsCs", "PosLogs", "PanAttempt", "DepAddCs", "AtqRowCs", "PanChitCs", "TemDataCs"})
+                        goPosConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+                    for (const char* table : {"PosLogs", "PanAttempt", "TemData"})
+                        goMainConn.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+                    chtNo = 0;
+                    at(12, 23, 59, 0);
+                    depositAnswerLost(50000, closingtest::CommitOf::Main,
+                                      landed ? db::fault::Action::UnknownOutcome : db::fault::Action::UnknownLost);
+                    if (timer == When::BeforeMidnight) {
+                        at(12, 23, 59, 30);
+                        EXPECT_EQ(SettleDeposits(), 0);
+                    }
+                    if (press == When::AfterMidnight)
+                        at(13, 0, 0, 10);
+                    if (timer == When::AfterMidnight) {
+                        EXPECT_EQ(SettleDeposits(), 0);
+                    }
+                    if (closedBetween)
+                        closing(1);
+                    at(press == When::BeforeMidnight ? 12 : 13, press == When::BeforeMidnight ? 23 : 0,
+                       press == When::BeforeMidnight ? 59 : 0, press == When::BeforeMidnight ? 50 : 20);
+                    const QString answer = SaveDeposit(Currency(50000));
+                    EXPECT_EQ(answer.contains(told), !closedBetween) << answer.toStdString();
+                    // The next day's hand-over of the same amount is a new deposit, and its closing
+                    // counts what no closing has counted yet.
+                    at(13, 9, 0, 0);
+                    EXPECT_FALSE(SaveDeposit(Currency(50000)).contains(u"한 번 기록되었습니다"_s));
+                    at(13, 9, 10, 0);
+                    closing(2);
+                    PanDataSend();
+                    const int deposits = closedBetween ? 3 : 2;
+                    EXPECT_EQ(journal(905).size(), deposits);
+                    EXPECT_EQ(count(goMainConn, QStringLiteral("PanAttempt"), QStringLiteral("PatKind = 7")), deposits);
+                    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs"), QStringLiteral("TmdSss3 = 1")), deposits);
+                    EXPECT_EQ(count(goPosConn, QStringLiteral("TemDepsCs")), deposits);
+                    EXPECT_EQ(count(goPosConn, QStringLiteral("DepAddCs"), QStringLiteral("DadAttNo > 0")), 0);
+                    EXPECT_EQ(count(goPosConn, QStringLiteral("AtqRowCs")), 0);
+                    const Currency handedOver(50000 * deposits);
+                    EXPECT_EQ(
+                        db::fieldMoney(goPosConn.scalar(QStringLiteral("SELECT SUM(TemMnyDpsGum) FROM TemDataCs"))),
+                        handedOver);
+                    EXPECT_EQ(
+                        db::fieldMoney(goMainConn.scalar(QStringLiteral("SELECT SUM(TemMnyDpsGum) FROM TemData"))),
+                        handedOver);
+                }
 }
 
 // A full disk or a damaged database at "정산하기" is told as what it is; nothing is closed.
