@@ -1,6 +1,7 @@
 #include "counter/frmGdsNew.h"
 
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/HeldCodes.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
@@ -25,6 +26,7 @@ TGdsNewFrm::TGdsNewFrm(QWidget* parent)
     setObjectName(QStringLiteral("GdsNewFrm"));
     setWindowTitle(QStringLiteral("바코드 오류 확인"));
     setModal(true);
+    platform::ui::frameFocus(this);
     // A code scanned while the notice is open never closes it.
     platform::ui::holdCodesTypedInto(*this);
     setFixedSize(284, 262);

@@ -1,6 +1,7 @@
 #include "foundation/frmQuestionDialog.h"
 
 #include "platform/ui/ErrorBoundary.h"
+#include "platform/ui/FocusFrame.h"
 #include "platform/ui/HeldCodes.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
@@ -19,6 +20,7 @@ QuestionDialog::QuestionDialog(int& answer, QWidget* parent)
     , answer_(answer)
 {
     setModal(true);
+    platform::ui::frameFocus(this);
     // A code scanned while the question is open never answers it.
     platform::ui::holdCodesTypedInto(*this);
     KibEnterBtn->setObjectName(QStringLiteral("KibEnterBtn"));

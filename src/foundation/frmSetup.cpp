@@ -8,6 +8,7 @@
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FocusFrame.h"
+#include "platform/ui/FocusSink.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
@@ -28,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -90,6 +92,30 @@ QLabel* label(QWidget* owner, const QString& text) { return new QLabel(text, own
 struct EnableAgain {
     QAbstractButton* button;
     ~EnableAgain() { button->setEnabled(true); }
+};
+
+// Parks the focus in the sink while it lives (the control pressed is disabled meanwhile) and
+// gives it back to the control that had it when it goes, so that the cashier sees where the keys
+// are after a tool as before it.
+class ParkedWhile {
+public:
+    explicit ParkedWhile(platform::ui::FocusSink& sink) : sink_(sink), had_(sink.window()->focusWidget())
+    {
+        sink_.park();
+    }
+    ~ParkedWhile()
+    {
+        QWidget* had = had_.data();
+        if (had != nullptr && had != &sink_ && had->isEnabled() && had->isVisible() &&
+            sink_.window()->focusWidget() == &sink_)
+            had->setFocus(Qt::OtherFocusReason);
+    }
+    ParkedWhile(const ParkedWhile&) = delete;
+    ParkedWhile& operator=(const ParkedWhile&) = delete;
+
+private:
+    platform::ui::FocusSink& sink_;
+    QPointer<QWidget> had_;
 };
 
 // Disables controls while it lives and gives each its own state back when it goes.
@@ -213,6 +239,7 @@ QString askText(QWidget* parent, const QString& title, const QString& prompt)
 {
     QInputDialog box(parent);
     box.setObjectName(QStringLiteral("InputBox"));
+    platform::ui::frameFocus(&box);
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(title);
     box.setLabelText(prompt);
@@ -771,8 +798,8 @@ void TSetupFrm::MakePosDbText()
 bool TSetupFrm::runTool(QAbstractButton* button, const std::function<void()>& work)
 {
     bool ok = true;
+    const ParkedWhile parked(*SetFocusBtn);
     {
-        SetFocusBtn->park();
         button->setEnabled(false);
         platform::ui::BusyCursor busy;
         platform::ui::processPendingMessages();
@@ -952,8 +979,8 @@ void TSetupFrm::runAgentService(const std::function<QString()>& service, bool si
         return;
     SetNiceDispText({});
     QString result;
+    const ParkedWhile parked(*SetFocusBtn);
     {
-        SetFocusBtn->park();
         // The pressed button among them: each gets its own state back afterwards.
         const RestWhile rest{FdkStartCmd,      FdkEndCmd,       FdkSetsCmd, FdkPosCmd,   NiceInputSnoCmd, NiceKeyChgCmd,
                              NiceDemonStatCmd, NiceSiteDownCmd, KibHelpBtn, KibEnterBtn, KibExitBtn};
@@ -983,7 +1010,7 @@ void TSetupFrm::NiceSiteDownCmdClick() { runAgentService(gSetupAgentHooks.niceSi
 
 void TSetupFrm::KibHelpBtnClick()
 {
-    SetFocusBtn->park();
+    const ParkedWhile parked(*SetFocusBtn);
     KibHelpBtn->setEnabled(false);
     const EnableAgain enable{KibHelpBtn};
     platform::ui::messageBox(SetupDeviceNotes(), windowTitle(), MessageKind::Information, this);

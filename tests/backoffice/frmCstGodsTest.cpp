@@ -200,6 +200,7 @@ TEST_F(CstGodsWindow, EveryControlTheKeysReachShowsTheFocus)
     EXPECT_TRUE(walk.reached.contains(QStringLiteral("vaSpread1"))) << walk.reached.join(u' ').toStdString();
     EXPECT_EQ(walk.unframed, QStringList());
     EXPECT_EQ(walk.framedAfterLeaving, QStringList());
+    EXPECT_EQ(walk.framedTwice, QStringList());
     EXPECT_EQ(script.messageTexts().size(), 1);
     EXPECT_TRUE(listFramedAfterNotice);
 }

@@ -359,6 +359,7 @@ TEST_F(frmLogOn, EveryControlTheKeysReachShowsTheFocus)
     EXPECT_FALSE(walk.reached.contains(QStringLiteral("SetFocusBtn"))) << walk.reached.join(u' ').toStdString();
     EXPECT_EQ(walk.unframed, QStringList());
     EXPECT_EQ(walk.framedAfterLeaving, QStringList());
+    EXPECT_EQ(walk.framedTwice, QStringList());
     EXPECT_EQ(walk.uncolouredFields, QStringList());
 }
 

@@ -111,6 +111,7 @@ TEST_F(frmSetup, EveryControlTheKeysReachShowsTheFocus)
     EXPECT_GE(walk.reached.size(), 10) << walk.reached.join(u' ').toStdString();
     EXPECT_EQ(walk.unframed, QStringList());
     EXPECT_EQ(walk.framedAfterLeaving, QStringList());
+    EXPECT_EQ(walk.framedTwice, QStringList());
 }
 
 TEST_F(frmSetup, FillsFromTheStoredSettingsAndSavesBackWithTheRangeFallbacks)
@@ -483,6 +484,23 @@ TEST_F(frmSetupTools, ConnectionTestsColourTheirFields)
     EXPECT_FALSE(goPosConn.isOpen());
     EXPECT_TRUE(form.KibMainBtn->isEnabled());
     EXPECT_TRUE(form.AdHocBtn->isEnabled());
+}
+
+// After a tool of the dialog (a connection test, the ad hoc check, the notes) the keys are back
+// on the button that ran it, framed, as before it: a tool parks them while it runs.
+TEST_F(frmSetupTools, TheKeysComeBackFramedToTheToolPressed)
+{
+    QStringList notBack;
+    open([&] {
+        for (QPushButton* tool : {form.KibMainBtn, form.KibPosBtn, form.AdHocBtn, form.KibHelpBtn}) {
+            tool->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(tool, Qt::Key_Space);
+            if (QApplication::focusWidget() != tool || !testsupport::showsFocusFrame(*tool))
+                notBack << tool->objectName();
+        }
+        form.KibExitBtn->click();
+    });
+    EXPECT_EQ(notBack, QStringList());
 }
 
 TEST_F(frmSetupTools, SaveLoadAndBlankOnTheMainDatabase)

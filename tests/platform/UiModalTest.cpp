@@ -120,24 +120,10 @@ TEST(UiModal, CloseMessageBoxesClosesNoticesAndLeavesQuestions)
 // pixels, as it opens and after each Tab (the "already running" question among them).
 TEST(UiModal, AMessageBoxShowsWhichButtonHasTheKeys)
 {
-    testsupport::FocusWalk walk;
-    // Once the box is up with the keys (at most five seconds).
-    QTimer poll;
-    int polls = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if ((box == nullptr || QApplication::focusWidget() == nullptr) && ++polls < 500)
-            return;
-        poll.stop();
-        if (box == nullptr)
-            return;
-        walk = testsupport::walkFocusByTab([] { return QApplication::focusWidget(); },
-                                           [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
-    poll.start(10);
-    messageBox(QStringLiteral("* 프로그램이 이미 실행 중입니다, 끝낼까요 ?"), {}, MessageKind::Question);
+    const testsupport::FocusWalk walk = testsupport::walkModalByTab(
+        [] { messageBox(QStringLiteral("* 프로그램이 이미 실행 중입니다, 끝낼까요 ?"), {}, MessageKind::Question); });
     EXPECT_EQ(walk.reached.size(), 2) << walk.reached.join(u' ').toStdString();
     EXPECT_EQ(walk.unframed, QStringList());
     EXPECT_EQ(walk.framedAfterLeaving, QStringList());
+    EXPECT_EQ(walk.framedTwice, QStringList());
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/FocusFrame.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
@@ -14,7 +15,11 @@
 #include <QPushButton>
 #include <QRect>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -48,11 +53,23 @@ inline bool framedAround(QWidget& control)
            (parent != nullptr && !control.isWindow() && parent->focusProxy() == &control && showsFocusFrame(*parent));
 }
 
+// Whether a control around this one (up to its window) is drawn framed as well: one frame shows
+// where the keys are, a second one around a row of buttons or a panel only blurs it.
+inline bool framedAroundToo(QWidget& control)
+{
+    for (QWidget* p = control.parentWidget(); p != nullptr && !control.isWindow() && !p->isWindow();
+         p = p->parentWidget())
+        if (showsFocusFrame(*p))
+            return true;
+    return false;
+}
+
 // What a walk by Tab through a window found, from the control that has the focus, once round:
 // the controls reached, the ones not framed while focused or still framed after the focus left,
-// the entry fields not in the focus colour while focused.
+// the ones framed while a control around them was framed too, the entry fields not in the focus
+// colour while focused.
 struct FocusWalk {
-    QStringList reached, unframed, framedAfterLeaving, uncolouredFields;
+    QStringList reached, unframed, framedAfterLeaving, framedTwice, uncolouredFields;
 };
 template <class PressTab>
 FocusWalk walkFocusByTab(QWidget* (*focus)(), PressTab pressTab, int maxStops = 16)
@@ -71,6 +88,8 @@ FocusWalk walkFocusByTab(QWidget* (*focus)(), PressTab pressTab, int maxStops = 
         walk.reached << name;
         if (!framedAround(*c))
             walk.unframed << name;
+        else if (showsFocusFrame(*c) && framedAroundToo(*c))
+            walk.framedTwice << name;
         if (qobject_cast<QLineEdit*>(c) != nullptr && !c->objectName().startsWith(u"qt_") &&
             platform::ui::fieldColor(c) != platform::ui::EntryChain::focusColor())
             walk.uncolouredFields << name;
@@ -78,6 +97,31 @@ FocusWalk walkFocusByTab(QWidget* (*focus)(), PressTab pressTab, int maxStops = 
         if (focus() != c && framedAround(*c))
             walk.framedAfterLeaving << name;
     }
+    return walk;
+}
+
+// Opens a window modally (`open` returns once it is closed) and walks it by Tab once it has the
+// keys (at most five seconds); Esc closes it, or the walk does when Esc does not.
+inline FocusWalk walkModalByTab(const std::function<void()>& open)
+{
+    FocusWalk walk;
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if ((box == nullptr || QApplication::focusWidget() == nullptr) && ++polls < 500)
+            return;
+        poll.stop();
+        if (box == nullptr)
+            return;
+        walk = walkFocusByTab([] { return QApplication::focusWidget(); },
+                              [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (QApplication::activeModalWidget() == box)
+            box->close();
+    });
+    poll.start(10);
+    open();
     return walk;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/FocusFrame.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -47,10 +48,13 @@ Overlay* overlayOf(QWidget* window, bool make)
 }
 
 // The control the cashier sees focused: a date's or a list box's own field is the date or the box.
+// A button is always its own control: a row of buttons (a message box's) hands its focus to its
+// first button, and framing the row too drew a second frame around its empty part.
 QWidget* shownControl(QWidget* focused)
 {
     QWidget* c = focused;
-    while (!c->isWindow() && c->parentWidget() != nullptr && c->parentWidget()->focusProxy() == c)
+    while (qobject_cast<QAbstractButton*>(c) == nullptr && !c->isWindow() && c->parentWidget() != nullptr &&
+           c->parentWidget()->focusProxy() == c)
         c = c->parentWidget();
     return c;
 }
