@@ -41,6 +41,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/SoundPlayer.h"
+#include "platform/ui/WindowKeys.h"
 #include "printing/untPrinter.h"
 #include "records/untCdeType_Company.h"
 #include "records/untCdeType_Customer.h"
@@ -72,6 +73,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using platform::ui::guard;
@@ -136,6 +138,8 @@ struct HeldEntry {
 };
 std::deque<HeldEntry> heldEntries;
 bool enteringHeld = false;
+// While texts wait, the keys the display sends to the screen wait behind them.
+std::optional<platform::ui::KeysWaitFor> keysWaitForHeld;
 
 int keyOfHeldChar(QChar c)
 {
@@ -172,6 +176,7 @@ void enterHeldEntries(TSdiMainFrm& screen)
         if (held.entered)
             platform::ui::pressKey(Qt::Key_Return, screen.KibBarcodeTxt);
     }
+    keysWaitForHeld.reset();
 }
 
 // The captions of the 18 key buttons, for the customer display.
@@ -490,8 +495,11 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
         enterCode(code);
     };
     heldEntries.clear();
+    keysWaitForHeld.reset();
     platform::ui::setCodeWindow(this, [this](const QString& text, bool entered) {
         heldEntries.push_back({text, entered});
+        if (!keysWaitForHeld)
+            keysWaitForHeld.emplace(*this);
         QTimer::singleShot(0, this, [this] { guarded(this, [this] { enterHeldEntries(*this); }); });
     });
     installHooks();
@@ -505,6 +513,7 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
 
 TSdiMainFrm::~TSdiMainFrm()
 {
+    keysWaitForHeld.reset();
     if (SdiMainFrm == this)
         SdiMainFrm = nullptr;
     if (GdsNewFrm == GdsNew)

@@ -15,9 +15,11 @@
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FocusFrame.h"
 #include "platform/ui/Guards.h"
+#include "platform/ui/HeldCodes.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/WindowKeys.h"
 #include "sale/untPanme.h"
 #include "sale/untReturnLink.h"
 
@@ -54,6 +56,8 @@ TCashFrm::TCashFrm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("CashFrm"));
     setWindowTitle(QStringLiteral("계산하기"));
     setModal(true);
+    // A code scanned while one of its questions or notices is open waits for the sales screen.
+    platform::ui::holdCodesTypedOver(*this);
     platform::ui::frameFocus(this);
 
     auto label = [this](const char* name, const QString& text = {}) {
@@ -757,6 +761,9 @@ void TCashFrm::KibWriteBtnClick()
     ReentryGuard write(writeGuard_);
     if (!write)
         return;
+    // What is typed while the sale is written (the next customer's codes) is for the window that
+    // has the keys after it, never for this window's buttons.
+    const platform::ui::KeysWaitFor keysWait(*this);
     KibExitBtn->setFocus(Qt::OtherFocusReason);
     KibWriteBtn->setEnabled(false);
     struct Enable {

@@ -3,6 +3,7 @@
 #include "payment/untCash.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
+#include "platform/ui/HeldCodes.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 
@@ -21,6 +22,8 @@ TPrintOnOffFrm::TPrintOnOffFrm(QWidget* parent)
     setObjectName(QStringLiteral("PrintOnOffFrm"));
     setWindowTitle(QStringLiteral("영수증 출력 선택"));
     setModal(true);
+    // A code scanned while the question is open never answers it.
+    platform::ui::holdCodesTypedInto(*this);
     PrintOnBtn->setObjectName(QStringLiteral("PrintOnBtn"));
     PrintOnBtn->setText(QStringLiteral("영수증 출력 하기"));
     PrintOnBtn->setMinimumSize(220, 48);

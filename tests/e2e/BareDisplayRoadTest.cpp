@@ -129,6 +129,18 @@ public:
     {
         return xdotool({u"type"_s, u"--delay"_s, u"15"_s, code}) && key(u"Return"_s);
     }
+    // Enter, then each code and its Enter, in one burst with no delay between keys: what reaches the
+    // display at once when a fast scanner reads the next customer's goods as the cashier's Enter goes.
+    bool enterAndScan(const QStringList& codes) const
+    {
+        QStringList keys{u"key"_s, u"--delay"_s, u"0"_s, u"Return"_s};
+        for (const QString& code : codes) {
+            for (const QChar c : code)
+                keys << QString(c);
+            keys << u"Return"_s;
+        }
+        return xdotool(keys);
+    }
 
 private:
     QTemporaryDir screenDir_;
@@ -207,6 +219,18 @@ std::unique_ptr<Program> bareLogOnUpToEnter(const BareDisplay& x, const e2e::Sho
         }
     }
     return p;
+}
+
+// The name of the goods of that code, as the main database holds it.
+QString bareGoodsName(const e2e::Shop& shop, const QString& code)
+{
+    db::Connection m = shop.main();
+    return e2e::column(m,
+                       u"SELECT g.GcdName FROM BarCode b JOIN GdsCode g ON g.GcdKey = b.BarGdsKey "
+                       u"WHERE b.BarBarcode = ?"_s,
+                       {code})
+        .value(0)
+        .trimmed();
 }
 
 qint64 barePosCount(const e2e::Shop& shop, const QString& sql)
@@ -431,14 +455,7 @@ TEST_F(BareDisplayRoad, TwoCodesScannedInTheFirstSecondAfterTheLogonAreBothSold)
         // last line is the second code's goods.
         EXPECT_FALSE(p->waitFor([&] { return !p->modal().isEmpty(); }, 1000)) << bareScreen(*p);
         EXPECT_EQ(p->read(u"KibBarcodeTxt"_s), QString()) << bareScreen(*p);
-        db::Connection m = shop->main();
-        EXPECT_EQ(p->read(u"GdsInfoNameLbl"_s),
-                  e2e::column(m,
-                              u"SELECT g.GcdName FROM BarCode b JOIN GdsCode g ON g.GcdKey = b.BarGdsKey "
-                              u"WHERE b.BarBarcode = ?"_s,
-                              {codes.at(1)})
-                      .value(0)
-                      .trimmed());
+        EXPECT_EQ(p->read(u"GdsInfoNameLbl"_s), bareGoodsName(*shop, codes.at(1)));
     }
 }
 
@@ -472,14 +489,7 @@ TEST_F(BareDisplayRoad, ACodeScannedBehindTheMergePromptOnABusyMachineIsSold)
     ASSERT_TRUE(
         p->waitFor([&] { return bareSalesKeys(*p) && p->read(u"KibTotSuLbl"_s) == u"3"_s; }, testsupport::kEventWaitMs))
         << bareScreen(*p) << p->output().toStdString();
-    db::Connection m = shop->main();
-    EXPECT_EQ(p->read(u"GdsInfoNameLbl"_s),
-              e2e::column(m,
-                          u"SELECT g.GcdName FROM BarCode b JOIN GdsCode g ON g.GcdKey = b.BarGdsKey "
-                          u"WHERE b.BarBarcode = ?"_s,
-                          {c})
-                  .value(0)
-                  .trimmed());
+    EXPECT_EQ(p->read(u"GdsInfoNameLbl"_s), bareGoodsName(*shop, c));
 }
 
 // What the cashier sees on the display itself: the logon window's focused field, then its "확인",
@@ -519,4 +529,106 @@ TEST_F(BareDisplayRoad, TheLogonAndTheCardWindowShowTheFocusFramedOnTheDisplay)
     x.key(u"Return"_s);
     ASSERT_TRUE(p->waitModal(u"TCardFrm"_s) && p->waitFocus(u"CardGbnTxt"_s)) << bareScreen(*p);
     EXPECT_FALSE(framed().isNull()) << "the card window's field is not framed";
+}
+
+namespace {
+
+// The goods of those codes, as the main database keys them (the oracle for what was sold).
+QStringList bareGoodsOf(const e2e::Shop& shop, const QStringList& codes)
+{
+    db::Connection m = shop.main();
+    QStringList keys;
+    for (const QString& code : codes)
+        keys
+            << e2e::column(m, u"SELECT CAST(BarGdsKey AS BIGINT) FROM BarCode WHERE BarBarcode = ?"_s, {code}).value(0);
+    return keys;
+}
+
+// The goods of every line the counter sold, sale after sale, line after line.
+QStringList bareGoodsSold(const e2e::Shop& shop)
+{
+    db::Connection pos = shop.pos();
+    return e2e::column(pos, u"SELECT CAST(PcgGdsKey AS INTEGER) FROM PanGodsCs WHERE PcgYear <> 0 "
+                            u"ORDER BY PcgChtNo, PcgSeqNo"_s);
+}
+
+// Space opens the payment on the amount received, Enter takes it: "기록" has the focus.
+bool bareUpToWrite(const BareDisplay& x, Program& p)
+{
+    x.key(u"space"_s);
+    if (!p.waitModal(u"TCashFrm"_s) || !p.waitFocus(u"KibRecvTxt"_s))
+        return false;
+    x.key(u"Return"_s);
+    return p.waitFocus(u"KibWriteBtn"_s);
+}
+
+// The sales screen has the keys with that many goods on it, and nothing is told meanwhile.
+::testing::AssertionResult bareGoodsOnScreen(Program& p, int goods)
+{
+    const QString want = QString::number(goods);
+    if (!p.waitFor([&] { return bareSalesKeys(p) && p.read(u"KibTotSuLbl"_s) == want; }, testsupport::kEventWaitMs))
+        return ::testing::AssertionFailure()
+               << "not " << goods << " goods on the screen but "
+               << p.read(u"KibTotSuLbl"_s).value_or(QString()).toStdString() << ", line \""
+               << p.read(u"KibBarcodeTxt"_s).value_or(QString()).toStdString() << "\": " << bareScreen(p);
+    if (p.waitFor([&] { return !p.modal().isEmpty() || p.read(u"KibTotSuLbl"_s) != want; }, 1000))
+        return ::testing::AssertionFailure() << "told or changed: " << bareScreen(p);
+    if (p.read(u"KibBarcodeTxt"_s) != QString())
+        return ::testing::AssertionFailure() << "left on the entry line: " << bareScreen(p);
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// A fast scanner reads the next customer's codes as the cashier's Enter goes, and the display
+// gets the Enter and both codes in one burst: at the logon's "확인" (the start's windows open)
+// and at the payment's "기록" (the payment window writes and closes). Each code is sold whole,
+// once, in the order scanned, and nothing is told.
+TEST_F(BareDisplayRoad, CodesScannedInOneBurstWithTheEnterThatClosesAWindowAreEachSoldWhole)
+{
+    const BareDisplay& x = *display;
+    const std::unique_ptr<Program> p = bareLogOnUpToEnter(x, *shop);
+    ASSERT_TRUE(p != nullptr);
+    ASSERT_TRUE(x.enterAndScan({codes.at(0), codes.at(1)}));
+    ASSERT_TRUE(bareGoodsOnScreen(*p, 2)) << p->output().toStdString();
+
+    ASSERT_TRUE(bareUpToWrite(x, *p)) << bareScreen(*p);
+    ASSERT_TRUE(x.enterAndScan({codes.at(2), codes.at(3)}));
+    ASSERT_TRUE(bareGoodsOnScreen(*p, 2)) << p->output().toStdString();
+    EXPECT_EQ(barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s), 1);
+
+    ASSERT_TRUE(bareUpToWrite(x, *p)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
+    ASSERT_TRUE(p->waitFor([&] {
+        return barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s) == 2;
+    })) << bareScreen(*p);
+    EXPECT_EQ(bareGoodsSold(*shop), bareGoodsOf(*shop, codes.mid(0, 4)));
+}
+
+// A code scanned while the payment's receipt question is open waits: its Enter does not answer
+// the question, the cashier's own Enter does (no receipt), then the code is the next sale's.
+TEST_F(BareDisplayRoad, ACodeScannedWhileTheReceiptQuestionIsOpenWaitsForItsAnswer)
+{
+    ASSERT_TRUE(shop->setSetting(u"giSetPrintMenu"_s, u"0"_s));
+    const BareDisplay& x = *display;
+    const std::unique_ptr<Program> p = bareLogOnUpToEnter(x, *shop);
+    ASSERT_TRUE(p != nullptr);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
+    ASSERT_TRUE(x.scan(codes.at(0)));
+    ASSERT_TRUE(bareGoodsOnScreen(*p, 1));
+    ASSERT_TRUE(bareUpToWrite(x, *p)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitModal(u"TPrintOnOffFrm"_s) && p->waitFocus(u"PrintOffBtn"_s)) << bareScreen(*p);
+    const qint64 printed = shop->printedBytes();
+
+    ASSERT_TRUE(x.scan(codes.at(1)));
+    EXPECT_FALSE(p->waitFor([&] { return p->modal() != u"TPrintOnOffFrm"; }, 1500))
+        << "the code's Enter answered the question: " << bareScreen(*p);
+    x.key(u"Return"_s);  // "영수증 출력 안함"
+    ASSERT_TRUE(bareGoodsOnScreen(*p, 1)) << p->output().toStdString();
+    EXPECT_EQ(shop->printedBytes(), printed);
+    EXPECT_EQ(bareGoodsSold(*shop), bareGoodsOf(*shop, codes.mid(0, 1)));
+    EXPECT_EQ(p->read(u"GdsInfoNameLbl"_s), bareGoodsName(*shop, codes.at(1)));
 }

@@ -1,5 +1,6 @@
 // The scripted modal point: message answers, actions and keys inside modal dialogs.
 
+#include "platform/ui/HeldCodes.h"
 #include "platform/ui/Modal.h"
 #include "support/FocusFrame.h"
 
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -126,4 +128,45 @@ TEST(UiModal, AMessageBoxShowsWhichButtonHasTheKeys)
     EXPECT_EQ(walk.unframed, QStringList());
     EXPECT_EQ(walk.framedAfterLeaving, QStringList());
     EXPECT_EQ(walk.framedTwice, QStringList());
+}
+
+// A code typed into a question over a window whose prompts hold codes (the payment window's
+// receipt question) neither answers it nor is lost: the question stays for its own Enter, then the
+// code goes to the code window. Over any other modal window the question takes the Enter as before.
+TEST(UiModal, ACodeTypedIntoAQuestionOverThePaymentWindowWaitsForTheAnswer)
+{
+    QWidget screen;
+    screen.show();
+    QList<std::pair<QString, bool>> taken;
+    setCodeWindow(&screen, [&](const QString& text, bool entered) { taken.append({text, entered}); });
+    const auto noCodeWindow = qScopeGuard([] { setCodeWindow(nullptr, {}); });
+    for (const bool passesCodes : {true, false}) {
+        SCOPED_TRACE(passesCodes ? "over the payment window" : "over another modal window");
+        taken.clear();
+        QDialog payment(&screen);
+        payment.setModal(true);
+        if (passesCodes)
+            holdCodesTypedOver(payment);
+        payment.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&payment));
+        QDialog question(&payment);
+        holdCodesTypedInto(question);
+        auto* no = new QPushButton(QStringLiteral("영수증 출력 안함"), &question);
+        QObject::connect(no, &QPushButton::clicked, &question, &QDialog::accept);
+        ModalScript script;
+        bool openAfterTheCode = false;
+        script.onNextDialog([&](QDialog& shown) {
+            no->setFocus();
+            QTest::keyClicks(no, QStringLiteral("8809512001008"));
+            QTest::keyClick(no, Qt::Key_Return);
+            openAfterTheCode = shown.isVisible();
+            if (openAfterTheCode)
+                QTest::keyClick(no, Qt::Key_Return);  // the cashier's answer
+        });
+        EXPECT_EQ(showModal(question), QDialog::Accepted);
+        EXPECT_EQ(openAfterTheCode, passesCodes);
+        using Taken = QList<std::pair<QString, bool>>;
+        const Taken code{{QStringLiteral("8809512001008"), true}};
+        EXPECT_EQ(taken, passesCodes ? code : Taken{});
+    }
 }

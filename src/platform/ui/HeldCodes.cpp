@@ -20,6 +20,7 @@ CodeWindow& codeWindow()
 }
 
 constexpr const char* kHoldsCodes = "korvaneHoldsTypedCodes";
+constexpr const char* kCodesPassOver = "korvaneCodesPassOver";
 
 }  // namespace
 
@@ -88,13 +89,18 @@ void holdCodesTypedInto(QDialog& prompt) { prompt.setProperty(kHoldsCodes, true)
 
 bool holdsTypedCodes(const QDialog& prompt) { return prompt.property(kHoldsCodes).toBool(); }
 
+void holdCodesTypedOver(QWidget& window) { window.setProperty(kCodesPassOver, true); }
+
 HeldCodes::HeldCodes(QWidget& prompt, const QWidget* opener)
 {
     const CodeWindow& w = codeWindow();
     const QWidget* target = w.window.data();
-    const QWidget* over = opener != nullptr ? opener->window() : QApplication::activeWindow();
-    if (target == nullptr || !w.take || over != target || !target->isVisible() ||
-        QApplication::activeModalWidget() != nullptr)
+    const QWidget* over =
+        opener != nullptr && opener->window()->isVisible() ? opener->window() : QApplication::activeWindow();
+    if (target == nullptr || !w.take || !target->isVisible() || over == nullptr)
+        return;
+    const bool straight = over == target && QApplication::activeModalWidget() == nullptr;
+    if (!straight && !over->property(kCodesPassOver).toBool())
         return;
     filter_ = std::make_unique<Filter>(prompt);
     qApp->installEventFilter(filter_.get());

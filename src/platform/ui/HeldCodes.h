@@ -26,9 +26,14 @@ void setCodeWindow(QWidget* window, std::function<void(const QString& text, bool
 // Marks a dialog as a prompt: showModal holds what is typed into it.
 void holdCodesTypedInto(QDialog& prompt);
 bool holdsTypedCodes(const QDialog& prompt);
+// Marks a window opened over the code window whose prompts hold typed codes as the code window's
+// own do (the payment window: its questions and notices); the codes go to the code window once
+// no window is over it.
+void holdCodesTypedOver(QWidget& window);
 
 // Holds what is typed into the prompt while it lives, when the prompt opens straight over the code
-// window (opener: the window it opens from, null for the active one; no other modal window open);
+// window (no other modal window open) or over a window marked by holdCodesTypedOver while the code
+// window is shown (opener: the window it opens from; the active one when it is null or hidden);
 // hands the held texts over when it ends.
 class HeldCodes {
 public:

@@ -1,8 +1,11 @@
 #include "platform/ui/WindowKeys.h"
 
+#include "platform/ui/HeldKeys.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -99,13 +103,45 @@ QWindow* programWindow(xcb_window_t id)
     return nullptr;
 }
 
-// Whether the window's own widget is disabled (the toolkit drops the keys it receives).
-bool disabledWindow(const QWindow* w)
+// The windows at work, which take no keys meanwhile (KeysWaitFor), once for each guard.
+std::vector<const QWidget*>& windowsAtWork()
+{
+    static std::vector<const QWidget*> windows;
+    return windows;
+}
+
+// Whether the window's own widget takes no keys now: disabled (the toolkit drops the keys it
+// receives) or at work (KeysWaitFor).
+bool restingWindow(const QWindow* w)
 {
     for (const QWidget* top : QApplication::topLevelWidgets())
         if (top->windowHandle() == w)
-            return !top->isEnabled();
+            return !top->isEnabled() ||
+                   std::find(windowsAtWork().begin(), windowsAtWork().end(), top) != windowsAtWork().end();
     return false;
+}
+
+// The key codes that type Enter (Return or the keypad's Enter) on the display's keyboard.
+std::vector<bool> enterKeyCodes(xcb_connection_t* c)
+{
+    std::vector<bool> enter(256, false);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> reply(
+        xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr),
+        &std::free);
+    if (reply == nullptr || reply->keysyms_per_keycode == 0)
+        return enter;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
+    const int length = xcb_get_keyboard_mapping_keysyms_length(reply.get());
+    for (int i = 0; i < length; ++i) {
+        constexpr xcb_keysym_t kReturn = 0xff0d;
+        constexpr xcb_keysym_t kKeypadEnter = 0xff8d;
+        if (syms[i] == kReturn || syms[i] == kKeypadEnter)
+            enter[static_cast<std::size_t>(setup->min_keycode + i / reply->keysyms_per_keycode)] = true;
+    }
+    return enter;
 }
 
 // Whether the toolkit drops the keys the display sends to that window: a modal window other than
@@ -127,28 +163,36 @@ bool blockedByModal(const QWindow* w)
 }
 
 // Whether the keys the display sends to that window reach one of its controls.
-bool takesKeys(const QWindow* w) { return w != nullptr && w->isVisible() && !blockedByModal(w) && !disabledWindow(w); }
+bool takesKeys(const QWindow* w) { return w != nullptr && w->isVisible() && !blockedByModal(w) && !restingWindow(w); }
 
 // Keys typed ahead of a window. A window that opens over another does not have the keys at once:
 // the display sends what is typed to the window under it until the new one is mapped and takes the
 // input focus, and the toolkit drops what reaches a window a modal window blocks; a window that
 // closes goes on receiving keys until the display has unmapped it, and the toolkit drops what
 // reaches a hidden, deleted or disabled window (one at work with its keys off, as the logon while
-// it checks the cashier). A code scanned while a window of the program opened, closed or worked
-// lost digits that way (the rest read as a code of its own). Those keys are held here instead, and
-// sent again, in the order typed, to the window that has the keys once it is one that takes them;
-// keys typed meanwhile wait behind them. Held keys no window takes within five seconds are dropped
-// (and logged), as the toolkit would have dropped them.
+// it checks the cashier); a window at work that lets messages through (KeysWaitFor) would hand
+// the keys to its own controls. A code scanned while a window of the program opened, closed or
+// worked lost digits that way (the rest read as a code of its own). Those keys are held here
+// instead, and sent again, in the order typed, to the window that has the keys once it is one that
+// takes them; keys typed meanwhile wait behind them. Held keys no window takes while the program
+// runs five seconds are dropped a code at a time (and logged), as the toolkit would have dropped
+// them (ui/HeldKeys).
 //
 // The display's events are judged twice: as they are read (the toolkit drops a key for a window a
 // modal one blocks before any filter of its own sees it), and as the toolkit hands each to its
 // window, which can be later by then: the toolkit reads every event waiting before it delivers the
 // first, and the delivery of one (the logon's Enter) can change where the next ones may go.
+//
+// Each key read is numbered in the order typed; a key sent again carries its number in the event's
+// child field (which the toolkit does not read for keys), so that it keeps its place.
 class TypeAhead
     : public QObject
     , public QAbstractNativeEventFilter {
 public:
-    explicit TypeAhead(QObject* parent) : QObject(parent)
+    explicit TypeAhead(QObject* parent)
+        : QObject(parent)
+        , enter_(enterKeyCodes(xConnection()))
+        , held_([this](std::uint8_t code) { return enter_[code]; })
     {
         retry_.setInterval(10);
         connect(&retry_, &QTimer::timeout, this, [this] { sendHeld(); });
@@ -163,22 +207,25 @@ public:
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         // Both kinds have the one layout.
-        const auto& key = *reinterpret_cast<const xcb_key_press_event_t*>(event);
+        auto& key = *reinterpret_cast<xcb_key_press_event_t*>(event);
         const bool sentAgain = (event->response_type & 0x80) != 0 && key.pad0 == kSentAgain;
         if (sentAgain && inFlight_ > 0)
             --inFlight_;
+        if (!sentAgain && held_.dropsRestOfCode(key))
+            return true;
+        const HeldKey typed{key, sentAgain ? key.child : held_.nextOrder()};
         // The display sends keys only to the program's own windows: one it no longer knows has gone.
         const bool blocked = !takesKeys(programWindow(key.event));
         // A key sent again is older than every key held meanwhile; a new one is the newest.
         if (!blocked && (sentAgain || (inFlight_ == 0 && held_.empty()))) {
-            passed_.push_back(key);
+            passed_.push_back(typed);
             if (passed_.size() > kPassedKept) {
                 passed_.pop_front();
                 frontHandedOver_ = false;
             }
             return false;
         }
-        hold(key);
+        hold(typed);
         return true;
     }
 
@@ -203,9 +250,9 @@ protected:
         }
         const auto* keyEvent = static_cast<const QKeyEvent*>(event);
         const std::uint8_t kind = type == QEvent::KeyRelease ? XCB_KEY_RELEASE : XCB_KEY_PRESS;
-        const auto same = [&](const xcb_key_press_event_t& k) {
-            return (k.response_type & 0x7f) == kind && k.detail == keyEvent->nativeScanCode() &&
-                   k.time == static_cast<xcb_timestamp_t>(keyEvent->timestamp());
+        const auto same = [&](const HeldKey& k) {
+            return (k.event.response_type & 0x7f) == kind && k.event.detail == keyEvent->nativeScanCode() &&
+                   k.event.time == static_cast<xcb_timestamp_t>(keyEvent->timestamp());
         };
         if (const auto it = std::find_if(passed_.begin(), passed_.end(), same); it != passed_.end()) {
             if (type == QEvent::ShortcutOverride) {
@@ -216,10 +263,13 @@ protected:
                 return false;
             }
             frontHandedOver_ = false;
-            const xcb_key_press_event_t key = *it;
+            const HeldKey key = *it;
             passed_.erase(passed_.begin(), it + 1);  // the ones before it were handed over already
-            if (window->isVisible() && !disabledWindow(window))
+            if (window->isVisible() && !restingWindow(window)) {
+                if (type == QEvent::KeyPress)
+                    noteDelivered(*keyEvent);
                 return false;
+            }
             hold(key);
             return true;
         }
@@ -229,20 +279,33 @@ protected:
             heldEarly_.erase(it);
             return true;
         }
+        if (type == QEvent::KeyPress)
+            noteDelivered(*keyEvent);
         return false;
     }
 
 private:
     static constexpr std::uint8_t kSentAgain = 0x4b;
-    static constexpr int kHoldMs = 5000;
     static constexpr std::size_t kPassedKept = 256;
+    // The longest stretch between two retries counted as time the program ran with keys held (a
+    // longer one was spent blocked in a call, reading nothing).
+    static constexpr qint64 kRunningStretchMs = 100;
+
+    // Whether the keys handed to windows end inside a code (a character after the last Enter).
+    void noteDelivered(const QKeyEvent& key)
+    {
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+            codeOpen_ = false;
+        else if (key.text().size() == 1 && key.text().front().isPrint())
+            codeOpen_ = true;
+    }
 
     // The keys let through for that window that it has not been handed yet (the one being handed
     // over, which may be what opened the window over it, is not).
     void holdPassedFor(const QWindow* window)
     {
         for (auto it = passed_.begin() + (frontHandedOver_ && !passed_.empty() ? 1 : 0); it != passed_.end();) {
-            if (programWindow(it->event) != window) {
+            if (programWindow(it->event.event) != window) {
                 ++it;
                 continue;
             }
@@ -254,15 +317,11 @@ private:
         }
     }
 
-    // Held in the order typed: by the display's time (which wraps after 49 days).
-    void hold(const xcb_key_press_event_t& key)
+    void hold(const HeldKey& key)
     {
         if (held_.empty())
-            since_ = QDeadlineTimer(kHoldMs);
-        const auto later = std::upper_bound(held_.begin(), held_.end(), key, [](const auto& a, const auto& b) {
-            return static_cast<std::int32_t>(a.time - b.time) < 0;
-        });
-        held_.insert(later, key);
+            sinceRetry_.start();
+        held_.hold(key, codeOpen_);
         if (!retry_.isActive())
             retry_.start();
     }
@@ -273,6 +332,7 @@ private:
             retry_.stop();
             return;
         }
+        const qint64 ran = std::min(sinceRetry_.restart(), kRunningStretchMs);
         // Keys sent again come back at once; the ones the display did not send back (their
         // window went meanwhile) are not waited for beyond a second.
         if (inFlight_ > 0 && !backBy_.hasExpired())
@@ -281,44 +341,53 @@ private:
         xcb_connection_t* c = xConnection();
         QWindow* target = QGuiApplication::focusWindow();
         if (c == nullptr || !takesKeys(target)) {
-            if (since_.hasExpired()) {
-                qInfo("keys typed while no window of the program took them: %zu dropped", held_.size());
-                held_.clear();
+            if (const std::size_t dropped = held_.waited(static_cast<int>(ran)); dropped > 0)
+                qInfo("keys typed while no window of the program took them: %zu dropped, a code at a time", dropped);
+            if (held_.empty())
                 retry_.stop();
-            }
             return;
         }
         const auto window = static_cast<xcb_window_t>(target->winId());
-        for (xcb_key_press_event_t key : held_) {
-            key.event = window;
-            key.child = XCB_NONE;
-            key.pad0 = kSentAgain;
-            const std::uint32_t mask =
-                (key.response_type & 0x7f) == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE;
-            key.response_type &= 0x7f;
-            xcb_send_event(c, 0, window, mask, reinterpret_cast<const char*>(&key));
+        const std::vector<HeldKey> keys = held_.takeAll();
+        for (HeldKey key : keys) {
+            key.event.event = window;
+            key.event.child = key.order;
+            key.event.pad0 = kSentAgain;
+            const std::uint32_t mask = key.press() ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE;
+            key.event.response_type &= 0x7f;
+            xcb_send_event(c, 0, window, mask, reinterpret_cast<const char*>(&key.event));
         }
-        inFlight_ = held_.size();
+        inFlight_ = keys.size();
         backBy_ = QDeadlineTimer(1000);
-        held_.clear();
         xcb_flush(c);
         retry_.stop();
     }
 
-    std::deque<xcb_key_press_event_t> held_;
+    std::vector<bool> enter_;
+    HeldKeys held_;
     // The keys let through, until the toolkit hands them to their window.
-    std::deque<xcb_key_press_event_t> passed_;
+    std::deque<HeldKey> passed_;
     // Keys let through and held before the toolkit handed them over (their window was blocked).
-    std::deque<xcb_key_press_event_t> heldEarly_;
+    std::deque<HeldKey> heldEarly_;
     // Whether the first key let through is being handed over (its shortcut check has begun).
     bool frontHandedOver_ = false;
+    bool codeOpen_ = false;
     std::size_t inFlight_ = 0;
-    QDeadlineTimer since_;
+    QElapsedTimer sinceRetry_;
     QDeadlineTimer backBy_;
     QTimer retry_;
 };
 
 }  // namespace
+
+KeysWaitFor::KeysWaitFor(const QWidget& window) : window_(window.window()) { windowsAtWork().push_back(window_); }
+
+KeysWaitFor::~KeysWaitFor()
+{
+    auto& atWork = windowsAtWork();
+    if (const auto it = std::find(atWork.begin(), atWork.end(), window_); it != atWork.end())
+        atWork.erase(it);
+}
 
 void rememberKeysOwner()
 {

@@ -22,6 +22,22 @@ void giveKeysToTopWindow();
 // Once per program; later calls do nothing.
 void keepKeysWithTopWindow();
 
+// A window at work that lets messages through (its handler processes pending messages) takes no
+// keys while a guard of it lives: what the display sends to it meanwhile is held with the keys
+// typed ahead of windows and goes, in the order typed, to the window that has the keys once the
+// work is over (the payment window writing the sale, whose "취소" took the next customer's code
+// scanned with the Enter on "기록"). Windows it opens meanwhile take keys as usual.
+class KeysWaitFor {
+public:
+    explicit KeysWaitFor(const QWidget& window);
+    ~KeysWaitFor();
+    KeysWaitFor(const KeysWaitFor&) = delete;
+    KeysWaitFor& operator=(const KeysWaitFor&) = delete;
+
+private:
+    const QWidget* window_;
+};
+
 // Another program's window may have had the keys when this one started (a second copy started
 // over the running counter, which only shows its message and ends): without a window manager
 // they stayed nowhere once this program's windows had gone. rememberKeysOwner() notes the window
