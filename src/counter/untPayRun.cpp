@@ -522,13 +522,6 @@ void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool
     }
     // The coins of its change, kept before its write, are paid whatever finished it.
     PayOwedCoins(id);
-    // Its event line joins the waiting rows when it cannot be written now: never undoes the finish.
-    steps.run("journalling the finished sale", [&sale, kind] {
-        const QString detail = kind == WrittenKind::Credit
-                                   ? QStringLiteral("외상판매:") + sale.GcPctHab.toString()
-                                   : QStringLiteral("판매금액:") + plainWon(sale.GcPctHab) + QStringLiteral(" 정리");
-        WritePosLogOrKeep(9, QStringLiteral("계산완결"), detail, sale.GsPctDate, sale.GoPctChtNo);
-    });
     // Whatever an older prompt said of this sale ("다시 [외상]") is out of date now.
     steps.run("closing the older prompts", [] { callHook(gSaleHooks.closePrompts); });
     bool loaded = false;
@@ -536,6 +529,15 @@ void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool
         loaded = loadWrittenSale(sale.GsPctDate, sale.GoPctChtNo);
         if (!loaded)
             throw std::runtime_error("the journal does not give the written sale back whole");
+    });
+    // Its event line, with the sale's copy by which every counter finds its receipt, as the payment
+    // window writes it; it joins the waiting rows when it cannot be written now: never undoes the finish.
+    steps.run("journalling the finished sale", [&sale, kind, loaded] {
+        const QString detail = kind == WrittenKind::Credit
+                                   ? QStringLiteral("외상판매:") + sale.GcPctHab.toString()
+                                   : QStringLiteral("판매금액:") + plainWon(sale.GcPctHab) + QStringLiteral(" 정리");
+        WritePosLogOrKeep(9, QStringLiteral("계산완결"), detail, sale.GsPctDate, sale.GoPctChtNo,
+                          loaded ? PanChitToText() : QString());
     });
     // A credit sale (Ins) ends as one does: no money moves, its slip is printed unasked. Every
     // other ends as the payment window ends it: the drawer, then the receipt question (a return's
@@ -673,6 +675,15 @@ void PayReturnSlip()
         FocusSaleGrid();
         return;
     }
+    // What happened to the sale since it was read (a receipt, points) is returned with it.
+    try {
+        TakeSaleAsMainHoldsIt(PanChitCsBuf);
+    } catch (const std::exception&) {
+        platform::logCaughtError("reading the sale to return as the main database holds it");
+        callHook(gSaleHooks.showError, SaleStateUnreadableText);
+        FocusSaleGrid();
+        return;
+    }
     KeepReturnedSale(PanChitCsBuf);
     if (!CopySlipDate()) {
         callHook(gSaleHooks.showError, NoSaleIdentityText);
@@ -793,7 +804,8 @@ void ResumeOpenSale()
             FinishingSteps steps;
             steps.run("journalling the paid sale", [] {
                 const TPanChitCs& h = PanChitCsBuf;
-                WritePosLogOrKeep(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo);
+                WritePosLogOrKeep(9, QStringLiteral("계산완결"), paidDetail(), h.GsPctDate, h.GoPctChtNo,
+                                  PanChitToText());
             });
             rememberLastSlip();
             if (!screenSaleWaits)

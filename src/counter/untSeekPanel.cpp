@@ -314,6 +314,17 @@ int seltOf(int mode)
     }
 }
 
+// Why the mode's action may not run on the sale slip just read (a return, points); "" when it may.
+QString slipRefusal(int mode)
+{
+    const SeekPanelActions& a = gSeekPanelActions;
+    if (mode == 5 && a.returnRefusal)
+        return a.returnRefusal();
+    if (mode == 8 && a.pointsRefusal)
+        return a.pointsRefusal();
+    return {};
+}
+
 // The mode's action on the sale slip just read.
 void slipAction(int mode)
 {
@@ -413,11 +424,8 @@ SeekOutcome slipMode(int mode, const SeekEntry& e)
     const QString missing = readSaleOf(mode, e, src);
     if (!missing.isEmpty())
         return notFound(missing);
-    if (mode == 5) {
-        const SeekPanelActions& a = gSeekPanelActions;
-        if (const QString refusal = a.returnRefusal ? a.returnRefusal() : QString(); !refusal.isEmpty())
-            return notFound(refusal);
-    }
+    if (const QString refusal = slipRefusal(mode); !refusal.isEmpty())
+        return notFound(refusal);
     slipAction(mode);
     return found();
 }
@@ -566,12 +574,10 @@ bool pickerF1(int mode)
     }
     if (!a.readPanSlip || a.readPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal) != 1)
         return true;
-    if (mode == 5) {
-        if (const QString refusal = a.returnRefusal ? a.returnRefusal() : QString(); !refusal.isEmpty()) {
-            callHook(gSaleHooks.showError, refusal);
-            FocusSaleGrid();
-            return true;
-        }
+    if (const QString refusal = slipRefusal(mode); !refusal.isEmpty()) {
+        callHook(gSaleHooks.showError, refusal);
+        FocusSaleGrid();
+        return true;
     }
     slipAction(mode);
     return true;
@@ -719,6 +725,7 @@ SeekPanelActions::SeekPanelActions()
     , printWatSlip(PrintWatSlip)
     , printCstDlvSlip(PrintCstDlvSlip)
     , returnRefusal([] { return ReturnRefusal(PanChitCsBuf); })
+    , pointsRefusal([] { return ReturnedSaleRefusal(PanChitCsBuf); })
     , returnNotFound(ReturnNotFoundText)
     , writeLog([](int code, const QString& title, const QString& detail, const QString& date, int no) {
         WritePosLog(code, title, detail, date, no);

@@ -122,6 +122,9 @@ struct SeekPanelActions {
     std::function<void()> printCstDlvSlip;
     // Whether the sale slip in PanChitCsBuf may be returned: "" when it may, else the message.
     std::function<QString()> returnRefusal;
+    // Why points may not be added to the sale slip just read (mode 8): returned at any counter, or
+    // its return under way; "" when they may.
+    std::function<QString()> pointsRefusal;
     // Why a sale slip typed by its number was not found for a return (ReturnNotFoundText): "" when
     // there is nothing more to say than that.
     std::function<QString(const QString& date, int no)> returnNotFound;

@@ -24,6 +24,7 @@
 #include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanWrite.h"
+#include "sale/untReturnLink.h"
 #include "sale/untSaleHooks.h"
 #include "sale/untSaleLines.h"
 #include "sale/untSaleTotals.h"
@@ -173,10 +174,15 @@ void CashReceiptForSlip()
         return;
     }
     const TPanChitCs s = PanChitCsBuf;
-    if (s.GcPctHab >= Currency() && s.GiPctSss6 != 0) {
-        // Returned: its return settled its receipt; a receipt now would stand for money paid back,
-        // a withdrawal cancel it a second time.
-        callHook(gSaleHooks.showError, ReturnedSlipNoReceiptText);
+    if (const QString refusal = ReturnedSaleRefusal(s); !refusal.isEmpty()) {
+        // Returned at any counter: its return settled its receipt; a receipt now would stand for
+        // money paid back, a withdrawal cancel it a second time. A receipt that waited for it is
+        // set aside and told as such. Its return under way, or unknown: nothing is asked either.
+        if (refusal == ReturnedAlreadyText && CashReceiptWaitsForSlip(s.GsPctDate, s.GoPctChtNo)) {
+            FinishResumedCashReceipt();
+        } else {
+            callHook(gSaleHooks.showError, refusal == ReturnedAlreadyText ? ReturnedSlipNoReceiptText : refusal);
+        }
         FocusSaleGrid();
         return;
     }

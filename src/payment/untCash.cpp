@@ -457,8 +457,13 @@ void prepareReturn()
 
     // The cash receipt of the returned sale, cancelled by "기록".
     c.moneyChkEnabled = false;
-    if (s.GoPctMoneyBillNo != 0 && ReadPanMoneySlip(s.GsPctDate, s.GoPctChtNo, 1) == 1) {
-        const TPanMoneyCs& m = PanMoneyCsBuf;
+    // This counter's sale: its journal holds its receipts as they stand; another counter's: the one
+    // the main database holds standing, taken when the return began.
+    const bool own = s.GiPctPosNo == giSetPosNo;
+    TPanMoneyCs otherCounters;
+    if (s.GoPctMoneyBillNo != 0 &&
+        (own ? ReadPanMoneySlip(s.GsPctDate, s.GoPctChtNo, 1) == 1 : StandingReceiptOfReturnedSale(s, otherCounters))) {
+        const TPanMoneyCs& m = own ? PanMoneyCsBuf : otherCounters;
         c.orgReceipt = {s.GsPctDanNo3, m.GsPmoCmitDate, m.GsPmoCmitNo, -s.GcPctMoney, -m.GcPmoGum,
                         -m.GcPmoBuga,  -m.GcPmoNTax,    -m.GcPmoZTax,  m.GiPmoSaupChk};
         if (!c.orgReceipt.money.isZero()) {

@@ -1091,16 +1091,26 @@ std::vector<UnwrittenReceipt> DropReceiptsOfReturnedSlips()
     db::Transaction pos(goPosConn);
     for (const int no : receiptIntents()) {
         const Intent intent = receiptIntent(no);
+        // Its slip, returned at any counter (this counter's journal, the main database's journal of
+        // returns online, the counter's copy of it offline).
         const db::Recordset rs = goPosConn.query(
-            QStringLiteral("SELECT PmoMoneyBillDate, PmoMoneyBillNo, PmoMoney, PmoCmitNo, PmoCardNo FROM PanMoneyCs "
-                           "WHERE %1 AND PmoCommit < ? AND EXISTS (SELECT 1 FROM PanChitCs WHERE PctDate = "
-                           "PmoMoneyBillDate AND PctChtNo = PmoMoneyBillNo AND PctYear <> 0 AND PctHab >= 0 AND "
-                           "PctSss6 <> 0)")
+            QStringLiteral("SELECT PmoMoneyBillDate, PmoMoneyBillNo, PmoMoney, PmoCmitNo, PmoCardNo, PctPosNo, "
+                           "PctWrtDate, PctWrtTime, PctHab, PctSss6 FROM PanMoneyCs JOIN PanChitCs ON PctDate = "
+                           "PmoMoneyBillDate AND PctChtNo = PmoMoneyBillNo AND PctYear <> 0 AND PctHab >= 0 WHERE %1 "
+                           "AND PmoCommit < ?")
                 .arg(intent.key),
             intent.values + QVariantList{kSaleOutcomeUnknown});
         if (rs.rows().empty())
             continue;
         const QVariantList& r = rs.rows().front();
+        TPanChitCs slip;
+        slip.GiPctPosNo = db::fieldInt(r.value(5));
+        slip.GsPctWrtDate = db::fieldText(r.value(6)).trimmed();
+        slip.GsPctWrtTime = db::fieldText(r.value(7)).trimmed();
+        slip.GcPctHab = db::fieldMoney(r.value(8));
+        slip.GiPctSss6 = db::fieldInt(r.value(9));
+        if (!SaleReturnedAnywhere(slip))
+            continue;
         const UnwrittenReceipt u{db::fieldText(r.value(0)).trimmed(), db::fieldInt(r.value(1)),
                                  db::fieldMoney(r.value(2)), db::fieldText(r.value(3)).trimmed(),
                                  db::fieldText(r.value(4)).trimmed()};

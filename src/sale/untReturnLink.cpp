@@ -4,6 +4,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "journal/untDbCreate.h"
 #include "journal/untReturnJournal.h"
 #include "platform/CaughtError.h"
 #include "platform/db/Recordset.h"
@@ -14,6 +15,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -162,6 +164,142 @@ QString ReturnRefusal(const TPanChitCs& sale)
     }
     return held ? ReturnedAlreadyText : QString();
 }
+
+bool SaleReturnedAnywhere(const TPanChitCs& sale)
+{
+    if (sale.GcPctHab >= Currency() && sale.GiPctSss6 != 0)
+        return true;
+    if (sale.GsPctWrtTime.trimmed().isEmpty())
+        return false;
+    if (onMain())
+        return heldOnMain(sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime);
+    return ReturnedInPosJournal(sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime);
+}
+
+bool OwnReturnOfSaleWaits(const TPanChitCs& sale)
+{
+    try {
+        return ownReturnWaits(sale);
+    } catch (const std::exception&) {
+        platform::logCaughtError("looking for this counter's own return of a sale");
+        return true;
+    }
+}
+
+QString ReturnedSaleRefusal(const TPanChitCs& sale)
+{
+    if (OwnReturnOfSaleWaits(sale))
+        return ReturnWaitingText;
+    try {
+        return SaleReturnedAnywhere(sale) ? ReturnedAlreadyText : QString();
+    } catch (const std::exception&) {
+        platform::logCaughtError("looking for a return of a stored sale");
+        return ReturnJournalUnreadableText;
+    }
+}
+
+namespace {
+
+// The main database's row of the sale (its month's table) by its identity: its number there, its
+// customer and its receipt mark (PctSss5 1 while a receipt stands). None when main does not hold it.
+struct MainSale {
+    int chtNo = 0;
+    Currency cstKey;
+    int receipt = 0;
+};
+
+std::optional<MainSale> mainSaleOf(const TPanChitCs& sale)
+{
+    if (!onMain() || sale.GsPctWrtTime.trimmed().isEmpty())
+        return std::nullopt;
+    const QString table =
+        QStringLiteral("PanChit") + MainTableSuffix(QStringLiteral("PanChit"), sale.GiPctYear, sale.GiPctMon);
+    const db::Recordset rs = goMainConn.query(
+        QStringLiteral("SELECT PctChtNo, PctCstKey, PctSss5 FROM %1 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? "
+                       "AND PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = ? AND PctHab = ?")
+            .arg(table),
+        {sale.GiPctYear, sale.GiPctMon, sale.GiPctDay, sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime,
+         db::toDb(sale.GcPctHab)});
+    if (rs.rows().size() != 1)
+        return std::nullopt;
+    const QVariantList& r = rs.rows().front();
+    return MainSale{db::fieldInt(r.value(0)), db::fieldMoney(r.value(1)), db::fieldInt(r.value(2))};
+}
+
+// The standing receipt of the other counter's sale last taken for a return (its counter, slip date
+// and number).
+struct StandingReceipt {
+    int posNo = 0;
+    QString date;
+    int chtNo = 0;
+    std::optional<TPanMoneyCs> receipt;
+};
+StandingReceipt standing;
+
+std::optional<TPanMoneyCs> standingReceiptOnMain(const TPanChitCs& sale, const MainSale& m);
+
+}  // namespace
+
+void TakeSaleAsMainHoldsIt(TPanChitCs& sale)
+{
+    const std::optional<MainSale> m = mainSaleOf(sale);
+    if (!m)
+        return;
+    // Points added to the slip since it was read (at any counter): the return takes them back.
+    if (sale.GcPctCstKey.isZero() && !m->cstKey.isZero())
+        sale.GcPctCstKey = m->cstKey;
+    if (sale.GiPctPosNo == giSetPosNo)
+        return;  // this counter's journal holds its own receipts as they stand
+    standing = {sale.GiPctPosNo, FullDate8(sale.GsPctDate), sale.GoPctChtNo, standingReceiptOnMain(sale, *m)};
+    if (standing.receipt) {
+        sale.GsPctMoneyBillDate = standing.receipt->GsPmoDate;
+        sale.GoPctMoneyBillNo = standing.receipt->GoPmoNo;
+        sale.GsPctDanNo3 = standing.receipt->GsPmoCardNo.left(15);
+    } else {
+        sale.GsPctMoneyBillDate.clear();
+        sale.GoPctMoneyBillNo = 0;
+    }
+}
+
+bool StandingReceiptOfReturnedSale(const TPanChitCs& sale, TPanMoneyCs& receipt)
+{
+    if (!standing.receipt || standing.posNo != sale.GiPctPosNo || standing.chtNo != sale.GoPctChtNo ||
+        standing.date != FullDate8(sale.GsPctDate))
+        return false;
+    receipt = *standing.receipt;
+    return true;
+}
+
+namespace {
+
+std::optional<TPanMoneyCs> standingReceiptOnMain(const TPanChitCs& sale, const MainSale& m)
+{
+    if (m.receipt != 1)
+        return std::nullopt;
+    // The slip's receipts are the selling counter's, under the slip's number on main, on its day or
+    // later; the last one issued stands (a withdrawal clears the slip's mark).
+    const db::Recordset rs = goMainConn.query(
+        QStringLiteral("SELECT PmoDate, PmoNo, PmoHab, PmoGum, PmoBuga, PmoNtx, PmoCardNo, PmoCmitNo, PmoCmitDate "
+                       "FROM PanMoney WHERE PmoPosNo = ? AND PmoChtNo = ? AND PmoDate >= ? AND PmoHab > 0 "
+                       "ORDER BY PmoDate DESC, PmoNo DESC"),
+        {sale.GiPctPosNo, m.chtNo, FullDate8(sale.GsPctDate)});
+    if (rs.rows().empty())
+        return std::nullopt;
+    const QVariantList& r = rs.rows().front();
+    TPanMoneyCs receipt;
+    receipt.GsPmoDate = db::fieldText(r.value(0)).trimmed();
+    receipt.GoPmoNo = db::fieldInt(r.value(1));
+    receipt.GcPmoMoney = db::fieldMoney(r.value(2));
+    receipt.GcPmoGum = db::fieldMoney(r.value(3));
+    receipt.GcPmoBuga = db::fieldMoney(r.value(4));
+    receipt.GcPmoNTax = db::fieldMoney(r.value(5));
+    receipt.GsPmoCardNo = db::fieldText(r.value(6)).trimmed();
+    receipt.GsPmoCmitNo = db::fieldText(r.value(7)).trimmed();
+    receipt.GsPmoCmitDate = db::fieldText(r.value(8)).trimmed();
+    return receipt;
+}
+
+}  // namespace
 
 QString ReturnNotFoundText(const QString& date, int chtNo)
 {

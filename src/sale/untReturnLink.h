@@ -26,6 +26,10 @@ inline const QString ReturnWaitingText = QStringLiteral("? 판매전표 검색�
 // text, and the payment window tells it.
 inline const QString ReturnTakenText = QStringLiteral("* 이미 반품된 전표입니다 : 반품을 취소하세요 !");
 
+// A return refused because the sale cannot be read as the main database holds it now.
+inline const QString SaleStateUnreadableText =
+    QStringLiteral("* 메인DB의 판매 기록을 확인할 수 없습니다 : 반품하지 않았습니다 !");
+
 // Whether the sale (as read: journal or the main database's snapshot) may be returned: "" when
 // it may, else the message. A return of it that this counter began and that waits (its attempt
 // holds an approval or may be on the main database) refuses it first (ReturnWaitingText), online
@@ -33,6 +37,29 @@ inline const QString ReturnTakenText = QStringLiteral("* 이미 반품된 전표
 // database: ReturnJournalUnreadableText), and every check renews the counter's copy of the returns
 // of its sales made elsewhere (a failure there is logged).
 QString ReturnRefusal(const TPanChitCs& sale);
+
+// Whether the sale was returned at any counter: this counter's journal marks it, or (when it has
+// an identity) online the main database's journal of returns names it, offline the counter's copy
+// of it (untReturnJournal) does. A look-up that fails throws (the caller refuses the action).
+bool SaleReturnedAnywhere(const TPanChitCs& sale);
+// This counter's own return of the sale (its date and number as read) waits to be finished: an
+// intent of it holds an approval or may be on the main database. A failing look-up counts as waiting.
+bool OwnReturnOfSaleWaits(const TPanChitCs& sale);
+// What refuses an action on a stored sale (a cash receipt, points): "" when none;
+// ReturnWaitingText while its return waits, ReturnedAlreadyText when returned at any counter,
+// ReturnJournalUnreadableText when that cannot be told.
+QString ReturnedSaleRefusal(const TPanChitCs& sale);
+
+// The sale as the main database holds it now, over the slip as read (journal or snapshot), before
+// it is returned: the customer credited since (points added to the slip, at any counter) and, for
+// another counter's sale, the cash receipt that stands (issued with the sale or later, and not
+// withdrawn), kept for the return's window, which cancels it. Online only; a sale main does not
+// hold is left as read. Database errors reach the caller.
+void TakeSaleAsMainHoldsIt(TPanChitCs& sale);
+// The cash receipt standing for another counter's sale (its counter, slip date and number) as
+// TakeSaleAsMainHoldsIt found it last: its approval, amounts and identification number; false
+// when none stands.
+bool StandingReceiptOfReturnedSale(const TPanChitCs& sale, TPanMoneyCs& receipt);
 
 // Why the sale slip with that date and number was not found for a return (the reader with the
 // return's filter found none): ReturnedAlreadyText for a sale returned already (this counter's,

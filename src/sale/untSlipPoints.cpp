@@ -13,6 +13,7 @@
 #include "records/untChtType.h"
 #include "sale/untEventLog.h"
 #include "sale/untIntent.h"
+#include "sale/untReturnLink.h"
 
 #include <QDebug>
 
@@ -178,6 +179,21 @@ bool writeRecord(const PointsRecord& r)
     BothTransactions both;
     const QString table = mainSlipTable(r);
     const QVariant key = db::toDb(r.cstKey);
+    // A sale returned at any counter takes no points: its return took back what it had.
+    TPanChitCs slip;
+    slip.GiPctPosNo = r.posNo;
+    slip.GsPctWrtDate = r.slpDate;
+    slip.GsPctWrtTime = r.slpTime;
+    slip.GcPctHab = r.hab;
+    if (SaleReturnedAnywhere(slip)) {
+        qWarning().noquote() << QStringLiteral("points for slip %1-%2: the sale was returned, nothing credited")
+                                    .arg(r.date)
+                                    .arg(r.chtNo);
+        both.rollback();
+        downgrade.disarm();
+        DeleteIntent(intent);
+        return false;
+    }
     // Only the slip itself, and only while it has no customer yet: exactly one row.
     if (goMainConn.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET PctCstKey = ?") + kSlipWhere +
                                QStringLiteral(" AND COALESCE(PctCstKey, 0) = 0"),
@@ -297,6 +313,9 @@ bool AddCstToPanChit(const TPanChitCs& slip, int amount, Currency cstKey, int po
     // Offline the main connection is the POS database: nothing may change, and the caller
     // reports the failure. A slip without its identity cannot be found on the main database.
     if (giDbOnLine != 1 || slip.GsPctWrtTime.isEmpty())
+        return false;
+    // Its return under way at this counter: points now would go with goods being paid back.
+    if (OwnReturnOfSaleWaits(slip))
         return false;
     PointsRecord r = buildRecord(slip, amount, cstKey, points, logText);
     // An earlier attempt comes first: for this slip, its outcome is this one's.

@@ -7,6 +7,7 @@
 #include "counter/untSdiLaunchers.h"
 #include "foundation/untDbConnect.h"
 #include "payment/untCash.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "sale/untPanme.h"
 
@@ -158,6 +159,21 @@ int SdiRunTest::posRows(const QString& table, const QString& where, const QVaria
 int SdiRunTest::mainRows(const QString& table, const QString& where, const QVariantList& values)
 {
     return salewrite::countRows(goMainConn, table, where, values);
+}
+
+void SdiRunTest::loseTheHeadersAnswer()
+{
+    db::setFaultHook([seen = false](const db::Connection& c, db::FaultStep step, const QString& sql) mutable {
+        if (c.databaseName() == goPosConn.databaseName())
+            return;
+        if (step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("INSERT INTO PanChit")))
+            seen = true;
+        if (seen && step == db::FaultStep::Committed) {
+            seen = false;
+            throw db::DbError(QStringLiteral("injected: the main commit's answer is lost"), {},
+                              db::DbError::Kind::UnknownOutcome);
+        }
+    });
 }
 
 }  // namespace sdirun

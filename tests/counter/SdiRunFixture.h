@@ -44,6 +44,9 @@ protected:
     // Rows of a table of the POS or main database.
     static int posRows(const QString& table, const QString& where = {}, const QVariantList& values = {});
     static int mainRows(const QString& table, const QString& where = {}, const QVariantList& values = {});
+    // The next main commit after an insert of a slip header answers "unknown": it landed. Until the
+    // fault hook is set again.
+    static void loseTheHeadersAnswer();
 
     std::unique_ptr<SaleRecorder> sale;
     // What the screen was asked to do.

@@ -211,7 +211,9 @@ TEST_P(PayRun, AResumedSaleOpensWithItsApprovedCardSlotsAndEndsTheResume)
     }
 }
 
-TEST_P(PayRun, APaidResumedSaleIsJournalledWithoutSnapshotAndClearsTheScreen)
+// The sale's copy goes with its "계산완결" row, as the payment window writes it: another counter
+// finds the receipt of a sale paid in a resumed window by it.
+TEST_P(PayRun, APaidResumedSaleIsJournalledWithItsCopyAndClearsTheScreen)
 {
     buildSale(QStringLiteral("101010"), 1);
     SavePendingSale(1, 0, 0);
@@ -221,7 +223,7 @@ TEST_P(PayRun, APaidResumedSaleIsJournalledWithoutSnapshotAndClearsTheScreen)
     const std::vector<LogRow> rows = logRows(9);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].title, QStringLiteral("계산완결"));
-    EXPECT_FALSE(rows[1].snapshot);
+    EXPECT_TRUE(rows[1].snapshot);
     EXPECT_EQ(giLastChtNo, rows[1].chtNo);
     EXPECT_EQ(CountSaleLines(), 0);
     EXPECT_EQ(PendingSaleCommit(), -1);

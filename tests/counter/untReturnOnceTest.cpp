@@ -7,12 +7,14 @@
 // offline what the shop knew of its sales at its last contact, and a sale refunded twice all the
 // same is told when the second refund reaches the shop.
 
+#include "backoffice/untCstPadd.h"
 #include "backoffice/untDlvSelt.h"
 #include "backoffice/untTerminate.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiMain.h"
 #include "counter/untSeekPanel.h"
+#include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
@@ -23,10 +25,12 @@
 #include "payment/untCash.h"
 #include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
+#include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
+#include "records/untCdeType_Customer.h"
 #include "sale/untEventLog.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanme.h"
@@ -36,6 +40,9 @@
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace salewrite;
 using namespace sdirun;
@@ -646,6 +653,252 @@ TEST_P(ReturnOnce, AMainDatabaseWithoutTheJournalOfReturnsStopsNoSend)
     if (GetParam() == db::Engine::PostgreSQL) {
         owner.execute(QStringLiteral("DROP OWNED BY ") + role);
         owner.execute(QStringLiteral("DROP ROLE ") + role);
+    }
+}
+
+// Counter 2 sells and counter 3 returns the sale by its receipt: the return undoes the sale as the
+// main database holds it at that moment, and from then on the sale is returned at counter 2 too.
+// One row per way the sale came to be what it is when it is returned: its tenders (cash, a cash
+// receipt in the window, a card, a card and cash with a receipt), what counter 2 did to it
+// afterwards (a receipt by F7, a receipt F7 got approved whose write failed, points by F5), and how
+// its payment ended (the window, the timer finishing the screen's written attempt, the payment
+// resumed at a start). After the return counter 2 starts, presses F7, F5 and F12 on the sale. The
+// oracle reads the main database and the terminal's requests: no receipt left standing for the
+// sale, the customer's totals as before the sale, the terminal asked for exactly the cancels owed
+// (the receipt standing and the card slots, each once) and nothing at counter 2, each refusal told
+// once.
+TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturnedEverywhere)
+{
+    enum class Tender { Cash, Receipt, Card, CardAndReceipt };
+    enum class Before { Nothing, F7, F7Unwritten, F5 };
+    enum class Finish { Window, Timer, Start };
+    const struct {
+        const char* what;
+        Tender tender;
+        Before before;
+        Finish finish;
+    } rows[] = {
+        {"a cash receipt in the window", Tender::Receipt, Before::Nothing, Finish::Window},
+        {"F7 before the return", Tender::Cash, Before::F7, Finish::Window},
+        {"F7 approved, its write failed", Tender::Cash, Before::F7Unwritten, Finish::Window},
+        {"F5 before the return", Tender::Cash, Before::F5, Finish::Window},
+        {"nothing before the return (F7 and F5 after it)", Tender::Cash, Before::Nothing, Finish::Window},
+        {"a card", Tender::Card, Before::Nothing, Finish::Window},
+        {"a card and cash with a receipt, F5 before", Tender::CardAndReceipt, Before::F5, Finish::Window},
+        {"finished by the timer, F7 before", Tender::Cash, Before::F7, Finish::Timer},
+        {"finished by the timer, F5 before", Tender::Cash, Before::F5, Finish::Timer},
+        {"paid in the window resumed at a start, a receipt in it", Tender::Receipt, Before::Nothing, Finish::Start},
+        {"paid in the window resumed at a start, F7 and F5 before", Tender::Cash, Before::F7, Finish::Start},
+    };
+    const Currency customer(77);
+    for (const int no : {2, 3}) {
+        counter(no, QStringLiteral("080000"));
+        testsupport::addRow(goPosConn, QStringLiteral("CstCode"),
+                            {{QStringLiteral("CcdKey"), 77},
+                             {QStringLiteral("CcdNo"), 77},
+                             {QStringLiteral("CcdName"), QStringLiteral("단골")},
+                             {QStringLiteral("CcdDegree"), 1}});
+    }
+    testsupport::addRow(goMainConn, QStringLiteral("CstCode"),
+                        {{QStringLiteral("CcdKey"), 77},
+                         {QStringLiteral("CcdNo"), 77},
+                         {QStringLiteral("CcdName"), QStringLiteral("단골")},
+                         {QStringLiteral("CcdDegree"), 1},
+                         {QStringLiteral("CcdPanme"), 5000},
+                         {QStringLiteral("CcdJumsu"), 200}});
+
+    // The terminal: every request as it was sent, approved.
+    struct Request {
+        bool card = false;
+        Currency amount;
+        QString original;  // the approval a cancel names
+        QString approval;
+    };
+    std::vector<Request> terminal;
+    gPaymentHooks.showMoneyFrm = [&terminal] {
+        giSetVanMoneyExecute = giSetVanMoneyHab > Currency() ? 0 : 1;
+        RecordVanJob(VanJob::Money, VanRoute::ApprovalWindow);
+        giSetVanMoneyNo = QStringLiteral("01012345678");
+        giSetVanMoneyCmitNo = QStringLiteral("R%1").arg(terminal.size() + 1);
+        giSetVanMoneyCmitDate = kToday;
+        terminal.push_back({false, giSetVanMoneyHab, giSetVanMoneyOrgCmitNo, giSetVanMoneyCmitNo});
+        VanJobAnswered(1);
+        giMoneyOk = 1;
+    };
+    gPaymentHooks.showCardFrm = [&terminal] {
+        giSetVanCardNo = QStringLiteral("5409901234561234");
+        giSetVanCardCmitNo = QStringLiteral("C%1").arg(terminal.size() + 1);
+        giSetVanCardCmitDate = kToday;
+        terminal.push_back({true, giSetVanCardHab, giSetVanCardOrgCmitNo, giSetVanCardCmitNo});
+        giCardOk = 1;
+    };
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    // The points window: the member customer chosen, "저장".
+    int pointsWindows = 0;
+    std::optional<CstPaddResult> points;
+    gSeekPanelActions.showCstPaddFrm = [&] {
+        ++pointsWindows;
+        ASSERT_TRUE(ReadCstCode(customer, Currency()));
+        points = CstPaddSave();
+    };
+    // The payment window: the row's tenders on a sale's first opening, then "기록" with the receipt
+    // box as the window shows it.
+    Tender tender = Tender::Cash;
+    cashDialog = [&] {
+        CashOpen();
+        if (gCash.mode == 0 && !gCash.frozen && giCashResume != 1) {
+            PaymentSplit split(gCash);
+            if (tender == Tender::Card || tender == Tender::CardAndReceipt) {
+                split.enterCard(0);
+                split.leaveCard(0, tender == Tender::Card ? gCash.gcCashHab : Currency(1000));
+                gCash.gcCashCardHab1 = gCash.gcCashCard1;
+                ASSERT_TRUE(CashCardExecute(0));
+            }
+            split.leaveReceived(gCash.gcCashInMoney);
+            if (tender == Tender::Receipt || tender == Tender::CardAndReceipt) {
+                gCash.gcCashMnyHab = gCash.gcCashMoney;
+                ASSERT_TRUE(CashMoneyExecute());
+            }
+        }
+        try {
+            written.push_back(CashWriteExecute(gCash.mode == -1 && gCash.moneyChkChecked, true) ==
+                              CashWriteResult::Written);
+        } catch (const std::exception&) {
+            written.push_back(false);
+            failures.push_back(platform::cashierErrorText());
+        }
+    };
+    const auto mainTotals = [&customer] {
+        const db::Recordset rs = goMainConn.query(
+            QStringLiteral("SELECT CcdTPanme, CcdTJumsu, CcdPanme, CcdJumsu FROM CstCode WHERE CcdKey = ?"),
+            {db::toDb(customer)});
+        QStringList t;
+        for (int i = 0; i < 4; ++i)
+            t << db::fieldMoney(rs.rows().front().value(i)).toString();
+        return t.join(u' ');
+    };
+    const auto told = [this](const QString& text) {
+        return static_cast<int>(std::count(sale->errors.begin(), sale->errors.end(), text));
+    };
+
+    int hour = 8;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString hh = QString::number(++hour);
+        tender = row.tender;
+        const QString totalsBefore = mainTotals();
+
+        // Counter 2 sells.
+        counter(2, hh + QStringLiteral("0000"));
+        putSale(2);
+        if (row.finish != Finish::Window)
+            loseTheHeadersAnswer();
+        StartPayment();
+        db::setFaultHook({});
+        if (row.finish == Finish::Timer) {
+            ASSERT_FALSE(written.back());
+            SettleOnTimer();
+        } else if (row.finish == Finish::Start) {
+            ASSERT_FALSE(written.back());
+            // Switched off and on: nothing of memory is left.
+            GdsLineClear(0);
+            gsSaleWrtDate.clear();
+            gsSaleWrtTime.clear();
+            gCash = CashContext{};
+            counter(2, hh + QStringLiteral("0100"));
+            EXPECT_TRUE(ResumeSaleAtStart());
+        }
+        ASSERT_TRUE(written.back() || row.finish == Finish::Timer);
+        ASSERT_EQ(CountSaleLines(), 0);
+        const QString id = receiptId();
+
+        // What counter 2 does to it afterwards.
+        counter(2, hh + QStringLiteral("0500"));
+        if (row.before == Before::F7 || row.before == Before::F7Unwritten) {
+            if (row.before == Before::F7Unwritten)
+                db::fault::arm(QStringLiteral("cash-receipt-write"), 1, db::fault::Action::Fail);
+            EXPECT_EQ(RunSeekPanel(6, id, SeekSlipKind::None).message, QString());
+            db::fault::disarm();
+        }
+        if (row.before == Before::F5 || (row.finish == Finish::Start && row.before == Before::F7)) {
+            points.reset();
+            EXPECT_EQ(RunSeekPanel(8, id, SeekSlipKind::None).message, QString());
+            ASSERT_EQ(points, CstPaddResult::Added);
+            EXPECT_NE(mainTotals(), totalsBefore);
+        }
+        // The approvals standing for the sale when it is returned, as the row made them.
+        QStringList receiptsStanding, cards;
+        for (const Request& r : terminal) {
+            if (r.card)
+                cards << r.approval;
+            else if (r.amount > Currency())
+                receiptsStanding << r.approval;
+        }
+        const std::size_t requests = terminal.size();
+        const bool receiptStands =
+            row.tender == Tender::Receipt || row.tender == Tender::CardAndReceipt || row.before == Before::F7;
+        const bool cardStands = row.tender == Tender::Card || row.tender == Tender::CardAndReceipt;
+        const QString unwrittenReceipt = row.before == Before::F7Unwritten ? terminal.back().approval : QString();
+
+        // Counter 3 returns it.
+        counter(3, hh + QStringLiteral("1000"));
+        ASSERT_EQ(returnBy(id), QString());
+        ASSERT_TRUE(written.back());
+        std::vector<Request> cancels(terminal.begin() + static_cast<std::ptrdiff_t>(requests), terminal.end());
+        EXPECT_EQ(cancels.size(), (receiptStands ? 1U : 0U) + (cardStands ? 1U : 0U));
+        for (const Request& c : cancels) {
+            EXPECT_LT(c.amount, Currency());
+            EXPECT_EQ(c.original,
+                      c.card ? cards.value(cards.size() - 1) : receiptsStanding.value(receiptsStanding.size() - 1));
+        }
+
+        // Counter 2, from its next start on: nothing asked of the terminal, nothing booked.
+        counter(2, hh + QStringLiteral("2000"));
+        const std::size_t afterReturn = terminal.size();
+        sale->errors.clear();
+        const int trace = static_cast<int>(logRows(kVanLogCode).size());
+        ResumeSaleAtStart();
+        // F7 on the sale picked from the list (issuing, or withdrawing the receipt its journal holds).
+        gsPanHelpChit = kToday;
+        giPanHelpChtNo = id.mid(6, 6).toInt();
+        ASSERT_EQ(ReadPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+        CashReceiptForSlip();
+        const int windows = pointsWindows;
+        EXPECT_EQ(RunSeekPanel(8, id, SeekSlipKind::None).message, kReturnedAlready);
+        EXPECT_EQ(pointsWindows, windows);
+        EXPECT_EQ(returnBy(id), kReturnedAlready);
+        EXPECT_EQ(terminal.size(), afterReturn);
+        if (unwrittenReceipt.isEmpty()) {
+            EXPECT_EQ(told(ReturnedSlipNoReceiptText), 1);
+            EXPECT_EQ(told(ReturnedSlipReceiptText), 0);
+            EXPECT_EQ(static_cast<int>(logRows(kVanLogCode).size()), trace);
+        } else {
+            // The receipt approved for it that waited: journalled for the shop to check, told once.
+            EXPECT_EQ(told(ReturnedSlipReceiptText), 1);
+            EXPECT_EQ(static_cast<int>(logRows(kVanLogCode).size()), trace + 1);
+            EXPECT_EQ(posRows(QStringLiteral("PanMoneyCs"), QStringLiteral("PmoYear = 0 AND PmoNo > 0")), 0);
+        }
+
+        // The main database: the sale returned once, no receipt of it standing, the customer as before.
+        EXPECT_EQ(mainRows(QStringLiteral("PanBack"), QStringLiteral("PbkPosNo = 2 AND PbkChtNo = ?"),
+                           {id.mid(6, 6).toInt()}),
+                  1);
+        Currency standing;
+        for (const Request& r : terminal) {
+            if (r.card)
+                continue;
+            const db::Recordset rs =
+                goMainConn.query(QStringLiteral("SELECT PmoHab FROM PanMoney WHERE PmoCmitNo = ?"), {r.approval});
+            for (const QVariantList& v : rs.rows())
+                standing += db::fieldMoney(v.value(0));
+        }
+        EXPECT_EQ(standing, Currency());
+        if (!unwrittenReceipt.isEmpty()) {
+            EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = ?"), {unwrittenReceipt}), 0);
+        }
+        EXPECT_EQ(mainTotals(), totalsBefore);
+        if (HasFailure())
+            return;
     }
 }
 

@@ -82,21 +82,6 @@ protected:
             return false;
         }
     }
-    // The next main commit after an insert of a slip header answers "unknown": it landed.
-    static void loseTheHeadersAnswer()
-    {
-        db::setFaultHook([seen = false](const db::Connection& c, db::FaultStep step, const QString& sql) mutable {
-            if (c.databaseName() == goPosConn.databaseName())
-                return;
-            if (step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("INSERT INTO PanChit")))
-                seen = true;
-            if (seen && step == db::FaultStep::Committed) {
-                seen = false;
-                throw db::DbError(QStringLiteral("injected: the main commit's answer is lost"), {},
-                                  db::DbError::Kind::UnknownOutcome);
-            }
-        });
-    }
     // Every statement of the event log fails while this lives.
     struct EventLogFails {
         EventLogFails()
@@ -306,7 +291,8 @@ TEST_P(SaleFinish, TheResumedPaymentShowsItsGoodsAndTheyAreThatSale)
     EXPECT_EQ(CountSaleLines(), 0);
     EXPECT_EQ(mainSales(time), 1);
     EXPECT_EQ(journalSales(time), 1);
-    EXPECT_EQ(mainRows(QStringLiteral("PanChit")), posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
+    EXPECT_EQ(mainRows(QStringLiteral("PanChit")),
+              posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")));
     EXPECT_EQ(intents(), 0);
 }
 

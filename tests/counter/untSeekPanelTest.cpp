@@ -244,6 +244,7 @@ protected:
         a.loadPrtSlip = record2(u"loadPrt"_s);
         a.payReturnSlip = record0(u"payReturn"_s);
         a.returnRefusal = [] { return QString(); };  // a return elsewhere: tests of its own (untReturnOnceTest)
+        a.pointsRefusal = [] { return QString(); };  // points for a returned sale: untReturnOnceTest
         a.returnNotFound = [](const QString&, int) { return QString(); };
         // A slip "pan<source> <date> <number> check<nn>" is read by its 14-digit number.
         a.readPanSlipChecked = [this](const QString& d, int no, int check, bool journal, bool snapshot) {
