@@ -961,4 +961,33 @@ TEST_P(ReturnOnce, AnotherCountersReturnCancelsTheReceiptOfItsOwnSaleWhenTwoDays
               mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoHab < 0")));
 }
 
+// While counter 2's own return of a sale waits to be confirmed (its main commit's answer lost),
+// F7 and points refuse the sale as F12 does: the terminal is asked nothing, the points window does
+// not open, and the cashier is told once each.
+TEST_P(ReturnOnce, F7AndPointsRefuseASaleWhoseOwnReturnWaitsToBeConfirmed)
+{
+    int asked = 0;
+    gPaymentHooks.showMoneyFrm = [&asked] { approveReceipt(QStringLiteral("R%1").arg(++asked)); };
+    int pointsWindows = 0;
+    gSeekPanelActions.showCstPaddFrm = [&pointsWindows] { ++pointsWindows; };
+    const QString id = sellOn2(QStringLiteral("100000"), 2);
+    counter(2, QStringLiteral("101000"));
+    loseTheHeadersAnswer();
+    ASSERT_EQ(returnBy(id), QString());
+    db::setFaultHook({});
+    ASSERT_FALSE(written.back());
+
+    sale->errors.clear();
+    gsPanHelpChit = kToday;
+    giPanHelpChtNo = id.mid(6, 6).toInt();
+    ASSERT_EQ(ReadPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+    CashReceiptForSlip();
+    EXPECT_EQ(sale->errors, std::vector<QString>{ReturnWaitingText});
+    EXPECT_EQ(RunSeekPanel(8, id, SeekSlipKind::None).message, ReturnWaitingText);
+    EXPECT_EQ(returnBy(id), ReturnWaitingText);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(pointsWindows, 0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney")), 0);
+}
+
 KORVANE_INSTANTIATE_ENGINES(ReturnOnce);
