@@ -4,6 +4,7 @@
 #include "foundation/untSetup.h"
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
+#include "journal/untAttempt.h"
 #include "journal/untDbCreate.h"
 #include "journal/untReturnJournal.h"
 #include "platform/CaughtError.h"
@@ -276,13 +277,21 @@ std::optional<TPanMoneyCs> standingReceiptOnMain(const TPanChitCs& sale, const M
 {
     if (m.receipt != 1)
         return std::nullopt;
-    // The slip's receipts are the selling counter's, under the slip's number on main, on its day or
-    // later; the last one issued stands (a withdrawal clears the slip's mark).
+    // The slip's receipts are the selling counter's under the slip's number on main: the sale's own
+    // and those of its day, and those issued on a later day, which their attempt's row names the slip
+    // by (the same number on a later day is another sale). The last one issued stands (a withdrawal
+    // clears the slip's mark).
+    const QString table =
+        QStringLiteral("PanMoney") + MainTableSuffix(QStringLiteral("PanMoney"), sale.GiPctYear, sale.GiPctMon);
     const db::Recordset rs = goMainConn.query(
         QStringLiteral("SELECT PmoDate, PmoNo, PmoHab, PmoGum, PmoBuga, PmoNtx, PmoCardNo, PmoCmitNo, PmoCmitDate "
-                       "FROM PanMoney WHERE PmoPosNo = ? AND PmoChtNo = ? AND PmoDate >= ? AND PmoHab > 0 "
-                       "ORDER BY PmoDate DESC, PmoNo DESC"),
-        {sale.GiPctPosNo, m.chtNo, FullDate8(sale.GsPctDate)});
+                       "FROM %1 M WHERE PmoPosNo = ? AND PmoChtNo = ? AND PmoHab > 0 AND (PmoDate = ? OR (PmoDate > ? "
+                       "AND EXISTS (SELECT 1 FROM PanAttempt WHERE PatPosNo = M.PmoPosNo AND PatKind = ? AND PatYear = "
+                       "? AND PatMon = ? AND PatDay = ? AND PatChtNo = M.PmoChtNo AND PatWrtDate = M.PmoWrtDate AND "
+                       "PatWrtTime = M.PmoWrtTime))) ORDER BY PmoDate DESC, PmoNo DESC")
+            .arg(table),
+        {sale.GiPctPosNo, m.chtNo, FullDate8(sale.GsPctDate), FullDate8(sale.GsPctDate),
+         static_cast<int>(AttemptKind::SlipReceipt), sale.GiPctYear, sale.GiPctMon, sale.GiPctDay});
     if (rs.rows().empty())
         return std::nullopt;
     const QVariantList& r = rs.rows().front();

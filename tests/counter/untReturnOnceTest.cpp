@@ -168,6 +168,18 @@ protected:
         PanDataSend();
         ASSERT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctPosNo = 3 AND PctChtNo <> 100030")), 1);
     }
+    // The cash-receipt terminal as its window runs a job: the job recorded, the request (issue or
+    // cancel) approved under `approval`.
+    static void approveReceipt(const QString& approval)
+    {
+        giSetVanMoneyExecute = giSetVanMoneyHab > Currency() ? 0 : 1;
+        RecordVanJob(VanJob::Money, VanRoute::ApprovalWindow);
+        giSetVanMoneyNo = QStringLiteral("01012345678");
+        giSetVanMoneyCmitNo = approval;
+        giSetVanMoneyCmitDate = gsWorkDate;
+        VanJobAnswered(1);
+        giMoneyOk = 1;
+    }
     static int mainReturns() { return mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0")); }
 
     QString posOf2_;
@@ -716,14 +728,8 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
     };
     std::vector<Request> terminal;
     gPaymentHooks.showMoneyFrm = [&terminal] {
-        giSetVanMoneyExecute = giSetVanMoneyHab > Currency() ? 0 : 1;
-        RecordVanJob(VanJob::Money, VanRoute::ApprovalWindow);
-        giSetVanMoneyNo = QStringLiteral("01012345678");
-        giSetVanMoneyCmitNo = QStringLiteral("R%1").arg(terminal.size() + 1);
-        giSetVanMoneyCmitDate = kToday;
+        approveReceipt(QStringLiteral("R%1").arg(terminal.size() + 1));
         terminal.push_back({false, giSetVanMoneyHab, giSetVanMoneyOrgCmitNo, giSetVanMoneyCmitNo});
-        VanJobAnswered(1);
-        giMoneyOk = 1;
     };
     gPaymentHooks.showCardFrm = [&terminal] {
         giSetVanCardNo = QStringLiteral("5409901234561234");
@@ -900,6 +906,88 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         if (HasFailure())
             return;
     }
+}
+
+// The receipt another counter's return cancels is its sale's own. Counter 2 sells at 10:00 on the
+// 12th and at 10:00 on the 13th (one number, two days), issues a receipt for the first sale by F7
+// on the 13th and one for the second in its window; counter 3 returns each sale: each return asks
+// the terminal to cancel that sale's receipt, and nothing of either stands on main.
+TEST_P(ReturnOnce, AnotherCountersReturnCancelsTheReceiptOfItsOwnSaleWhenTwoDaysShareItsNumber)
+{
+    QStringList asked;  // "amount original approval"
+    gPaymentHooks.showMoneyFrm = [&asked] {
+        approveReceipt(QStringLiteral("R%1").arg(asked.size() + 1));
+        asked << giSetVanMoneyHab.toString() + u' ' + giSetVanMoneyOrgCmitNo + u' ' + giSetVanMoneyCmitNo;
+    };
+    bool receiptInWindow = false;
+    cashDialog = [&] {
+        CashOpen();
+        if (gCash.mode == 0) {
+            PaymentSplit(gCash).leaveReceived(gCash.gcCashHab);
+            if (receiptInWindow) {
+                gCash.gcCashMnyHab = gCash.gcCashMoney;
+                ASSERT_TRUE(CashMoneyExecute());
+            }
+        }
+        written.push_back(CashWriteExecute(gCash.mode == -1 && gCash.moneyChkChecked, true) ==
+                          CashWriteResult::Written);
+    };
+    const auto nextDay = [] {
+        gsWorkDate = QStringLiteral("20261213");
+        giWorkDay = 13;
+    };
+    const QString first = sellOn2(QStringLiteral("100000"), 2);
+    counter(2, QStringLiteral("090000"));
+    nextDay();
+    EXPECT_EQ(RunSeekPanel(6, first, SeekSlipKind::None).message, QString());
+    ASSERT_EQ(asked, QStringList{QStringLiteral("2003  R1")});
+    counter(2, QStringLiteral("100000"));
+    nextDay();
+    receiptInWindow = true;
+    putSale(2);
+    StartPayment();
+    ASSERT_TRUE(written.back());
+    const QString second = QStringLiteral("261213") + first.mid(6);
+    ASSERT_EQ(giLastChtNo, first.mid(6, 6).toInt());
+    ASSERT_EQ(asked.size(), 2);
+
+    counter(3, QStringLiteral("110000"));
+    nextDay();
+    ASSERT_EQ(returnBy(first), QString());
+    ASSERT_EQ(returnBy(second), QString());
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("2003  R1"), QStringLiteral("2003  R2"), QStringLiteral("-2003 R1 R3"),
+                                  QStringLiteral("-2003 R2 R4")}));
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoHab > 0")),
+              mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoHab < 0")));
+}
+
+// While counter 2's own return of a sale waits to be confirmed (its main commit's answer lost),
+// F7 and points refuse the sale as F12 does: the terminal is asked nothing, the points window does
+// not open, and the cashier is told once each.
+TEST_P(ReturnOnce, F7AndPointsRefuseASaleWhoseOwnReturnWaitsToBeConfirmed)
+{
+    int asked = 0;
+    gPaymentHooks.showMoneyFrm = [&asked] { approveReceipt(QStringLiteral("R%1").arg(++asked)); };
+    int pointsWindows = 0;
+    gSeekPanelActions.showCstPaddFrm = [&pointsWindows] { ++pointsWindows; };
+    const QString id = sellOn2(QStringLiteral("100000"), 2);
+    counter(2, QStringLiteral("101000"));
+    loseTheHeadersAnswer();
+    ASSERT_EQ(returnBy(id), QString());
+    db::setFaultHook({});
+    ASSERT_FALSE(written.back());
+
+    sale->errors.clear();
+    gsPanHelpChit = kToday;
+    giPanHelpChtNo = id.mid(6, 6).toInt();
+    ASSERT_EQ(ReadPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+    CashReceiptForSlip();
+    EXPECT_EQ(sale->errors, std::vector<QString>{ReturnWaitingText});
+    EXPECT_EQ(RunSeekPanel(8, id, SeekSlipKind::None).message, ReturnWaitingText);
+    EXPECT_EQ(returnBy(id), ReturnWaitingText);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(pointsWindows, 0);
+    EXPECT_EQ(mainRows(QStringLiteral("PanMoney")), 0);
 }
 
 KORVANE_INSTANTIATE_ENGINES(ReturnOnce);
