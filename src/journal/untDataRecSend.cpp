@@ -761,12 +761,26 @@ void dropSale(const TPanChit& row, int landed)
                       {landed, row.GiPctYear * 10000 + row.GiPctMon * 100 + row.GiPctDay, row.GoPctChtNo});
 }
 
+// The number on the main database of a slip the queue of attempts still holds for a later
+// attempt of it, kept there once an earlier attempt of the slip was done (0: none).
+int slipNoKeptByQueue(int year, int mon, int day, int chtNo)
+{
+    return db::fieldInt(
+        goPosConn.scalar(QStringLiteral("SELECT MAX(AtqMainNo) FROM AtqRowCs WHERE AtqYear = ? AND AtqMon = ? AND "
+                                        "AtqDay = ? AND AtqChtNo = ? AND AtqOp <> ?"),
+                         {year, mon, day, chtNo, static_cast<int>(QueuedRowOp::JournalRow)}));
+}
+
 // The number under which the main database holds the sale of the journal's slip: the one its
 // attempt landed on where the journal's row names an attempt whose row went with it (PctNo; 0 when
 // that attempt is not there), else the one found by the sale's identity (a sale an older version
 // wrote).
 int mainNoOfJournalSale(int year, int mon, int day, int chtNo)
 {
+    // A slip still queued only for a later attempt of it (one left queued, or behind one): the
+    // number its earlier attempt landed on, which the queue of attempts keeps.
+    if (const int kept = slipNoKeptByQueue(year, mon, day, chtNo))
+        return kept;
     if (attemptsOnMainTable) {
         const db::Recordset own = goPosConn.query(
             QStringLiteral("SELECT PctPosNo, PctNo FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
@@ -865,12 +879,14 @@ void repointLaterReceipts()
 
 // A delivery record queued offline for a sale that is still queued (left by the send: behind a
 // clash, or while the main database has no table of attempts): it waits with its sale and moves
-// with it in dropSale, never sent under the journal's number. The condition is on DlvChit's own
-// columns.
+// with it in dropSale, never sent under the journal's number. A sale on main whose slip the queue
+// keeps only for a later attempt of it (its number there kept with the slip's queued rows) does
+// not hold its delivery back. The condition is on DlvChit's own columns.
 const QString kDeliveryOfQueuedSale = QStringLiteral(
     "DlvJunsong = 0 AND DlvSss6 > 0 AND EXISTS (SELECT 1 FROM PanChit S WHERE S.PctYear = DlvChit.DlvSss6 / 10000 "
     "AND S.PctMon = DlvChit.DlvSss6 / 100 % 100 AND S.PctDay = DlvChit.DlvSss6 % 100 AND S.PctChtNo = "
-    "DlvChit.DlvChtNo)");
+    "DlvChit.DlvChtNo AND NOT EXISTS (SELECT 1 FROM AtqRowCs A WHERE A.AtqYear = S.PctYear AND A.AtqMon = S.PctMon "
+    "AND A.AtqDay = S.PctDay AND A.AtqChtNo = S.PctChtNo AND A.AtqOp <> 5 AND A.AtqMainNo > 0))");
 
 // A delivery record queued offline for a sale carries the journal's number and the sale's day
 // (DlvSss6). One queued together with its sale moved with it; one whose sale reached the main

@@ -11,6 +11,8 @@
 #include "counter/untPayRun.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
+#include "journal/untAttempt.h"
+#include "journal/untAttemptQueue.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
@@ -27,6 +29,7 @@
 #include "sale/untPanme.h"
 #include "sale/untSaleLines.h"
 #include "support/ColumnOracle.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -859,6 +862,94 @@ TEST_P(CreditAttempt, AnEarlierVersionsCreditSlipSentUnseenIsOnMainOnceAsPaid)
                     EXPECT_EQ(posRows(QString::fromLatin1(queued)), 0) << queued;
                 EXPECT_EQ(intents(), 0);
             }
+}
+
+// A credit sale written offline with a delivery record, paid offline: at the send the sale lands
+// on main under the next free number (another counter holds the journal's), while its payment
+// stays queued behind a clash (its attempt on main with other rows, told). The delivery record
+// goes all the same, naming the slip where main holds it, and goes once when the payment follows.
+TEST_P(CreditAttempt, ADeliveryOfASaleOnMainGoesWhileALaterPaymentOfItWaits)
+{
+    const QString soldAt = QStringLiteral("090000");
+    TwoDatabases::goOffline();
+    creditFromScreen(soldAt);
+    ASSERT_TRUE(sale->errors.empty());
+    const std::optional<TPanChitCs> found = journalSlipWrittenAt(soldAt);
+    ASSERT_TRUE(found);
+    const TPanChitCs slip = *found;
+    ClearBdlChitCs();
+    TBdlChitCs& b = BdlChitCsBuf;
+    testsupport::setSlipDate(b, slip.GiPctYear, slip.GiPctMon, slip.GiPctDay);
+    b.GiBctPosNo = kPosNo;
+    b.GiBctBdlSelt = 1;
+    b.GsBctBdlDate = slip.GsPctDate;
+    b.GoBctBdlChtNo = slip.GoPctChtNo;
+    b.GsBctWrtDate = kToday;
+    b.GsBctWrtTime = QStringLiteral("093000");
+    WriteDlvChit();
+    payDeposit(slip, QStringLiteral("100000"), [this] {
+        openCash();
+        told.push_back(pressWrite());
+    });
+    ASSERT_EQ(told, std::vector<Told>{Told::Paid});
+    const qint64 payment =
+        db::fieldInt64(goPosConn.scalar(QStringLiteral("SELECT PatAttNo FROM PanAttempt WHERE PatKind = ?"),
+                                        {static_cast<int>(AttemptKind::CreditPayment)}));
+    ASSERT_NE(payment, 0);
+
+    backOnline();
+    testsupport::addRow(goMainConn, QStringLiteral("PanChit"),
+                        {{QStringLiteral("PctYear"), slip.GiPctYear},
+                         {QStringLiteral("PctMon"), slip.GiPctMon},
+                         {QStringLiteral("PctDay"), slip.GiPctDay},
+                         {QStringLiteral("PctDate"), slip.GsPctDate},
+                         {QStringLiteral("PctChtNo"), slip.GoPctChtNo},
+                         {QStringLiteral("PctPosNo"), kPosNo + 1}});
+    testsupport::addRow(goMainConn, QStringLiteral("PanAttempt"),
+                        {{QStringLiteral("PatPosNo"), kPosNo},
+                         {QStringLiteral("PatAttNo"), payment},
+                         {QStringLiteral("PatKind"), static_cast<int>(AttemptKind::CreditPayment)},
+                         {QStringLiteral("PatYear"), slip.GiPctYear},
+                         {QStringLiteral("PatMon"), slip.GiPctMon},
+                         {QStringLiteral("PatDay"), slip.GiPctDay},
+                         {QStringLiteral("PatChtNo"), 0},
+                         {QStringLiteral("PatDigest"), QStringLiteral("theirs")},
+                         {QStringLiteral("PatWrtDate"), kPayDay},
+                         {QStringLiteral("PatWrtTime"), QStringLiteral("100000")}});
+    const QString delivery = QStringLiteral("DlvPosNo = ? AND DlvWrtTime = '093000'");
+    for (int send = 0; send < 2; ++send) {
+        SCOPED_TRACE(send == 0 ? "the payment behind a clash" : "the clash cleared");
+        if (send == 1)
+            goMainConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatDigest = 'theirs'"));
+        PanDataSend();
+        const QStringList notices = TakeSendNotices();
+        const int landed = db::fieldInt(goMainConn.scalar(
+            QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctPosNo = ? AND PctWrtTime IN (?, '100000')"),
+            {kPosNo, soldAt}));
+        ASSERT_NE(landed, 0);
+        ASSERT_NE(landed, slip.GoPctChtNo);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctPosNo = ?"), {kPosNo}), 1);
+        EXPECT_EQ(mainRows(QStringLiteral("DlvChit"), delivery, {kPosNo}), 1);
+        EXPECT_EQ(mainRows(QStringLiteral("DlvChit"), delivery + QStringLiteral(" AND DlvChtNo = ?"), {kPosNo, landed}),
+                  1);
+        EXPECT_EQ(posRows(QStringLiteral("DlvChit")), 0);
+        if (send == 0) {
+            EXPECT_EQ(notices, QStringList{QueuedAttemptDiffersText.arg(QStringLiteral("%1-%2-%3 %4")
+                                                                            .arg(slip.GiPctYear)
+                                                                            .arg(slip.GiPctMon, 2, 10, QChar(u'0'))
+                                                                            .arg(slip.GiPctDay, 2, 10, QChar(u'0'))
+                                                                            .arg(slip.GoPctChtNo))});
+            EXPECT_GT(posRows(QStringLiteral("AtqRowCs")), 0);
+        } else {
+            EXPECT_TRUE(notices.isEmpty());
+            EXPECT_EQ(db::fieldMoney(goMainConn.scalar(
+                          QStringLiteral("SELECT PctOisang FROM PanChit WHERE PctPosNo = ? AND PctChtNo = ?"),
+                          {kPosNo, landed})),
+                      Currency());
+            for (const char* queued : {"PanChit", "AtqRowCs", "PanAttempt"})
+                EXPECT_EQ(posRows(QString::fromLatin1(queued)), 0) << queued;
+        }
+    }
 }
 
 KORVANE_INSTANTIATE_ENGINES(CreditAttempt);
