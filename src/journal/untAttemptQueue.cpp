@@ -320,8 +320,12 @@ private:
                 if (!OnSlip(l.row.op) || inserting.contains(slipOf(l.row)))
                     continue;
                 int n = knownNumber(l, batchSlips);
+                if (const auto found = numbers.find(slipOf(l.row)); n == 0 && found != numbers.end())
+                    n = found->second;  // found for an earlier row of the attempt (its slip's)
                 if (n == 0)
                     n = MainChtNoOfJournalSale(l.row.year, l.row.mon, l.row.day, l.row.chtNo);
+                if (n == 0 && sender(l.row.op).sentUnseen)
+                    n = sender(l.row.op).sentUnseen(l.row);
                 if (n == 0 && l.row.op == QueuedRowOp::UpdateSlip && sender(l.row.op).queuedAlone &&
                     sender(l.row.op).queuedAlone(l.row)) {
                     inserting.insert(slipOf(l.row));

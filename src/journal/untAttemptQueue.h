@@ -19,7 +19,8 @@
 // An attempt is also left queued, logged and told naming its slip when the counter holds no
 // attempt row for it, and when a slip it changes is neither on the main database nor in the
 // queue. A slip an earlier version queued (no attempt inserts it) that a queued attempt updates is
-// inserted by that attempt, holding the update's rows, in its main transaction.
+// inserted by that attempt, holding the update's rows, in its main transaction; one that a send
+// cut after main's commit left on main already is updated there (QueuedRowSender::sentUnseen).
 // Nothing is matched by write time. A later attempt on a slip follows the number the slip took on
 // the main database (kept in its queued rows once the slip's attempt is done). Several attempts
 // share one main transaction (gSendBatch), each with its own rows; after any stop the next send
@@ -92,6 +93,11 @@ struct QueuedRowSender {
     // version). The update then inserts it, its own rows with it (apply with slipOnMain 0), and
     // the slip's later attempts ride on that insert as on an attempt's.
     std::function<bool(const QueuedRow& row)> queuedAlone;
+    // Empty, or for a slip the main database does not hold by the journal's identity: the number
+    // under which it holds the slip's queued copy all the same (sent by an earlier version's send
+    // that was cut after main's commit, its identity moved since by the action queued), or 0.
+    // Tried before queuedAlone: such a slip is updated there, never inserted again.
+    std::function<int(const QueuedRow& row)> sentUnseen;
 };
 
 // Sends every queued attempt (online only), each op through its sender. What the cashier must be

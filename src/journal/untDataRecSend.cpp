@@ -125,6 +125,10 @@ struct Queue {
     // The row found on main under its own identity (number `there`) holds what the queued one
     // holds (empty: always); a row that does not is a fault: logged and left queued.
     std::function<bool(const R& row, int there)> sameOnMain;
+    // Empty, or for a row in flight that its own identity does not find under its recorded number
+    // `there`: whether the main database holds it there all the same (a later action of it moved
+    // its identity since).
+    std::function<bool(const R& row, int there)> movedOnMain;
     std::function<void()> finishMain;  // after a batch's inserts, before its commits (empty: nothing)
     std::function<void(const R& row, int landed)> dropLocal;  // the row's rows on POS are removed
 };
@@ -260,8 +264,10 @@ void settleInFlight(const Queue<R>& q)
         return;
     std::vector<bool> there;
     there.reserve(rows.size());
-    for (const R& row : rows)
-        there.push_back(onMain(q, row, intValue(row, q.marker)));
+    for (const R& row : rows) {
+        const int marker = intValue(row, q.marker);
+        there.push_back(onMain(q, row, marker) || (q.movedOnMain && q.movedOnMain(row, marker)));
+    }
     db::Transaction posTx(goPosConn);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (there[i])
@@ -755,12 +761,26 @@ void dropSale(const TPanChit& row, int landed)
                       {landed, row.GiPctYear * 10000 + row.GiPctMon * 100 + row.GiPctDay, row.GoPctChtNo});
 }
 
+// The number on the main database of a slip the queue of attempts still holds for a later
+// attempt of it, kept there once an earlier attempt of the slip was done (0: none).
+int slipNoKeptByQueue(int year, int mon, int day, int chtNo)
+{
+    return db::fieldInt(
+        goPosConn.scalar(QStringLiteral("SELECT MAX(AtqMainNo) FROM AtqRowCs WHERE AtqYear = ? AND AtqMon = ? AND "
+                                        "AtqDay = ? AND AtqChtNo = ? AND AtqOp <> ?"),
+                         {year, mon, day, chtNo, static_cast<int>(QueuedRowOp::JournalRow)}));
+}
+
 // The number under which the main database holds the sale of the journal's slip: the one its
 // attempt landed on where the journal's row names an attempt whose row went with it (PctNo; 0 when
 // that attempt is not there), else the one found by the sale's identity (a sale an older version
 // wrote).
 int mainNoOfJournalSale(int year, int mon, int day, int chtNo)
 {
+    // A slip still queued only for a later attempt of it (one left queued, or behind one): the
+    // number its earlier attempt landed on, which the queue of attempts keeps.
+    if (const int kept = slipNoKeptByQueue(year, mon, day, chtNo))
+        return kept;
     if (attemptsOnMainTable) {
         const db::Recordset own = goPosConn.query(
             QStringLiteral("SELECT PctPosNo, PctNo FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND "
@@ -773,6 +793,50 @@ int mainNoOfJournalSale(int year, int mon, int day, int chtNo)
         }
     }
     return MainChtNoOfJournalSale(year, mon, day, chtNo);
+}
+
+// The number under which the main database holds the queued slip (its day and number in the
+// queue) that an earlier send left in flight, its main commit landed unseen; 0 when it does not.
+// A later action of the slip may have moved its identity since (a payment onto a credit slip
+// gives it the payment's write time: online on main, offline in the queued copy, which keeps its
+// marks), so the row under the number recorded in flight is that slip when it is this counter's
+// slip of that day with the queued goods (total, customer, partner, lines) and no attempt landed
+// on that number but the one the journal's slip names (a sale of this version written there).
+int inFlightSlipOnMain(int year, int mon, int day, int chtNo)
+{
+    const db::Recordset queued = goPosConn.query(
+        QStringLiteral("SELECT PctPosNo, PctDate, PctSss4 FROM PanChit WHERE PctYear = ? AND PctMon = ? AND PctDay = ? "
+                       "AND PctChtNo = ? AND PctJunsong = ?"),
+        {year, mon, day, chtNo, kInFlight});
+    if (queued.Eof())
+        return 0;
+    const int posNo = db::fieldInt(queued.value(0));
+    const int there = db::fieldInt(queued.value(2));
+    const QString suffix = MainTableSuffix(QStringLiteral("PanChit"), year, mon);
+    if (there <= 0 ||
+        !goMainConn
+             .scalar(QStringLiteral("SELECT PctChtNo FROM PanChit") + suffix +
+                         QStringLiteral(" WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctDate = ? AND PctChtNo "
+                                        "= ? AND PctPosNo = ?"),
+                     {year, mon, day, queued.value(1), there, posNo})
+             .isValid())
+        return 0;
+    if (attemptsOnMainTable) {
+        const QVariant own = goPosConn.scalar(
+            QStringLiteral("SELECT PctNo FROM PanChitCs WHERE PctYear = ? AND PctMon = ? AND PctDay = ? AND PctChtNo "
+                           "= ? AND PctPosNo = ?"),
+            {year, mon, day, chtNo, posNo});
+        if (goMainConn
+                .scalar(
+                    QStringLiteral("SELECT PatAttNo FROM PanAttempt WHERE PatPosNo = ? AND PatYear = ? AND PatMon = "
+                                   "? AND PatDay = ? AND PatChtNo = ? AND PatAttNo <> ?"),
+                    {posNo, year, mon, day, there, db::fieldInt64(own)})
+                .isValid())
+            return 0;
+    }
+    const std::optional<SaleContent> mine = ShopSaleContent(goPosConn, QString(), year, mon, day, chtNo);
+    const std::optional<SaleContent> main = ShopSaleContent(goMainConn, suffix, year, mon, day, there);
+    return mine && main && mine->goodsText() == main->goodsText() ? there : 0;
 }
 
 // A queued cash receipt that has not followed its sale (PmoSss3 0) while the sale itself is still
@@ -815,12 +879,14 @@ void repointLaterReceipts()
 
 // A delivery record queued offline for a sale that is still queued (left by the send: behind a
 // clash, or while the main database has no table of attempts): it waits with its sale and moves
-// with it in dropSale, never sent under the journal's number. The condition is on DlvChit's own
-// columns.
+// with it in dropSale, never sent under the journal's number. A sale on main whose slip the queue
+// keeps only for a later attempt of it (its number there kept with the slip's queued rows) does
+// not hold its delivery back. The condition is on DlvChit's own columns.
 const QString kDeliveryOfQueuedSale = QStringLiteral(
     "DlvJunsong = 0 AND DlvSss6 > 0 AND EXISTS (SELECT 1 FROM PanChit S WHERE S.PctYear = DlvChit.DlvSss6 / 10000 "
     "AND S.PctMon = DlvChit.DlvSss6 / 100 % 100 AND S.PctDay = DlvChit.DlvSss6 % 100 AND S.PctChtNo = "
-    "DlvChit.DlvChtNo)");
+    "DlvChit.DlvChtNo AND NOT EXISTS (SELECT 1 FROM AtqRowCs A WHERE A.AtqYear = S.PctYear AND A.AtqMon = S.PctMon "
+    "AND A.AtqDay = S.PctDay AND A.AtqChtNo = S.PctChtNo AND A.AtqOp <> 5 AND A.AtqMainNo > 0))");
 
 // A delivery record queued offline for a sale carries the journal's number and the sale's day
 // (DlvSss6). One queued together with its sale moved with it; one whose sale reached the main
@@ -883,6 +949,9 @@ Queue<TPanChit> saleQueue()
         const std::optional<SaleContent> main =
             ShopSaleContent(goMainConn, MainTableSuffix(QStringLiteral("PanChit"), y, m), y, m, d, there);
         return queued && main && queued->text() == main->text();
+    };
+    q.movedOnMain = [](const TPanChit& row, int there) {
+        return inFlightSlipOnMain(row.GiPctYear, row.GiPctMon, row.GiPctDay, row.GoPctChtNo) == there;
     };
     return q;
 }
@@ -1153,17 +1222,26 @@ QString describeQueuedJournalRow(const QueuedRow& r)
 std::map<QueuedRowOp, QueuedRowSender> attemptSenders()
 {
     const auto clearTotals = [] { customerSales.clear(); };
-    QueuedRowSender slip{loadQueuedSlip, insertQueuedSlip, dropQueuedSlip, clearTotals, addCustomerTotals, {}, {}};
-    QueuedRowSender update{loadQueuedSlip, updateQueuedSlip, dropQueuedSlip, {}, {}, {}, slipQueuedAlone};
-    QueuedRowSender receipt{loadQueuedReceipt, insertQueuedReceipt, dropQueuedReceipt, {}, {}, {}, {}};
-    QueuedRowSender slipReceipt{loadQueuedReceipt, insertQueuedSlipReceipt, dropQueuedReceipt, {}, {}, {}, {}};
-    return {
-        {QueuedRowOp::InsertSlip, slip},
-        {QueuedRowOp::UpdateSlip, update},
-        {QueuedRowOp::Receipt, receipt},
-        {QueuedRowOp::SlipReceipt, slipReceipt},
-        {QueuedRowOp::JournalRow,
-         {loadQueuedJournalRow, insertQueuedJournalRow, dropQueuedJournalRow, {}, {}, describeQueuedJournalRow, {}}}};
+    QueuedRowSender slip{loadQueuedSlip, insertQueuedSlip, dropQueuedSlip, clearTotals, addCustomerTotals, {}, {}, {}};
+    QueuedRowSender update{
+        loadQueuedSlip, updateQueuedSlip, dropQueuedSlip, {}, {}, {}, slipQueuedAlone, [](const QueuedRow& r) {
+            return inFlightSlipOnMain(r.year, r.mon, r.day, r.chtNo);
+        }};
+    QueuedRowSender receipt{loadQueuedReceipt, insertQueuedReceipt, dropQueuedReceipt, {}, {}, {}, {}, {}};
+    QueuedRowSender slipReceipt{loadQueuedReceipt, insertQueuedSlipReceipt, dropQueuedReceipt, {}, {}, {}, {}, {}};
+    return {{QueuedRowOp::InsertSlip, slip},
+            {QueuedRowOp::UpdateSlip, update},
+            {QueuedRowOp::Receipt, receipt},
+            {QueuedRowOp::SlipReceipt, slipReceipt},
+            {QueuedRowOp::JournalRow,
+             {loadQueuedJournalRow,
+              insertQueuedJournalRow,
+              dropQueuedJournalRow,
+              {},
+              {},
+              describeQueuedJournalRow,
+              {},
+              {}}}};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "journal/untAttemptQueue.h"
+#include "journal/untDataRecSend.h"
 #include "platform/CaughtError.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
@@ -128,23 +129,33 @@ void writePanMoneyMain(int slipNoOnMain)
     InsertPanMoney(0);
 }
 
-// The sent value of an update of a stored slip (the main connection's number of it): 0
-// offline; online 10 when the stored row was marked 2, else 1.
-int updateSentValue(int chtNoOnMain)
+// The send marks of an update of a stored slip (the main connection's number of it): online the
+// sent value 10 when the stored row was marked 2, else 1. Offline the stored slip is the queue's
+// copy: 0, but a copy an earlier send left in flight (its main commit may have landed unseen)
+// keeps its marks, by which the send finds it on main under the number it took there.
+struct SendMarks {
+    int sent = 0;
+    int marker = 0;
+};
+
+SendMarks updateSendMarks(int chtNoOnMain)
 {
-    if (giDbOnLine != 1)
-        return 0;
     const TPanChitCs& h = PanChitCsBuf;
     PanChitRdBuf.GiPctJunsong = 0;
+    PanChitRdBuf.GiPctSss4 = 0;
     ReadPanChit(0, h.GiPctYear, h.GiPctMon, h.GiPctDay, chtNoOnMain);
-    return PanChitRdBuf.GiPctJunsong == 2 ? 10 : 1;
+    if (giDbOnLine == 1)
+        return {PanChitRdBuf.GiPctJunsong == 2 ? 10 : 1, 0};
+    if (PanChitRdBuf.GiPctJunsong == kInFlight)
+        return {kInFlight, PanChitRdBuf.GiPctSss4};
+    return {};
 }
 
 // Every statement on the main connection about a stored slip addresses it by the number the
 // main connection holds it under (found by the sale's identity), never by the journal's.
 void markPanChitMoneyBill(int flag, int chtNoOnMain)
 {
-    const int sent = updateSentValue(chtNoOnMain);
+    const int sent = updateSendMarks(chtNoOnMain).sent;
     const TPanChitCs& h = PanChitCsBuf;
     PanChitWrBuf.GiPctYear = h.GiPctYear;
     PanChitWrBuf.GiPctMon = h.GiPctMon;
@@ -157,13 +168,14 @@ void markPanChitMoneyBill(int flag, int chtNoOnMain)
 
 void updatePanChitMain(int cashReceipt, int chtNoOnMain)
 {
-    const int sent = updateSentValue(chtNoOnMain);
+    const SendMarks marks = updateSendMarks(chtNoOnMain);
     ClearPanChitWr();
     ClearPanListWr();
     ClearPanCardWr();
     FillPanChitWr(cashReceipt);
     PanChitWrBuf.GoPctChtNo = chtNoOnMain;  // the breakdown and card rows follow it
-    PanChitWrBuf.GiPctJunsong = sent;
+    PanChitWrBuf.GiPctJunsong = marks.sent;
+    PanChitWrBuf.GiPctSss4 = marks.marker;
     UpdatePanChit();
     FillPanListCardWr();
     ReplacePanList();

@@ -11,6 +11,8 @@
 #include "counter/untPayRun.h"
 #include "counter/untSdiMain.h"
 #include "foundation/untDbConnect.h"
+#include "journal/untAttempt.h"
+#include "journal/untAttemptQueue.h"
 #include "journal/untDataRecSend.h"
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
@@ -27,11 +29,13 @@
 #include "sale/untPanme.h"
 #include "sale/untSaleLines.h"
 #include "support/ColumnOracle.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -210,6 +214,25 @@ protected:
     static Header onMain(const TPanChitCs& slip) { return headerOf(goMainConn, QStringLiteral("PanChit"), slip); }
     static Header inJournal(const TPanChitCs& slip) { return headerOf(goPosConn, QStringLiteral("PanChitCs"), slip); }
     static int intents() { return posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")); }
+    // The journal's slip written at `time` (its day, number and total), if exactly one.
+    static std::optional<TPanChitCs> journalSlipWrittenAt(const QString& time)
+    {
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral(
+                "SELECT PctYear, PctMon, PctDay, PctDate, PctChtNo, PctHab FROM PanChitCs WHERE PctWrtTime = "
+                "? AND PctYear <> 0"),
+            {time});
+        if (rs.rows().size() != 1)
+            return std::nullopt;
+        TPanChitCs slip;
+        slip.GiPctYear = db::fieldInt(rs.value(0));
+        slip.GiPctMon = db::fieldInt(rs.value(1));
+        slip.GiPctDay = db::fieldInt(rs.value(2));
+        slip.GsPctDate = db::fieldText(rs.value(3));
+        slip.GoPctChtNo = db::fieldInt(rs.value(4));
+        slip.GcPctHab = db::fieldMoney(rs.value(5));
+        return slip;
+    }
     static int creditSales(db::Connection& c, const QString& table, const QString& time)
     {
         return countRows(c, table, QStringLiteral("PctWrtTime = ? AND PctOisang <> 0 AND PctYear <> 0"), {time});
@@ -702,17 +725,9 @@ TEST_P(CreditAttempt, APaymentQueuedOntoACreditSaleThatLandedIsSent)
         sale->errors.clear();
         creditFromScreen(time);
         ASSERT_TRUE(sale->errors.empty());
-        const db::Recordset rs = goPosConn.query(
-            QStringLiteral("SELECT PctYear, PctMon, PctDay, PctDate, PctChtNo FROM PanChitCs WHERE PctWrtTime = ? AND "
-                           "PctYear <> 0"),
-            {time});
-        ASSERT_EQ(rs.rows().size(), 1u);
-        TPanChitCs slip;
-        slip.GiPctYear = db::fieldInt(rs.value(0));
-        slip.GiPctMon = db::fieldInt(rs.value(1));
-        slip.GiPctDay = db::fieldInt(rs.value(2));
-        slip.GsPctDate = db::fieldText(rs.value(3));
-        slip.GoPctChtNo = db::fieldInt(rs.value(4));
+        const std::optional<TPanChitCs> found = journalSlipWrittenAt(time);
+        ASSERT_TRUE(found);
+        const TPanChitCs slip = *found;
         told.clear();
         payDeposit(slip, time.left(2) + QStringLiteral("3000"), [this] {
             openCash();
@@ -734,6 +749,206 @@ TEST_P(CreditAttempt, APaymentQueuedOntoACreditSaleThatLandedIsSent)
         for (const char* queued : {"PanChit", "PanList", "AtqRowCs", "PanAttempt"})
             EXPECT_EQ(posRows(QString::fromLatin1(queued)), 0) << queued;
         EXPECT_EQ(intents(), 0);
+    }
+}
+
+// A credit sale an earlier version queued offline (no attempt names it), its send cut after main
+// committed it (the commit's answer lost, or the counter killed there): the slip stays queued, in
+// flight. Paid after the update (cash, card, cash with a cash receipt; offline or online) and
+// sent: main holds the slip once, as paid, and nothing stays queued.
+TEST_P(CreditAttempt, AnEarlierVersionsCreditSlipSentUnseenIsOnMainOnceAsPaid)
+{
+    enum class Cut { AnswerLost, Killed };
+    enum class Tender { Cash, Card, Receipt };
+    int row = 0;
+    for (const Cut cut : {Cut::AnswerLost, Cut::Killed})
+        for (const Tender tender : {Tender::Cash, Tender::Card, Tender::Receipt})
+            for (const bool offline : {true, false}) {
+                const QString at = QStringLiteral("%1").arg(10 + row++);
+                SCOPED_TRACE(QStringLiteral("send %1, paid by %2 %3")
+                                 .arg(cut == Cut::AnswerLost ? QStringLiteral("answer lost at main's commit")
+                                                             : QStringLiteral("killed after main's commit"),
+                                      tender == Tender::Cash   ? QStringLiteral("cash")
+                                      : tender == Tender::Card ? QStringLiteral("card")
+                                                               : QStringLiteral("cash with a receipt"),
+                                      offline ? QStringLiteral("offline") : QStringLiteral("online"))
+                                 .toStdString());
+                const QString soldAt = QStringLiteral("08") + at + QStringLiteral("00");
+                const QString paidAt = QStringLiteral("10") + at + QStringLiteral("00");
+
+                // The earlier version's credit sale, written offline: its journal row names no
+                // attempt, and no attempt queued it.
+                TwoDatabases::goOffline();
+                sale->errors.clear();
+                creditFromScreen(soldAt);
+                ASSERT_TRUE(sale->errors.empty());
+                goPosConn.execute(QStringLiteral("DELETE FROM AtqRowCs"));
+                goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt"));
+                goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctNo = 0 WHERE PctWrtTime = ?"), {soldAt});
+                const std::optional<TPanChitCs> found = journalSlipWrittenAt(soldAt);
+                ASSERT_TRUE(found);
+                const TPanChitCs slip = *found;
+                const Currency total = slip.GcPctHab;
+
+                // Its send: main commits it, the counter never removes it.
+                backOnline();
+                bool dead = false;
+                db::setFaultHook([cut, &dead, seen = false](const db::Connection& c, db::FaultStep step,
+                                                            const QString& sql) mutable {
+                    if (dead)
+                        throw db::DbError(QStringLiteral("injected: the counter died"));
+                    if (c.databaseName() == goPosConn.databaseName())
+                        return;
+                    if (step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("INSERT INTO PanChit")))
+                        seen = true;
+                    if (seen && step == db::FaultStep::Committed) {
+                        if (cut == Cut::Killed) {
+                            dead = true;
+                            throw db::DbError(QStringLiteral("injected: the counter died"));
+                        }
+                        seen = false;
+                        throw db::DbError(QStringLiteral("injected: the main commit's answer is lost"), {},
+                                          db::DbError::Kind::UnknownOutcome);
+                    }
+                });
+                EXPECT_THROW(PanDataSend(), db::DbError);
+                db::setFaultHook({});
+                const QString copies = QStringLiteral("PctPosNo = ? AND PctWrtTime IN (?, ?)");
+                ASSERT_EQ(mainRows(QStringLiteral("PanChit"), copies, {kPosNo, soldAt, paidAt}), 1);
+                ASSERT_EQ(posRows(QStringLiteral("PanChit"), QStringLiteral("PctJunsong = ?"), {kInFlight}), 1);
+
+                // Paid after the update.
+                if (offline)
+                    TwoDatabases::goOffline();
+                told.clear();
+                payDeposit(slip, paidAt, [this, tender] {
+                    if (tender == Tender::Card) {
+                        CashOpen();
+                        ASSERT_TRUE(approveCard());
+                    } else {
+                        openCash();
+                        if (tender == Tender::Receipt) {
+                            ASSERT_TRUE(issueReceipt());
+                        }
+                    }
+                    told.push_back(pressWrite());
+                });
+                ASSERT_EQ(told, std::vector<Told>{Told::Paid});
+                backOnline();
+                PanDataSend();
+                PanDataSend();
+
+                EXPECT_TRUE(TakeSendNotices().isEmpty());
+                EXPECT_EQ(mainRows(QStringLiteral("PanChit"), copies, {kPosNo, soldAt, paidAt}), 1);
+                const db::Recordset held = goMainConn.query(
+                    QStringLiteral("SELECT PctChtNo, PctWrtTime, PctOisang, PctCard, PctSss5 FROM PanChit WHERE ") +
+                        copies,
+                    {kPosNo, soldAt, paidAt});
+                if (held.rows().size() == 1) {
+                    const QVariantList& h = held.rows().front();
+                    const int no = db::fieldInt(h.value(0));
+                    EXPECT_EQ(db::fieldText(h.value(1)).trimmed(), paidAt);
+                    EXPECT_EQ(db::fieldMoney(h.value(2)), Currency());
+                    EXPECT_EQ(db::fieldMoney(h.value(3)), tender == Tender::Card ? total : Currency());
+                    EXPECT_EQ(db::fieldInt(h.value(4)), tender == Tender::Receipt ? 1 : 0);
+                    EXPECT_EQ(mainRows(QStringLiteral("PanGods"), QStringLiteral("PcgDay = ? AND PcgChtNo = ?"),
+                                       {slip.GiPctDay, no}),
+                              2);
+                    EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoPosNo = ? AND PmoChtNo = ?"),
+                                       {kPosNo, no}),
+                              tender == Tender::Receipt ? 1 : 0);
+                }
+                for (const char* queued : {"PanChit", "PanGods", "PanList", "PanMoney", "AtqRowCs", "PanAttempt"})
+                    EXPECT_EQ(posRows(QString::fromLatin1(queued)), 0) << queued;
+                EXPECT_EQ(intents(), 0);
+            }
+}
+
+// A credit sale written offline with a delivery record, paid offline: at the send the sale lands
+// on main under the next free number (another counter holds the journal's), while its payment
+// stays queued behind a clash (its attempt on main with other rows, told). The delivery record
+// goes all the same, naming the slip where main holds it, and goes once when the payment follows.
+TEST_P(CreditAttempt, ADeliveryOfASaleOnMainGoesWhileALaterPaymentOfItWaits)
+{
+    const QString soldAt = QStringLiteral("090000");
+    TwoDatabases::goOffline();
+    creditFromScreen(soldAt);
+    ASSERT_TRUE(sale->errors.empty());
+    const std::optional<TPanChitCs> found = journalSlipWrittenAt(soldAt);
+    ASSERT_TRUE(found);
+    const TPanChitCs slip = *found;
+    ClearBdlChitCs();
+    TBdlChitCs& b = BdlChitCsBuf;
+    testsupport::setSlipDate(b, slip.GiPctYear, slip.GiPctMon, slip.GiPctDay);
+    b.GiBctPosNo = kPosNo;
+    b.GiBctBdlSelt = 1;
+    b.GsBctBdlDate = slip.GsPctDate;
+    b.GoBctBdlChtNo = slip.GoPctChtNo;
+    b.GsBctWrtDate = kToday;
+    b.GsBctWrtTime = QStringLiteral("093000");
+    WriteDlvChit();
+    payDeposit(slip, QStringLiteral("100000"), [this] {
+        openCash();
+        told.push_back(pressWrite());
+    });
+    ASSERT_EQ(told, std::vector<Told>{Told::Paid});
+    const qint64 payment =
+        db::fieldInt64(goPosConn.scalar(QStringLiteral("SELECT PatAttNo FROM PanAttempt WHERE PatKind = ?"),
+                                        {static_cast<int>(AttemptKind::CreditPayment)}));
+    ASSERT_NE(payment, 0);
+
+    backOnline();
+    testsupport::addRow(goMainConn, QStringLiteral("PanChit"),
+                        {{QStringLiteral("PctYear"), slip.GiPctYear},
+                         {QStringLiteral("PctMon"), slip.GiPctMon},
+                         {QStringLiteral("PctDay"), slip.GiPctDay},
+                         {QStringLiteral("PctDate"), slip.GsPctDate},
+                         {QStringLiteral("PctChtNo"), slip.GoPctChtNo},
+                         {QStringLiteral("PctPosNo"), kPosNo + 1}});
+    testsupport::addRow(goMainConn, QStringLiteral("PanAttempt"),
+                        {{QStringLiteral("PatPosNo"), kPosNo},
+                         {QStringLiteral("PatAttNo"), payment},
+                         {QStringLiteral("PatKind"), static_cast<int>(AttemptKind::CreditPayment)},
+                         {QStringLiteral("PatYear"), slip.GiPctYear},
+                         {QStringLiteral("PatMon"), slip.GiPctMon},
+                         {QStringLiteral("PatDay"), slip.GiPctDay},
+                         {QStringLiteral("PatChtNo"), 0},
+                         {QStringLiteral("PatDigest"), QStringLiteral("theirs")},
+                         {QStringLiteral("PatWrtDate"), kPayDay},
+                         {QStringLiteral("PatWrtTime"), QStringLiteral("100000")}});
+    const QString delivery = QStringLiteral("DlvPosNo = ? AND DlvWrtTime = '093000'");
+    for (int send = 0; send < 2; ++send) {
+        SCOPED_TRACE(send == 0 ? "the payment behind a clash" : "the clash cleared");
+        if (send == 1)
+            goMainConn.execute(QStringLiteral("DELETE FROM PanAttempt WHERE PatDigest = 'theirs'"));
+        PanDataSend();
+        const QStringList notices = TakeSendNotices();
+        const int landed = db::fieldInt(goMainConn.scalar(
+            QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctPosNo = ? AND PctWrtTime IN (?, '100000')"),
+            {kPosNo, soldAt}));
+        ASSERT_NE(landed, 0);
+        ASSERT_NE(landed, slip.GoPctChtNo);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctPosNo = ?"), {kPosNo}), 1);
+        EXPECT_EQ(mainRows(QStringLiteral("DlvChit"), delivery, {kPosNo}), 1);
+        EXPECT_EQ(mainRows(QStringLiteral("DlvChit"), delivery + QStringLiteral(" AND DlvChtNo = ?"), {kPosNo, landed}),
+                  1);
+        EXPECT_EQ(posRows(QStringLiteral("DlvChit")), 0);
+        if (send == 0) {
+            EXPECT_EQ(notices, QStringList{QueuedAttemptDiffersText.arg(QStringLiteral("%1-%2-%3 %4")
+                                                                            .arg(slip.GiPctYear)
+                                                                            .arg(slip.GiPctMon, 2, 10, QChar(u'0'))
+                                                                            .arg(slip.GiPctDay, 2, 10, QChar(u'0'))
+                                                                            .arg(slip.GoPctChtNo))});
+            EXPECT_GT(posRows(QStringLiteral("AtqRowCs")), 0);
+        } else {
+            EXPECT_TRUE(notices.isEmpty());
+            EXPECT_EQ(db::fieldMoney(goMainConn.scalar(
+                          QStringLiteral("SELECT PctOisang FROM PanChit WHERE PctPosNo = ? AND PctChtNo = ?"),
+                          {kPosNo, landed})),
+                      Currency());
+            for (const char* queued : {"PanChit", "AtqRowCs", "PanAttempt"})
+                EXPECT_EQ(posRows(QString::fromLatin1(queued)), 0) << queued;
+        }
     }
 }
 
