@@ -277,6 +277,16 @@ TEST_P(SaleFinish, AKeyWhoseWindowWasOpenWhileTheTimerFinishedTheSaleBooksNothin
              };
              PressEntryKey(vk::Insert);
          }},
+        {"the finish's receipt question, the timer and Space while it is open", false,
+         [this] {
+             gPaymentHooks.askPrintOnOff = [this] {
+                 ++asked;
+                 SettleOnTimer();
+                 StartPayment();
+                 giPrintOnOffResult = 1;
+             };
+             SettleOnTimer();
+         }},
         {"Home, the print count given after the finish", false,
          [] {
              gSdiLaunchers.showPrintSu = [] {
@@ -297,6 +307,10 @@ TEST_P(SaleFinish, AKeyWhoseWindowWasOpenWhileTheTimerFinishedTheSaleBooksNothin
         const int mainBefore = mainRows(QStringLiteral("PanChit"));
         const int linesBefore = finishedLines();
         c.key();
+        gPaymentHooks.askPrintOnOff = [this] {
+            ++asked;
+            giPrintOnOffResult = 1;
+        };
         gPaymentHooks.writePanSale = writer;
         gSdiLaunchers.askYesNo = ask;
         gSdiLaunchers.showPrintSu = printCount;
@@ -313,6 +327,29 @@ TEST_P(SaleFinish, AKeyWhoseWindowWasOpenWhileTheTimerFinishedTheSaleBooksNothin
                                               : (QStringList{QStringLiteral("drawer"), QStringLiteral("receipt")}));
         EXPECT_EQ(intents(), 0);
     }
+}
+
+// A credit sale booked by Ins while the event log cannot be written keeps its "계산완결" line with
+// the log's waiting rows: written once the log takes rows again.
+TEST_P(SaleFinish, ACreditSaleKeepsItsFinishedLineWhenTheEventLogCannotBeWritten)
+{
+    setWorkClock(QStringLiteral("100000"));
+    putSale(2);
+    TrsCodeBuf.GcTcdKey = Currency(41);
+    TrsCodeBuf.GoTcdNo = 41;
+    yesNoAnswer = 1;
+    const int linesBefore = finishedLines();
+    {
+        const EventLogFails fails;
+        PressEntryKey(vk::Insert);
+    }
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
+    EXPECT_GE(HeldPosLogCount(), 1);
+    WriteHeldPosLogs();
+    EXPECT_EQ(HeldPosLogCount(), 0);
+    EXPECT_EQ(finishedLines(), linesBefore + 1);
+    EXPECT_EQ(logTexts(9).filter(QStringLiteral("외상판매:2003")).size(), 1);
 }
 
 // A return whose main commit's answer was lost, its window closed: the timer's settle books it as
