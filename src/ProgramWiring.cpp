@@ -45,6 +45,7 @@
 #include "journal/untDbPanme.h"
 #include "journal/untShopMaker.h"
 #include "payment/frmCash.h"
+#include "payment/frmPrintOnOff.h"
 #include "payment/frmTenderLaunch.h"
 #include "payment/untCoinOut.h"
 #include "payment/untFdk.h"
@@ -139,6 +140,10 @@ void WireSalesScreen(QWidget& parent)
     };
     gSdiLaunchers.askYesNo = [&parent](const QString& question) { return AskYesNo(&parent, question); };
     gSdiLaunchers.showPrintSu = [&parent] { ShowPrintSuFrm(&parent); };
+    gSdiLaunchers.askPrintOnOff = [&parent] {
+        TPrintOnOffFrm question(&parent);
+        platform::ui::showModal(question);
+    };
     gSdiLaunchers.showPanHelp = [] {
         if (PanHelpFrm)
             platform::ui::showModal(*PanHelpFrm);

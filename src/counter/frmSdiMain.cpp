@@ -581,6 +581,9 @@ void TSdiMainFrm::installHooks()
     gSdiScreenHooks.openAmountField = [this] { focusField(4); };
     // What changed (the grid's rows, the totals, the goods name) is painted now, in one pass.
     gSdiScreenHooks.paintNow = [this] { QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest); };
+    gSdiScreenHooks.windowOpen = [] {
+        return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+    };
     gSdiLaunchers.askCode = [this](const QString& title, const QString& prompt) {
         QInputDialog box(this);
         box.setObjectName(QStringLiteral("PanmeLimitBox"));

@@ -415,7 +415,7 @@ void CreditSale()
         showError(CreditNeedsPartnerText);
     } else if (FinishUnfinishedSaleFirst()) {
         // Another sale's payment was left unfinished: resumed first, this one waits.
-    } else if (askYesNo(CreditQuestion) == 1) {
+    } else if (const ScreenSaleWatch sale; askYesNo(CreditQuestion) == 1 && sale.kept()) {
         int written = 0;
         {
             SdiHourglass hourglass;
@@ -434,7 +434,9 @@ void CreditSale()
                 written = 0;
             }
         }
-        if (written == 1) {
+        if (!sale.kept()) {
+            // Finished meanwhile by its one finish (the timer's), which told the cashier.
+        } else if (written == 1) {
             SdiHourglass hourglass;
             const TPanChitCs& h = PanChitCsBuf;
             gsLastChitDate = h.GsPctDate;
@@ -449,11 +451,12 @@ void CreditSale()
                     failed = true;
                 }
             };
+            // Its lines join the event log's waiting rows when they cannot be written now.
             step("journalling a credit sale", [&] {
-                WritePosLog(9, QStringLiteral("계산시작"),
-                            QStringLiteral("외상 ") + CustomerLogPart() + u' ' + PartnerLogPart());
-                WritePosLog(9, QStringLiteral("계산완결"), QStringLiteral("외상판매:") + h.GcPctHab.toString(),
-                            h.GsPctDate, h.GoPctChtNo);
+                WritePosLogOrKeep(9, QStringLiteral("계산시작"),
+                                  QStringLiteral("외상 ") + CustomerLogPart() + u' ' + PartnerLogPart());
+                WritePosLogOrKeep(9, QStringLiteral("계산완결"), QStringLiteral("외상판매:") + h.GcPctHab.toString(),
+                                  h.GsPctDate, h.GoPctChtNo);
             });
             step("printing a credit sale", [&] { gSdiPrints.receipt(h.GsPctDate, h.GoPctChtNo, 0); });
             step("clearing the sale", [] { ClearSale(); });
@@ -473,8 +476,9 @@ void PrintScreenSlip()
     if (saleHasLines()) {
         giPrtPrintSu = 0;
         giPrintSuSel = 4;
+        const ScreenSaleWatch sale;
         callHook(gSdiLaunchers.showPrintSu);
-        if (giPrtPrintSu > 0) {
+        if (giPrtPrintSu > 0 && sale.kept()) {
             SdiHourglass hourglass;
             SavePrtSlip();
             const TPrtChitCs& p = PrtChitCsBuf;

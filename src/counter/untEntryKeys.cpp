@@ -51,6 +51,23 @@ constexpr HarmlessKey HarmlessKeys[] = {
 constexpr EntryKind HarmlessEntries[] = {EntryKind::Error,   EntryKind::EmptyEnter,      EntryKind::KeyList,
                                          EntryKind::CoinOut, EntryKind::ScaleCheckError, EntryKind::QtyTooLarge};
 
+// The keys that neither add goods nor take a payment: they run while the screen waits for a payment
+// left unfinished (LeftPaymentWaits). Every other key tries its resume again first.
+constexpr ScreenKey KeysWhileLeftWaits[] = {ScreenKey::Esc, ScreenKey::Up,   ScreenKey::Down,
+                                            ScreenKey::F8,  ScreenKey::F11,  ScreenKey::PgUp,
+                                            ScreenKey::Del, ScreenKey::Home, ScreenKey::FieldEsc};
+constexpr EntryKind EntriesWhileLeftWaits[] = {EntryKind::Error, EntryKind::KeyList, EntryKind::CoinOut,
+                                               EntryKind::ScaleCheckError, EntryKind::QtyTooLarge};
+
+// The screen waits for a payment left unfinished: the key runs its resume instead.
+bool leftPaymentTook()
+{
+    if (!LeftPaymentTakesKey())
+        return false;
+    FocusSaleGrid();
+    return true;
+}
+
 // A change: the sale's earlier attempt is settled first.
 bool changeMayRun()
 {
@@ -107,6 +124,9 @@ std::optional<MappedKey> keyOf(int vk)
 
 bool ScreenKeyMayRun(ScreenKey key)
 {
+    if (std::find(std::begin(KeysWhileLeftWaits), std::end(KeysWhileLeftWaits), key) == std::end(KeysWhileLeftWaits) &&
+        leftPaymentTook())
+        return false;
     const auto* harmless = std::find_if(std::begin(HarmlessKeys), std::end(HarmlessKeys),
                                         [key](const HarmlessKey& h) { return h.key == key; });
     if (harmless != std::end(HarmlessKeys) && (harmless->when == nullptr || harmless->when()))
@@ -116,6 +136,10 @@ bool ScreenKeyMayRun(ScreenKey key)
 
 bool ScreenEntryMayRun(EntryKind kind)
 {
+    if (std::find(std::begin(EntriesWhileLeftWaits), std::end(EntriesWhileLeftWaits), kind) ==
+            std::end(EntriesWhileLeftWaits) &&
+        leftPaymentTook())
+        return false;
     if (std::find(std::begin(HarmlessEntries), std::end(HarmlessEntries), kind) != std::end(HarmlessEntries))
         return true;
     return changeMayRun();

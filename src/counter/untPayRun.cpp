@@ -6,6 +6,7 @@
 #include "counter/untDisplayCst.h"
 #include "counter/untEntryFKeys.h"
 #include "counter/untSdiLaunchers.h"
+#include "counter/untSdiMain.h"
 #include "counter/untSlipRestore.h"
 #include "foundation/untDbConnect.h"
 #include "foundation/untSetup.h"
@@ -34,6 +35,7 @@
 #include "sale/untSlipPoints.h"
 
 #include <QDebug>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -426,8 +428,20 @@ void resumeCreditSale(bool onScreen)
 
 int timerTicks = 0;
 
+// The finishes that took the screen's sale away (ScreenSaleWatch).
+int screenSaleFinishes = 0;
+
 // Whether the payment being resumed comes before the screen's own sale (FinishUnfinishedSaleFirst).
 bool gResumeBeforeScreenSale = false;
+
+// The payment left unfinished that the screen waits for (LeftPaymentWaits): its total and goods
+// count as far as they could be read when its resume failed.
+struct LeftPaymentWait {
+    bool waits = false;
+    std::optional<Currency> total;
+    std::optional<int> goods;
+};
+LeftPaymentWait gLeftWait;
 
 // A payment left unfinished after its write began (see UnfinishedSale): its intent, the sale's
 // identity and the attempt number its write took.
@@ -512,6 +526,7 @@ void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool
     gsLastChitDate = sale.GsPctDate;
     giLastChtNo = sale.GoPctChtNo;
     if (onScreen || screenShows(id)) {
+        ++screenSaleFinishes;
         // The sale is written: it leaves the screen whatever fails from here on.
         steps.run("showing the finished sale", [&sale] {
             ClearRestoredHeld();
@@ -551,13 +566,37 @@ void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool
         steps.run("printing the credit sale",
                   [] { gSdiPrints.receipt(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, 0); });
     else if (loaded)
-        steps.run("printing the receipt", [] { PrintWrittenSale(SelectPrintOnOff == 1); });
+        steps.run("printing the receipt", [] {
+            // The receipt question as the payment window asks it; with no window open, over the
+            // screen (never a slip printed unasked where the window would have asked).
+            const bool overScreen = !gPaymentHooks.askPrintOnOff && gSdiLaunchers.askPrintOnOff;
+            struct ScreenQuestion {
+                const bool installed;
+                explicit ScreenQuestion(bool install) : installed(install)
+                {
+                    if (installed)
+                        gPaymentHooks.askPrintOnOff = gSdiLaunchers.askPrintOnOff;
+                }
+                ~ScreenQuestion()
+                {
+                    if (installed)
+                        gPaymentHooks.askPrintOnOff = nullptr;
+                }
+                ScreenQuestion(const ScreenQuestion&) = delete;
+                ScreenQuestion& operator=(const ScreenQuestion&) = delete;
+            } question(overScreen);
+            PrintWrittenSale(SelectPrintOnOff == 1);
+        });
     steps.tell();
     qInfo().noquote() << QStringLiteral("finished the sale %1-%2 written at %3 %4")
                              .arg(sale.GsPctDate)
                              .arg(sale.GoPctChtNo)
                              .arg(id.date, id.time);
 }
+
+ScreenSaleWatch::ScreenSaleWatch() : finishes_(screenSaleFinishes) {}
+
+bool ScreenSaleWatch::kept() const { return finishes_ == screenSaleFinishes && CountSaleLines() > 0; }
 
 QString CustomerLogPart()
 {
@@ -585,9 +624,10 @@ void StartPayment()
     if (giPayBusy == 0 && CountSaleLines() > 0) {
         bool allowed = true;
         if (PanmeLimitExceeded()) {
+            const ScreenSaleWatch sale;
             const QString code =
                 gSdiLaunchers.askCode ? gSdiLaunchers.askCode(PanmeLimitTitle, PanmeLimitPrompt) : QString();
-            allowed = code == PanmeLimitCode;
+            allowed = code == PanmeLimitCode && sale.kept();
         }
         if (allowed && !FinishUnfinishedSaleFirst()) {
             // A sale whose earlier attempt may be on the main database is paid as that attempt,
@@ -798,7 +838,13 @@ void ResumeOpenSale()
             return;
         }
         WritePosLog(9, QStringLiteral("계산시작"), QStringLiteral("미결"));
-        showCash();
+        {
+            // A return shows the goods it pays back while its window is open, as F12's does.
+            std::optional<ReturnOnScreen> returnShown;
+            if (giCashMode == -1)
+                returnShown.emplace();
+            showCash();
+        }
         SdiHourglass hourglass;
         if (paid()) {
             FinishingSteps steps;
@@ -819,6 +865,137 @@ void ResumeOpenSale()
         }
     }
     GoToFreeLine();
+}
+
+namespace {
+
+// The intent the resume takes up first: a sale whose write began and is still left, else a payment
+// holding an approval or a receipt, else the pending row.
+int leftPaymentToTakeUp()
+{
+    if (const std::optional<int> unfinished = UnfinishedSale())
+        return *unfinished;
+    const std::vector<int> waiting = PaymentsToResume();
+    return waiting.empty() ? 0 : waiting.front();
+}
+
+// The waiting payment's total and goods count, each as far as it can be read now.
+void describeWaitingPayment() noexcept
+{
+    gLeftWait.total.reset();
+    gLeftWait.goods.reset();
+    int no = 0;
+    try {
+        no = leftPaymentToTakeUp();
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral(
+                "SELECT PctHab FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo = ?"),
+            {no});
+        if (!rs.rows().empty())
+            gLeftWait.total = db::fieldMoney(rs.rows().front().value(0));
+    } catch (...) {
+        platform::logCaughtError("reading the total of the payment left unfinished");
+    }
+    try {
+        gLeftWait.goods = db::fieldInt(goPosConn.scalar(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM PanGodsCs WHERE PcgYear = 0 AND PcgMon = 0 AND PcgDay = 0 AND PcgChtNo "
+                "= ? AND PcgGdsKey <> 0"),
+            {no}));
+    } catch (...) {
+        platform::logCaughtError("counting the goods of the payment left unfinished");
+    }
+}
+
+// The total labels while the screen waits: the waiting payment's total and goods count.
+void showWaitingPayment() noexcept
+{
+    try {
+        callHook(gSdiScreenHooks.showTotals, gLeftWait.total ? CurToMoneyStr(0, *gLeftWait.total) : QString(),
+                 gLeftWait.goods ? QString::number(*gLeftWait.goods) : QString(), QString(), QString());
+    } catch (...) {
+        platform::logCaughtError("showing the payment left unfinished");
+    }
+}
+
+}  // namespace
+
+bool ResumeLeftPayment() noexcept
+{
+    if (giPayBusy != 0)
+        return false;
+    bool resumed = false;
+    try {
+        try {
+            const int no = leftPaymentToTakeUp();
+            if (no != 0) {
+                db::Transaction pos(goPosConn);
+                MoveIntentToPending(no);
+                pos.commit();
+            }
+        } catch (const std::exception&) {
+            // The pending row may be the one that waits: it is read and resumed all the same.
+            platform::logCaughtError("taking a waiting payment up");
+        }
+        ClearPanChitCs();
+        ClearPanGodsCs();
+        ReadPanChitCs(0, 0, 0, 0);
+        ReadPanGodsCs(0, 0, 0, 0);
+        giCashResume = 0;
+        gLeftWait.waits = false;
+        if (PanChitCsCount > 0) {
+            giCashResume = 1;
+            // 0 again however the payment ends: a later payment dialog must stay cancellable.
+            struct Reset {
+                ~Reset() { giCashResume = 0; }
+            } reset;
+            resumed = true;
+            callHook(gSdiStartHooks.resumeOpenSale);
+        }
+    } catch (...) {
+        // Anything may arrive from the resume (a database, the payment window). Its goods not on
+        // the screen, the payment stays the screen's sale and waits for the next try.
+        platform::logCaughtError("resuming the payment left unfinished");
+        DbRollbackAll();
+        giCashResume = 0;
+        gLeftWait.waits = CountSaleLines() == 0;
+        if (gLeftWait.waits) {
+            describeWaitingPayment();
+            showWaitingPayment();
+        }
+    }
+    return resumed;
+}
+
+bool LeftPaymentWaits() { return gLeftWait.waits; }
+
+QString LeftPaymentWaitsText()
+{
+    QStringList what;
+    if (gLeftWait.total)
+        what << QStringLiteral("합계 %1원").arg(CurToMoneyStr(0, *gLeftWait.total).trimmed());
+    if (gLeftWait.goods)
+        what << QStringLiteral("상품 %1개").arg(*gLeftWait.goods);
+    const QString figures = what.isEmpty() ? QString() : QStringLiteral(" [") + what.join(QStringLiteral(", ")) + u']';
+    return QStringLiteral(
+               "* 마무리되지 않은 결제%1를 불러오지 못했습니다 : 그 결제를 마칠 때까지 다른 상품과 결제는 받지 "
+               "않습니다 !")
+        .arg(figures);
+}
+
+bool LeftPaymentTakesKey() noexcept
+{
+    if (!gLeftWait.waits)
+        return false;
+    ResumeLeftPayment();
+    if (gLeftWait.waits) {
+        try {
+            callHook(gSaleHooks.showError, LeftPaymentWaitsText());
+        } catch (...) {
+            platform::logCaughtError("telling the cashier that a payment left unfinished waits");
+        }
+    }
+    return true;
 }
 
 std::optional<int> UnfinishedSale()
@@ -966,6 +1143,9 @@ void DropSaleIdentity()
 
 bool SaleMayChange()
 {
+    // A payment left unfinished that the screen waits for is its sale: nothing else joins the screen.
+    if (LeftPaymentTakesKey())
+        return false;
     switch (SettleScreenAttempt()) {
     case ScreenAttempt::Open:
         return true;
@@ -985,7 +1165,12 @@ void SettleOnTimer() noexcept
     // A finish's prompt (the receipt question) runs the timer again inside it: never twice at once.
     static int busy = 0;
     ReentryGuard entered(busy);
-    if (!entered || giPayBusy != 0 || giDbOnLine != 1)
+    if (!entered || giPayBusy != 0)
+        return;
+    // The resume that failed is tried again at every tick, online or not, while no window is open.
+    if (gLeftWait.waits && !(gSdiScreenHooks.windowOpen && gSdiScreenHooks.windowOpen()))
+        ResumeLeftPayment();
+    if (giDbOnLine != 1)
         return;
     try {
         if (!gsSaleWrtTime.isEmpty() && SaleIntentCommit({gsSaleWrtDate, gsSaleWrtTime}) >= kSaleOutcomeUnknown)

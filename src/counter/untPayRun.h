@@ -79,6 +79,19 @@ QString FinishedSaleText(WrittenKind kind, FinishRoute route);
 // drawer and asks for the receipt (a return's slip), as the payment window does.
 void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool onScreen) noexcept;
 
+// The screen's sale as a key found it before it opened a window (a question, the print count):
+// when the window returns, kept() tells whether that sale is still the screen's. A finish that
+// took it away meanwhile (the timer's, FinishWrittenSale) emptied the screen: the key then books,
+// stores, prints and tells nothing more, and the finish's message stays the last word.
+class ScreenSaleWatch {
+public:
+    ScreenSaleWatch();
+    bool kept() const;
+
+private:
+    const int finishes_;
+};
+
 // The journal's parts naming the customer ("고객:no:name") and the partner ("거래:no:name") of
 // the sale; empty without one.
 QString CustomerLogPart();
@@ -107,6 +120,24 @@ void ResumeOpenSale();
 // no sale waits. (A payment whose write never began and that holds an approval is told at every
 // start, PaymentWaitingText: the cashier may have cancelled it at the terminal.)
 std::optional<int> UnfinishedSale();
+// The payment the last run left unfinished, taken up (the pending row, or first a sale whose write
+// began and is still left, then a payment holding an approval or a receipt) and resumed on the
+// screen (the start's resumeOpenSale). A resume that fails on an error before it could show its
+// goods leaves the screen waiting for it (LeftPaymentWaits): it is tried again at every tick of the
+// screen's timer and at every key, until it has run. True when a pending sale was resumed.
+bool ResumeLeftPayment() noexcept;
+// The screen waits for a payment left unfinished whose resume failed before it could show the
+// goods: that payment is the screen's sale, and the screen takes no other goods and no other
+// payment meanwhile. Its total and goods count are shown in the total labels.
+bool LeftPaymentWaits();
+// What the cashier reads while the screen waits: the waiting payment's total and goods count, as
+// far as they could be read.
+QString LeftPaymentWaitsText();
+// A key or command that may add goods or take a payment, while the screen waits: the resume is
+// tried again first, and while it still cannot show the goods the cashier is told
+// (LeftPaymentWaitsText). True when the key must not run (it waits, or the resume took the
+// screen); false when nothing waits.
+bool LeftPaymentTakesKey() noexcept;
 // Before a new sale on the screen is paid or booked on credit: while another sale's payment waits
 // (UnfinishedSale), that payment is resumed instead, so that the same goods rung up again are
 // never paid beside it, and the cashier is then told once what became of it: paid

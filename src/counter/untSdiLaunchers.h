@@ -67,6 +67,9 @@ struct SdiLaunchers {
     std::function<void()> showWatHelp;
     // The copies window for the kind in giPrintSuSel.
     std::function<void()> showPrintSu;
+    // The receipt question ("영수증 출력 선택", sets giPrintOnOffResult) over the screen, for a sale
+    // finished while no payment window (which asks its own) is open.
+    std::function<void()> askPrintOnOff;
 };
 
 inline SdiLaunchers gSdiLaunchers;
@@ -88,6 +91,8 @@ struct SdiScreenHooks {
     std::function<void()> openAmountField;
     // The grid and the totals painted at once (a scan shows its line before its log row is written).
     std::function<void()> paintNow;
+    // A window is open over the screen (a dialog, a question): the timer opens none of its own then.
+    std::function<bool()> windowOpen;
 };
 
 inline SdiScreenHooks gSdiScreenHooks;

@@ -370,41 +370,25 @@ bool ResumeSaleAtStart()
     if (!unknownJobs.isEmpty() && gfnShowMessage)
         gfnShowMessage(unknownJobs);
     // A payment holding an approval or a receipt whose sale never reached the main database is
-    // resumed as the pending sale is, one at a time.
-    try {
-        // A sale left unfinished after its write began comes first: it is never left parked
-        // unseen while its goods may be rung up again.
-        const std::optional<int> unfinished = UnfinishedSale();
-        const std::vector<int> waiting = unfinished ? std::vector<int>{*unfinished} : PaymentsToResume();
-        if (!waiting.empty()) {
-            db::Transaction pos(goPosConn);
-            MoveIntentToPending(waiting.front());
-            pos.commit();
-        }
-    } catch (const std::exception&) {
-        platform::logCaughtError("taking a waiting payment up at start");
-    }
-    ClearPanChitCs();
-    ClearPanGodsCs();
-    ReadPanChitCs(0, 0, 0, 0);
-    ReadPanGodsCs(0, 0, 0, 0);
-    giCashResume = 0;
-    if (PanChitCsCount <= 0) {
-        TellWaitingPayments();
-        return false;
-    }
-    giCashResume = 1;
-    // 0 again however the payment ends: a later payment dialog must stay cancellable.
-    struct Reset {
-        ~Reset() { giCashResume = 0; }
-    } reset;
-    callHook(gSdiStartHooks.resumeOpenSale);
+    // resumed as the pending sale is, one at a time; a sale left unfinished after its write began
+    // comes first: it is never left parked unseen while its goods may be rung up again. A resume
+    // that fails before it shows the goods leaves the screen waiting for that payment.
+    const bool resumed = ResumeLeftPayment();
     TellWaitingPayments();
-    return true;
+    return resumed;
 }
 
 void TellWaitingPayments() noexcept
 {
+    if (LeftPaymentWaits()) {
+        // What waits is the screen's sale: the screen says so, and nothing else is asked of the cashier.
+        try {
+            callHook(gSaleHooks.showError, LeftPaymentWaitsText());
+        } catch (...) {
+            platform::logCaughtError("telling the cashier that a payment left unfinished waits");
+        }
+        return;
+    }
     QString notice = WaitingPaymentsNotice();
     try {
         if (notice.isEmpty() && UnfinishedSale())

@@ -56,12 +56,13 @@ void FlipDeviceToggle(DeviceToggle device);
 // The start log: event 91 and three 901 rows.
 void WriteStartLog();
 // Settles the sales the last run left parked and its unfinished closing, finishes the cash receipts it left half
-// written, then reads the sale it left pending; when there is one, its payment is resumed with giCashResume 1, which
-// is 0 again when the payment ends. True when there was one.
+// written, then resumes the payment it left (ResumeLeftPayment): giCashResume is 1 while it runs. True when there was
+// one. A resume that fails before it shows the goods is tried again by the timer and the keys (LeftPaymentWaits).
 bool ResumeSaleAtStart();
 // The cashier told while a payment holding an approval or a cash receipt waits to be finished
 // (PaymentWaitingText), or else while a sale's payment was left unfinished after its write began
-// (UnfinishedSaleFirstText): at every start.
+// (UnfinishedSaleFirstText): at every start. While the screen waits for a payment whose resume
+// failed, only that is told (LeftPaymentWaitsText).
 void TellWaitingPayments() noexcept;
 
 // ---------------------------------------------------------------- the start's steps

@@ -16,6 +16,7 @@
 #include "counter/SdiRunFixture.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untEntryFKeys.h"
+#include "counter/untEntryKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
@@ -34,8 +35,10 @@
 #include "platform/SystemTestSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
+#include "platform/db/Record.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
+#include "records/untCdeType_Goods.h"
 #include "sale/untMainPanRead.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanWrite.h"
@@ -226,6 +229,16 @@ enum class Next {
     // After F7 (its write failed or not) the customer brings the sale back: F12 on the stored slip,
     // its window cancels the receipt that stands; F12 again after whatever was told.
     ThenReturn,
+    // The counter is started again and its resume of the left payment fails at its first step (the
+    // read of its goods refused by the database): the screen shows no goods. The cashier scans the
+    // customer's goods again while that read still fails; the database then answers again, and
+    // the cashier:
+    FirstSpace,    // pays (Space)
+    FirstIns,      // books them on credit (Ins)
+    FirstSign,     // flips the signs ("+-"), then pays
+    FirstPgDn,     // holds and recalls (PgDn twice), then pays
+    FirstReturn,   // F12, then pays
+    FirstRestart,  // starts the counter again, then pays what the screen shows
 };
 
 struct PathCase {
@@ -263,10 +276,11 @@ const char* nameOf(Fault f)
 }
 const char* nameOf(Next n)
 {
-    static const char* const names[] = {"retry",    "tender",     "screen",    "restart-same", "restart-other",
-                                        "timer",    "offline",    "receipt",   "sign-flip",    "left-space",
-                                        "left-ins", "left-pgdn",  "left-sign", "left-restart", "left-f12",
-                                        "left-esc", "then-return"};
+    static const char* const names[] = {"retry",      "tender",      "screen",       "restart-same", "restart-other",
+                                        "timer",      "offline",     "receipt",      "sign-flip",    "left-space",
+                                        "left-ins",   "left-pgdn",   "left-sign",    "left-restart", "left-f12",
+                                        "left-esc",   "then-return", "first-space",  "first-ins",    "first-sign",
+                                        "first-pgdn", "first-f12",   "first-restart"};
     return names[static_cast<int>(n)];
 }
 
@@ -321,6 +335,7 @@ protected:
         }
         ledger = {};
         seen.clear();
+        caseFaults_.clear();
         jobs = 0;
         gfnShowMessage = [this](const QString& text) { seen << text; };
         gPaymentHooks.showCardFrm = [this] {
@@ -801,6 +816,8 @@ protected:
     {
         dead_ = false;
         db::setFaultHook({});
+        if (failLinesRead_)
+            refuseLinesRead();
         GdsLineClear(0);
         gsSaleWrtDate.clear();
         gsSaleWrtTime.clear();
@@ -929,6 +946,14 @@ protected:
                 break;
             case Next::ThenReturn:
                 break;  // the return follows, whatever F7 was told
+            case Next::FirstSpace:
+            case Next::FirstIns:
+            case Next::FirstSign:
+            case Next::FirstPgDn:
+            case Next::FirstReturn:
+            case Next::FirstRestart:
+                afterFirstStepFails(base, QStringLiteral("100600"));
+                break;
             default:
                 afterFailedResume(base, QStringLiteral("100600"));
                 break;
@@ -954,6 +979,7 @@ protected:
             found << icCharges(icJobsSent);
         if (stayed_)
             found << QStringLiteral("the goods stayed on the screen after the sale was told paid");
+        found << caseFaults_;
         if (!found.isEmpty()) {
             QStringList shown = seen;
             for (const QString& e : sale->errors)
@@ -1010,6 +1036,128 @@ protected:
             leftTold = sale->errors.size() > errors && sale->errors.back() == UnfinishedSaleFirstText;
         }
         key();  // the payment key once more, after whatever was told
+    }
+    // The start whose resume of the left payment fails at its first step, the customer's goods scanned
+    // again, then the case's key; each key goes through the screen's own guard. The cashier stops
+    // scanning at the first thing told or a scan that shows no line, presses the payment key again while the customer
+    // is not told paid or the last thing read says that a payment waits, and once more after whatever was told.
+    void afterFirstStepFails(qint64 base, const QString& time)
+    {
+        const auto startOnce = [this] {
+            const std::size_t errors = sale->errors.size();
+            restartShown(7);
+            heardFinished(errors);
+        };
+        failLinesRead_ = true;
+        linesReadRefused_ = 0;
+        startOnce();
+        if (linesReadRefused_ == 0 || CountSaleLines() != 0)
+            caseFaults_ << QStringLiteral("the start's resume did not fail before it showed the goods");
+        scanUp(base, time);
+        failLinesRead_ = false;  // the database answers again
+        const auto pay = [this, &time] {
+            setWorkClock(time);
+            if (next_ == Next::FirstIns) {
+                TrsCodeBuf.GcTcdKey = Currency(41);
+                TrsCodeBuf.GoTcdNo = 41;
+                const std::size_t errors = sale->errors.size();
+                PressEntryKey(platform::ui::vk::Insert);
+                if (std::find(sale->errors.begin() + static_cast<std::ptrdiff_t>(errors), sale->errors.end(),
+                              CreditWriteFailedText) != sale->errors.end())
+                    told(Told::NotPaid);
+                else if (CountSaleLines() == 0 && sale->errors.size() == errors)
+                    told(Told::Paid);
+                return;
+            }
+            if (ScreenKeyMayRun(ScreenKey::Space))
+                payScreen();
+        };
+        std::size_t errors = sale->errors.size();
+        switch (next_) {
+        case Next::FirstSign:
+            ProcessBarcodeEntry(QStringLiteral("+-"));
+            RunQueuedEntries();
+            break;
+        case Next::FirstPgDn:
+            PressEntryKey(platform::ui::vk::Next);  // PgDn: held
+            PressEntryKey(platform::ui::vk::Next);  // PgDn: recalled from the list
+            break;
+        case Next::FirstReturn:
+            PressEntryKey(platform::ui::vk::F1 + 11);
+            break;
+        case Next::FirstRestart:
+            startOnce();
+            break;
+        default:
+            break;
+        }
+        heardFinished(errors);
+        const auto key = [&] {
+            errors = sale->errors.size();
+            if (CountSaleLines() == 0 && told_ != Told::Paid)
+                scanUp(base, time);
+            pay();
+            heardFinished(errors);
+            if (told_ == Told::Paid && CountSaleLines() > 0)
+                stayed_ = true;
+        };
+        bool waitTold = false;
+        for (int n = 0; n < 3 && (told_ != Told::Paid || waitTold); ++n) {
+            key();
+            waitTold = sale->errors.size() > errors &&
+                       (sale->errors.back() == UnfinishedSaleFirstText ||
+                        sale->errors.back().startsWith(QStringLiteral("* 마무리되지 않은 결제")));
+        }
+        key();  // the payment key once more, after whatever was told
+    }
+    // The program started again as the screen's activation runs it: what the start throws is shown.
+    void restartShown(int cashier)
+    {
+        try {
+            restartWith(cashier);
+        } catch (const std::exception& e) {
+            seen << QString::fromUtf8(e.what());
+        }
+    }
+    // The read of a slip's goods fails while the database refuses it (failLinesRead_).
+    void refuseLinesRead()
+    {
+        db::setFaultHook([this](const db::Connection&, db::FaultStep at, const QString& sql) {
+            if (failLinesRead_ && at == db::FaultStep::Statement && sql.startsWith(QStringLiteral("SELECT")) &&
+                sql.contains(QStringLiteral("FROM PanGodsCs")) && !sql.contains(QStringLiteral("COUNT("))) {
+                ++linesReadRefused_;
+                throw db::DbError(QStringLiteral("injected: the read of the goods failed"));
+            }
+        });
+    }
+    // The customer's goods (base + 1 ..) scanned one by one as the cashier does; the cashier stops
+    // at the first thing the program tells or the first scan that does not show its line.
+    void scanUp(qint64 base, const QString& time)
+    {
+        setWorkClock(time);
+        const int lines = path_ == Path::Mixed ? 3 : 2;
+        for (int n = 1; n <= lines; ++n) {
+            const QString code = QStringLiteral("88020000%1").arg(base + n, 5, 10, QChar(u'0'));
+            // The shop's goods (online their barcodes are searched in their own table).
+            if (mainRows(QStringLiteral("GdsCode"), QStringLiteral("GcdKey = ?"), {base + n}) == 0) {
+                TGdsCode g;
+                g.GcGcdKey = Currency::fromWhole(base + n);
+                g.GcGcdNo = Currency::fromWhole(base + n);
+                g.GsGcdBarcode = code;
+                g.GsGcdName = QStringLiteral("상품%1").arg(base + n);
+                g.GcGcdMech = Currency(1000 + n);
+                db::insertRecord(goMainConn, QStringLiteral("GdsCode"), g);
+                goMainConn.execute(
+                    QStringLiteral("INSERT INTO BarCode (BarBarcode, BarGubun, BarGdsKey) VALUES (?, 0, ?)"),
+                    {code, base + n});
+            }
+            const std::size_t errors = sale->errors.size();
+            const int before = CountSaleLines();
+            ProcessBarcodeEntry(code);
+            RunQueuedEntries();
+            if (sale->errors.size() > errors || CountSaleLines() != before + 1)
+                return;
+        }
     }
     // F12 on the slip F7 was pressed on, again while the return is not written and once more after
     // whatever was told; the return joins the ledger as the cashier was told it.
@@ -1206,6 +1354,9 @@ protected:
     Told returnTold_ = Told::NotPaid;  // the return after F7
     bool armed_ = false;
     bool dieInWindow_ = false, dead_ = false, closeResume_ = false, recallCopy_ = false, failResume_ = false;
+    bool failLinesRead_ = false;  // the database refuses the read of a slip's goods
+    int linesReadRefused_ = 0;
+    QStringList caseFaults_;  // the case did not play what it names
     bool started_ = false, killAfterCommit_ = false, paidBack_ = false;
     bool stayed_ = false;  // goods stayed on the screen after their sale was told paid
     int step_ = 1;
@@ -1258,6 +1409,13 @@ std::vector<PathCase> pathCases()
             for (const Next n : {Next::LeftSpace, Next::LeftIns, Next::LeftPgDn, Next::LeftSign, Next::LeftRestart,
                                  Next::LeftReturn, Next::LeftEsc})
                 cases.push_back({p, f, n});
+    // The start's resume of the left payment fails at its first step, before it shows the goods; the
+    // cashier rings them up again and goes on with every key.
+    for (const Path p : {Path::Cash, Path::Card, Path::Credit, Path::HeldOwn})
+        for (const Fault f : {Fault::KillMainCommit, Fault::KillAfterMainCommit, Fault::KillJournalCommit})
+            for (const Next n : {Next::FirstSpace, Next::FirstIns, Next::FirstSign, Next::FirstPgDn, Next::FirstReturn,
+                                 Next::FirstRestart})
+                cases.push_back({p, f, n});
     cases.push_back({Path::Cash, Fault::EveryStep, Next::Retry});
     cases.push_back({Path::SlipReceipt, Fault::EveryStep, Next::RestartSame});
     // F7 issuing or withdrawing, its write failing anywhere, and the sale returned.
@@ -1282,21 +1440,26 @@ std::vector<PathCase> pathCases()
 
 TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWhateverTheCashierDoesNext)
 {
-    const char* only = std::getenv("KORVANE_MONEY_CASE");  // one case by name, for a look at it
+    // The table's cases whose name holds that text ("cash landed-main-commit tender", "first-"), else
+    // those of the whole product, for a look at them.
+    const char* only = std::getenv("KORVANE_MONEY_CASE");
     QStringList failed, stillOpen, nowPassing;
     std::map<Path, db::fault::PhaseRun> learnt;
     int played = 0;
     std::vector<PathCase> cases = pathCases();
-    if (only) {  // any case of the whole product may be named
+    const bool inTable = only && std::any_of(cases.begin(), cases.end(), [only](const PathCase& c) {
+                             return caseName(c).contains(QString::fromUtf8(only));
+                         });
+    if (only && !inTable) {  // any case of the whole product may be named
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
             for (int f = 0; f <= static_cast<int>(Fault::IcRefusedWhileDown); ++f)
-                for (int n = 0; n <= static_cast<int>(Next::ThenReturn); ++n)
+                for (int n = 0; n <= static_cast<int>(Next::FirstRestart); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
     for (const PathCase& c : cases) {
         const QString name = caseName(c);
-        if (only && name != QString::fromUtf8(only))
+        if (only && !name.contains(QString::fromUtf8(only)))
             continue;
         // The steps and commits of the path's write, learnt from a run without a fault.
         if (!learnt.contains(c.path)) {
@@ -1383,6 +1546,12 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
             const QStringList found =
                 play(c.path, step, action, afterCommit, c.next,
                      ic ? std::optional<bool>(c.fault == Fault::IcApprovedWhileDown) : std::nullopt);
+            if (only) {  // a look at it: what the cashier read
+                QStringList read = seen;
+                for (const QString& e : sale->errors)
+                    read << e;
+                std::printf("%s: %s\n", qPrintable(at), qPrintable(read.join(QStringLiteral(" | "))));
+            }
             if (c.knownOpen) {
                 if (found.isEmpty())
                     nowPassing << at;

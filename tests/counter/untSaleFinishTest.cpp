@@ -19,6 +19,7 @@
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
+#include "printing/untPrinter_Copies.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untEventLog.h"
 #include "sale/untMainPanRead.h"
@@ -233,6 +234,109 @@ TEST_P(SaleFinish, ACreditSaleFinishedByTheTimerPrintsItsSlipAndOpensNoDrawer)
     EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
 }
 
+// The one finish ends every key working on its sale. A frozen sale's key whose window is open (Ins
+// on a credit sale: its question, or the write reading its answer; Home: the print count) while the
+// timer finishes the sale books, stores, prints and tells nothing more when it returns: the only
+// slip is the sale's, printed once, and the finish's message is the last the cashier reads.
+TEST_P(SaleFinish, AKeyWhoseWindowWasOpenWhileTheTimerFinishedTheSaleBooksNothing)
+{
+    const struct {
+        const char* what;
+        bool credit;
+        std::function<void()> key;  // the key, the timer running while its window is open
+    } cases[] = {
+        {"Ins, its question answered 확인 after the finish", true,
+         [this] {
+             gSdiLaunchers.askYesNo = [this](const QString& q) {
+                 questions << q;
+                 SettleOnTimer();
+                 return 1;
+             };
+             PressEntryKey(vk::Insert);
+         }},
+        {"Ins, the timer's finish while its write reads the answer", true,
+         [] {
+             gPaymentHooks.writePanSale = [] {
+                 SettleOnTimer();
+                 return 0;  // its own answer lost
+             };
+             PressEntryKey(vk::Insert);
+         }},
+        {"the finish's receipt question, the timer and Space while it is open", false,
+         [this] {
+             gPaymentHooks.askPrintOnOff = [this] {
+                 ++asked;
+                 SettleOnTimer();
+                 StartPayment();
+                 giPrintOnOffResult = 1;
+             };
+             SettleOnTimer();
+         }},
+        {"Home, the print count given after the finish", false,
+         [] {
+             gSdiLaunchers.showPrintSu = [] {
+                 SettleOnTimer();
+                 giPrtPrintSu = 1;
+             };
+             PressEntryKey(vk::Home);
+         }},
+    };
+    const auto ask = gSdiLaunchers.askYesNo;
+    const auto printCount = gSdiLaunchers.showPrintSu;
+    const auto writer = gPaymentHooks.writePanSale;
+    int minute = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString time = QStringLiteral("10%1").arg(minute++, 2, 10, QChar(u'0')) + QStringLiteral("00");
+        frozenSale(time, c.credit);
+        const int mainBefore = mainRows(QStringLiteral("PanChit"));
+        const int linesBefore = finishedLines();
+        c.key();
+        gPaymentHooks.askPrintOnOff = [this] {
+            ++asked;
+            giPrintOnOffResult = 1;
+        };
+        gPaymentHooks.writePanSale = writer;
+        gSdiLaunchers.askYesNo = ask;
+        gSdiLaunchers.showPrintSu = printCount;
+        const WrittenKind kind = c.credit ? WrittenKind::Credit : WrittenKind::Sale;
+        EXPECT_EQ(sale->errors, std::vector<QString>{FinishedSaleText(kind, FinishRoute::ScreenAttempt)});
+        EXPECT_EQ(CountSaleLines(), 0);
+        EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainBefore);
+        EXPECT_EQ(mainSales(time), 1);
+        EXPECT_EQ(journalSales(time), 1);
+        EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0 AND PctHab = 0")), 0);
+        EXPECT_EQ(posRows(QStringLiteral("PrtChitCs")), 0);
+        EXPECT_EQ(finishedLines(), linesBefore + 1);
+        EXPECT_EQ(drawerAndPrints(), c.credit ? QStringList{QStringLiteral("receipt")}
+                                              : (QStringList{QStringLiteral("drawer"), QStringLiteral("receipt")}));
+        EXPECT_EQ(intents(), 0);
+    }
+}
+
+// A credit sale booked by Ins while the event log cannot be written keeps its "계산완결" line with
+// the log's waiting rows: written once the log takes rows again.
+TEST_P(SaleFinish, ACreditSaleKeepsItsFinishedLineWhenTheEventLogCannotBeWritten)
+{
+    setWorkClock(QStringLiteral("100000"));
+    putSale(2);
+    TrsCodeBuf.GcTcdKey = Currency(41);
+    TrsCodeBuf.GoTcdNo = 41;
+    yesNoAnswer = 1;
+    const int linesBefore = finishedLines();
+    {
+        const EventLogFails fails;
+        PressEntryKey(vk::Insert);
+    }
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
+    EXPECT_GE(HeldPosLogCount(), 1);
+    WriteHeldPosLogs();
+    EXPECT_EQ(HeldPosLogCount(), 0);
+    EXPECT_EQ(finishedLines(), linesBefore + 1);
+    EXPECT_EQ(logTexts(9).filter(QStringLiteral("외상판매:2003")).size(), 1);
+}
+
 // A return whose main commit's answer was lost, its window closed: the timer's settle books it as
 // a return: told as one, the drawer opened and its slip asked for.
 TEST_P(SaleFinish, AReturnTheTimerBooksIsToldAsAReturnWithTheDrawerAndItsSlip)
@@ -263,6 +367,60 @@ TEST_P(SaleFinish, AReturnTheTimerBooksIsToldAsAReturnWithTheDrawerAndItsSlip)
     EXPECT_EQ(mainRows(QStringLiteral("PanChit"), QStringLiteral("PctHab < 0")), 1);
     EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), 1);
     EXPECT_EQ(intents(), 0);
+}
+
+// A return left with its window closed, its main commit's answer lost. Resumed at the next start,
+// its window shows the goods it pays back, and the grid is empty again once it closes. Finished
+// by the timer instead while no payment window is open, the receipt question is asked over the
+// screen: answered "영수증 출력 안함", its slip is not printed, as the window would not print it.
+TEST_P(SaleFinish, ALeftReturnShowsItsGoodsWhenResumedAndAsksForItsSlipWhenTheTimerFinishesIt)
+{
+    const auto leaveReturn = [this](const QString& time) {
+        setWorkClock(QStringLiteral("09") + time.mid(2));
+        putSale(2);
+        StartPayment();
+        ASSERT_EQ(CountSaleLines(), 0);
+        const QString date = gsLastChitDate;
+        const int chtNo = giLastChtNo;
+        setWorkClock(time);
+        ASSERT_EQ(ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+        loseTheHeadersAnswer();
+        cashDialog = [] { payAndWrite(); };
+        PayReturnSlip();
+        db::setFaultHook({});
+        sale->errors.clear();
+        printer->take();
+        asked = 0;
+    };
+
+    leaveReturn(QStringLiteral("100000"));
+    newRun();
+    int shownLines = -1;
+    cashDialog = [&] {
+        shownLines = CountSaleLines();
+        payAndWrite();
+    };
+    ResumeSaleAtStart();
+    EXPECT_EQ(shownLines, 2);
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), 1);
+
+    leaveReturn(QStringLiteral("110000"));
+    newRun();
+    gPaymentHooks.askPrintOnOff = nullptr;  // no payment window is open
+    gSdiLaunchers.askPrintOnOff = [this] {
+        ++asked;
+        giPrintOnOffResult = 0;
+    };
+    for (int tick = 0; tick < 30; ++tick)
+        SettleOnTimer();
+    EXPECT_EQ(sale->errors, std::vector<QString>{FinishedSaleText(WrittenKind::Return, FinishRoute::LeftPayment)});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(drawerAndPrints(), QStringList{QStringLiteral("drawer")});
+    EXPECT_FALSE(gPaymentHooks.askPrintOnOff);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctHab < 0 AND PctYear <> 0")), 2);
+    EXPECT_EQ(intents(), 0);
+    gSdiLaunchers.askPrintOnOff = {};
 }
 
 // The payment resumed at a start shows the goods it pays behind its window, under the sale's
