@@ -121,7 +121,9 @@ void WireSalesScreen(QWidget& parent)
         if (!DataRecSendFrm)
             return;
         // Codes scanned while the exchange runs (the start's receive of the goods may take a
-        // while) wait for it, then go to the entry line in the order scanned.
+        // while) wait for it, then go to the entry line in the order scanned; so do the codes
+        // scanned while a notice of it is open (a database locked by another program).
+        platform::ui::holdCodesTypedOver(*DataRecSendFrm);
         const platform::ui::HeldCodes held(*DataRecSendFrm, &parent);
         platform::ui::showModal(*DataRecSendFrm);
     };

@@ -428,6 +428,31 @@ void WriteHeldLineLogs()
     }
 }
 
+namespace {
+
+// The entries that name goods or a customer on their own, whatever the sale on the screen holds.
+bool codeForNextSale(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Shortcut:
+    case EntryKind::ShortBarcode:
+    case EntryKind::ScaleCode7:
+    case EntryKind::Barcode7:
+    case EntryKind::Customer:
+    case EntryKind::Barcode8:
+    case EntryKind::GoodsNo:
+    case EntryKind::Barcode12:
+    case EntryKind::Barcode:
+    case EntryKind::ScaleBarcode:
+    case EntryKind::ManualScale:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 void RunQueuedEntries()
 {
     while (giSdiStartStep == 2 && !queuedEntries().empty()) {
@@ -442,8 +467,9 @@ int QueuedEntryCount() { return static_cast<int>(queuedEntries().size()); }
 void ExecuteEntry(const EntryAction& a)
 {
     // Asked before any look-up or picker: a sale that may be on the main database as it was paid
-    // takes no line, quantity or customer.
-    if (!ScreenEntryMayRun(a.kind))
+    // takes no line, quantity or customer. Found there, it is finished as written and leaves the
+    // screen: a code (the next customer's goods or card) is then the next sale's first entry.
+    if (!ScreenEntryMayRun(a.kind) && !(codeForNextSale(a.kind) && CountSaleLines() == 0 && ScreenEntryMayRun(a.kind)))
         return;
     switch (a.kind) {
     case EntryKind::Error:

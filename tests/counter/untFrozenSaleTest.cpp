@@ -27,6 +27,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
 #include "printing/untPrinter.h"
+#include "records/untCdeType.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untPanWrite.h"
@@ -496,3 +497,28 @@ TEST_P(FrozenSale, ASaleFinishedAsWrittenPrintsTheWrittenSaleAndOpensTheDrawer)
 }
 
 KORVANE_INSTANTIATE_ENGINES(FrozenSale);
+
+// A code scanned while the sale is frozen, once the main database answers that the sale is there:
+// the sale is finished as written, and the code, the next customer's, is the next sale's first
+// line instead of being lost.
+TEST_P(FrozenSale, ACodeScannedAsTheFrozenSaleIsFinishedIsTheNextSalesFirstLine)
+{
+    TGdsCode g;
+    g.GcGcdKey = Currency::fromWhole(199);
+    g.GcGcdNo = Currency::fromWhole(199);
+    g.GsGcdBarcode = QStringLiteral("8801000000099");
+    g.GsGcdName = QStringLiteral("다음 손님 상품");
+    g.GcGcdMech = Currency::fromWhole(1500);
+    db::insertRecord(goMainConn, QStringLiteral("GdsCode"), g);
+    goMainConn.execute(QStringLiteral("INSERT INTO BarCode (BarBarcode, BarGubun, BarGdsKey) VALUES (?, 0, ?)"),
+                       {g.GsGcdBarcode, 199});
+    freezeSale(true, QStringLiteral("100000"));
+    sale->errors.clear();
+    ProcessBarcodeEntry(QStringLiteral("8801000000099"));
+    EXPECT_EQ(sale->errors, std::vector<QString>{SaleFinishedAsWrittenText});
+    EXPECT_EQ(mainSales(frozen), 1);
+    EXPECT_EQ(journalSales(frozen), 1);
+    ASSERT_EQ(CountSaleLines(), 1);
+    EXPECT_EQ(gSaleLines[1].gsLineBarcode.trimmed(), QStringLiteral("8801000000099"));
+    EXPECT_TRUE(gsSaleWrtTime.isEmpty());
+}

@@ -632,3 +632,38 @@ TEST_F(BareDisplayRoad, ACodeScannedWhileTheReceiptQuestionIsOpenWaitsForItsAnsw
     EXPECT_EQ(bareGoodsSold(*shop), bareGoodsOf(*shop, codes.mid(0, 1)));
     EXPECT_EQ(p->read(u"GdsInfoNameLbl"_s), bareGoodsName(*shop, codes.at(1)));
 }
+// Another program holds the counter's database locked for 20 s from the logon's Enter: the codes
+// scanned with the Enter, 6 s and 12 s after it wait for the start and are each sold whole, once.
+TEST_F(BareDisplayRoad, CodesScannedWhileTheCounterDatabaseIsLockedThroughTheStartAreSoldWhole)
+{
+    const BareDisplay& x = *display;
+    const std::unique_ptr<Program> p = bareLogOnUpToEnter(x, *shop);
+    ASSERT_TRUE(p != nullptr);
+    db::Connection holder;  // another program, its write lock held
+    holder.open(db::ConnectionText::parse(shop->posText()));
+    holder.execute(u"BEGIN EXCLUSIVE"_s);
+    QDeadlineTimer locked(20000);
+    ASSERT_TRUE(x.enterAndScan({codes.at(0)}));
+    QThread::msleep(6000);
+    ASSERT_TRUE(x.scan(codes.at(1)));
+    QThread::msleep(6000);
+    ASSERT_TRUE(x.scan(codes.at(2)));
+    QThread::msleep(static_cast<unsigned long>(locked.remainingTime()));
+    holder.execute(u"ROLLBACK"_s);
+    holder.close();
+    // What the start tells of the lock is answered; the codes wait behind it.
+    QStringList told;
+    for (int i = 0; i < 5 && p->waitFor([&] { return p->modal().startsWith(u"QMessageBox"); }, 3000); ++i) {
+        told << p->state().value(u"message").toString();
+        x.key(u"Return"_s);
+        p->waitFor([&] { return !p->modal().startsWith(u"QMessageBox"); }, 3000);
+    }
+    ASSERT_TRUE(bareGoodsOnScreen(*p, 3)) << told.join(u" | "_s).toStdString() << p->output().toStdString();
+
+    ASSERT_TRUE(bareUpToWrite(x, *p)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] {
+        return barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s) == 1;
+    })) << bareScreen(*p);
+    EXPECT_EQ(bareGoodsSold(*shop), bareGoodsOf(*shop, codes.mid(0, 3)));
+}

@@ -170,3 +170,40 @@ TEST(UiModal, ACodeTypedIntoAQuestionOverThePaymentWindowWaitsForTheAnswer)
         EXPECT_EQ(taken, passesCodes ? code : Taken{});
     }
 }
+
+// A notice over a window that holds codes itself (the data exchange window at the start, told that
+// the database is locked): a code typed into the notice waits too, and comes after the codes the
+// window held before it, in the order typed.
+TEST(UiModal, ACodeTypedIntoANoticeOverAWindowHoldingCodesComesAfterItsCodes)
+{
+    QWidget screen;
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QStringList taken;
+    setCodeWindow(&screen, [&](const QString& text, bool) { taken << text; });
+    const auto noCodeWindow = qScopeGuard([] { setCodeWindow(nullptr, {}); });
+    QDialog exchange(&screen);
+    auto* field = new QLineEdit(&exchange);
+    holdCodesTypedOver(exchange);
+    {
+        const HeldCodes held(exchange, &screen);
+        exchange.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&exchange));
+        QTest::keyClicks(field, QStringLiteral("8809512001008"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QDialog notice(&exchange);
+        holdCodesTypedInto(notice);
+        auto* ok = new QPushButton(QStringLiteral("확인"), &notice);
+        QObject::connect(ok, &QPushButton::clicked, &notice, &QDialog::accept);
+        ModalScript script;
+        script.onNextDialog([&](QDialog&) {
+            ok->setFocus();
+            QTest::keyClicks(ok, QStringLiteral("8809512001015"));
+            QTest::keyClick(ok, Qt::Key_Return);
+            QTest::keyClick(ok, Qt::Key_Return);  // the cashier's answer
+        });
+        EXPECT_EQ(showModal(notice), QDialog::Accepted);
+        EXPECT_TRUE(taken.isEmpty());
+    }
+    EXPECT_EQ(taken, (QStringList{QStringLiteral("8809512001008"), QStringLiteral("8809512001015")}));
+}

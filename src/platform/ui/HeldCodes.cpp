@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <vector>
+
 namespace platform::ui {
 namespace {
 
@@ -21,6 +23,14 @@ CodeWindow& codeWindow()
 
 constexpr const char* kHoldsCodes = "korvaneHoldsTypedCodes";
 constexpr const char* kCodesPassOver = "korvaneCodesPassOver";
+
+// The prompts holding codes now, the latest last (a notice over the data exchange window, which
+// holds codes itself).
+std::vector<HeldCodes*>& holding()
+{
+    static std::vector<HeldCodes*> prompts;
+    return prompts;
+}
 
 }  // namespace
 
@@ -104,6 +114,7 @@ HeldCodes::HeldCodes(QWidget& prompt, const QWidget* opener)
         return;
     filter_ = std::make_unique<Filter>(prompt);
     qApp->installEventFilter(filter_.get());
+    holding().push_back(this);
 }
 
 HeldCodes::~HeldCodes()
@@ -112,6 +123,13 @@ HeldCodes::~HeldCodes()
         return;
     qApp->removeEventFilter(filter_.get());
     filter_->finish();
+    std::erase(holding(), this);
+    // Over a prompt that still holds codes, they join its own, after them: its codes were typed
+    // before the ones held here.
+    if (!holding().empty()) {
+        holding().back()->filter_->texts.append(filter_->texts);
+        return;
+    }
     const CodeWindow& w = codeWindow();
     if (w.window == nullptr || !w.take)
         return;

@@ -34,7 +34,8 @@ void holdCodesTypedOver(QWidget& window);
 // Holds what is typed into the prompt while it lives, when the prompt opens straight over the code
 // window (no other modal window open) or over a window marked by holdCodesTypedOver while the code
 // window is shown (opener: the window it opens from; the active one when it is null or hidden);
-// hands the held texts over when it ends.
+// hands the held texts over when it ends, to the prompt that still holds codes under it if any
+// (they come after its own), else to the code window.
 class HeldCodes {
 public:
     HeldCodes(QWidget& prompt, const QWidget* opener);
