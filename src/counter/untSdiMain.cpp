@@ -309,12 +309,27 @@ QString RunStartStep(const char* what, const std::function<void()>& step) noexce
 
 QString RunStartRead(StartRead read) noexcept
 {
-    QString failure = RunStartStep(startReadName(read), [read] { readStartData(read); });
+    const auto run = [read] { return RunStartStep(startReadName(read), [read] { readStartData(read); }); };
+    QString failure = run();
     try {
-        if (failure.isEmpty())
+        if (failure.isEmpty()) {
             dueStartReads().erase(read);
-        else
-            dueStartReads().insert(read);
+            return failure;
+        }
+        dueStartReads().insert(read);
+        if (giDbOnLine != 1)
+            return failure;
+        // What the read gives (the month split of the shop's sales tables, its settings) is never
+        // guessed: a writer online would send the queued sales and the new ones into the tables of
+        // an unsplit shop. The counter works offline from now on, on its own copies, and reads
+        // them at once.
+        qWarning().noquote() << "start:" << startReadName(read) << "failed online; the counter works offline";
+        if (SwitchMainOffline() != 1)
+            return failure;
+        JournalOfflineSwitch();
+        if (run().isEmpty())
+            dueStartReads().erase(read);
+        return StartReadOfflineText;
     } catch (...) {
         platform::logCaughtError("keeping a read of the start for later");
     }

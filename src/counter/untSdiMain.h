@@ -76,8 +76,12 @@ enum class StartRead { Registry, ShopRecord, Settings };
 // empty when the step ran.
 QString RunStartStep(const char* what, const std::function<void()>& step) noexcept;
 // Runs one read as a step of the start (RunStartStep). One that fails stays due: the screen's
-// timer reads it again at every tick (RunDueStartReads) until it has been read.
+// timer reads it again at every tick (RunDueStartReads) until it has been read. One that fails
+// online switches the counter offline (journalled as the probe's switch) and is made again at once
+// from the counter's own copies; the cashier's text is then StartReadOfflineText.
 QString RunStartRead(StartRead read) noexcept;
+inline const QString StartReadOfflineText =
+    QStringLiteral("* 메인DB에서 매장 설정을 읽지 못했습니다 : 오프라인으로 판매합니다 !");
 // Runs the reads that are due, in order; a failure is logged only, the read stays due.
 void RunDueStartReads() noexcept;
 bool StartReadsDue() noexcept;

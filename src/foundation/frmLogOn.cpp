@@ -348,7 +348,8 @@ void TLogOnFrm::KibEnterBtnClick()
         return;
     }
 
-    // Online asked, the main database busy or silent: the cashier sells offline and is told why.
+    // Online asked, the main database out of reach (busy, damaged, silent, refused): the cashier
+    // sells offline and is told why.
     if (const QString left = DbMainLeftText(); !left.isEmpty()) {
         keysOff.reset();
         platform::ui::messageBox(left, {}, MessageKind::Warning, this);

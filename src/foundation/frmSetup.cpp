@@ -903,15 +903,20 @@ void TSetupFrm::KibLoadBtnClick()
                                  MessageKind::Question, this) != platform::ui::Answer::Yes)
         return;
     bool saved = true;
-    const bool ok = runTool(KibLoadBtn, [this, n, &saved] {
+    QString refused;
+    const bool ok = runTool(KibLoadBtn, [this, n, &saved, &refused] {
         MakeMainDbText();
-        RunSetupTool(0, [this, n, &saved] {
-            LoadSetupFromMain(QString::number(n));
+        RunSetupTool(0, [this, n, &saved, &refused] {
+            refused = LoadSetupFromMain(QString::number(n));
+            if (!refused.isEmpty())
+                return;  // nothing loaded, nothing saved: the start would refuse the number
             saved = SaveSetup();
             SetupToForm();
         });
     });
-    if (!saved)
+    if (!refused.isEmpty())
+        platform::ui::messageBox(PosNoRefusedText(refused), {}, MessageKind::Error, this);
+    else if (!saved)
         platform::ui::messageBox(kSettingsNotSavedText, {}, MessageKind::Error, this);
     else if (!ok)
         showToolError();

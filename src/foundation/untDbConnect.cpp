@@ -130,13 +130,15 @@ int DbOpenConnection(int which, int usePos)
         platform::logCaughtError(which == 0 ? "main connection" : "POS connection");
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
         g_openDamaged = dbError != nullptr && platform::isDatabaseDamaged(*dbError);
-        if (which == 0 && usePos == 0 && dbError != nullptr) {
-            if (platform::isDatabaseBusy(*dbError))
+        if (which == 0 && usePos == 0) {
+            if (dbError != nullptr && platform::isDatabaseBusy(*dbError))
                 g_mainLeftText = DbMainBusyText;
             else if (g_openDamaged)
                 g_mainLeftText = DbMainDamagedText;
-            else if (platform::isDatabaseSilent(*dbError))
+            else if (dbError != nullptr && platform::isDatabaseSilent(*dbError))
                 g_mainLeftText = DbMainSilentText;
+            else
+                g_mainLeftText = DbMainUnreachableText;  // refused, or out of reach in any other way
         }
         return 1;
     }

@@ -92,15 +92,17 @@ inline const QString DbFileDamagedText =
 inline const QString DbConnectSettingsText = QStringLiteral("* 로그인 오류 발생, 설정을 확인 하세요 !");
 // Why the last DbConnect went on offline although the main database was asked for: another
 // program holds the main SQLite database locked (past the usual wait), its file is damaged (or
-// no database), or the PostgreSQL server took the link and gave no answer within the connect
-// time-out. Empty otherwise (online, or the
-// main database unreachable as such: the counter goes offline silently, as it always did).
+// no database), the PostgreSQL server took the link and gave no answer within the connect
+// time-out, or the main database could not be reached otherwise (a server that refuses the
+// connection, a file that cannot be opened, a login refused). Empty when online (or offline asked).
 QString DbMainLeftText();
 inline const QString DbMainBusyText =
     QStringLiteral("* 메인DB를 다른 프로그램이 사용 중입니다 : 오프라인으로 판매합니다 !");
 inline const QString DbMainDamagedText =
     QStringLiteral("* 메인DB 파일이 손상되었습니다 : 오프라인으로 판매합니다 (관리자에게 문의하세요) !");
 inline const QString DbMainSilentText = QStringLiteral("* 메인DB가 응답하지 않습니다 : 오프라인으로 판매합니다 !");
+inline const QString DbMainUnreachableText =
+    QStringLiteral("* 메인DB에 연결할 수 없습니다 : 오프라인으로 판매합니다 !");
 // Looks the ID and password up in LogOn (with the staff row of PsnCode) on goMainConn: the ID
 // without regard to the case of its letters and to trailing blanks, the password exactly. 0 when
 // found (logon globals filled; the row whose ID is typed exactly as stored, else, with several

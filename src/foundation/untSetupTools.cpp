@@ -361,15 +361,20 @@ void ClearSetupOnMain(const QString& posNo)
     transaction.commit();
 }
 
-void LoadSetupFromMain(const QString& posNo)
+QString LoadSetupFromMain(const QString& posNo)
 {
-    // Everything is read before any global changes.
+    // Everything is read and checked before any global changes.
     std::vector<QString> values;
     values.reserve(copiedSettings().size());
     for (const CopiedSetting& s : copiedSettings()) {
         const QString key = s.name + posNo;
         values.push_back(s.kind == CopyKind::Conn ? UnscrambleText(GetRegText(key, kKibKorea))
                                                   : GetRegChar(key, kKibKorea));
+        // The counter number follows the one rule of every writer of it: a copy holding one the
+        // start refuses (a copy an earlier version saved for a typed 100) loads nothing.
+        if (const auto* global = std::get_if<int*>(&s.global);
+            global != nullptr && *global == &giSetPosNo && !PosNoFromText(values.back()))
+            return values.back().trimmed();  // never empty: an empty number reads 1
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         const CopiedSetting& s = copiedSettings()[i];
@@ -378,6 +383,7 @@ void LoadSetupFromMain(const QString& posNo)
         else
             *std::get<QString*>(s.global) = values[i];
     }
+    return {};
 }
 
 // ---------------------------------------------------------------- card companies

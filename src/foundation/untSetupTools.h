@@ -91,8 +91,9 @@ void SaveSetupToMain(const QString& posNo);
 void ClearSetupOnMain(const QString& posNo);
 // Reads the 35 settings into their globals: integers through StrToLng, texts as read, the
 // connection settings unscrambled; a missing key reads as empty, so as 0. The globals change
-// only when every value was read.
-void LoadSetupFromMain(const QString& posNo);
+// only when every value was read. A copy whose counter number the start refuses (PosNoFromText)
+// loads nothing: the number's text is returned; empty when the copy was loaded.
+QString LoadSetupFromMain(const QString& posNo);
 
 // ---- Card companies (ExtCode, EcdIO 401) ----
 struct CardCompany {

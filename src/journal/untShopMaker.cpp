@@ -597,6 +597,7 @@ void usage(QTextStream& err)
 {
     err << "usage: korvane_shop (--data DIR | --main CONNTEXT --pos CONNTEXT) [--demo] [--goods N]\n"
            "                    [--months YYMM-YYMM] [--setup] [--pos-no N] [--printer PATH] [--no-settings]\n"
+           "                    [--first-run]\n"
            "  --data DIR     SQLite databases DIR/main.db and DIR/pos.db (created when missing)\n"
            "  --main, --pos  connection texts: server=...;driver={SQLite|PostgreSQL};uid=...;pwd=...;database=...\n"
            "  --demo         fill the demo shop (a second run adds nothing)\n"
@@ -610,7 +611,9 @@ void usage(QTextStream& err)
            "  --printer PATH the receipt printer's device (e.g. /dev/usb/lp0); without it the counter\n"
            "                 prints into receipt.prn of its data folder (DIR, else $KORVANE_DATA_DIR\n"
            "                 or ~/.local/share/korvane; see korvane_prncat); the drawer hangs on it\n"
-           "  --no-settings  leave the counter's settings file alone\n";
+           "  --no-settings  leave the counter's settings file alone\n"
+           "  --first-run    do nothing at all when the counter is set up already (the run command's\n"
+           "                 first run lays the demo shop down only for a counter not set up)\n";
 }
 
 // The settings the tool writes, section and name to value, to tell what a run changed.
@@ -673,7 +676,7 @@ void printReport(QTextStream& out, QTextStream& err, const QString& what, const 
 int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QString dataDir, mainText, posText, printer;
-    bool demo = false, settings = true, setup = false, posNoGiven = false;
+    bool demo = false, settings = true, setup = false, posNoGiven = false, firstRun = false;
     int goods = 0, posNo = 1;
     int fromY = 0, fromM = 0, toY = 0, toM = 0;
     bool months = false;
@@ -687,6 +690,8 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
             settings = false;
         } else if (a == u"--setup") {
             setup = true;
+        } else if (a == u"--first-run") {
+            firstRun = true;
         } else if (a == u"--help" || a == u"-h") {
             usage(out);
             return 0;
@@ -739,6 +744,13 @@ int RunShopTool(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "korvane_shop: the settings file " << platform::settingsFilePath(QStringLiteral("KibPanme"))
             << " cannot be read (not a regular file, larger than 1 MiB, or unreadable); nothing was done\n";
         return 1;
+    }
+    // The run command's first run: a counter set up already (on another main database, a
+    // PostgreSQL server) gets no demo shop laid beside it.
+    if (firstRun && CounterIsSetUp()) {
+        out << "settings: " << platform::settingsFilePath(QStringLiteral("KibPanme"))
+            << ": the counter is set up already; nothing was done (--first-run)\n";
+        return 0;
     }
     // A counter set up already keeps its settings: a number or printer named for it without
     // --setup is refused before anything is done, rather than half taken.

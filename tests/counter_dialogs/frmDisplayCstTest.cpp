@@ -13,6 +13,7 @@
 #include "platform/ui/FitLabel.h"
 #include "platform/ui/Monitors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>

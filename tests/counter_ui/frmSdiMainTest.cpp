@@ -61,6 +61,7 @@
 
 #include <memory>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -730,17 +731,20 @@ TEST_P(SalesScreen, CodesTypedBeforeTheFirstTickAreEachSoldWhole)
     EXPECT_EQ(gSaleLines[2].gsLineBarcode.trimmed(), u"8801234567894"_s);
 }
 
-// A read of the start that fails (the main database stops answering and comes back) is told, and
-// the start goes on: the timer runs, the date and clock tick, the cashier's name shows, the read
-// is made again at the next tick, and a code scanned is sold.
+// A read of the start that fails is told, and the start goes on: the timer runs, the date and
+// clock tick, the cashier's name shows, and a code scanned is sold. Online, the counter works
+// offline from then on (what the read gives is never guessed) and reads its own copies at once;
+// offline (the counter's own database held a moment), the read is made again at the next tick.
 TEST_P(SalesScreen, AStartReadThatFailsIsToldAndTheCounterSellsAllTheSame)
 {
     const struct {
         const char16_t* statement;  // the first statement containing it fails once
+        bool online;
     } steps[] = {
-        {u"WHERE RegKey = ?"},   // the registry values
-        {u"FROM ComCode"},       // the shop's record
-        {u"WHERE RegKey IN ("},  // the shop-wide settings
+        {u"WHERE RegKey = ?", true},   // the registry values
+        {u"FROM ComCode", true},       // the shop's record
+        {u"WHERE RegKey IN (", true},  // the shop-wide settings
+        {u"FROM ComCode", false},     {u"WHERE RegKey IN (", false},
     };
     insertGoods(11, u"8801234567893"_s, 1500);
     TComCode company;
@@ -749,11 +753,11 @@ TEST_P(SalesScreen, AStartReadThatFailsIsToldAndTheCounterSellsAllTheSame)
     SetRegInt(u"PosMultiCardDanSelt"_s, 1, 0);
     SetRegInt(u"PosCardTaxSelt"_s, 2, 0);
     for (const auto& step : steps) {
-        SCOPED_TRACE(QString::fromUtf16(step.statement).toStdString());
+        SCOPED_TRACE(QString::fromUtf16(step.statement).toStdString() + (step.online ? " online" : " offline"));
         screen.reset();
         GdsLineClear(0);
         giSdiStartStep = 0;
-        giDbOnLine = 1;  // the registry values are read online only
+        giDbOnLine = step.online ? 1 : 2;
         gsPcdName = u"김계산"_s;
         gsDspMirror.title.clear();
         PosMultiCardDanSelt = 0;
@@ -775,20 +779,23 @@ TEST_P(SalesScreen, AStartReadThatFailsIsToldAndTheCounterSellsAllTheSame)
         db::setFaultHook({});
         screen->Timer1->stop();
         EXPECT_EQ(failed, 1);
-        EXPECT_EQ(script.messageTexts(), QStringList{platform::kDatabaseErrorText});
+        EXPECT_EQ(script.messageTexts(),
+                  QStringList{step.online ? StartReadOfflineText : platform::kDatabaseErrorText});
+        EXPECT_EQ(giDbOnLine, 2);
         EXPECT_EQ(screen->KibLogNameTxt->text(), u"김계산"_s);
-        EXPECT_TRUE(StartReadsDue());
+        EXPECT_EQ(StartReadsDue(), !step.online);
 
         screen->Timer1Timer();
         EXPECT_FALSE(StartReadsDue());
+        EXPECT_EQ(screen->KibOnOffLbl->text(), u"오프라인"_s);
         EXPECT_EQ(screen->KibDateTxt->text(), u"2026-03-14"_s);
         EXPECT_EQ(screen->KibClockLbl->text(), u"오후 3:05:09"_s);
-        EXPECT_EQ(PosMultiCardDanSelt, 1);
+        // The registry values are read online only: kept when read before the read that failed.
+        const bool registryRead = step.online && std::u16string_view(step.statement) != u"WHERE RegKey = ?";
+        EXPECT_EQ(PosMultiCardDanSelt, registryRead ? 1 : 0);
         EXPECT_TRUE(gsDspMirror.title.contains(u"코바네마트"_s));
         EXPECT_EQ(giSetVanCardTaxSelt, 2);
         EXPECT_EQ(gsJulPrefix1, u"28"_s);
-        // The fixture's main database has no table of sale attempts: the code is sold offline.
-        giDbOnLine = 2;
         scan(u"8801234567893"_s);
         EXPECT_EQ(CountSaleLines(), 1);
     }

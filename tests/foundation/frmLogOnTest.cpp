@@ -512,10 +512,10 @@ TEST_F(frmLogOn, DamagedCounterDatabaseIsToldAsSuch)
 }
 
 // Online asked, a main database that another program holds locked (past the usual wait), whose
-// file is no database, or a PostgreSQL server that takes the link and never answers (the connect
-// time-out): the logon goes on offline, as with any main database out of reach, and tells the
-// cashier why.
-TEST_F(frmLogOn, BusyDamagedOrSilentMainDatabaseIsToldAndTheCashierSellsOffline)
+// file is no database, a PostgreSQL server that takes the link and never answers (the connect
+// time-out), or one that refuses the connection: the logon goes on offline, as with any main
+// database out of reach, and tells the cashier why.
+TEST_F(frmLogOn, BusyDamagedSilentOrRefusedMainDatabaseIsToldAndTheCashierSellsOffline)
 {
     const QString goodMain = gsSetMainDB;
     const QString lockedPath = testsupport::runDir() + QStringLiteral("/locked-main.db");
@@ -547,6 +547,8 @@ TEST_F(frmLogOn, BusyDamagedOrSilentMainDatabaseIsToldAndTheCashierSellsOffline)
         {QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=") + damagedPath, DbMainDamagedText},
         {QStringLiteral("server=127.0.0.1:%1;driver={PostgreSQL};uid=kib;pwd=x;database=shop").arg(silent.serverPort()),
          DbMainSilentText},
+        // Nothing listens on port 1: the connection is refused at once.
+        {QStringLiteral("server=127.0.0.1:1;driver={PostgreSQL};uid=kib;pwd=x;database=shop"), DbMainUnreachableText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.told.toStdString());

@@ -588,6 +588,49 @@ TEST_F(frmSetupTools, ACounterNumberTheStartRefusesIsSavedNowhere)
     }
 }
 
+// A copy on the main database holding a counter number the start refuses (an earlier version saved
+// one for a typed 100): "메인DB에서가져옴" loads nothing and saves nothing, says why, and the next
+// start is not refused. A copy with a number the start takes is loaded.
+TEST_F(frmSetupTools, ACopyWithACounterNumberTheStartRefusesIsNotLoaded)
+{
+    open([&] {
+        type(form.KibPosNoTxt, u"12"_s);
+        script.answerNext(Answer::Yes);
+        form.KibSaveBtn->click();
+        form.KibExitBtn->click();
+    });
+    gsSetMainDB = mainDb.connectionText();
+    SaveSetup();
+    const QByteArray before = settingsFile();
+    for (const QString& number : {u"100"_s, u"-3"_s, u"4294967297"_s, u" 7"_s}) {
+        SCOPED_TRACE(number.toStdString());
+        mainDb.connect().execute(u"UPDATE KibKorea SET RegChar = ? WHERE RegKey = 'giSetPosNo12'"_s, {number});
+        const qsizetype shown = script.messageTexts().size();
+        QString posNoShown;
+        open([&] {
+            type(form.KibPosNoTxt, u"12"_s);
+            script.answerNext(Answer::Yes);
+            form.KibLoadBtn->click();
+            posNoShown = form.KibPosNoTxt->text();
+            form.KibExitBtn->click();
+        });
+        if (number == u" 7") {
+            EXPECT_EQ(script.messageTexts().mid(shown),
+                      QStringList{u"* 메인PC[12]의 설정값을 불러와서 저장할까요 ?"_s});
+            EXPECT_EQ(stored(u"giSetPosNo"_s), u"7"_s);
+            continue;
+        }
+        EXPECT_EQ(script.messageTexts().mid(shown),
+                  (QStringList{
+                      u"* 메인PC[12]의 설정값을 불러와서 저장할까요 ?"_s,
+                      u"* 계산대 번호(%1)가 올바르지 않습니다 : 계산대 번호를 1 ~ 99 로 지정하세요 !"_s.arg(number)}));
+        EXPECT_EQ(posNoShown, u"12"_s);
+        EXPECT_EQ(settingsFile(), before);
+        LoadSetup();
+        EXPECT_EQ(SetupRefusal(), QString());
+    }
+}
+
 TEST_F(frmSetupTools, CardTableUsesTheStoredNetworkAndReportsErrors)
 {
     open([&] {

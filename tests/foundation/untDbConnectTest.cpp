@@ -222,12 +222,15 @@ TEST_P(untDbConnectDb, LogonIdsDifferingOnlyInCaseTakeTheExactOneOrNone)
     EXPECT_EQ(gsLogID, u"kim"_s);
 }
 
-TEST_P(untDbConnectDb, OnlineLogonWithMainUnreachableWorksOfflineWithoutMessage)
+// The logon tells why it goes on offline (a server refusing the connection, a folder that is
+// not there); the connection itself shows no message.
+TEST_P(untDbConnectDb, OnlineLogonWithMainUnreachableWorksOfflineAndSaysWhy)
 {
     gsSetMainDB = unreachableText(GetParam(), scratch_.path());
     giDbOnLine = 1;
     ASSERT_EQ(DbConnect(), 0);
     EXPECT_EQ(giDbOnLine, 2);
+    EXPECT_EQ(DbMainLeftText(), DbMainUnreachableText);
     // One session for both: a write "to both" is one transaction and cannot lock itself out.
     EXPECT_TRUE(goMainConn.isAliasOf(goPosConn));
     EXPECT_TRUE(messages_.isEmpty());

@@ -154,6 +154,7 @@ void fillGlobals(int base)
             *std::get<QString*>(g.ptr) = g.name + u'-' + QString::number(base);
         ++i;
     }
+    giSetPosNo = 1 + base % kPosNoMax;  // a number the start takes: a copy with another loads nothing
     gsSetMainDB = u"server=db1;driver={PostgreSQL};uid=pos;pwd=pw'1;database=main%1"_s.arg(base);
     gsSetPosDB = u"server=;driver={SQLite};uid=;pwd=;database=/data/pos%1.db"_s.arg(base);
 }
@@ -298,6 +299,26 @@ TEST_P(untSetupToolsDb, SaveBlankAndLoadACountersCopy)
             EXPECT_TRUE(it.value() == u"0" || it.value().isEmpty()) << it.key().toStdString();
         }
     EXPECT_EQ(giSetPosNo, 0);
+}
+
+// A copy whose counter number the start refuses (saved by an earlier version) loads nothing: the
+// number is returned and every setting stays as it was.
+TEST_P(untSetupToolsDb, ACopyWithACounterNumberTheStartRefusesLoadsNothing)
+{
+    fillGlobals(40);
+    SaveSetupToMain(u"12"_s);
+    for (const QString& number : {u"100"_s, u"-3"_s, u"4294967297"_s}) {
+        SCOPED_TRACE(number.toStdString());
+        goMainConn.execute(u"UPDATE KibKorea SET RegChar = ? WHERE RegKey = 'giSetPosNo12'"_s, {number});
+        fillGlobals(60);
+        const QMap<QString, QString> before = snapshot();
+        EXPECT_EQ(LoadSetupFromMain(u"12"_s), number);
+        EXPECT_EQ(snapshot(), before);
+    }
+    goMainConn.execute(u"UPDATE KibKorea SET RegChar = '0' WHERE RegKey = 'giSetPosNo12'"_s);
+    EXPECT_EQ(LoadSetupFromMain(u"12"_s), QString());
+    EXPECT_TRUE(gsSetMainDB.endsWith(u"database=main40"_s)) << "the copy was loaded";
+    EXPECT_EQ(giSetPosNo, 0) << "an empty or zero number reads counter 1 at the start";
 }
 
 TEST_P(untSetupToolsDb, MissingCounterLoadsZerosAndBlankCreatesTheKeys)

@@ -115,7 +115,9 @@ TEST(SystemSound, WithoutADeviceTheLogSaysSoOnceAndTheBackendStaysQuiet)
         else if (line.contains(u"pa_context") || line.contains(u"PulseAudio") || line.contains(u"audio device"))
             backendLines << line;
     }
-    EXPECT_EQ(soundLines.size(), 1) << said.toStdString();
+    // Our own words only: what the backend said is not quoted in it.
+    EXPECT_EQ(soundLines, QStringList{QStringLiteral("sound: no sound device found; the counter plays no sounds")})
+        << said.toStdString();
     EXPECT_EQ(backendLines, QStringList()) << said.toStdString();
 }
 

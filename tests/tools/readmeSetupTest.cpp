@@ -137,6 +137,53 @@ TEST_P(ReadmeSetup, TheServersCounterLinesWorkInAFreshHome)
     EXPECT_EQ(settingIn(settings, u"giSetVan"_s), u"10"_s);
 }
 
+// The run command's lines that lay the demo shop down on the first run (scripts/run.sh from the
+// data folder's line on, without the program's start).
+QString runCommandsDemoLines()
+{
+    QFile f(testsupport::sourcePath(u"scripts/run.sh"_s));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.contains(u"DISPLAY"_s))
+            break;
+        if (line.startsWith(u"data="_s) || !lines.isEmpty())
+            lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+// The run command in a fresh home lays the demo shop down; on the server's counter of the README it
+// lays nothing beside it, and the counter keeps its main database.
+TEST_P(ReadmeSetup, TheRunCommandLaysTheDemoShopOnlyOnACounterNotSetUp)
+{
+    const QString run = runCommandsDemoLines();
+    ASSERT_TRUE(run.contains(u"--demo"_s)) << run.toStdString();
+    const QString data = home_ + u"/.local/share/korvane"_s;
+    const QString settings = home_ + u"/.config/korvane/KibPanme.ini"_s;
+    for (const bool serversCounter : {false, true}) {
+        SCOPED_TRACE(serversCounter ? "the server's counter" : "a fresh home");
+        QDir(home_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home_));
+        if (serversCounter) {
+            const BlockRun r = runBlock(
+                withOwnMain(blockWith(u"korvane_shop --pos-no 1 --demo \\"_s),
+                            u"\"server=shop-server:5432;driver={PostgreSQL};uid=korvane;pwd=secret;database=shop\""_s),
+                work_, home_);
+            ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+        }
+        const QString mainBefore = settingIn(settings, u"gsSetMainDB"_s);
+        const BlockRun r = runBlock(run, work_, home_);
+        ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_EQ(QFileInfo(data + u"/main.db"_s).exists(), !serversCounter) << r.output.toStdString();
+        EXPECT_EQ(settingIn(settings, u"giSetPosNo"_s), u"1"_s);
+        if (serversCounter) {
+            EXPECT_EQ(settingIn(settings, u"gsSetMainDB"_s), mainBefore);
+        }
+    }
+}
+
 // Both blocks followed on one machine, as written: two counters of one shop with two numbers, each
 // said by the tool as it set it.
 TEST_P(ReadmeSetup, TheServersCounterAndTheSecondCounterGetTwoNumbers)

@@ -5,6 +5,7 @@
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
@@ -13,15 +14,21 @@
 namespace platform {
 namespace {
 
+// What the sound backend said while it was asked for a device: off unless asked for
+// (QT_LOGGING_RULES="korvane.sound.debug=true").
+Q_LOGGING_CATEGORY(soundBackend, "korvane.sound", QtInfoMsg)
+
 // Whether the machine has a sound output, asked of the toolkit once; without one the log says
-// what sound does, in one line.
+// what sound does, in one line of our own words.
 bool soundOutputFound()
 {
     bool found = false;
     const QStringList said = holdMessages([&found] { found = !QMediaDevices::audioOutputs().isEmpty(); });
-    if (!found)
-        qInfo("sound: no sound device found%s; the counter plays no sounds",
-              said.isEmpty() ? "" : qUtf8Printable(QStringLiteral(" (%1)").arg(said.join(QStringLiteral("; ")))));
+    if (!found) {
+        qInfo("sound: no sound device found; the counter plays no sounds");
+        for (const QString& line : said)
+            qCDebug(soundBackend).noquote() << "sound: the backend said:" << line;
+    }
     return found;
 }
 

@@ -8,8 +8,9 @@ namespace platform {
 
 // Starts playing the file. False (and nothing played) when the path is not an existing file or
 // no application object exists yet. The first call asks the toolkit once whether the machine has
-// a sound output: without one, the log says so in one line (with what the sound backend said,
-// which is kept off the terminal) and no sound is ever played, nor the backend asked again.
+// a sound output: without one, the log says so in one line of our own words (what the sound
+// backend said is kept off the terminal, logged under the category "korvane.sound" at debug level,
+// off unless asked for) and no sound is ever played, nor the backend asked again.
 bool playSound(const QString& path);
 
 }  // namespace platform
