@@ -14,11 +14,15 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using platform::ui::guard;
 using platform::ui::guarded;
@@ -143,6 +147,16 @@ TDepositFrm::TDepositFrm(QWidget* parent)
     for (int c = 1; c <= 7; ++c)
         g->SetColHeader(c, QString::fromUtf8(headers[c - 1]));
     g->SetColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    // Every column as wide as its widest text (a number, the largest deposit either way, a date, a
+    // time, a name of eight characters) and 비고 takes the rest: the list shows whole in the window.
+    const char16_t* const widest[] = {u"99999",    u"-9,999,999", u"8888-88-88",
+                                      u"88:88:88", u"99999",      u"가나다라마바사아"};
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) * 2 + 12;
+    for (int c = 1; c <= 6; ++c)
+        g->SetColWidth(c, std::max(g->fontMetrics().horizontalAdvance(QString::fromUtf16(widest[c - 1])),
+                                   g->fontMetrics().horizontalAdvance(QString::fromUtf8(headers[c - 1]))) +
+                              margin);
+    g->horizontalHeader()->setStretchLastSection(true);
     g->SetLock(true);
     SetPickerSelColor(g);
     setChooser([](int) { return false; });

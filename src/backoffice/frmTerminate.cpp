@@ -17,7 +17,6 @@
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
-#include "sale/untCoinsToCheck.h"
 #include "sale/untPanme.h"
 
 #include <QCheckBox>
@@ -369,7 +368,7 @@ void TTerminateFrm::FormActivate()
     if (const QString notice = WaitingPaymentsNotice(); !notice.isEmpty())
         platform::ui::messageBox(notice, windowTitle(), platform::ui::MessageKind::Warning, this);
     // Coins whose payout has no known outcome wait for the cashier's check.
-    if (const QString coins = CoinsToCheckNotice(); !coins.isEmpty())
+    if (const QString coins = ClosingCoinsNotice(); !coins.isEmpty())
         platform::ui::messageBox(coins, windowTitle(), platform::ui::MessageKind::Warning, this);
 }
 

@@ -263,11 +263,46 @@ Currency ReadInitGum() { return StrToCur(GetSetting(KibPanme, KibPosSet, initGum
 
 void WriteInitGum(Currency amount) { SaveSetting(KibPanme, KibPosSet, initGumName(), amount.toString()); }
 
+namespace {
+
+// The cashier's coins of unknown outcome, for the preview: a failed read shows none (logged), and
+// the closing takes none.
+void readCoinsToCheck() noexcept
+{
+    gTemCoinsToCheck.clear();
+    giTemCoinsMore = 0;
+    try {
+        gTemCoinsToCheck = CoinsToCheckOf(gcLogPsnKey);
+        giTemCoinsMore = CoinsToCheckBeyondShown(gcLogPsnKey);
+    } catch (const std::exception&) {
+        gTemCoinsToCheck.clear();
+        platform::logCaughtError("reading the coins to be checked by hand for the closing");
+    }
+}
+
+// The closing stored: the coins its preview showed are checked. A failure leaves them for the
+// next closing (logged).
+void takeShownCoins() noexcept
+{
+    try {
+        TakeCheckedCoins(gTemCoinsToCheck);
+    } catch (const std::exception&) {
+        platform::logCaughtError("taking the coins the closing showed");
+    }
+    gTemCoinsToCheck.clear();
+    giTemCoinsMore = 0;
+}
+
+}  // namespace
+
+QString ClosingCoinsNotice() { return CoinsToCheckNotice(gTemCoinsToCheck, giTemCoinsMore); }
+
 void CalcTemData()
 {
     ClearTemDataCs();
     TemDataCsBuf2 = TemDataCsBuf;
     gTemCards.clear();
+    readCoinsToCheck();
     // The cashier's closing under way is what "정산하기" stores next, exactly as counted then.
     if (std::optional<TTemDataCs> intent = readIntent(); intent && intent->GcTemPsnKey == gcLogPsnKey) {
         TemDataCsBuf2 = *intent;
@@ -730,6 +765,7 @@ ClosingResult CommitClosing()
     if (const std::optional<TTemDataCs> done = finishOpenClosing(true)) {
         if (done->GcTemPsnKey == gcLogPsnKey) {
             TemDataCsBuf2 = TTemDataCs{};  // the preview showed this closing: spent
+            takeShownCoins();
             return printStored();
         }
         // Another cashier's closing: finished and printed, and this cashier's own goes on with a
@@ -756,6 +792,7 @@ ClosingResult CommitClosing()
         return *refused;
     storeIntent(recordOfIntent(record), -1, marker);
     TemDataCsBuf2 = TTemDataCs{};
+    takeShownCoins();
     return printStored();
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/untTypedAmount.h"
 #include "journal/untDbPanme.h"
 #include "platform/Currency.h"
+#include "sale/untCoinsToCheck.h"
 
 #include <QString>
 
@@ -81,6 +82,10 @@ QString BanpumTextOf(const std::vector<TemReturnLine>& lines);
 
 // The card payments of the last computation (what the card summary of the commit lists).
 inline TemCardTotals gTemCards;
+// The coins of unknown outcome the preview shows the cashier (their own, at most kCoinsShownMax)
+// and how many more wait for a later closing: the closing stored takes those it showed.
+inline std::vector<CoinsToCheck> gTemCoinsToCheck;
+inline int giTemCoinsMore = 0;
 
 // The initial cash of the logged-on cashier on this PC (machine setting "gsSetInitGum_" + the
 // cashier key); 0 when missing.
@@ -150,6 +155,8 @@ QString TakeSettledClosingNotice();
 // (PaymentsToResume), "" otherwise: what the cashier is told at start and when the closing
 // window opens. Never throws (a failed look-up is logged and gives "").
 QString WaitingPaymentsNotice() noexcept;
+// What the closing window tells of the coins of unknown outcome its preview read ("" when none).
+QString ClosingCoinsNotice();
 
 // Stores a closing. An unfinished closing of this counter is finished first, exactly as its
 // intent holds it and under its own identity (offline too, also when its main commit may have

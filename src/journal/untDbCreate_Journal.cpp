@@ -65,6 +65,15 @@ const db::ColumnSpec kCoinOweCs[] = {
     {u"CowAsked", Int, 0, NL},    {u"CowTime", Char, 19, NL},
 };
 
+// The cashier whose coins are to be checked by hand (sale/untCoinsToCheck.h): the key of the
+// CoinOweCs row (the sale's write date and time, or the typed payout's moment) and the cashier's
+// key. A row without one (kept before the cashier was noted) is every cashier's.
+const db::ColumnSpec kCoinChkCs[] = {
+    {u"CchWrtDate", Char, 8, NN},
+    {u"CchWrtTime", Char, 8, NN},
+    {u"CchPsnKey", BigInt, 0, NL},
+};
+
 // One money action of a counter (a sale, a return, a payment onto a credit slip, a cash receipt
 // or points for a stored slip), by the counter and the 64-bit attempt number it drew when it was
 // first committed to: the slip it landed on and the digest of the rows it wrote.
@@ -265,6 +274,12 @@ void AddJournalTables(std::vector<TableDef>& out)
     {
         TableDef& t = AddTable(out, 62, u"DepAddCs", kDepAddCs);
         t.keys = {PrimaryKey(u"PK_DepAddCs", {u"DadAttNo"})};
+        t.onMain = false;
+    }
+    // 63 CoinChkCs: the counter's own: whose coins of unknown outcome each row is
+    {
+        TableDef& t = AddTable(out, 63, u"CoinChkCs", kCoinChkCs);
+        t.keys = {PrimaryKey(u"PK_CoinChkCs", {u"CchWrtDate", u"CchWrtTime"})};
         t.onMain = false;
     }
 

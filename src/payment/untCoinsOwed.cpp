@@ -80,6 +80,27 @@ std::optional<int> writtenCoins(const SaleIdentity& id)
     return std::max(0, PaymentSplit::coinsOf(db::fieldMoney(rs.rows().front().value(0))));
 }
 
+// The sale's cashier: who wrote it, as the journal holds it (else the cashier logged on).
+Currency saleCashier(const SaleIdentity& id)
+{
+    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT PctPsnKey FROM PanChitCs WHERE PctWrtDate = ? AND "
+                                                            "PctWrtTime = ? AND PctYear <> 0 AND PctPosNo = ?"),
+                                             {id.date, id.time, giSetPosNo});
+    return rs.Eof() ? gcLogPsnKey : db::fieldMoney(rs.rows().front().value(0));
+}
+
+// Left to the cashier who wrote the sale: the row marked, then its cashier noted (a row whose
+// note failed is shown to every cashier).
+void leaveToCashier(const SaleIdentity& id, int amount)
+{
+    setOwed(id, amount, CheckByHand);
+    try {
+        NoteCoinsToCheckCashier(id.date, id.time, saleCashier(id));
+    } catch (const std::exception&) {
+        platform::logCaughtError("noting the cashier of coins to be checked by hand");
+    }
+}
+
 // The dispenser asked once for what the row owes, at most the coins of the sale as it was
 // written (an earlier attempt of the same sale may have given other change); the row marked
 // first, in a commit of its own.
@@ -90,7 +111,7 @@ void pay(const OwedCoins& owed, int written)
         return;
     if (owed.asked == Asking) {
         // Asked before, and its answer never came back: the coins may have left.
-        setOwed(id, owed.amount, CheckByHand);
+        leaveToCashier(id, owed.amount);
         JournalCoinsUnknown(owed.amount, QStringLiteral("판매 ") + saleText(id));
         tellOwed(CoinsUnknownText(owed.amount, QStringLiteral("판매 ") + saleText(id)));
         return;
@@ -110,7 +131,7 @@ void pay(const OwedCoins& owed, int written)
     }
     if (answer == kCoinOutUnknown) {
         // Told by the payout; the cashier settles it by hand.
-        setOwed(id, amount, CheckByHand);
+        leaveToCashier(id, amount);
         return;
     }
     // Short: what was not paid stays owed; busy throughout or never reached: nothing left it.

@@ -9,10 +9,25 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 // The mark of a typed payout's row in CowWrtTime, before its time.
 constexpr char16_t kTypedMark = u'I';
+
+// The rows of the cashier (or of none known) waiting to be checked by hand, oldest first.
+const QString kCashiersRows = QStringLiteral(
+    "FROM CoinOweCs A LEFT OUTER JOIN CoinChkCs B ON A.CowWrtDate = B.CchWrtDate AND A.CowWrtTime = B.CchWrtTime "
+    "WHERE A.CowAsked = ? AND (B.CchPsnKey IS NULL OR B.CchPsnKey = ?)");
+
+void noteCashier(const QString& wrtDate, const QString& wrtTime, Currency psnKey)
+{
+    goPosConn.execute(QStringLiteral("DELETE FROM CoinChkCs WHERE CchWrtDate = ? AND CchWrtTime = ?"),
+                      {wrtDate, wrtTime});
+    goPosConn.execute(QStringLiteral("INSERT INTO CoinChkCs (CchWrtDate, CchWrtTime, CchPsnKey) VALUES (?, ?, ?)"),
+                      {wrtDate, wrtTime, db::toDb(psnKey)});
+}
 
 }  // namespace
 
@@ -35,42 +50,72 @@ void KeepTypedCoinsToCheck(int amount) noexcept
         goPosConn.execute(QStringLiteral("INSERT INTO CoinOweCs (CowWrtDate, CowWrtTime, CowAmount, CowAsked, CowTime) "
                                          "VALUES (?, ?, ?, ?, ?)"),
                           {date, key, amount, kCoinsCheckByHand, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        noteCashier(date, key, gcLogPsnKey);
         pos.commit();
     } catch (...) {
         platform::logCaughtError("keeping a typed coin payout of unknown outcome to be checked by hand");
     }
 }
 
-std::vector<CoinsToCheck> CoinsToCheckByHand()
+void NoteCoinsToCheckCashier(const QString& wrtDate, const QString& wrtTime, Currency psnKey)
+{
+    db::Transaction pos(goPosConn);
+    noteCashier(wrtDate, wrtTime, psnKey);
+    pos.commit();
+}
+
+std::vector<CoinsToCheck> CoinsToCheckOf(Currency psnKey)
 {
     std::vector<CoinsToCheck> out;
-    const db::Recordset rs = goPosConn.query(QStringLiteral("SELECT CowWrtDate, CowWrtTime, CowAmount FROM CoinOweCs "
-                                                            "WHERE CowAsked = ? ORDER BY CowTime, CowWrtDate, "
-                                                            "CowWrtTime"),
-                                             {kCoinsCheckByHand});
+    const db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT A.CowWrtDate, A.CowWrtTime, A.CowAmount ") + kCashiersRows +
+                            QStringLiteral(" ORDER BY A.CowTime, A.CowWrtDate, A.CowWrtTime"),
+                        {kCoinsCheckByHand, db::toDb(psnKey)});
     for (const QVariantList& r : rs.rows()) {
+        if (static_cast<int>(out.size()) == kCoinsShownMax)
+            break;
         const QString date = db::fieldText(r.value(0)).trimmed();
         const QString time = db::fieldText(r.value(1)).trimmed();
         const bool typed = time.startsWith(kTypedMark);
-        out.push_back({(typed ? QStringLiteral("입력 ") : QStringLiteral("판매 ")) + Date8To10(date) + u' ' +
+        out.push_back({date, time,
+                       (typed ? QStringLiteral("입력 ") : QStringLiteral("판매 ")) + Date8To10(date) + u' ' +
                            Time6To8(typed ? time.mid(1, 6) : time),
                        db::fieldInt(r.value(2))});
     }
     return out;
 }
 
-QString CoinsToCheckNotice() noexcept
+int CoinsToCheckBeyondShown(Currency psnKey)
 {
-    try {
-        const std::vector<CoinsToCheck> rows = CoinsToCheckByHand();
-        if (rows.empty())
-            return {};
-        QString text = QStringLiteral("* 지급 여부를 알 수 없는 동전이 있습니다 !");
-        for (const CoinsToCheck& c : rows)
-            text += u'\n' + c.what + QStringLiteral(" 동전 %1원").arg(c.amount);
-        return text + QStringLiteral("\n동전이 나왔는지 확인하고 나오지 않았으면 직접 지급하세요.");
-    } catch (...) {
-        platform::logCaughtError("looking for coin payouts to be checked by hand");
+    const int all = db::fieldInt(
+        goPosConn.scalar(QStringLiteral("SELECT COUNT(*) ") + kCashiersRows, {kCoinsCheckByHand, db::toDb(psnKey)}));
+    return std::max(0, all - kCoinsShownMax);
+}
+
+QString CoinsToCheckNotice(const std::vector<CoinsToCheck>& rows, int more)
+{
+    if (rows.empty())
         return {};
+    QString text = QStringLiteral("* 지급 여부를 알 수 없는 동전이 있습니다 !");
+    for (const CoinsToCheck& c : rows)
+        text += u'\n' + c.what + QStringLiteral(" 동전 %1원").arg(c.amount);
+    text += QStringLiteral("\n동전이 나왔는지 확인하고 나오지 않았으면 직접 지급하세요.");
+    if (more > 0)
+        text += QStringLiteral("\n* 나머지 %1건은 다음 마감정산때 보입니다 !").arg(more);
+    return text;
+}
+
+void TakeCheckedCoins(const std::vector<CoinsToCheck>& rows)
+{
+    if (rows.empty())
+        return;
+    db::Transaction pos(goPosConn);
+    for (const CoinsToCheck& c : rows) {
+        goPosConn.execute(
+            QStringLiteral("DELETE FROM CoinOweCs WHERE CowWrtDate = ? AND CowWrtTime = ? AND CowAsked = ?"),
+            {c.wrtDate, c.wrtTime, kCoinsCheckByHand});
+        goPosConn.execute(QStringLiteral("DELETE FROM CoinChkCs WHERE CchWrtDate = ? AND CchWrtTime = ?"),
+                          {c.wrtDate, c.wrtTime});
     }
+    pos.commit();
 }

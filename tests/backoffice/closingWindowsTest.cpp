@@ -10,6 +10,7 @@
 #include "backoffice/untTerminate.h"
 #include "foundation/untRegistry.h"
 #include "platform/db/FaultPoint.h"
+#include "platform/grid/SpreadGrid.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Modal.h"
 #include "sale/untPanSnapshot.h"
@@ -18,10 +19,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <cstdlib>
@@ -152,6 +156,38 @@ TEST_P(ClosingWindows, DepositByKeysWithAndWithoutPassword)
             EXPECT_TRUE(s.messageTexts().isEmpty());
     }
     EXPECT_EQ(journal(905), (QStringList{QStringLiteral("입금금액:5000"), QStringLiteral("입금금액:-2")}));
+}
+
+// The deposit list shows every column whole in its window, the largest deposit either way among
+// its rows: no column is cut and nothing lies beyond the right edge.
+TEST_P(ClosingWindows, TheDepositListShowsEveryColumnWhole)
+{
+    SaveDeposit(Currency::fromWhole(-9'999'999));
+    SaveDeposit(Currency::fromWhole(9'999'999));
+    TDepositFrm form;
+    ModalScript script;
+    QStringList cut;
+    bool scrolls = true;
+    script.onNextDialog([&](QDialog&) {
+        platform::SpreadGrid* g = form.grid();
+        const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        const QFontMetrics fm(g->font());
+        for (int c = 1; c <= 7; ++c) {
+            QStringList texts{g->model()->headerData(c - 1, Qt::Horizontal).toString()};
+            for (int r = 1; r <= g->MaxRows(); ++r)
+                texts << g->GetText(c, r);
+            for (const QString& t : texts)
+                if (fm.horizontalAdvance(t) + 2 * margin > g->ColWidth(c))
+                    cut << QStringLiteral("%1:%2").arg(c).arg(t);
+        }
+        scrolls = g->columnViewportPosition(6) + g->columnWidth(6) > g->viewport()->width() ||
+                  g->horizontalScrollBar()->maximum() > 0;
+        key(Qt::Key_Escape);
+    });
+    showModal(form);
+    EXPECT_EQ(form.grid()->MaxRows(), 2);
+    EXPECT_EQ(cut.join(u' ').toStdString(), "");
+    EXPECT_FALSE(scrolls);
 }
 
 // Esc closes the deposit window as always; over an amount typed and not recorded (in the field,

@@ -1884,6 +1884,8 @@ private:
                  .arg(won(TemDataCsBuf2.GcTemHab))
                  .arg(cnt)
                  .arg(won(hab)));
+        // The coins of unknown outcome the window shows the cashier: the closing stored takes them.
+        const QString coinsShown = ClosingCoinsNotice();
         const ClosingResult stored = CommitClosing();
         if (world_.dead())
             throw ProcessKilled();
@@ -1891,6 +1893,10 @@ private:
             note(QStringLiteral("nothing to close"));
             return;
         }
+        for (const QString& sale : coinsUnknown_)
+            if (coinsShown.contains(QStringLiteral("판매 %1 %2 ")
+                                        .arg(Date8To10(sale.section(u' ', 0, 0)), Time6To8(sale.section(u' ', 1, 1)))))
+                coinsChecked_.insert(sale);
         const TTemDataCs& t = TemDataCsBuf;
         closings_.push_back({t.GsTemWrtTime, t.GsTemStDate, t.GsTemStTime, t.GiTemCnt, t.GcTemHab, cashier_});
         note(QStringLiteral("told: closing stored (%1 slips, %2 won)").arg(t.GiTemCnt).arg(won(t.GcTemHab)));
@@ -2958,9 +2964,14 @@ private:
                 breaks(kCoinsOnce,
                        QStringLiteral("the coins of the sale of %1 are left to check, though every answer came")
                            .arg(sale));
+            else if (coinsChecked_.contains(sale))
+                breaks(kCoinsOnce,
+                       QStringLiteral("the coins of the sale of %1 are left to check after a closing showed them")
+                           .arg(sale));
         }
         for (const QString& sale : coinsUnknown_)
-            if (std::none_of(rows.rows().begin(), rows.rows().end(), [&sale](const QVariantList& r) {
+            if (!coinsChecked_.contains(sale) &&
+                std::none_of(rows.rows().begin(), rows.rows().end(), [&sale](const QVariantList& r) {
                     return db::fieldText(r.value(0)).trimmed() + u' ' + db::fieldText(r.value(1)).trimmed() == sale &&
                            db::fieldInt(r.value(2)) == 2;
                 }))
@@ -2983,6 +2994,7 @@ private:
     Rng coinRng_{1};                    // the dispenser's answers
     std::map<QString, int> coinsPaid_;  // won that left the dispenser, by sale ("date time")
     std::set<QString> coinsUnknown_;    // sales whose coins were asked and the answer lost
+    std::set<QString> coinsChecked_;    // of those, the ones a stored closing showed its cashier
     Tender tender_;
     std::map<SaleKey, SaleRec> sales_;
     std::set<QString> toldReceipts_;

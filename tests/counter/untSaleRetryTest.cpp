@@ -2,6 +2,7 @@
 // from the screen, drops the lines, goes on offline, or the counter restarts. The payment runs
 // here go through the payment's own logic (CashOpen, CashWriteExecute), the dialog scripted.
 
+#include "backoffice/untTerminate.h"
 #include "backoffice/untWatHelp.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untCodeEntry.h"
@@ -28,7 +29,6 @@
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Keys.h"
-#include "sale/untCoinsToCheck.h"
 #include "sale/untEventLog.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
@@ -393,6 +393,31 @@ TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
     }
 }
 
+namespace {
+
+// The coin dispenser set up on port 7 and switched on, asked through the program's payout, for
+// as long as it lives.
+struct CoinDispenserOn {
+    CoinDispenserOn()
+    {
+        giSetCoin = 2;
+        giSetCoinPortNo = 7;
+        SelectCoinOnOff = 0;
+        payment::coinReplyTimeoutMs = 500;
+        gSaleHooks.coinOutExecute = [](int force, Currency amount) { return CoinOutExecute(force, amount); };
+    }
+    ~CoinDispenserOn()
+    {
+        gSaleHooks.coinOutExecute = nullptr;
+        payment::coinReplyTimeoutMs = 3000;
+        giSetCoin = 0;
+    }
+    CoinDispenserOn(const CoinDispenserOn&) = delete;
+    CoinDispenserOn& operator=(const CoinDispenserOn&) = delete;
+};
+
+}  // namespace
+
 // A coin payout whose outcome is unknown, of a sale's change (the line dropped, an answer that
 // says nothing, a crash while the dispenser was asked) or typed on the entry line, is journalled
 // once (event 6, "동전지급불명") and waits, for the cashier to check by hand, in what the closing
@@ -400,19 +425,7 @@ TEST_P(SaleRetry, TheCoinsOfTheChangeArePaidOnceWhateverFinishesTheSale)
 TEST_P(SaleRetry, ACoinPayoutOfUnknownOutcomeIsJournalledAndShownInTheClosing)
 {
     payOnce();
-    giSetCoin = 2;
-    giSetCoinPortNo = 7;
-    SelectCoinOnOff = 0;
-    payment::coinReplyTimeoutMs = 500;
-    gSaleHooks.coinOutExecute = [](int force, Currency amount) { return CoinOutExecute(force, amount); };
-    struct Reset {
-        ~Reset()
-        {
-            gSaleHooks.coinOutExecute = nullptr;
-            payment::coinReplyTimeoutMs = 3000;
-            giSetCoin = 0;
-        }
-    } reset;
+    const CoinDispenserOn dispenserOn;
     const auto journalled = [] {
         return mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = 6 AND PlgText2 = ?"),
                         {QStringLiteral("동전지급불명")});
@@ -473,12 +486,68 @@ TEST_P(SaleRetry, ACoinPayoutOfUnknownOutcomeIsJournalledAndShownInTheClosing)
         restart();
         EXPECT_EQ(dispenser.lines().size(), 1) << dispenser.lines().join(u'|').toStdString();
         EXPECT_EQ(journalled(), ++rows);
-        const QString notice = CoinsToCheckNotice();
+        CalcTemData();  // the closing window opens
+        const QString notice = ClosingCoinsNotice();
         EXPECT_TRUE(notice.contains(QString::fromUtf8(k.shown))) << notice.toStdString();
         EXPECT_EQ(notice.count(QStringLiteral(" 동전 ")), rows) << notice.toStdString();
     }
-    EXPECT_TRUE(CoinsToCheckNotice().startsWith(QStringLiteral("* 지급 여부를 알 수 없는 동전이 있습니다 !")));
+    EXPECT_TRUE(ClosingCoinsNotice().startsWith(QStringLiteral("* 지급 여부를 알 수 없는 동전이 있습니다 !")));
     EXPECT_EQ(posRows(QStringLiteral("CoinOweCs"), QStringLiteral("CowAsked <> 2")), 0);
+
+    // They are cashier 7's: another cashier's closing shows none of them.
+    gcLogPsnKey = Currency(8);
+    CalcTemData();
+    EXPECT_EQ(ClosingCoinsNotice(), QString());
+    // Cashier 7's closing shows them, and once stored it has taken them: the next shows none.
+    gcLogPsnKey = Currency(7);
+    CalcTemData();
+    EXPECT_EQ(ClosingCoinsNotice().count(QStringLiteral(" 동전 ")), rows);
+    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    CalcTemData();
+    EXPECT_EQ(ClosingCoinsNotice(), QString());
+    EXPECT_EQ(posRows(QStringLiteral("CoinOweCs")), 0);
+}
+
+// Payouts of unknown outcome piled up over many shifts: each closing of their cashier shows at
+// most ten and how many more wait, so its notice fits the screen; each stored closing takes what
+// it showed, and the next shows the rest.
+TEST_P(SaleRetry, CoinsToCheckAreShownTenAtATimeAndTakenByTheClosingThatShowedThem)
+{
+    payOnce();
+    const CoinDispenserOn dispenserOn;
+    platformtest::AgentPeer dispenser(QStringLiteral("coin_dispenser"), {QStringLiteral("drop")});
+    ASSERT_TRUE(dispenser.ready());
+    SaveSetting(KibPanme, QStringLiteral("Agents"), QStringLiteral("COIN7"), QString::number(dispenser.port()));
+    // A sale of the shift, at that time, for each closing to close.
+    const auto sell = [this](const QTime& at) {
+        const platform::FixedClockScope clock(QDateTime(QDate(2026, 12, 12), at));
+        setWorkClock(at.toString(QStringLiteral("HHmmss")));
+        putSale(1);
+        StartPayment();
+    };
+    sell(QTime(10, 0));
+    for (int i = 0; i < 13; ++i) {
+        const platform::FixedClockScope clock(QDateTime(QDate(2026, 12, 12), QTime(11, i, 0)));
+        EntryAction payout;
+        payout.kind = EntryKind::CoinOut;
+        payout.value = Currency(100 + 10 * i);
+        ExecuteEntry(payout);
+    }
+    ASSERT_EQ(posRows(QStringLiteral("CoinOweCs"), QStringLiteral("CowAsked = 2")), 13);
+    CalcTemData();
+    QString notice = ClosingCoinsNotice();
+    EXPECT_EQ(notice.count(QStringLiteral(" 동전 ")), 10) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("입력 2026-12-12 11:00:00 동전 100원"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("* 나머지 3건은 다음 마감정산때 보입니다 !"))) << notice.toStdString();
+    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    sell(QTime(12, 0));
+    CalcTemData();
+    notice = ClosingCoinsNotice();
+    EXPECT_EQ(notice.count(QStringLiteral(" 동전 ")), 3) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("입력 2026-12-12 11:12:00 동전 220원"))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("나머지"))) << notice.toStdString();
+    ASSERT_EQ(CommitClosing(), ClosingResult::Stored);
+    EXPECT_EQ(posRows(QStringLiteral("CoinOweCs")), 0);
 }
 
 // The main commit's outcome stayed unknown and the counter went offline: the cashier pays it

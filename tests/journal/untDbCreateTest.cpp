@@ -219,6 +219,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         {60, "PntAddCs", 20, 1, "PK_PntAddCs(PadAttNo)"},
         {61, "AtqRowCs", 10, 9, "PK_AtqRowCs(AtqSeq)"},
         {62, "DepAddCs", 12, 1, "PK_DepAddCs(DadAttNo)"},
+        {63, "CoinChkCs", 3, 2, "PK_CoinChkCs(CchWrtDate,CchWrtTime)"},
         {0, "BarCode", 3, 2, ""},
         {0, "TemChit", 120, 5, "PK_TemChit(WctYear,WctMon,WctDay,WctPosNo,WctChtNo)"},
         {0, "TemGods", 45, 7, "PK_TemGods(WcgYear,WcgMon,WcgDay,WcgPosNo,WcgChtNo,WcgSeqNo)"},
@@ -241,7 +242,7 @@ TEST(DbCatalogue, TablesColumnCountsAndKeys)
         for (const TableKeyDef& k : t.keys)
             (k.primary ? primaries : uniques) += r.no != 0;
     }
-    EXPECT_EQ(primaries, 58);
+    EXPECT_EQ(primaries, 59);
     EXPECT_EQ(uniques, 7);
 }
 
