@@ -5,12 +5,42 @@
 #include "foundation/untValues.h"
 #include "journal/untDbCreate.h"
 #include "journal/untDbPanme.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
 #include "sale/untPanSlip.h"
 #include "sale/untPanWrite.h"
 #include "sale/untPanme.h"
 
 namespace salewrite {
+
+void queuedByAnEarlierVersion(const QString& wrtTime)
+{
+    goPosConn.execute(QStringLiteral("DELETE FROM AtqRowCs"));
+    goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt"));
+    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctNo = 0 WHERE PctWrtTime = ?"), {wrtTime});
+}
+
+void cutAfterMainCommit(bool killed)
+{
+    db::setFaultHook(
+        [killed, dead = false, seen = false](const db::Connection& c, db::FaultStep step, const QString& sql) mutable {
+            if (dead)
+                throw db::DbError(QStringLiteral("injected: the counter died"));
+            if (c.databaseName() == goPosConn.databaseName())
+                return;
+            if (step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("INSERT INTO PanChit")))
+                seen = true;
+            if (!seen || step != db::FaultStep::Committed)
+                return;
+            seen = false;
+            if (killed) {
+                dead = true;
+                throw db::DbError(QStringLiteral("injected: the counter died"));
+            }
+            throw db::DbError(QStringLiteral("injected: the main commit's answer is lost"), {},
+                              db::DbError::Kind::UnknownOutcome);
+        });
+}
 
 void setWorkClock(const QString& hhmmss)
 {

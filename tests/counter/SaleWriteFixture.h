@@ -26,6 +26,14 @@ void buildSale(const QString& hhmmss, int lines);
 void payCash(Currency receipt = Currency());
 // Paid with card slots 1 and (when two) 2.
 void payCards(bool two);
+// The next main commit after a statement that inserts a sale header (PanChit) lands, and then its
+// answer is lost (an unknown outcome), or the counter dies there (every later step of either
+// database fails, until the hook is taken away).
+void cutAfterMainCommit(bool killed);
+// The only write queued offline, the journal's slip written at `wrtTime`, laid down as an earlier
+// version wrote it: no attempt queued it (no AtqRowCs nor PanAttempt row on the counter) and the
+// journal's row names none.
+void queuedByAnEarlierVersion(const QString& wrtTime);
 // Rows of a table (whole name) matching the condition (bound values).
 int countRows(db::Connection& c, const QString& table, const QString& where = {}, const QVariantList& values = {});
 

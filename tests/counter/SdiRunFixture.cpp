@@ -91,6 +91,13 @@ void SdiRunTest::SetUp()
     wire();
 }
 
+void SdiRunTest::freshDatabases()
+{
+    dbs_.reset();
+    dbs_ = std::make_unique<salewrite::TwoDatabases>(GetParam());
+    wire();
+}
+
 void SdiRunTest::wire()
 {
     sale.reset();

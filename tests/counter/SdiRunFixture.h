@@ -36,6 +36,9 @@ protected:
     void TearDown() override;
     // The recorders, the run's state and the screen's hooks of SetUp, installed afresh.
     void wire();
+    // Both databases made again, empty, and wire(): a row of a table of cases starts from nothing
+    // (the payment hooks a test installed are to be installed again).
+    void freshDatabases();
 
     // Lines 1..n on the screen (keys 100 + n, price 1000 + n), the total shown.
     static void putSale(int lines);

@@ -57,6 +57,11 @@ protected:
         SdiRunTest::SetUp();
         if (IsSkipped())
             return;
+        installDialogs();
+    }
+    // What the cashier answers in the card and cash-receipt windows, and the messages told.
+    void installDialogs()
+    {
         gfnShowMessage = [this](const QString& text) { messages << text; };
         gPaymentHooks.showCardFrm = [this] {
             ++cardsAsked;
@@ -765,6 +770,8 @@ TEST_P(CreditAttempt, AnEarlierVersionsCreditSlipSentUnseenIsOnMainOnceAsPaid)
         for (const Tender tender : {Tender::Cash, Tender::Card, Tender::Receipt})
             for (const bool offline : {true, false}) {
                 const QString at = QStringLiteral("%1").arg(10 + row++);
+                freshDatabases();
+                installDialogs();
                 SCOPED_TRACE(QStringLiteral("send %1, paid by %2 %3")
                                  .arg(cut == Cut::AnswerLost ? QStringLiteral("answer lost at main's commit")
                                                              : QStringLiteral("killed after main's commit"),
@@ -782,9 +789,7 @@ TEST_P(CreditAttempt, AnEarlierVersionsCreditSlipSentUnseenIsOnMainOnceAsPaid)
                 sale->errors.clear();
                 creditFromScreen(soldAt);
                 ASSERT_TRUE(sale->errors.empty());
-                goPosConn.execute(QStringLiteral("DELETE FROM AtqRowCs"));
-                goPosConn.execute(QStringLiteral("DELETE FROM PanAttempt"));
-                goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctNo = 0 WHERE PctWrtTime = ?"), {soldAt});
+                queuedByAnEarlierVersion(soldAt);
                 const std::optional<TPanChitCs> found = journalSlipWrittenAt(soldAt);
                 ASSERT_TRUE(found);
                 const TPanChitCs slip = *found;
@@ -792,25 +797,7 @@ TEST_P(CreditAttempt, AnEarlierVersionsCreditSlipSentUnseenIsOnMainOnceAsPaid)
 
                 // Its send: main commits it, the counter never removes it.
                 backOnline();
-                bool dead = false;
-                db::setFaultHook([cut, &dead, seen = false](const db::Connection& c, db::FaultStep step,
-                                                            const QString& sql) mutable {
-                    if (dead)
-                        throw db::DbError(QStringLiteral("injected: the counter died"));
-                    if (c.databaseName() == goPosConn.databaseName())
-                        return;
-                    if (step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("INSERT INTO PanChit")))
-                        seen = true;
-                    if (seen && step == db::FaultStep::Committed) {
-                        if (cut == Cut::Killed) {
-                            dead = true;
-                            throw db::DbError(QStringLiteral("injected: the counter died"));
-                        }
-                        seen = false;
-                        throw db::DbError(QStringLiteral("injected: the main commit's answer is lost"), {},
-                                          db::DbError::Kind::UnknownOutcome);
-                    }
-                });
+                cutAfterMainCommit(cut == Cut::Killed);
                 EXPECT_THROW(PanDataSend(), db::DbError);
                 db::setFaultHook({});
                 const QString copies = QStringLiteral("PctPosNo = ? AND PctWrtTime IN (?, ?)");

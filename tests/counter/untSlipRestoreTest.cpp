@@ -591,4 +591,75 @@ TEST_P(SlipRestore, TheNextStartBooksNoReceiptOntoAReturnedSlip)
     EXPECT_EQ(sale->errors.size(), 1u);
 }
 
+// A cash sale an earlier version queued offline, its send cut after main committed it (the
+// commit's answer lost, or the counter killed there): the slip stays queued, in flight. A cash
+// receipt issued for it by F7 (offline or online) and the send: main holds the sale once, with
+// that receipt and its mark, nothing is told and nothing stays queued.
+TEST_P(SlipRestore, AnEarlierVersionsSaleSentUnseenTakesItsLaterReceiptOnce)
+{
+    int issued = 0;
+    int row = 0;
+    for (const bool killed : {false, true})
+        for (const bool offline : {true, false}) {
+            freshDatabases();
+            gPaymentHooks.showMoneyFrm = [&] {
+                runMoneyJob([&] {
+                    giSetVanMoneyNo = QStringLiteral("01012345678");
+                    giSetVanMoneyCmitNo = QStringLiteral("E%1").arg(++issued);
+                    giSetVanMoneyCmitDate = kToday;
+                    return 1;
+                });
+            };
+            SCOPED_TRACE(QStringLiteral("send %1, F7 %2")
+                             .arg(killed ? QStringLiteral("killed after main's commit")
+                                         : QStringLiteral("answer lost at main's commit"),
+                                  offline ? QStringLiteral("offline") : QStringLiteral("online"))
+                             .toStdString());
+            buildSale(QStringLiteral("09%1000").arg(++row), 1);
+            payCash();
+            TwoDatabases::goOffline();
+            ASSERT_EQ(WritePanSale(), 1);
+            const QString soldAt = PanChitCsBuf.GsPctWrtTime;
+            const QString date = PanChitCsBuf.GsPctDate;
+            const int chtNo = PanChitCsBuf.GoPctChtNo;
+            queuedByAnEarlierVersion(soldAt);
+
+            goMainConn.open(dbs_->mainText());
+            giDbOnLine = 1;
+            cutAfterMainCommit(killed);
+            EXPECT_THROW(PanDataSend(), db::DbError);
+            db::setFaultHook({});
+            const QString written = QStringLiteral("PctPosNo = ? AND PctWrtTime = ?");
+            ASSERT_EQ(mainRows(QStringLiteral("PanChit"), written, {kPosNo, soldAt}), 1);
+            ASSERT_EQ(posRows(QStringLiteral("PanChit"), QStringLiteral("PctJunsong = ?"), {kInFlight}), 1);
+
+            if (offline)
+                TwoDatabases::goOffline();
+            const int before = issued;
+            pressF7(date, chtNo);
+            ASSERT_EQ(issued, before + 1);
+            EXPECT_TRUE(sale->errors.empty());
+            goMainConn.open(dbs_->mainText());
+            giDbOnLine = 1;
+            PanDataSend();
+            PanDataSend();
+
+            EXPECT_TRUE(TakeSendNotices().isEmpty());
+            EXPECT_EQ(mainRows(QStringLiteral("PanChit"), written, {kPosNo, soldAt}), 1);
+            const int onMain = db::fieldInt(
+                goMainConn.scalar(QStringLiteral("SELECT PctChtNo FROM PanChit WHERE ") + written, {kPosNo, soldAt}));
+            EXPECT_EQ(
+                mainRows(QStringLiteral("PanChit"), written + QStringLiteral(" AND PctSss5 = 1"), {kPosNo, soldAt}), 1);
+            EXPECT_EQ(mainRows(QStringLiteral("PanGods"), QStringLiteral("PcgChtNo = ?"), {onMain}), 1);
+            EXPECT_EQ(
+                mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoPosNo = ? AND PmoChtNo = ?"), {kPosNo, onMain}),
+                1);
+            EXPECT_EQ(mainRows(QStringLiteral("PanMoney"), QStringLiteral("PmoCmitNo = ?"),
+                               {QStringLiteral("E%1").arg(issued)}),
+                      1);
+            for (const char* queued : {"PanChit", "PanGods", "PanMoney", "AtqRowCs", "PanAttempt"})
+                EXPECT_EQ(posRows(QString::fromLatin1(queued)), 0) << queued;
+        }
+}
+
 KORVANE_INSTANTIATE_ENGINES(SlipRestore);
