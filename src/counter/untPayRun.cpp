@@ -18,6 +18,7 @@
 #include "platform/CaughtError.h"
 #include "platform/ReentryGuard.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FaultPoint.h"
 #include "platform/db/Recordset.h"
 #include "records/untCdeType_Customer.h"
 #include "records/untCdeType_Partner.h"
@@ -926,16 +927,15 @@ bool ResumeLeftPayment() noexcept
         return false;
     bool resumed = false;
     try {
-        try {
-            const int no = leftPaymentToTakeUp();
-            if (no != 0) {
-                db::Transaction pos(goPosConn);
-                MoveIntentToPending(no);
-                pos.commit();
-            }
-        } catch (const std::exception&) {
-            // The pending row may be the one that waits: it is read and resumed all the same.
-            platform::logCaughtError("taking a waiting payment up");
+        // Its steps are a phase of their own for the tests of a resume that fails at any of them.
+        const db::fault::Phase phase(QStringLiteral("left-resume"));
+        // A failure here is the resume's: the left one may be parked, and the pending row alone
+        // would not show it.
+        const int no = leftPaymentToTakeUp();
+        if (no != 0) {
+            db::Transaction pos(goPosConn);
+            MoveIntentToPending(no);
+            pos.commit();
         }
         ClearPanChitCs();
         ClearPanGodsCs();

@@ -731,6 +731,17 @@ private:
         // Goods the program put back on the screen are a sale of their own: the cashier deals with
         // them by keys first.
         dropLines();
+        if (LeftPaymentWaits()) {
+            // The screen waits for a payment whose resume failed: the first scan tries it again
+            // (its window opens) and is not entered; what it put on the screen is dealt with first.
+            note(QStringLiteral("a scan: the screen waits for the payment left unfinished"));
+            SaleMayChange();
+            if (world_.dead())
+                throw ProcessKilled();
+            dropLines();
+            if (LeftPaymentWaits())
+                breaks(kStuck, QStringLiteral("the payment left unfinished still waits after a scan tried it again"));
+        }
         GdsLineClear(0);
         ClearCstCode();  // the next customer: no customer or partner of the last one
         ClearTrsCode();
@@ -1541,9 +1552,12 @@ private:
             world_.killNow();
         }
         commitReached_ = false;
-        world_.arm({QStringLiteral("sale-write"), FaultKind::Fail, 1});
+        // Its "기록" fails, or the resume fails at its first step, before it shows the goods.
+        const bool firstStep = chance(r, 50);
+        world_.arm({firstStep ? QStringLiteral("left-resume") : QStringLiteral("sale-write"), FaultKind::Fail, 1});
         leaveAfterFailure_ = true;
-        note(QStringLiteral("the program starts again; its resume fails once"));
+        note(firstStep ? QStringLiteral("the program starts again; its resume fails at its first step")
+                       : QStringLiteral("the program starts again; its resume fails once"));
         restart();
         leaveAfterFailure_ = false;
         markLanded();

@@ -1053,7 +1053,10 @@ protected:
         startOnce();
         if (linesReadRefused_ == 0 || CountSaleLines() != 0)
             caseFaults_ << QStringLiteral("the start's resume did not fail before it showed the goods");
+        // While the cashier scans, the resume tried again fails at its very first statement.
+        db::fault::arm(QStringLiteral("left-resume"), 1, db::fault::Action::Fail);
         scanUp(base, time);
+        db::fault::disarm();
         failLinesRead_ = false;  // the database answers again
         const auto pay = [this, &time] {
             setWorkClock(time);

@@ -423,6 +423,52 @@ TEST_P(SaleFinish, ALeftReturnShowsItsGoodsWhenResumedAndAsksForItsSlipWhenTheTi
     gSdiLaunchers.askPrintOnOff = {};
 }
 
+// A resume at the start that fails before it shows the goods leaves the screen waiting for that
+// payment: it says what waits (told, and in the total labels), and the timer tries the resume again
+// at its ticks while no window is open; once it runs, the sale is paid once and nothing waits.
+TEST_P(SaleFinish, AResumeThatFailsBeforeItShowsTheGoodsIsTriedAgainByTheTimer)
+{
+    const QString time = QStringLiteral("100000");
+    frozenSale(time);
+    newRun();
+    bool refused = true;
+    db::setFaultHook([&refused](const db::Connection&, db::FaultStep step, const QString& sql) {
+        if (refused && step == db::FaultStep::Statement && sql.startsWith(QStringLiteral("SELECT")) &&
+            sql.contains(QStringLiteral("FROM PanGodsCs")) && !sql.contains(QStringLiteral("COUNT(")))
+            throw db::DbError(QStringLiteral("injected: the read of the goods failed"));
+    });
+    const int windows = cashShown;
+    EXPECT_FALSE(ResumeSaleAtStart());
+    EXPECT_TRUE(LeftPaymentWaits());
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(sale->errors, std::vector<QString>{LeftPaymentWaitsText()});
+    EXPECT_TRUE(LeftPaymentWaitsText().contains(QStringLiteral("[합계 2,003원, 상품 2개]")))
+        << LeftPaymentWaitsText().toStdString();
+    ASSERT_FALSE(totals.isEmpty());
+    EXPECT_TRUE(totals.back().startsWith(QStringLiteral("2,003|2|"))) << totals.back().toStdString();
+
+    // Still refused, and later with a window open: the tick leaves it waiting.
+    SettleOnTimer();
+    EXPECT_TRUE(LeftPaymentWaits());
+    refused = false;
+    bool windowOpen = true;
+    gSdiScreenHooks.windowOpen = [&windowOpen] { return windowOpen; };
+    SettleOnTimer();
+    EXPECT_TRUE(LeftPaymentWaits());
+    EXPECT_EQ(cashShown, windows);
+
+    windowOpen = false;
+    SettleOnTimer();
+    gSdiScreenHooks.windowOpen = {};
+    db::setFaultHook({});
+    EXPECT_FALSE(LeftPaymentWaits());
+    EXPECT_EQ(cashShown, windows + 1);
+    EXPECT_EQ(CountSaleLines(), 0);
+    EXPECT_EQ(mainSales(time), 1);
+    EXPECT_EQ(journalSales(time), 1);
+    EXPECT_EQ(intents(), 0);
+}
+
 // The payment resumed at a start shows the goods it pays behind its window, under the sale's
 // identity; closed unpaid, they stay the screen's sale, and Space pays that sale, once.
 TEST_P(SaleFinish, TheResumedPaymentShowsItsGoodsAndTheyAreThatSale)
