@@ -71,14 +71,30 @@ void recallChosenHeld()
         WritePosLog(903, QStringLiteral("대기출력"), slipKeyText(date, chtNo));
         return;
     }
-    const int posNo = giWatHelpPosNo;
+    RecallHeldSlip(date, giWatHelpPosNo, chtNo);
+}
+
+template <void (*Action)()>
+void once()
+{
+    static int busy = 0;
+    platform::ReentryGuard entered(busy);
+    if (entered)
+        Action();
+}
+
+}  // namespace
+
+void RecallHeldSlip(const QString& date, int posNo, int chtNo)
+{
     // A payment copy left by a crash stands for a sale whose write may have begun: that attempt is
     // settled before the copy comes back, so that the sale is never paid a second time.
     if (posNo == 0 && !SettleAttemptOfPaymentCopy(FullDate8(date), chtNo))
         return;
-    // A payment copy's goods are the sale it was kept for: they come back under its identity, so
-    // that its payment is that sale's (one write time from its first attempt to its finish).
-    const SaleIdentity copyOf = posNo == 0 ? PaymentCopyIdentity(FullDate8(date), chtNo) : SaleIdentity{};
+    // A held slip's or a payment copy's goods are the sale it was kept for: they come back under
+    // its identity, so that its payment is that sale's (one write time from its first attempt to
+    // its finish) and a card job left for it in the IC program is its own.
+    SaleIdentity copyOf = posNo == 0 ? HeldSlipIdentity(FullDate8(date), chtNo) : SaleIdentity{};
     if (posNo != 0) {
         LoadWatSlipAll(date, posNo, chtNo);
         WritePosLog(5, QStringLiteral("대기복원(전체)"), WatGodsLogText(), date, chtNo, posNo);
@@ -96,23 +112,19 @@ void recallChosenHeld()
         giWdpChtNo = WatChitCsBuf.GiWctSss2;
         giWdpPosNo = WatChitCsBuf.GiWctSss4;
     }
+    // This counter's own held slip recalled through the shop's list names its sale as well.
+    if (posNo != 0 && posNo == giSetPosNo && WatChitCsBuf.GiWctSss5 != 0)
+        copyOf = {QString::number(WatChitCsBuf.GiWctSss5),
+                  QStringLiteral("%1").arg(WatChitCsBuf.GiWctSss6, 6, 10, QChar(u'0'))};
+    // A slip of a sale the journal holds (written through another copy) is no longer that sale.
+    if (!copyOf.empty() && JournalHoldsSale(copyOf))
+        copyOf = {};
     if (!copyOf.empty() && CountSaleLines() > 0) {
         gsSaleWrtDate = copyOf.date;
         gsSaleWrtTime = copyOf.time;
     }
     ShowRestoredHeld();
 }
-
-template <void (*Action)()>
-void once()
-{
-    static int busy = 0;
-    platform::ReentryGuard entered(busy);
-    if (entered)
-        Action();
-}
-
-}  // namespace
 
 void OpenSeekPanel(int mode)
 {

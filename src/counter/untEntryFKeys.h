@@ -46,9 +46,14 @@ void VerifyCheque();       // F11
 void StartReturn();        // F12
 void ReprintReceipt();     // PgUp
 void HoldOrRecallSale();   // PgDn
-void CreditSale();         // Ins
-void PrintScreenSlip();    // Home
-void LoadSlip();           // End
+// The held slip with that date (as the held list gives it), counter (0: this counter's own, from
+// its journal) and number restored onto the empty screen as PgDn restores the one chosen: a payment
+// copy whose sale's write began is settled first; the goods come back under the identity of the
+// sale the slip names (its payment and a card job left for it are that sale's).
+void RecallHeldSlip(const QString& date, int posNo, int chtNo);
+void CreditSale();       // Ins
+void PrintScreenSlip();  // Home
+void LoadSlip();         // End
 // F6 in the unit-price field holding priceText: the amount field when it may be typed.
 void EditLineAmount(const QString& priceText);
 // Esc in a line field: back to the grid, at the first free line.

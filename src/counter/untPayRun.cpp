@@ -15,6 +15,7 @@
 #include "journal/untDbPanme.h"
 #include "payment/untCash.h"
 #include "payment/untCoinsOwed.h"
+#include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
 #include "platform/ReentryGuard.h"
 #include "platform/db/Connection.h"
@@ -1093,11 +1094,12 @@ ScreenAttempt SettleScreenAttempt() noexcept
         // Never on the main database: the attempt is void. One that holds an approval or a
         // receipt keeps them with this sale under its identity.
         const std::optional<int> no = IntentNoOf(id);
-        bool keeps = false;
+        // A job left in a terminal for this sale ties its approval to the identity too.
+        bool keeps = VanJobRecordedFor(id.date, id.time);
         {
             db::Transaction pos(goPosConn);
             if (no) {
-                keeps = IntentHoldsPayment(*no);
+                keeps = IntentHoldsPayment(*no) || keeps;
                 VoidIntent(*no);
             }
             pos.commit();

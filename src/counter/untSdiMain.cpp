@@ -3,6 +3,7 @@
 #include "backoffice/untDeposit.h"
 #include "backoffice/untTerminate.h"
 #include "counter/untDisplayCst.h"
+#include "counter/untEntryFKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untPriceLevels.h"
 #include "counter/untSlipRestore.h"
@@ -16,12 +17,14 @@
 #include "foundation/untValues.h"
 #include "journal/untAttempt.h"
 #include "journal/untDbPanme.h"
+#include "payment/untVanDispatch.h"
 #include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
 #include "platform/db/Connection.h"
 #include "records/untCdeType_Company.h"
 #include "records/untCdeType_Partner.h"
 #include "sale/untEventLog.h"
+#include "sale/untPanSlip.h"
 #include "sale/untPanSnapshot.h"
 #include "sale/untPanme.h"
 #include "sale/untSaleHooks.h"
@@ -354,6 +357,32 @@ void WriteStartLog()
     WritePosLog(901, QStringLiteral("상태"), GetTrsPriceText());
 }
 
+namespace {
+
+// The sale of a job the last run left in the IC program, kept only as its payment copy (the run
+// ended in its payment window before anything of it was parked): back on the empty screen, as PgDn
+// brings a held sale back, under its identity, so that the job's approval is offered when it is
+// paid and its goods are never rung up as another sale.
+void recallSaleOfLeftJob() noexcept
+{
+    try {
+        if (CountSaleLines() > 0)
+            return;
+        const std::optional<VanJobRecord> left = AbandonedVanJob();
+        if (!left || left->wrtTime.isEmpty())
+            return;
+        for (const HeldSlipKey& k : HeldSlipsOf({left->wrtDate, left->wrtTime}))
+            if (k.paymentCopy) {
+                RecallHeldSlip(k.date, 0, k.chtNo);
+                return;
+            }
+    } catch (...) {
+        platform::logCaughtError("bringing back the sale of a job left in the IC program");
+    }
+}
+
+}  // namespace
+
 bool ResumeSaleAtStart()
 {
     // A main database made before the table of attempts gets it where the login may; one whose
@@ -384,11 +413,20 @@ bool ResumeSaleAtStart()
     const QString unknownJobs = ReportUnknownVanJobs();
     if (!unknownJobs.isEmpty() && gfnShowMessage)
         gfnShowMessage(unknownJobs);
+    // A job the last run left in the IC program (approved meanwhile, or still worked on) stays
+    // its sale's: the cashier is told, and it is offered when that sale is paid again.
+    const QString leftJobs = AdoptedVanJobsNotice();
+    if (!leftJobs.isEmpty() && gfnShowMessage)
+        gfnShowMessage(leftJobs);
     // A payment holding an approval or a receipt whose sale never reached the main database is
     // resumed as the pending sale is, one at a time; a sale left unfinished after its write began
     // comes first: it is never left parked unseen while its goods may be rung up again. A resume
     // that fails before it shows the goods leaves the screen waiting for that payment.
     const bool resumed = ResumeLeftPayment();
+    // Nothing left to resume and nothing waiting: the sale of a job left in the IC program comes
+    // back from its payment copy.
+    if (!resumed && !LeftPaymentWaits())
+        recallSaleOfLeftJob();
     TellWaitingPayments();
     return resumed;
 }

@@ -176,6 +176,11 @@ std::optional<bool> TenderDialog::offerLateApproval()
     const std::optional<Currency> approved = LateVanApprovalOfSale(job_);
     if (!approved)
         return std::nullopt;
+    // One larger than what is left to pay is not the slot's: never offered, told at once.
+    if (const QString larger = RefuseLargerLateVanApproval(job_); !larger.isEmpty()) {
+        platform::ui::messageBox(larger, windowTitle(), platform::ui::MessageKind::Warning, this);
+        return false;
+    }
     bool take = false;
     {
         platform::ui::ReentryGuard deciding(deciding_);
@@ -296,6 +301,12 @@ int TenderDialog::pollMailbox()
     // Only one job is in the mailbox at a time, so this answer is the waiting job's; an approval
     // of another amount is the cashier's to take or to cancel at the terminal.
     if (!VanAnswerMatches(job_, sentAmount_)) {
+        if (const QString larger = RefuseLargerVanAnswer(job_, sentAmount_); !larger.isEmpty()) {
+            answered();
+            VanJobAnswered(2);
+            platform::ui::messageBox(larger, windowTitle(), platform::ui::MessageKind::Warning, this);
+            return -1;
+        }
         platform::ui::ReentryGuard deciding(deciding_);
         const bool take = AskYesNo(this, VanAmountDiffersQuestion(job_, sentAmount_)) == 1;
         RegainFocus(*this);

@@ -360,27 +360,36 @@ QString LargerApprovalText(const QString& cmitNo, Currency approved, Currency le
 
 namespace {
 
-// A card approval larger than what is left to pay, refused for the slot: journalled (its record
-// then goes: the row is its trace) and the cashier told to cancel it at the terminal.
-void refuseLargerApproval(int slot, Currency asked) noexcept
+// The card slot's rule for an approval of another amount than asked: one larger than what is
+// left to pay is not the slot's (its excess would be handed out as cash change against a card
+// charge). Such an approval is journalled ("승인금액초과": slot, amounts, approval number, masked
+// card, sale) and the cashier's text returned, to cancel it at the terminal; empty when it fits.
+// journalled is false when the event row could not be written (logged).
+QString refuseIfLarger(int slot, Currency asked, Currency approved, const QString& cmitNo, const QString& cardNo,
+                       bool& journalled) noexcept
 {
+    journalled = false;
     try {
+        if (approved == asked || approved.isZero())
+            return {};
+        QString refusal;
+        if (PaymentSplit(gCash).typed(slot == 0 ? CashField::Card1 : CashField::Card2, CurToMoneyStr(0, approved),
+                                      refusal))
+            return {};
         CashContext c = gCash;
         PaymentSplit(c).calc();
         const TPanChitCs& s = PanChitCsBuf;
         const Currency left = (slot == 0 ? c.gcCashCard1 : c.gcCashCard2) + c.gcCashInMoney;
         const QString detail = QStringLiteral("카드%1 요청:").arg(slot + 1) + asked.toString() +
-                               QStringLiteral(" 승인:") + giSetVanCardHab.toString() + QStringLiteral(" 결제할금액:") +
-                               left.toString() + QStringLiteral(" 승인번호:") + giSetVanCardCmitNo +
-                               QStringLiteral(" 카드:") + maskedNumber(giSetVanCardNo) + QStringLiteral(" 판매:") +
-                               s.GsPctWrtDate + u' ' + s.GsPctWrtTime;
+                               QStringLiteral(" 승인:") + approved.toString() + QStringLiteral(" 결제할금액:") +
+                               left.toString() + QStringLiteral(" 승인번호:") + cmitNo + QStringLiteral(" 카드:") +
+                               maskedNumber(cardNo) + QStringLiteral(" 판매:") + s.GsPctWrtDate + u' ' + s.GsPctWrtTime;
         qWarning().noquote() << LargerApprovalTitle + QStringLiteral(": ") + detail;
-        if (JournalVanEvent(LargerApprovalTitle, detail))
-            ForgetApprovedVanJobs(VanJob::Card);
-        if (gfnShowMessage)
-            gfnShowMessage(LargerApprovalText(giSetVanCardCmitNo, giSetVanCardHab, CurAbs(left)));
+        journalled = JournalVanEvent(LargerApprovalTitle, detail);
+        return LargerApprovalText(cmitNo, approved, CurAbs(left));
     } catch (...) {
         platform::logCaughtError("refusing an approval larger than what is left to pay");
+        return LargerApprovalText(cmitNo, approved, approved);
     }
 }
 
@@ -680,10 +689,25 @@ bool CashCardExecute(int slot)
         return false;
     giCardOk = 0;
     {
+        // The card window learns the slot and its rule: an approval in the mailbox larger than
+        // what is left is never offered for the slot (refused there, told at once).
         struct Slot {
-            explicit Slot(int s) { giVanJobSlot = s + 1; }
-            ~Slot() { giVanJobSlot = 0; }
-        } jobSlot(slot);
+            Slot(int s, Currency asked)
+            {
+                giVanJobSlot = s + 1;
+                gfnVanCardTooLarge = [s, asked](Currency approved, const QString& cmitNo, const QString& cardNo) {
+                    bool journalled = false;
+                    return refuseIfLarger(s, asked, approved, cmitNo, cardNo, journalled);
+                };
+            }
+            ~Slot()
+            {
+                giVanJobSlot = 0;
+                gfnVanCardTooLarge = {};
+            }
+            Slot(const Slot&) = delete;
+            Slot& operator=(const Slot&) = delete;
+        } jobSlot(slot, amount);
         callHook(gPaymentHooks.showCardFrm);
     }
     if (giCardOk != 1) {
@@ -692,15 +716,17 @@ bool CashCardExecute(int slot)
     }
 
     // An approval for more than is left to pay is not the slot's (its excess would be handed out
-    // as cash change against a card charge): it stands at the terminal, journalled, and the
-    // cashier cancels it there.
-    if (giSetVanCardHab != amount && !giSetVanCardHab.isZero()) {
-        QString refusal;
-        if (!PaymentSplit(c).typed(slot == 0 ? CashField::Card1 : CashField::Card2, CurToMoneyStr(0, giSetVanCardHab),
-                                   refusal)) {
-            refuseLargerApproval(slot, amount);
-            return false;
-        }
+    // as cash change against a card charge): it stands at the terminal, journalled (its record
+    // then goes: the row is its trace), and the cashier cancels it there.
+    bool journalled = false;
+    if (const QString larger =
+            refuseIfLarger(slot, amount, giSetVanCardHab, giSetVanCardCmitNo, giSetVanCardNo, journalled);
+        !larger.isEmpty()) {
+        if (journalled)
+            ForgetApprovedVanJobs(VanJob::Card);
+        if (gfnShowMessage)
+            gfnShowMessage(larger);
+        return false;
     }
 
     cardOk(slot) = 1;

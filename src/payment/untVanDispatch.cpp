@@ -7,6 +7,10 @@
 #include "payment/untVanJobRecord.h"
 #include "platform/CaughtError.h"
 #include "sale/untEventLog.h"
+#include "sale/untPanSlip.h"
+#include "sale/untPanSnapshot.h"
+
+#include <QStringList>
 
 #include <exception>
 
@@ -281,8 +285,28 @@ QString LateVanApprovalQuestion(VanJob job, std::optional<Currency> asked)
         .arg(VanJobName(job), a.cmitNo, amount, now);
 }
 
+QString RefuseLargerLateVanApproval(VanJob job)
+{
+    if (job != VanJob::Card || !gfnVanCardTooLarge)
+        return {};
+    const std::optional<VanJobRecord> left = leftJobOfSale(job);
+    if (!left)
+        return {};
+    const VanMailboxAnswer a = PeekVanAnswer(job);
+    const QString larger = gfnVanCardTooLarge(approvedAmount(a, left->amount), a.cmitNo, a.number);
+    if (larger.isEmpty())
+        return {};
+    journalLateApproval(job, QStringLiteral(" 요청:") + left->amount.toString() +
+                                 QStringLiteral(" 결정:결제할 금액보다 커서 받지 않음"));
+    WriteVanJobFlag(job, -1);
+    ForgetAbandonedVanJob(job);
+    return larger;
+}
+
 QString DecideLateVanApproval(VanJob job, bool take)
 {
+    if (const QString larger = RefuseLargerLateVanApproval(job); !larger.isEmpty())
+        return larger;
     const std::optional<VanJobRecord> left = leftJobOfSale(job);
     const QString sent = left ? QStringLiteral(" 요청:") + left->amount.toString() : QString();
     const bool taken = take && ResumeAbandonedVanJob(job);
@@ -313,14 +337,39 @@ QString VanAmountDiffersQuestion(VanJob job, Currency sent)
         .arg(VanJobName(job), CurToMoneyStr(0, sent), CurToMoneyStr(0, a.amount), a.cmitNo);
 }
 
-QString DecideVanAmountDiffers(VanJob job, Currency sent, bool take)
+namespace {
+
+// The approval in the mailbox of another amount than sent, journalled ("금액다른승인") with the decision.
+void journalAmountDiffers(VanJob job, Currency sent, const VanMailboxAnswer& a, const QString& decision)
 {
-    const VanMailboxAnswer a = PeekVanAnswer(job);
     JournalVanEvent(QStringLiteral("금액다른승인"),
                     VanJobName(job) + QStringLiteral(" 요청:") + sent.toString() + QStringLiteral(" 승인:") +
                         a.amount.toString() + QStringLiteral(" 승인번호:") + a.cmitNo +
                         (job == VanJob::Card ? QStringLiteral(" 카드:") : QStringLiteral(" 번호:")) + a.number +
-                        (take ? QStringLiteral(" 결정:이 판매로 받음") : QStringLiteral(" 결정:단말기에서 취소")));
+                        QStringLiteral(" 결정:") + decision);
+}
+
+}  // namespace
+
+QString RefuseLargerVanAnswer(VanJob job, Currency sent)
+{
+    if (job != VanJob::Card || !gfnVanCardTooLarge || ReadVanJobFlag(job) != 1)
+        return {};
+    const VanMailboxAnswer a = PeekVanAnswer(job);
+    const QString larger = gfnVanCardTooLarge(approvedAmount(a, sent), a.cmitNo, a.number);
+    if (larger.isEmpty())
+        return {};
+    journalAmountDiffers(job, sent, a, QStringLiteral("결제할 금액보다 커서 받지 않음"));
+    WriteVanJobFlag(job, -1);
+    return larger;
+}
+
+QString DecideVanAmountDiffers(VanJob job, Currency sent, bool take)
+{
+    if (const QString larger = RefuseLargerVanAnswer(job, sent); !larger.isEmpty())
+        return larger;
+    const VanMailboxAnswer a = PeekVanAnswer(job);
+    journalAmountDiffers(job, sent, a, take ? QStringLiteral("이 판매로 받음") : QStringLiteral("단말기에서 취소"));
     if (take)
         return {};
     WriteVanJobFlag(job, -1);
@@ -371,6 +420,50 @@ QString OpenVanJob(VanJob job)
     if (ReadVanJobFlag(job) != 0)
         WriteVanJobFlag(job, -1);
     return late;
+}
+
+QString AdoptedVanJobsNotice() noexcept
+{
+    QStringList told;
+    try {
+        for (const AdoptedVanJob& adopted : TakeAdoptedVanJobs()) {
+            const VanJobRecord& j = adopted.record;
+            const SaleIdentity id{j.wrtDate, j.wrtTime};
+            // Gone for good: written without this job's approval, or kept nowhere (no intent, no
+            // held slip or payment copy names it): no payment of it will come again.
+            const bool gone = id.empty() || JournalHoldsSale(id) || (!IntentNoOf(id) && HeldSlipsOf(id).empty());
+            const QString job = VanJobText(j.job, j.amount);
+            const QString sale = j.wrtDate + u' ' + j.wrtTime;
+            if (!adopted.approved) {
+                told << (gone ? QStringLiteral(
+                                    "* %1 승인요청을 단말기가 아직 처리 중이나 그 판매(%2)가 없습니다 : 승인되면 "
+                                    "단말기에서 취소하세요 !")
+                                    .arg(job, sale)
+                              : QStringLiteral("* %1 승인요청을 단말기가 아직 처리 중입니다 (요청 %2).\n승인되면 그 "
+                                               "판매(%3)를 다시 계산할 때 이 승인으로 받을 수 있습니다 !")
+                                    .arg(job, j.time, sale));
+                continue;
+            }
+            if (!gone) {
+                const VanMailboxAnswer a = PeekVanAnswer(j.job);
+                told << QStringLiteral("* %1 승인요청이 프로그램이 꺼져 있는 동안 승인되었습니다 (승인번호 %2, 금액 "
+                                       "%3원).\n그 판매(%4)를 다시 계산할 때 이 승인으로 받으세요 !")
+                            .arg(job, a.cmitNo, lateAmountText(a), sale);
+                continue;
+            }
+            const VanMailboxAnswer a =
+                journalLateApproval(j.job, QStringLiteral(" 요청:") + j.amount.toString() + QStringLiteral(" 판매:") +
+                                               sale + QStringLiteral(" 결정:판매 없음으로 받지 않음"));
+            WriteVanJobFlag(j.job, -1);
+            ForgetAbandonedVanJob(j.job);
+            told << QStringLiteral("* %1 승인요청이 프로그램이 꺼져 있는 동안 승인되었으나 (승인번호 %2, 금액 %3원) 그 "
+                                   "판매(%4)가 없습니다 : 단말기에서 취소하세요 !")
+                        .arg(job, a.cmitNo, lateAmountText(a), sale);
+        }
+    } catch (...) {
+        platform::logCaughtError("telling the jobs an earlier run left in the mailbox");
+    }
+    return told.join(u'\n');
 }
 
 QString VanJobPendingQuestion() { return QStringLiteral("* 승인 요청 중입니다. 결과를 기다리지 않고 닫을까요 ?"); }

@@ -112,6 +112,12 @@ QString LateVanApprovalQuestion(VanJob job, std::optional<Currency> asked = {});
 // job's (empty text); not taken, it is over as a late answer is, and the returned text tells the
 // cashier to cancel it at the terminal.
 QString DecideLateVanApproval(VanJob job, bool take);
+// Such an approval larger than what is left to pay on the card slot being paid
+// (gfnVanCardTooLarge) is never offered: journalled as not taken ("승인금액초과", and "늦은승인" with
+// "결정:결제할 금액보다 커서 받지 않음"), it is over as a late answer is, and the returned text tells
+// the cashier to cancel it at the terminal. Empty when there is none or it fits (DecideLateVanApproval
+// asks this first).
+QString RefuseLargerLateVanApproval(VanJob job);
 // The approval in the mailbox carries the amount the job sent `sent`, or none. Always true for
 // a refusal, the cheque and the pad.
 bool VanAnswerMatches(VanJob job, Currency sent);
@@ -121,6 +127,11 @@ QString VanAmountDiffersQuestion(VanJob job, Currency sent);
 // job's (empty text); not taken, the flag goes back to idle and the returned text tells the
 // cashier to cancel it at the terminal.
 QString DecideVanAmountDiffers(VanJob job, Currency sent, bool take);
+// An approval of another amount than sent that is larger than what is left to pay on the card slot
+// (gfnVanCardTooLarge) is not asked about: journalled as not taken ("승인금액초과", and "금액다른승인"
+// with "결정:결제할 금액보다 커서 받지 않음"), the flag goes back to idle and the returned text tells
+// the cashier to cancel it at the terminal. Empty when it fits (DecideVanAmountDiffers asks this first).
+QString RefuseLargerVanAnswer(VanJob job, Currency sent);
 // The mailbox is busy for a job of that kind: the kind of a job that still waits there (this
 // run's job left while it waited, of any kind; or the kind's own flag still "0"), if any.
 std::optional<VanJob> BusyVanMailbox(VanJob job);
@@ -137,6 +148,13 @@ inline int giVanBusyWaitMs = 10000;
 // job still waits there; a late approval of a job left for the sale being paid is left for the
 // dialog's offer.
 QString OpenVanJob(VanJob job);
+// What the cashier is told at the start of the jobs an earlier run left in the mailbox and this
+// run adopted (AdoptLeftMailboxJobs): an approval that came while the counter was down, or a job
+// the terminal still works on, waits for its sale, to be taken when it is paid again; only when
+// that sale is gone for good (written without it, or kept nowhere: no intent, held slip or payment
+// copy names it) is an approval ended: journalled ("늦은승인", "결정:판매 없음으로 받지 않음") and the
+// cashier told to cancel it at the terminal. Empty when nothing was adopted.
+QString AdoptedVanJobsNotice() noexcept;
 // The question before leaving a dialog whose job is still waiting for the IC program.
 QString VanJobPendingQuestion();
 // Leaving a dialog while its job waits: journalled with the job's amount; its record stays and

@@ -27,8 +27,9 @@ struct Live {
 };
 
 struct Run {
-    std::map<int, Live> jobs;  // this run's records by number
-    int current = 0;           // the job of the dialog now
+    std::map<int, Live> jobs;            // this run's records by number
+    int current = 0;                     // the job of the dialog now
+    std::vector<AdoptedVanJob> adopted;  // an earlier run's jobs adopted, not yet told
 };
 
 Run& run()
@@ -293,13 +294,13 @@ QString reportAndRemove(Pick&& pick, const QString& why, const char* what) noexc
 
 }  // namespace
 
-void AdoptAnsweredMailboxJobs() noexcept
+void AdoptLeftMailboxJobs() noexcept
 {
     try {
         const std::vector<VanJobRecord> records = readRecords();
         for (const VanJob job : {VanJob::Card, VanJob::Money, VanJob::Supyo}) {
-            // The mailbox holds one job at a time: the answer in it is for the latest request of
-            // that kind written there.
+            // The mailbox holds one job at a time: its flag is for the latest request of that kind
+            // written there.
             const VanJobRecord* latest = nullptr;
             for (const VanJobRecord& j : records)
                 if (j.route == VanRoute::Mailbox && j.job == job && run().jobs.count(j.no) == 0)
@@ -307,11 +308,15 @@ void AdoptAnsweredMailboxJobs() noexcept
             if (!latest)
                 continue;
             const int flag = ReadVanJobFlag(job);
-            if (flag == 1 && job != VanJob::Supyo) {
-                // An approval: the job is a left one, its approval waiting for its sale.
+            if ((flag == 0 || flag == 1) && job != VanJob::Supyo) {
+                // Approved, or still in the terminal's hands: the job is a left one, its approval
+                // (now or when it comes) waiting for its sale.
                 run().jobs[latest->no] = {job, VanRoute::Mailbox, State::Abandoned};
-                qInfo().noquote() << QStringLiteral(
-                                         "an earlier run's job answered in the mailbox waits for its sale: ") +
+                run().adopted.push_back({*latest, flag == 1});
+                qInfo().noquote() << (flag == 1 ? QStringLiteral("an earlier run's job answered in the mailbox waits "
+                                                                 "for its sale: ")
+                                                : QStringLiteral("an earlier run's job still waiting in the mailbox "
+                                                                 "stays its sale's: ")) +
                                          detailOf(*latest);
             } else if (flag == 1 || flag == 2) {
                 // A refusal, or a cheque's verdict: nothing was charged.
@@ -326,10 +331,24 @@ void AdoptAnsweredMailboxJobs() noexcept
     }
 }
 
+std::vector<AdoptedVanJob> TakeAdoptedVanJobs()
+{
+    std::vector<AdoptedVanJob> out;
+    out.swap(run().adopted);
+    return out;
+}
+
+bool VanJobRecordedFor(const QString& wrtDate, const QString& wrtTime)
+{
+    return db::fieldInt(
+               goPosConn.scalar(QStringLiteral("SELECT COUNT(*) FROM VanJobCs WHERE VjbWrtDate = ? AND VjbWrtTime = ?"),
+                                {wrtDate, wrtTime})) > 0;
+}
+
 QString ReportUnknownVanJobs(std::optional<VanRoute> route) noexcept
 {
     if (!route || *route == VanRoute::Mailbox)
-        AdoptAnsweredMailboxJobs();
+        AdoptLeftMailboxJobs();
     return reportAndRemove([route] { return UnknownVanJobs(route); }, QStringLiteral("요청 후 결과 없음"),
                            "reporting payment jobs of unknown outcome");
 }

@@ -26,12 +26,18 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 // The card slot (1 or 2) of the card job the payment dialog is about to run; 0 for other jobs
 // (set by CashCardExecute around the card window).
 inline int giVanJobSlot = 0;
+// The card slot's rule for an approval of the card job, set by CashCardExecute around the card
+// window: an approval of that amount larger than what is left to pay on the slot is journalled
+// ("승인금액초과") and the cashier's text (cancel it at the terminal) returned; empty when it fits,
+// and while no card slot is being paid (empty hook).
+inline std::function<QString(Currency approved, const QString& cmitNo, const QString& cardNo)> gfnVanCardTooLarge;
 
 struct VanJobRecord {
     int no = 0;
@@ -83,18 +89,28 @@ void SettleApprovedVanJobs() noexcept;
 // The records whose outcome nobody knows: left by an earlier run, or of this run and never
 // answered. With a route: only that route's.
 std::vector<VanJobRecord> UnknownVanJobs(std::optional<VanRoute> route = {});
-// An earlier run's mailbox job that the IC program answered meanwhile is not unknown: the answer
-// in the mailbox is read (AdoptAnsweredMailboxJobs) first.
+// An earlier run's mailbox job that the IC program answered meanwhile, or still works on, is not
+// unknown: it is adopted first (AdoptLeftMailboxJobs).
 // Journals each (event log, "승인결과불명"), removes those whose event row was written (one whose
 // row failed stays, to be journalled at the next report) and returns what the cashier is told
 // (empty when there were none). A cheque inquiry's record is only removed (logged): it charges
 // nobody. A database failure is logged and gives an empty text.
 QString ReportUnknownVanJobs(std::optional<VanRoute> route = {}) noexcept;
-// The latest mailbox job of each kind that an earlier run left open, when the mailbox holds its
-// answer: an approval of a card or a cash receipt makes it a job left in the mailbox (this run's
-// AbandonedVanJob), whose approval waits for its sale (offered when that sale is paid again); a
-// refusal or a cheque's verdict ends it (its record goes, the flag idle). A failure is logged.
-void AdoptAnsweredMailboxJobs() noexcept;
+// The latest mailbox job of each kind that an earlier run left open: while the mailbox holds its
+// approval of a card or a cash receipt, or the job still waits there (flag "0", the terminal still
+// working), it becomes a job left in the mailbox (this run's AbandonedVanJob), whose approval, now
+// or when it comes, waits for its sale (offered when that sale is paid again); such jobs are kept
+// to be told (TakeAdoptedVanJobs). A refusal or a cheque's verdict ends it (its record goes, the
+// flag idle). A failure is logged.
+void AdoptLeftMailboxJobs() noexcept;
+struct AdoptedVanJob {
+    VanJobRecord record;
+    bool approved = false;  // the mailbox holds its approval; else the terminal still works on it
+};
+// The jobs adopted since the last call, to be told to the cashier.
+std::vector<AdoptedVanJob> TakeAdoptedVanJobs();
+// A job record (open) names the sale with that identity: a terminal may approve for it.
+bool VanJobRecordedFor(const QString& wrtDate, const QString& wrtTime);
 // The cashier's text for these jobs.
 QString UnknownVanJobsText(const std::vector<VanJobRecord>& jobs);
 // A job of that kind approved in this run that no slip took (its window closed without it):

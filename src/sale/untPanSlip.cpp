@@ -273,8 +273,9 @@ void SaveWatSlip(int flag)
 {
     screenToSlip(WatChitCsBuf, WatGodsCsBuf);
     WatChitCsBuf.GiWctSss9 = flag == 0 ? 0 : 2;
-    // A payment copy names the sale it was kept for: recalled after a crash, it is that sale.
-    if (flag != 0 && !gsSaleWrtTime.isEmpty()) {
+    // A held slip and a payment copy name the sale they were kept for: recalled, it is that sale
+    // (its card job left in the IC program, its attempts, its payment copies are all its own).
+    if (!gsSaleWrtTime.isEmpty()) {
         WatChitCsBuf.GiWctSss5 = StrToLng(gsSaleWrtDate);
         WatChitCsBuf.GiWctSss6 = StrToLng(gsSaleWrtTime);
     }
@@ -301,18 +302,45 @@ void RemoveWatSlip(const QString& date, int chtNo)
     pos.commit();
 }
 
-SaleIdentity PaymentCopyIdentity(const QString& date8, int chtNo)
+namespace {
+
+SaleIdentity namedIdentity(int date, int time)
 {
-    const db::Recordset rs = goPosConn.query(
-        QStringLiteral("SELECT WctSss5, WctSss6 FROM WatChitCs WHERE WctDate = ? AND WctChtNo = ? AND WctSss9 = 2"),
-        {date8, chtNo});
+    if (date == 0)
+        return {};
+    return {QString::number(date), QStringLiteral("%1").arg(time, 6, 10, QChar(u'0'))};
+}
+
+SaleIdentity heldIdentity(const QString& date8, int chtNo, bool paymentCopy)
+{
+    const db::Recordset rs =
+        goPosConn.query(QStringLiteral("SELECT WctSss5, WctSss6 FROM WatChitCs WHERE WctDate = ? AND WctChtNo = ?") +
+                            (paymentCopy ? QStringLiteral(" AND WctSss9 = 2") : QString()),
+                        {date8, chtNo});
     if (rs.Eof())
         return {};
     const QVariantList& r = rs.rows().front();
-    const int date = db::fieldInt(r.value(0));
-    if (date == 0)
-        return {};
-    return {QString::number(date), QStringLiteral("%1").arg(db::fieldInt(r.value(1)), 6, 10, QChar(u'0'))};
+    return namedIdentity(db::fieldInt(r.value(0)), db::fieldInt(r.value(1)));
+}
+
+}  // namespace
+
+SaleIdentity PaymentCopyIdentity(const QString& date8, int chtNo) { return heldIdentity(date8, chtNo, true); }
+
+SaleIdentity HeldSlipIdentity(const QString& date8, int chtNo) { return heldIdentity(date8, chtNo, false); }
+
+std::vector<HeldSlipKey> HeldSlipsOf(const SaleIdentity& identity)
+{
+    std::vector<HeldSlipKey> out;
+    if (identity.empty())
+        return out;
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT WctDate, WctChtNo, WctSss9 FROM WatChitCs WHERE WctYear <> 0 AND WctSss5 = ? AND "
+                       "WctSss6 = ? ORDER BY WctChtNo"),
+        {StrToLng(identity.date), StrToLng(identity.time)});
+    for (const QVariantList& r : rs.rows())
+        out.push_back({db::fieldText(r.value(0)).trimmed(), db::fieldInt(r.value(1)), db::fieldInt(r.value(2)) == 2});
+    return out;
 }
 
 void RemovePaymentCopiesOf(const SaleIdentity& identity)

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The slip date state: the work date (not the start date) and the work time of the last
 // SetSlipDate.
@@ -47,14 +48,25 @@ void NegateSale();
 
 // A held slip (flag 0 parked, 1 the copy kept while the payment dialog is open) from the
 // screen; WatChitCsBuf then holds it with its number. Parked while online, it is also copied to
-// the main database (any counter can recall it); the payment copy stays local and names the
-// sale's identity (gsSaleWrtDate, gsSaleWrtTime) in WctSss5 (YYYYMMDD) and WctSss6 (HHMMSS).
+// the main database (any counter can recall it); the payment copy stays local. Both name the
+// sale's identity (gsSaleWrtDate, gsSaleWrtTime) in WctSss5 (YYYYMMDD) and WctSss6 (HHMMSS) when
+// it has one (a payment was attempted): recalled, the slip is that sale again.
 void SaveWatSlip(int flag);
 // Deletes a held slip (header and lines) of the local journal; a missing one is no error.
 void RemoveWatSlip(const QString& date8, int chtNo);
 // The identity of the sale whose payment the local held slip with that date (YYYYMMDD) and number
 // is the copy of; empty for a slip that is no payment copy or names none.
 SaleIdentity PaymentCopyIdentity(const QString& date8, int chtNo);
+// The identity of the sale the local held slip (or payment copy) with that date and number was
+// kept for; empty for a slip of a sale never paid, or none.
+SaleIdentity HeldSlipIdentity(const QString& date8, int chtNo);
+// The local held slips and payment copies that name the sale with that identity.
+struct HeldSlipKey {
+    QString date;  // WctDate as stored
+    int chtNo = 0;
+    bool paymentCopy = false;
+};
+std::vector<HeldSlipKey> HeldSlipsOf(const SaleIdentity& identity);
 // Deletes the payment copies that name the sale with that identity, inside the caller's POS
 // transaction or in one of its own.
 void RemovePaymentCopiesOf(const SaleIdentity& identity);

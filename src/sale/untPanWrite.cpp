@@ -758,12 +758,16 @@ std::optional<SaleIdentity> TakeSaleIdentity(const QString& date, const QString&
     QTime t = QTime::fromString(time, QStringLiteral("HHmmss"));
     if (!t.isValid())
         t = QTime(0, 0);
-    // Taken: a sale of the journal or an intent (a write begun, an approval given) holds it. A
-    // sale that took an identity and left no row never reached the journal or the main database.
+    // Taken: a sale of the journal or an intent (a write begun, an approval given) holds it, a
+    // held slip or a payment copy names it (recalled, it is that sale again), or the record of a
+    // card job left in a terminal ties its approval to it. A sale that took an identity and left
+    // no row never reached the journal, the main database or a terminal.
     const auto taken = [&date](const QString& hhmmss) {
         return db::fieldInt(goPosConn.scalar(
-                   QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctWrtDate = ? AND PctWrtTime = ?"),
-                   {date, hhmmss})) > 0;
+                   QStringLiteral("SELECT (SELECT COUNT(*) FROM PanChitCs WHERE PctWrtDate = ? AND PctWrtTime = ?) + "
+                                  "(SELECT COUNT(*) FROM WatChitCs WHERE WctSss5 = ? AND WctSss6 = ?) + "
+                                  "(SELECT COUNT(*) FROM VanJobCs WHERE VjbWrtDate = ? AND VjbWrtTime = ?)"),
+                   {date, hhmmss, StrToLng(date), StrToLng(hhmmss), date, hhmmss})) > 0;
     };
     QString hhmmss = t.toString(QStringLiteral("HHmmss"));
     while (taken(hhmmss)) {

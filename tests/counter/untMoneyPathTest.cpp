@@ -205,6 +205,12 @@ enum class Fault {
     // while the counter is down:
     IcApprovedWhileDown,  // ... with an approval (the customer is charged)
     IcRefusedWhileDown,   // ... with a refusal (nothing is charged)
+    IcPendingAtStart,     // ... only after the next start, with an approval
+    // The card goes to the IC program and its window is left while the program works; the sale
+    // is held (PgDn), recalled (PgDn again, from the held list) and paid:
+    IcHeldApproved,  // the program approves while the sale is held
+    IcHeldRefused,   // ... refuses while the sale is held (the card is tried again, then cash)
+    IcHeldLate,      // ... approves only after the recall, while the recalled sale's card waits
 };
 
 enum class Next {
@@ -271,7 +277,11 @@ const char* nameOf(Fault f)
                                         "kill-journal-commit",
                                         "every-step",
                                         "ic-approved-while-down",
-                                        "ic-refused-while-down"};
+                                        "ic-refused-while-down",
+                                        "ic-pending-at-start",
+                                        "ic-held-approved",
+                                        "ic-held-refused",
+                                        "ic-held-late"};
     return names[static_cast<int>(f)];
 }
 const char* nameOf(Next n)
@@ -433,6 +443,11 @@ protected:
         case Path::Card:
         case Path::DepositCard:
             card(0, gCash.gcCashHab);
+            if (icRefused_ && gCash.giCashCard1Ok != 1) {
+                // The card refused: the customer pays in cash.
+                split.leaveCard(0, Currency());
+                split.leaveReceived(gCash.gcCashInMoney);
+            }
             return;
         case Path::Mixed:
             card(0, Currency(1000));
@@ -834,7 +849,15 @@ protected:
     void restart(int cashier, qint64 base, const QString& time)
     {
         const std::size_t errors = sale->errors.size();
+        const qsizetype seenBefore = seen.size();
         restartWith(cashier);
+        if (icCase_ && icApproves_) {
+            // The start tells of the card job whose approval waits (or will come) for its sale.
+            QStringList atStart = seen.mid(seenBefore);
+            for (std::size_t i = errors; i < sale->errors.size(); ++i)
+                atStart << sale->errors[i];
+            icStartUntold_ = atStart.filter(QStringLiteral("승인")).isEmpty();
+        }
         heardFinished(errors);
         if (told_ == Told::Paid || isSlipReceipt(path_) || path_ == Path::Return || isDeposit(path_))
             return;
@@ -871,12 +894,13 @@ protected:
 
     // One case on a fresh counter; returns the oracle's findings (empty: sound).
     QStringList play(Path path, int step, db::fault::Action action, bool afterCommit, Next next,
-                     std::optional<bool> icApproves = std::nullopt)
+                     std::optional<Fault> ic = std::nullopt)
     {
         path_ = path;
         next_ = next;
         told_ = Told::Unknown;
         stayed_ = false;
+        icStartUntold_ = false;
         armed_ = false;
         const qint64 warm = 100, base = 500;
         prepare(warm, QStringLiteral("090000"));
@@ -889,8 +913,8 @@ protected:
         step_ = step;
         action_ = action;
         killAfterCommit_ = afterCommit;
-        armed_ = !icApproves;
-        if (icApproves && !startIc(*icApproves))
+        armed_ = !ic;
+        if (ic && !startIc(*ic))
             return {QStringLiteral("the IC program did not start")};
         try {
             act(base, QStringLiteral("100500"));
@@ -899,11 +923,19 @@ protected:
                 throw;  // a dead counter ends wherever it is; anything else is the test's fault
         }
         armed_ = false;
-        if (icCase_) {
+        if (icCase_ && icHeld_) {
+            if (dead_ || CountSaleLines() == 0)
+                return {QStringLiteral("the card window was not left while the IC program worked: ") + seen.join(u'|')};
+            holdAndRecall();
+        } else if (icCase_) {
             if (!dead_)
                 return {QStringLiteral("the counter did not end while the IC program worked: ") + seen.join(u'|')};
-            if (!icAnswered())
-                return {QStringLiteral("the IC program never answered the second card")};
+            if (icFault_ == Fault::IcPendingAtStart) {
+                if (ReadVanJobFlag(VanJob::Card) != 0)
+                    return {QStringLiteral("the IC program answered before the start")};
+            } else if (!icAnswered()) {
+                return {QStringLiteral("the IC program never answered the card")};
+            }
         }
         if (told_ != Told::Paid) {
             switch (next) {
@@ -922,6 +954,8 @@ protected:
                 break;
             case Next::Screen:
                 again(QStringLiteral("100600"));
+                if (icCase_)
+                    again(QStringLiteral("100700"));  // the payment key once more, after whatever was told
                 break;
             case Next::RestartSame:
                 restart(7, base, QStringLiteral("100600"));
@@ -1197,17 +1231,25 @@ protected:
     }
     // ------------------------------------------------------------ the IC program
 
-    // The IC program started for the case's payment, approving or refusing; the card window then
-    // goes through its mailbox.
-    bool startIc(bool approves)
+    // The IC program started for the case's payment as the case has it answer (approving, refusing,
+    // or approving only some seconds later); the card window of its slot (the second card of the
+    // mixed payment, the one card of a card sale) then goes through its mailbox.
+    bool startIc(Fault f)
     {
         icCase_ = true;
-        icApproves_ = approves;
+        icFault_ = f;
+        icApproves_ = f != Fault::IcRefusedWhileDown && f != Fault::IcHeldRefused;
+        icHeld_ = f == Fault::IcHeldApproved || f == Fault::IcHeldRefused || f == Fault::IcHeldLate;
+        icSlot_ = path_ == Path::Mixed ? 2 : 1;
         icEnded_ = false;
+        icRefused_ = false;
         icLines_.clear();
+        const bool late = f == Fault::IcPendingAtStart || f == Fault::IcHeldLate;
         ic_ = std::make_unique<QProcess>();
         ic_->start(platformtest::peerPath(QStringLiteral("ic_program")),
-                   {approves ? QStringLiteral("approve") : QStringLiteral("refuse")});
+                   late          ? QStringList{QStringLiteral("late"), QStringLiteral("2500")}
+                   : icApproves_ ? QStringList{QStringLiteral("approve")}
+                                 : QStringList{QStringLiteral("refuse")});
         if (!ic_->waitForReadyRead(testsupport::kEventWaitMs))
             return false;
         giTicStarted = 1;
@@ -1225,6 +1267,7 @@ protected:
     {
         giTicStarted = 0;
         icCase_ = false;
+        icHeld_ = false;
         if (!ic_)
             return;
         ic_->closeWriteChannel();
@@ -1232,28 +1275,46 @@ protected:
             ic_->kill();
         ic_.reset();
     }
-    // The card window over the IC program's mailbox. The first card is approved at once by the
-    // fake terminal. The second card's request is written to the mailbox, and in the case's first
-    // run the counter ends there while the program works; an answer of a job left for this sale is
-    // offered for the slot and taken, nothing sent.
+    // The card window over the IC program's mailbox, as the cashier works it. Another slot's card is
+    // approved at once by the fake terminal. The window's opening takes a late answer that is not
+    // this sale's; an approval of a job left for this sale is offered and taken, nothing sent; a
+    // request first waits for the answer of a job left in the mailbox (another sale's approval then
+    // stops it: nothing is sent until the cashier asks again). In the case's first run the request
+    // is written and the counter ends while the program works, or (a held case) the window is left.
     void icCardWindow(const std::function<void()>& fake)
     {
-        if (giVanJobSlot == 1) {
+        if (giVanJobSlot != icSlot_) {
             fake();
             return;
         }
+        const auto told = [this](const QString& text) {
+            if (!text.isEmpty())
+                seen << text;
+            return !text.isEmpty();
+        };
+        told(OpenVanJob(VanJob::Card));
+        const auto takeLeft = [&] { return !told(DecideLateVanApproval(VanJob::Card, true)); };
         if (LateVanApprovalWaits(VanJob::Card)) {
-            if (!DecideLateVanApproval(VanJob::Card, true).isEmpty())
+            if (!takeLeft())
                 return;
-        } else {
-            RecordVanJob(VanJob::Card, VanRoute::Mailbox);
-            if (!WriteVanCardJob())
+        } else if (const std::optional<VanJob> busy = BusyVanMailbox(VanJob::Card)) {
+            if (!icAnswered()) {
+                seen << QStringLiteral("the left job's answer never came");
                 return;
-            if (!icEnded_) {
-                icEnded_ = true;
-                dead_ = true;
-                throw std::runtime_error("the counter ended while the IC program worked on the card");
             }
+            if (*busy == VanJob::Card && LateVanApprovalWaits(VanJob::Card)) {
+                if (!takeLeft())
+                    return;
+            } else {
+                const bool approval = LateVanApproval(*busy);
+                told(EndBusyVanJob(*busy, true));
+                if (approval)
+                    return;
+                if (!sendIcCard())
+                    return;
+            }
+        } else if (!sendIcCard()) {
+            return;
         }
         if (!icAnswered())
             return;
@@ -1261,6 +1322,39 @@ protected:
         VanJobAnswered(result);
         if (result == 1)
             CardTenderAccept();
+        icRefused_ = result == 2;
+    }
+    // The request of the card written to the mailbox. False when the window goes on no further: not
+    // sent, or the case's first request, its window left (held cases) or its counter ended.
+    bool sendIcCard()
+    {
+        if (const QString unknown = ReportUnknownVanJobs(VanRoute::Mailbox); !unknown.isEmpty()) {
+            seen << unknown;
+            return false;
+        }
+        RecordVanJob(VanJob::Card, VanRoute::Mailbox);
+        if (!WriteVanCardJob())
+            return false;
+        if (icEnded_)
+            return true;
+        icEnded_ = true;
+        if (icHeld_) {
+            AbandonVanJob(VanJob::Card);  // "결과를 기다리지 않고 닫을까요 ?" answered yes
+            return false;
+        }
+        dead_ = true;
+        throw std::runtime_error("the counter ended while the IC program worked on the card");
+    }
+    // The held cases: the sale held (PgDn), the program answering meanwhile (unless late), the sale
+    // recalled from the held list (PgDn on the empty screen).
+    void holdAndRecall()
+    {
+        PressEntryKey(platform::ui::vk::Next);
+        if (CountSaleLines() != 0)
+            seen << QStringLiteral("the sale was not held");
+        if (icFault_ != Fault::IcHeldLate)
+            icAnswered();
+        PressEntryKey(platform::ui::vk::Next);
     }
     // The resumed window of the case: the customer hands the second card again (its approval is
     // waiting), or, refused, pays its part in cash.
@@ -1299,10 +1393,14 @@ protected:
         QStringList out;
         if (!seen.filter(QStringLiteral("결과를 알 수 없습니다")).isEmpty())
             out << QStringLiteral("the cashier was told the outcome of the answered card is unknown");
-        if (jobsSent.size() != 1)
-            out << QStringLiteral("the IC program was asked %1 times for the second card (%2)")
+        // A card sale's card refused while its sale was held or the counter down is tried once more.
+        const qsizetype expectedJobs = path_ == Path::Card && !icApproves_ ? 2 : 1;
+        if (jobsSent.size() != expectedJobs)
+            out << QStringLiteral("the IC program was asked %1 times for the card (%2)")
                        .arg(jobsSent.size())
                        .arg(jobsSent.join(u','));
+        if (icStartUntold_)
+            out << QStringLiteral("the start told nothing of the card job the IC program approves");
         const int expected = icApproves_ ? 1 : 0;
         const int journal = db::fieldInt(goPosConn.scalar(
             QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0 AND ((PctCmitNo1 LIKE 'IC%' AND PctCard1 "
@@ -1366,7 +1464,10 @@ protected:
     db::fault::Action action_ = db::fault::Action::Fail;
     std::pair<QString, int> stored_;
     std::vector<std::map<QString, int>> made_;  // rows of each table of main and the journal, as made
-    bool icCase_ = false, icApproves_ = false, icEnded_ = false;
+    bool icCase_ = false, icApproves_ = false, icEnded_ = false, icHeld_ = false, icStartUntold_ = false;
+    bool icRefused_ = false;  // the program refused the card the window last asked it for
+    Fault icFault_ = Fault::IcApprovedWhileDown;
+    int icSlot_ = 2;                // giVanJobSlot of the card that goes to the IC program
     std::unique_ptr<QProcess> ic_;  // the IC program of the case
     QStringList icLines_;           // what it reported
 };
@@ -1427,9 +1528,15 @@ std::vector<PathCase> pathCases()
             cases.push_back({p, f, Next::ThenReturn});
     // The second card's answer comes from the IC program while the counter is down; the start
     // resumes the sale, under the same cashier or another.
-    for (const Fault f : {Fault::IcApprovedWhileDown, Fault::IcRefusedWhileDown})
-        for (const Next n : {Next::RestartSame, Next::RestartOther})
-            cases.push_back({Path::Mixed, f, n});
+    // The same for the one card of a card sale, whose only copy is the payment's held copy; and
+    // the program answering only after the next start.
+    for (const Fault f : {Fault::IcApprovedWhileDown, Fault::IcRefusedWhileDown, Fault::IcPendingAtStart})
+        for (const Path p : {Path::Mixed, Path::Card})
+            for (const Next n : {Next::RestartSame, Next::RestartOther})
+                cases.push_back({p, f, n});
+    // The card window left while the program works, the sale held and recalled (PgDn), then paid.
+    for (const Fault f : {Fault::IcHeldApproved, Fault::IcHeldRefused, Fault::IcHeldLate})
+        cases.push_back({Path::Card, f, Next::Screen});
     // The cases that fail on the code of today ("path fault next" and why).
     const std::pair<const char*, const char*> open[] = {{"", ""}};
     for (PathCase& c : cases)
@@ -1456,7 +1563,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
     if (only && !inTable) {  // any case of the whole product may be named
         cases.clear();
         for (int p = 0; p <= static_cast<int>(Path::Copy); ++p)
-            for (int f = 0; f <= static_cast<int>(Fault::IcRefusedWhileDown); ++f)
+            for (int f = 0; f <= static_cast<int>(Fault::IcHeldLate); ++f)
                 for (int n = 0; n <= static_cast<int>(Next::FirstRestart); ++n)
                     cases.push_back({static_cast<Path>(p), static_cast<Fault>(f), static_cast<Next>(n)});
     }
@@ -1521,7 +1628,11 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
             break;
         case Fault::IcApprovedWhileDown:
         case Fault::IcRefusedWhileDown:
-            points = {{0, A::Fail}};  // no database fault: the counter ends in the card window
+        case Fault::IcPendingAtStart:
+        case Fault::IcHeldApproved:
+        case Fault::IcHeldRefused:
+        case Fault::IcHeldLate:
+            points = {{0, A::Fail}};  // no database fault: the counter ends in the card window, or it is left
             break;
         case Fault::EveryStep:
             for (int s = 1; s <= run.steps; ++s)
@@ -1533,7 +1644,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
             break;
         }
         for (const auto& [step, action, afterCommit] : points) {
-            const bool ic = c.fault == Fault::IcApprovedWhileDown || c.fault == Fault::IcRefusedWhileDown;
+            const bool ic = c.fault >= Fault::IcApprovedWhileDown;
             const QString at = ic ? name
                                   : QStringLiteral("%1 (step %2 of %3, %4)")
                                         .arg(name)
@@ -1547,8 +1658,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
             fresh();
             ++played;
             const QStringList found =
-                play(c.path, step, action, afterCommit, c.next,
-                     ic ? std::optional<bool>(c.fault == Fault::IcApprovedWhileDown) : std::nullopt);
+                play(c.path, step, action, afterCommit, c.next, ic ? std::optional<Fault>(c.fault) : std::nullopt);
             if (only) {  // a look at it: what the cashier read
                 QStringList read = seen;
                 for (const QString& e : sale->errors)
@@ -1572,6 +1682,41 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
                                       << nowPassing.join(u'\n').toStdString();
     if (!HasFailure() && !stillOpen.isEmpty())
         GTEST_SKIP() << "known open:\n" << stillOpen.join(u'\n').toStdString();
+}
+
+// A sale held (PgDn) while the IC program works on its card keeps its identity, and another sale
+// paid in the same second while it is held takes one of its own: the held sale's approval is
+// never taken for that other customer's card (it is told to be cancelled, the mailbox being
+// needed), and the held sale, recalled, is that sale again.
+TEST_P(MoneyPaths, AnotherSaleInTheSameSecondIsNeverOfferedTheApprovalOfASaleHeldMeanwhile)
+{
+    fresh();
+    path_ = Path::Card;
+    next_ = Next::Screen;
+    ASSERT_TRUE(startIc(Fault::IcHeldApproved));
+    ring(500, QStringLiteral("100500"));
+    payScreen();  // the card window left while the program works
+    ASSERT_EQ(CountSaleLines(), 2);
+    const SaleIdentity held{gsSaleWrtDate, gsSaleWrtTime};
+    ASSERT_FALSE(held.empty());
+    PressEntryKey(platform::ui::vk::Next);  // PgDn: held
+    ASSERT_EQ(CountSaleLines(), 0);
+    ASSERT_TRUE(icAnswered());  // approved while held
+
+    ring(600, QStringLiteral("100500"));  // another customer, the same second (her goods of the same total)
+    payScreen();
+    EXPECT_NE(SaleIdentity(IdentityOf(PanChitCsBuf3)), held);
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0 AND PctCmitNo1 LIKE 'IC2003%'")), 0);
+    EXPECT_FALSE(seen.filter(QStringLiteral("이 판매의 승인이 아닙니다")).isEmpty()) << seen.join(u'|').toStdString();
+    payScreen();  // the payment key again: her own card, approved
+    EXPECT_EQ(CountSaleLines(), 0) << seen.join(u'|').toStdString();
+    // Her own request (the program numbers an approval by its amount: both sales are of 2,003).
+    EXPECT_EQ(icJobs(), (QStringList{QStringLiteral("job 2003"), QStringLiteral("job 2003")}));
+    EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0 AND PctCmitNo1 LIKE 'IC2003%'")), 1);
+
+    PressEntryKey(platform::ui::vk::Next);  // PgDn: the held sale recalled
+    EXPECT_EQ(CountSaleLines(), 2);
+    EXPECT_EQ(SaleIdentity({gsSaleWrtDate, gsSaleWrtTime}), held);
 }
 
 // A payment's held copy goes with the write that finishes its sale, in the same transaction. The

@@ -1104,10 +1104,12 @@ TEST_P(TenderJobs, AJobLeftInTheMailboxIsAnsweredBeforeTheNextIsWritten)
 // it is (journalled with the decision) and nothing is sent again; not taken, nothing is sent
 // either, he is told to cancel it at the terminal, and only his next "승인" would send a request.
 // The same when the sale left the screen meanwhile: held (another sale's card window open while
-// the approval came), or the counter ended and started again (the mailbox's answer is read at
-// the start, never reported unknown): the approval waits, tied to its sale by the job's record,
-// and is offered when the sale is back. Another sale's card request, which needs the mailbox, is
-// the one thing that ends it: told to be cancelled at the terminal, and journalled.
+// the approval came: neither told nor taken there), or the counter ended and started again (the
+// mailbox's answer is read at the start, never reported unknown): the approval waits, tied to its
+// sale by the job's record, and is offered when the sale is back. (The held sale recalled by the
+// program's own keys, PgDn, and paid: the money paths' "ic-held" rows.) Another sale's card
+// request, which needs the mailbox, is the one thing that ends it: told to be cancelled at the
+// terminal, and journalled.
 TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedRequest)
 {
     if (IsSkipped())
@@ -1130,8 +1132,7 @@ TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedReq
                  {"while the window is idle, taken", false, true},
                  {"before the window opened, taken", false, true, true},
                  {"before the window opened, sent at once, not taken", true, false, true},
-                 {"held, recalled, sent at once, taken", true, true, false, Away::Held},
-                 {"held, recalled, not taken", false, false, false, Away::Held},
+                 {"held, another sale's card window open meanwhile", true, true, false, Away::Held},
                  {"held, another sale's card sent meanwhile", true, false, false, Away::HeldOtherSends},
                  {"a restart, resumed, sent at once, taken", true, true, false, Away::Restart},
                  {"a restart, resumed, not taken", false, false, false, Away::Restart}};
@@ -1185,6 +1186,12 @@ TEST_P(TenderJobs, ALateApprovalOfTheSaleIsOfferedAndNeverFollowedByAnUnaskedReq
             EXPECT_TRUE(other.messages().empty()) << at;  // neither told nor taken by another sale
             EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 1) << at;
             EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), lateBefore) << at;
+            EXPECT_EQ(records(), 1) << at;  // the job still ties the approval to its sale
+            // The sale is not brought back here (no screen to recall it on): the next case starts
+            // from an idle mailbox.
+            ForgetAbandonedVanJob(VanJob::Card);
+            WriteVanJobFlag(VanJob::Card, -1);
+            continue;
         }
 
         cardSlot(10000);  // the same sale, the same amount
@@ -1308,7 +1315,8 @@ TEST_P(TenderJobs, AJobLeftWithoutAnswerHoldsTheMailboxUntilTheCashierSaysTheTer
 }
 
 // The left job's answer may come while the cashier is asked whether the terminal is idle: it is
-// then taken as the late approval it is (told and journalled), never written over.
+// then taken as the late approval it is (told and journalled), never written over. (It is of this
+// sale, but larger than the slot of 5,000 now: never offered, the cashier cancels it.)
 TEST_P(TenderJobs, AnAnswerComingWhileTheCashierIsAskedIsTakenAsALateApproval)
 {
     if (IsSkipped())
@@ -1326,11 +1334,6 @@ TEST_P(TenderJobs, AnAnswerComingWhileTheCashierIsAskedIsTakenAsALateApproval)
                                                     {{QStringLiteral("giSetVanCardCmitNo"), QStringLiteral("IC10000")},
                                                      {QStringLiteral("giSetVanCardMsg1"), QStringLiteral("0000")},
                                                      {QStringLiteral("giVanCardDanFlg"), QStringLiteral("1")}}));
-            // The approval is of this sale: the cashier does not take it for the slot.
-            script.onNextDialog([](QDialog& y) {
-                EXPECT_EQ(gsYesNoText, LateVanApprovalQuestion(VanJob::Card, Currency(5000)));
-                static_cast<TYesNoFrm&>(y).KibExitBtn->click();
-            });
             static_cast<TYesNoFrm&>(q).KibEnterBtn->click();
         });
         card.KibEnterBtn->click();
@@ -1342,9 +1345,12 @@ TEST_P(TenderJobs, AnAnswerComingWhileTheCashierIsAskedIsTakenAsALateApproval)
     EXPECT_FALSE(CashCardExecute(0));
     EXPECT_EQ(vanLogRows(QStringLiteral("늦은승인")), 1);
     EXPECT_TRUE(vanLogDetail(QStringLiteral("늦은승인")).contains(QStringLiteral("승인번호:IC10000")));
+    EXPECT_TRUE(
+        vanLogDetail(QStringLiteral("늦은승인")).contains(QStringLiteral("결정:결제할 금액보다 커서 받지 않음")));
     EXPECT_EQ(vanLogRows(QStringLiteral("승인대기해제")), 0);
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_TRUE(script.messages().front().text.contains(QStringLiteral("IC10000")));
+    EXPECT_TRUE(script.messages().front().text.contains(QStringLiteral("보다 커서 받지 않았습니다")));
     EXPECT_EQ(PeekVanAnswer(VanJob::Card).amount, Currency(5000));  // its own request was written
     EXPECT_EQ(ReadVanJobFlag(VanJob::Card), 0);
     EXPECT_EQ(records(QStringLiteral("VjbHab = ?"), {db::toDb(Currency(5000))}), 1);
@@ -1403,10 +1409,10 @@ TEST_P(TenderJobs, AnApprovalOfAnotherAmountIsTheCashiersDecision)
 }
 
 // An approval larger than what is left to pay (the terminal approving more than asked, or a late
-// approval of the sale taken after the cash part grew) is not the slot's, even when the cashier
-// takes it: its excess would be handed out as cash change against a card charge. The slot stays
-// unapproved, no change appears, the approval is journalled and the cashier cancels it at the
-// terminal.
+// approval of the sale after the cash part grew) is not the slot's: its excess would be handed out
+// as cash change against a card charge. It is never offered for the slot: no question, the cashier
+// is told at once to cancel it at the terminal, it is journalled as not taken, the slot stays
+// unapproved and no change appears.
 TEST_P(TenderJobs, AnApprovalLargerThanWhatIsLeftToPayIsNotTheSlots)
 {
     if (IsSkipped())
@@ -1439,18 +1445,26 @@ TEST_P(TenderJobs, AnApprovalLargerThanWhatIsLeftToPayIsNotTheSlots)
         cardSlot(k.asked);
         told_.clear();
         ModalScript script;
+        QString asked;
         bool closed = false;
         script.onNextDialog([&](QDialog& d) {
-            // Taken, whatever the question (the late approval, or an amount other than asked).
-            script.onNextDialog([](QDialog& q) { static_cast<TYesNoFrm&>(q).KibEnterBtn->click(); });
+            // A question would be taken, whatever it asked (the late approval, another amount).
+            script.onNextDialog([&](QDialog& q) {
+                asked = gsYesNoText;
+                static_cast<TYesNoFrm&>(q).KibEnterBtn->click();
+            });
             static_cast<TCardFrm&>(d).KibEnterBtn->click();
+            platform::ui::waitUntil([&] { return !script.messages().empty() || !d.isVisible(); },
+                                    testsupport::kEventWaitMs);
+            press(Qt::Key_Escape);
             closed = platform::ui::waitUntil([&] { return !d.isVisible(); }, testsupport::kEventWaitMs);
-            if (!closed)
-                press(Qt::Key_Escape);
         });
         EXPECT_FALSE(CashCardExecute(0)) << at;
         EXPECT_TRUE(closed) << at;
-        EXPECT_EQ(told_, QStringList{QString::fromUtf8(k.text)}) << at << told_.join(u'|').toStdString();
+        EXPECT_EQ(asked, QString()) << at;
+        EXPECT_TRUE(told_.isEmpty()) << at << told_.join(u'|').toStdString();
+        ASSERT_EQ(script.messages().size(), 1u) << at;
+        EXPECT_EQ(script.messages().front().text, QString::fromUtf8(k.text)) << at;
         EXPECT_EQ(gCash.giCashCard1Ok, 0) << at;
         EXPECT_EQ(gcCashCard1, Currency(k.asked)) << at;
         EXPECT_FALSE(gCash.gcCashCGum > Currency()) << at;  // no change against the card
@@ -1460,6 +1474,13 @@ TEST_P(TenderJobs, AnApprovalLargerThanWhatIsLeftToPayIsNotTheSlots)
         EXPECT_EQ(ic.lines().filter(QStringLiteral("job ")).size(), 1) << at;
         EXPECT_EQ(vanLogRows(LargerApprovalTitle), ++rows) << at;
     }
+    // Journalled as not taken, by its kind too.
+    EXPECT_TRUE(
+        vanLogDetail(QStringLiteral("금액다른승인")).contains(QStringLiteral("결정:결제할 금액보다 커서 받지 않음")));
+    EXPECT_TRUE(
+        vanLogDetail(QStringLiteral("늦은승인")).contains(QStringLiteral("결정:결제할 금액보다 커서 받지 않음")));
+    for (const QString& title : {QStringLiteral("금액다른승인"), QStringLiteral("늦은승인")})
+        EXPECT_FALSE(vanLogDetails(title).join(u'|').contains(QStringLiteral("이 판매로 받음"))) << title.toStdString();
     const QStringList details = vanLogDetails(LargerApprovalTitle);
     ASSERT_EQ(details.size(), 2);
     EXPECT_TRUE(details.at(0).contains(QStringLiteral("카드1 요청:10000 승인:15000 결제할금액:10000 승인번호:IC10000")))
