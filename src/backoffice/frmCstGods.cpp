@@ -7,6 +7,7 @@
 #include "foundation/untValues.h"
 #include "platform/Clock.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
@@ -70,9 +71,9 @@ TCstGodsFrm::TCstGodsFrm(QWidget* parent)
     : LookupDialog(parent)
     , KibViewBtn(cstGodsButton(this, QStringLiteral("조회하기"), QStringLiteral("KibViewBtn")))
     , KibExitBtn(cstGodsButton(this, QStringLiteral("종료"), QStringLiteral("KibExitBtn")))
-    , DateTimePicker0(new QDateEdit(this))
+    , DateTimePicker0(new platform::ui::DateField(this))
     , Label3(new QLabel(QStringLiteral("~"), this))
-    , DateTimePicker1(new QDateEdit(this))
+    , DateTimePicker1(new platform::ui::DateField(this))
     , KibPrintBtn(cstGodsButton(this, QStringLiteral("출력M"), QStringLiteral("KibPrintBtn")))
     , Label2(new QLabel(QStringLiteral("고객"), this))
     , KibCstHelpBtn(cstGodsButton(this, QStringLiteral("?"), QStringLiteral("KibCstHelpBtn")))

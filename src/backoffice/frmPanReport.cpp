@@ -4,6 +4,7 @@
 #include "foundation/untStrings.h"
 #include "platform/Clock.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/KeyHandlers.h"
@@ -39,7 +40,7 @@ const QStringList kNumberHeads =
 
 TDateReportFrm::TDateReportFrm(const QString& caption, const QStringList& headers, int& openFlag, bool receipt,
                                QWidget* parent)
-    : platform::LookupDialog(parent), DateTimePicker1(new QDateEdit(this)), openFlag_(openFlag)
+    : platform::LookupDialog(parent), DateTimePicker1(new platform::ui::DateField(this)), openFlag_(openFlag)
 {
     setWindowTitle(caption);
     resize(1000, 600);
@@ -93,6 +94,9 @@ TDateReportFrm::TDateReportFrm(const QString& caption, const QStringList& header
     SetPickerSelColor(g);
     setButtonsOnly(true);
     setEscapeCloses(true);
+    // From the list Tab reaches "조회하기" next; the date comes before the list.
+    setTabOrder(DateTimePicker1, grid());
+    setTabOrder(grid(), KibViewBtn);
 
     connect(KibViewBtn, &QPushButton::clicked, this, guard(this, &TDateReportFrm::KibViewBtnClick));
     connect(KibExitBtn, &QPushButton::clicked, this, &QDialog::close);

@@ -5,6 +5,7 @@
 #include "foundation/untValues.h"
 #include "platform/Clock.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/KeyHandlers.h"
 #include "platform/ui/Modal.h"
@@ -33,7 +34,8 @@ void fillRow(platform::SpreadGrid* g, int r, const TemWaitRow& row)
 
 }  // namespace
 
-TTemWaitFrm::TTemWaitFrm(QWidget* parent) : platform::LookupDialog(parent), DateTimePicker1(new QDateEdit(this))
+TTemWaitFrm::TTemWaitFrm(QWidget* parent)
+    : platform::LookupDialog(parent), DateTimePicker1(new platform::ui::DateField(this))
 {
     setObjectName(QStringLiteral("TemWaitFrm"));
     setWindowTitle(QStringLiteral("마감 대기 조회"));

@@ -10,6 +10,7 @@
 #include "foundation/untValues.h"
 #include "platform/CaughtError.h"
 #include "platform/Clock.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
 #include "platform/ui/FitLabel.h"
@@ -121,7 +122,7 @@ TTerminateFrm::TTerminateFrm(QWidget* parent)
     , KibOutMoneyLbl(terminateValueLabel(this, "KibOutMoneyLbl"))
     , KibNowMoneyLbl(terminateValueLabel(this, "KibNowMoneyLbl"))
     , KibViewBtn(terminateButton(this, "KibViewBtn", "조회하기"))
-    , DateTimePicker1(new QDateEdit(this))
+    , DateTimePicker1(new platform::ui::DateField(this))
     , KibExitBtn(terminateButton(this, "KibExitBtn", "종료"))
     , KibInitGumBtn(terminateButton(this, "KibInitGumBtn", "초기잔액"))
     , KibDepositBtn(terminateButton(this, "KibDepositBtn", "정산하기"))

@@ -3,6 +3,7 @@
 // everything, "종료" closes; Esc closes the date reports as every other list window).
 
 #include "backoffice/frmBdlHelp.h"
+#include "backoffice/frmCstGods.h"
 #include "backoffice/frmCstHelp.h"
 #include "backoffice/frmDeposit.h"
 #include "backoffice/frmDlvSelt.h"
@@ -166,5 +167,41 @@ TEST(ListWindows, ReportAmountsStandRight)
             right += isAmount ? 1 : 0;
         }
         EXPECT_GE(right, 2) << w.name;
+    }
+}
+
+// In the day's reports and 고객 상세 조회, Tab from the list reaches "조회하기" next, and every Tab
+// of the round moves the keys to another control: a date is one stop, not its year, month and day.
+TEST(ListWindows, FromTheListTabReachesTheViewButtonNextAndADateIsOneStop)
+{
+    std::vector<ListWindow> windows;
+    for (const Report& r : dayReports())
+        windows.push_back(r.window);
+    windows.push_back(window<TCstGodsFrm>("customer detail"));
+    for (const ListWindow& w : windows) {
+        SCOPED_TRACE(w.name);
+        const std::unique_ptr<LookupDialog> form = w.make();
+        platform::ui::ModalScript script;
+        QString afterList;
+        QStringList stayed;
+        int stops = 0;
+        script.onNextDialog([&](QDialog& d) {
+            platform::SpreadGrid* g = form->grid();
+            g->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(g, Qt::Key_Tab);
+            afterList = QApplication::focusWidget()->objectName();
+            for (; stops < 40 && QApplication::focusWidget() != g; ++stops) {
+                QWidget* was = QApplication::focusWidget();
+                QTest::keyClick(was, Qt::Key_Tab);
+                if (QApplication::focusWidget() == was)
+                    stayed << (was->objectName().startsWith(u"qt_") ? was->parentWidget()->objectName()
+                                                                    : was->objectName());
+            }
+            d.close();
+        });
+        platform::ui::showModal(*form);
+        EXPECT_EQ(afterList.toStdString(), "KibViewBtn");
+        EXPECT_EQ(stayed.join(u' ').toStdString(), "");
+        EXPECT_LT(stops, 40) << "Tab never came back to the list";
     }
 }
