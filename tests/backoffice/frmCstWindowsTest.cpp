@@ -339,7 +339,7 @@ protected:
         CheckDbTables(goPosConn);
         main_ = std::make_unique<testsupport::TempDatabase>(db::Engine::SQLite);
         goMainConn = main_->connect();
-        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "PosLogs", "PanAttempt"})
+        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "PosLogs", "PanAttempt", "PanBack"})
             CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)));
         giDbOnLine = 1;
         pickertest::PickerDatabases::setToday({2026, 3, 12});

@@ -53,7 +53,7 @@ protected:
         CheckDbTables(goPosConn);
         mainDb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
         goMainConn = mainDb_->connect();
-        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "PosLogs", "PanAttempt"})
+        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "PosLogs", "PanAttempt", "PanBack"})
             CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)));
         giDbOnLine = 1;
         giKibMultiTable = 0;

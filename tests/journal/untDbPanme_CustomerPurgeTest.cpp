@@ -42,7 +42,7 @@ protected:
         CheckDbTables(goPosConn);
         mainDb_ = std::make_unique<testsupport::TempDatabase>(GetParam());
         goMainConn = mainDb_->connect();
-        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "TemChit", "TemGods", "PanAttempt"})
+        for (const char* t : {"PanChit", "CstCode", "CstWnjg", "TemChit", "TemGods", "PanAttempt", "PanBack"})
             CreateTable(goMainConn, *FindTableDef(QString::fromLatin1(t)));
         giDbOnLine = 1;
         giKibMultiTable = 0;
