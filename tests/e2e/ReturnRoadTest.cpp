@@ -5,7 +5,8 @@
 // sale and no return. A receipt whose number two counters printed (one of them offline, its sale
 // renumbered on the main database by the send) refunds the sale it was printed for, wherever it
 // is brought. A return whose counter was switched off at its main commit keeps the receipt
-// returned once when the start resumes it.
+// returned once when the start resumes it. A cash receipt asked for after the sale (F7) is
+// cancelled by the other counter's return, and the selling counter then refuses F7 and F5 on it.
 
 #include "e2e/ProgramDriver.h"
 #include "support/OwnCluster.h"
@@ -365,4 +366,117 @@ TEST_F(ReturnRoad, AReceiptTwoCountersPrintedRefundsTheSaleItWasPrintedFor)
     EXPECT_EQ(refunds(), total2.toLongLong() > total3.toLongLong() ? refund2 + " " + refund3 : refund3 + " " + refund2);
     EXPECT_EQ(returnedSales(), "2:" + std::to_string(printedNo) + " 3:" + renumbered.toStdString());
     ASSERT_TRUE(cashier::exitProgram(*p2));
+}
+
+// A sale paid in cash at counter 2 whose cash receipt the customer asks for afterwards (F7, by the
+// receipt's printed number), brought back to counter 3 (F12 by that number): the return cancels
+// that receipt at the terminal, and at counter 2 afterwards neither a receipt (F7) nor points (F5)
+// are taken for the sale. The oracle reads the main database and the terminal's requests: the
+// receipt issued once and cancelled once, nothing standing, the sale and its return each once, the
+// customer's points as before.
+TEST_F(ReturnRoad, AReceiptAskedLaterIsCancelledByAReturnAtTheOtherCounterAndRefusedWhereItWasSold)
+{
+    Shop& second = *second_;
+    Shop& third = *third_;
+    ASSERT_FALSE(plain.isEmpty());
+    e2e::AgentPeer terminal({u"kis"_s, u"approve"_s});
+    ASSERT_GT(terminal.port(), 0);
+    for (Shop* shop : {&second, &third}) {
+        ASSERT_TRUE(shop->setSetting(u"KIS"_s, QString::number(terminal.port()), u"Agents"_s));
+        ASSERT_TRUE(shop->setSetting(u"giSetVan"_s, u"10"_s));
+    }
+    const auto asked = [&](const QString& tranCode) {
+        int n = 0;
+        for (const QString& r : terminal.requests())
+            if (QJsonDocument::fromJson(r.toUtf8()).object().value(u"inTranCode").toString() == tranCode)
+                ++n;
+        return n;
+    };
+    db::Connection m = second.main();
+    const QString points = u"SELECT CAST(CcdJumsu AS INTEGER) || ':' || CAST(CcdTPanme AS INTEGER) FROM CstCode"_s;
+    const QStringList pointsBefore = e2e::column(m, points);
+
+    // Counter 2 sells in cash; the customer asks for the cash receipt afterwards, by F7.
+    auto p2 = std::make_unique<Program>(second);
+    ASSERT_TRUE(p2->started()) << p2->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p2)) << p2->output().toStdString();
+    const QString id = sellInCash(*p2, second, plain.mid(0, 1));
+    ASSERT_EQ(id.size(), 14) << returnScreen(*p2).toStdString();
+    p2->key(u"F7"_s);
+    ASSERT_TRUE(p2->waitFocus(u"CdeSeekTxt"_s)) << returnScreen(*p2).toStdString();
+    p2->typeEnter(id);
+    ASSERT_TRUE(p2->waitModal(u"TMoneyFrm"_s)) << returnScreen(*p2).toStdString();
+    ASSERT_TRUE(p2->waitFocus(u"MnyNoTxt"_s)) << returnScreen(*p2).toStdString();
+    p2->typeEnter(u"01012345678"_s);  // the request goes to the terminal
+    ASSERT_TRUE(p2->waitFor([&] { return p2->modal().isEmpty(); })) << returnScreen(*p2).toStdString();
+    EXPECT_EQ(asked(u"CC"_s), 1);
+    ASSERT_TRUE(p2->waitFor([&] { return e2e::count(m, u"SELECT COUNT(*) FROM PanMoney WHERE PmoHab > 0"_s) == 1; }))
+        << returnScreen(*p2).toStdString();
+
+    // Counter 3 takes it back by the receipt's number: "기록" cancels the receipt at the terminal.
+    auto p3 = std::make_unique<Program>(third);
+    ASSERT_TRUE(p3->started()) << p3->output().toStdString();
+    ASSERT_TRUE(cashier::logOn(*p3)) << p3->output().toStdString();
+    returnBy(*p3, id);
+    ASSERT_TRUE(p3->waitModal(u"TCashFrm"_s)) << returnScreen(*p3).toStdString();
+    ASSERT_TRUE(p3->waitFocus(u"KibWriteBtn"_s)) << returnScreen(*p3).toStdString();
+    p3->key(u"Return"_s);
+    ASSERT_TRUE(p3->waitModal(u"TMoneyFrm"_s)) << returnScreen(*p3).toStdString();
+    ASSERT_TRUE(p3->waitFocus(u"MnyNoTxt"_s)) << returnScreen(*p3).toStdString();
+    p3->typeEnter(u"01012345678"_s);  // the customer's number again; the cancel goes to the terminal
+    ASSERT_TRUE(p3->waitModal(u"TPrintOnOffFrm"_s, 20000)) << returnScreen(*p3).toStdString();
+    p3->key(u"PgUp"_s);
+    ASSERT_TRUE(p3->waitFor([&] { return p3->modal().isEmpty(); })) << returnScreen(*p3).toStdString();
+    EXPECT_EQ(asked(u"CR"_s), 1);
+    EXPECT_EQ(mainReturns(second), 1);
+    ASSERT_TRUE(cashier::exitProgram(*p3));
+
+    // Counter 2 again, the same program still running: F7 on the sale (picked by F8 from the list
+    // of its sales with a receipt, to withdraw it) is refused, nothing asked of the terminal.
+    p2->key(u"F7"_s);
+    ASSERT_TRUE(p2->waitFocus(u"CdeSeekTxt"_s)) << returnScreen(*p2).toStdString();
+    p2->key(u"F8"_s);
+    ASSERT_TRUE(p2->waitModal(u"TPanHelpFrm"_s)) << returnScreen(*p2).toStdString();
+    p2->key(u"Return"_s);
+    ASSERT_TRUE(p2->waitFor([&] { return p2->modal() == u"QMessageBox"; })) << returnScreen(*p2).toStdString();
+    EXPECT_EQ(p2->state().value(u"message").toString().toStdString(),
+              u"* 반품된 전표입니다 : 현금영수증을 발행하거나 취소할 수 없습니다 !"_s.toStdString());
+    p2->key(u"Return"_s);
+    ASSERT_TRUE(p2->waitFor([&] { return p2->modal().isEmpty(); })) << returnScreen(*p2).toStdString();
+    ASSERT_TRUE(p2->waitFocus(u"KibBarcodeTxt"_s)) << returnScreen(*p2).toStdString();
+
+    // Points for the sale (F5, the customer chosen by F2 and the number 1) are refused on the panel.
+    p2->key(u"F2"_s);
+    ASSERT_TRUE(p2->waitFocus(u"CdeSeekTxt"_s)) << returnScreen(*p2).toStdString();
+    p2->typeEnter(u"1"_s);
+    ASSERT_TRUE(p2->waitModal(u"TCstHelpFrm"_s)) << returnScreen(*p2).toStdString();
+    p2->key(u"Return"_s);  // the demo's one customer
+    ASSERT_TRUE(p2->waitFor([&] { return p2->modal().isEmpty(); })) << returnScreen(*p2).toStdString();
+    ASSERT_TRUE(p2->waitFocus(u"KibBarcodeTxt"_s)) << returnScreen(*p2).toStdString();
+    ASSERT_FALSE(p2->read(u"KibCstNameTxt"_s).value_or(QString()).isEmpty()) << returnScreen(*p2).toStdString();
+    p2->key(u"F5"_s);
+    ASSERT_TRUE(p2->waitFocus(u"CdeSeekTxt"_s)) << returnScreen(*p2).toStdString();
+    p2->typeEnter(id);
+    EXPECT_TRUE(p2->waitFor([&] { return p2->read(u"CdeMsg2Lbl"_s).value_or(QString()) == kReturnedAlready; }))
+        << returnScreen(*p2).toStdString();
+    EXPECT_TRUE(p2->modal().isEmpty()) << returnScreen(*p2).toStdString();
+    p2->key(u"Esc"_s);
+    ASSERT_TRUE(p2->waitFocus(u"KibBarcodeTxt"_s)) << returnScreen(*p2).toStdString();
+    ASSERT_TRUE(cashier::exitProgram(*p2));
+
+    // The main database: the receipt issued and cancelled once, nothing standing; the sale and its
+    // return once each; the customer's points and purchases as before. The terminal: one receipt,
+    // one cancel.
+    EXPECT_EQ(asked(u"CC"_s), 1);
+    EXPECT_EQ(asked(u"CR"_s), 1);
+    EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanMoney WHERE PmoHab > 0"_s), 1);
+    EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanMoney WHERE PmoHab < 0"_s), 1);
+    EXPECT_EQ(e2e::column(m, u"SELECT CAST(COALESCE(SUM(PmoHab), 0) AS INTEGER) FROM PanMoney"_s), QStringList{u"0"_s});
+    EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanChit WHERE PctHab > 0"_s), 1);
+    EXPECT_EQ(mainReturns(second), 1);
+    EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanBack"_s), 1);
+    EXPECT_EQ(e2e::column(m, points), pointsBefore);
+    // Counter 2's own database keeps no receipt waiting to be written for the sale.
+    db::Connection pos2 = second.pos();
+    EXPECT_EQ(e2e::count(pos2, u"SELECT COUNT(*) FROM PanMoneyCs WHERE PmoYear = 0 AND PmoNo > 0"_s), 0);
 }
