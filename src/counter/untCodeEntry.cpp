@@ -468,8 +468,12 @@ void ExecuteEntry(const EntryAction& a)
 {
     // Asked before any look-up or picker: a sale that may be on the main database as it was paid
     // takes no line, quantity or customer. Found there, it is finished as written and leaves the
-    // screen: a code (the next customer's goods or card) is then the next sale's first entry.
-    if (!ScreenEntryMayRun(a.kind) && !(codeForNextSale(a.kind) && CountSaleLines() == 0 && ScreenEntryMayRun(a.kind)))
+    // screen: a code (the next customer's goods or card) is then the next sale's first entry. A
+    // payment left waiting with no goods shown is another matter: a code scanned on that empty
+    // screen is most likely its own customer's goods rung up again, and only resumes it.
+    const bool leftWaited = LeftPaymentWaits();
+    if (!ScreenEntryMayRun(a.kind) &&
+        !(!leftWaited && codeForNextSale(a.kind) && CountSaleLines() == 0 && ScreenEntryMayRun(a.kind)))
         return;
     switch (a.kind) {
     case EntryKind::Error:
