@@ -28,7 +28,6 @@
 #include "platform/CaughtError.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/SettingsFile.h"
-#include "platform/grid/OutlineDelegate.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/EntryChain.h"
 #include "platform/ui/ErrorBoundary.h"
@@ -281,7 +280,7 @@ TSdiMainFrm::TSdiMainFrm(QWidget* parent)
     vaSpread1->verticalHeader()->setDefaultSectionSize(26);
     vaSpread1->verticalHeader()->setFixedWidth(36);
     vaSpread1->setModel(model_);
-    vaSpread1->setItemDelegate(new platform::OutlineDelegate(vaSpread1));
+    vaSpread1->setItemDelegate(new SaleGridDelegate(vaSpread1));
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
     vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);

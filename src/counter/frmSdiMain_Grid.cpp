@@ -1,17 +1,21 @@
 #include "counter/frmSdiMain_Grid.h"
 
-#include "platform/grid/OutlineDelegate.h"
 #include "sale/untSaleTotals.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QModelIndex>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,28 +26,45 @@ const QColor CaptionYellow(0xFF, 0xFF, 0x00);
 const char16_t* const Headers[SaleGridModel::ColCount] = {u"바코드", u"상품명", u"규격", u"수량", u"단가",
                                                           u"금액",   u"할인",   u"비고", u"기타"};
 
-// The widest text each column must show whole: a 13-digit barcode, quantities to -9,999, unit
-// prices of seven digits and line amounts of eleven with their commas (a line's amount is at most
-// 9,999 pieces at 9,999,999 won; negative on a return), the discount mark and the line's marks.
-// The size (규격) shows a short text (120g, 1.5L, 1000ml) whole; 기타 is never written and keeps
-// the width of its header. The goods name takes what the others leave.
-const char16_t* const WidestTexts[SaleGridModel::ColCount] = {
-    u"8888888888888", u"", u"1000ml", u"-9,999", u"9,999,999", u"-99,999,999,999", u"할인", u"ZMX", u"",
+// The columns of codes and marks are as wide as the widest text they can show: a 13-digit barcode,
+// the discount mark and the line's marks. 기타 is never written and keeps the width of its header.
+// The size, the quantity, the price and the amount are as wide as the widest text the grid holds,
+// never narrower than their header or the short figures of an ordinary sale (MinimumTexts); the
+// goods name takes what the others leave and wraps onto more lines where that is too little.
+const char16_t* const FixedTexts[SaleGridModel::ColCount] = {
+    u"8888888888888", u"", u"", u"", u"", u"", u"할인", u"ZMX", u"",
+};
+const char16_t* const MinimumTexts[SaleGridModel::ColCount] = {
+    u"", u"", u"", u"-99", u"99,999", u"999,999", u"", u"", u"",
 };
 constexpr std::size_t NameColumn = 1;
 constexpr std::size_t OtherColumn = 8;
 
-// Sets the widths whenever the grid's cells change width.
+// Sets the widths whenever the grid's cells change width or the widest text of a column changes,
+// and each line's height to what its goods name needs. Only the rows that changed are measured.
 class ColumnFitter : public QObject {
 public:
-    explicit ColumnFitter(QTableView& grid) : QObject(&grid), grid_(grid), viewport_(grid.viewport()) {}
+    explicit ColumnFitter(QTableView& grid)
+        : QObject(&grid), grid_(grid), viewport_(grid.viewport()), textWidths_(SaleGridModel::RowCount)
+    {
+        for (auto& row : textWidths_)
+            row.fill(0);
+        connect(grid.model(), &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& from, const QModelIndex& to) { rowsChanged(from.row(), to.row()); });
+        measure(0, SaleGridModel::RowCount - 1);
+    }
 
     void fit()
     {
         const int margin = grid_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid_) + 1;
-        const auto widths = SaleGridColumnWidths(grid_.viewport()->width(), grid_.fontMetrics(), margin);
-        for (int c = 0; c < SaleGridModel::ColCount; ++c)
+        const auto widths = SaleGridColumnWidths(grid_.viewport()->width(), grid_.fontMetrics(), margin, widest());
+        bool changed = false;
+        for (int c = 0; c < SaleGridModel::ColCount; ++c) {
+            changed = changed || grid_.columnWidth(c) != widths[static_cast<std::size_t>(c)];
             grid_.setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+        }
+        if (changed)
+            fitHeights(0, SaleGridModel::RowCount - 1);
     }
 
 protected:
@@ -57,24 +78,114 @@ protected:
     }
 
 private:
+    using RowWidths = std::array<int, SaleGridModel::ColCount>;
+
+    void rowsChanged(int first, int last)
+    {
+        const RowWidths before = widest();
+        measure(first, last);
+        if (widest() != before)
+            fit();
+        fitHeights(first, last);
+    }
+
+    // The text widths of the rows first..last (0-based).
+    void measure(int first, int last)
+    {
+        const QFontMetrics metrics = grid_.fontMetrics();
+        const QAbstractItemModel* model = grid_.model();
+        for (int r = std::max(0, first); r <= std::min(last, SaleGridModel::RowCount - 1); ++r)
+            for (int c = 0; c < SaleGridModel::ColCount; ++c)
+                textWidths_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                    metrics.horizontalAdvance(model->index(r, c).data(Qt::DisplayRole).toString());
+    }
+
+    RowWidths widest() const
+    {
+        RowWidths w{};
+        for (const RowWidths& row : textWidths_)
+            for (std::size_t c = 0; c < w.size(); ++c)
+                w[c] = std::max(w[c], row[c]);
+        return w;
+    }
+
+    // A row is its usual height, or taller where its goods name wraps: as many lines as the name
+    // takes in its column, with the usual row's room above and below.
+    void fitHeights(int first, int last)
+    {
+        QHeaderView* rows = grid_.verticalHeader();
+        const int usual = rows->defaultSectionSize();
+        const QFontMetrics metrics = grid_.fontMetrics();
+        const int margin = grid_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid_) + 1;
+        const int nameWidth = std::max(1, grid_.columnWidth(static_cast<int>(NameColumn)) - 2 * margin - 2);
+        for (int r = std::max(0, first); r <= std::min(last, SaleGridModel::RowCount - 1); ++r) {
+            int height = usual;
+            if (textWidths_[static_cast<std::size_t>(r)][NameColumn] > nameWidth) {
+                const QString name = grid_.model()->index(r, static_cast<int>(NameColumn)).data().toString();
+                const QRect laid =
+                    metrics.boundingRect(QRect(0, 0, nameWidth, 1 << 20), SaleGridDelegate::NameWrapFlags, name);
+                height = std::max(usual, laid.height() + usual - metrics.height() + 2);
+            }
+            if (rows->sectionSize(r) != height)
+                rows->resizeSection(r, height);
+        }
+    }
+
     QTableView& grid_;
     const QObject* viewport_;
+    std::vector<RowWidths> textWidths_;  // per row, each column's text width in the grid's font
 };
 
 }  // namespace
 
+SaleGridDelegate::SaleGridDelegate(QObject* parent) : platform::OutlineDelegate(parent) {}
+
+void SaleGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    const QWidget* widget = cell.widget;
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    // Across as the style lays out a cell's text, down the whole cell (the style's text rectangle
+    // is one line high where the text does not break between words).
+    const QRect across = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
+    const QRect textRect(across.left() + margin, cell.rect.top(), across.width() - 2 * margin, cell.rect.height());
+    if (index.column() != static_cast<int>(NameColumn) ||
+        cell.fontMetrics.horizontalAdvance(cell.text) <= textRect.width()) {
+        OutlineDelegate::paint(painter, option, index);
+        return;
+    }
+    // A name too long for one line: the cell without its text, then the name wrapped, between
+    // words where it can and between any two characters where a word is longer than the line.
+    const QString name = cell.text;
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(
+        cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(textRect, NameWrapFlags, name);
+    painter->restore();
+    paintOutline(painter, option, index);
+}
+
 std::array<int, SaleGridModel::ColCount> SaleGridColumnWidths(int available, const QFontMetrics& metrics,
-                                                              int textMargin)
+                                                              int textMargin,
+                                                              const std::array<int, SaleGridModel::ColCount>& shown)
 {
     constexpr std::size_t n = SaleGridModel::ColCount;
     const int unit = std::max(1, metrics.averageCharWidth());
-    const auto cellWidth = [&](const char16_t* text) {
-        return metrics.horizontalAdvance(QString::fromUtf16(text)) + 2 * textMargin + 2;
-    };
+    const auto cellWidth = [&](int textWidth) { return textWidth + 2 * textMargin + 2; };
+    const auto textWidth = [&](const char16_t* text) { return metrics.horizontalAdvance(QString::fromUtf16(text)); };
     std::array<int, n> widths{};
     for (std::size_t c = 0; c < n; ++c)
         if (c != NameColumn)
-            widths[c] = std::max(cellWidth(WidestTexts[c]), cellWidth(Headers[c]));
+            widths[c] = cellWidth(std::max({textWidth(FixedTexts[c]), textWidth(MinimumTexts[c]), textWidth(Headers[c]),
+                                            c == OtherColumn ? 0 : shown[c]}));
     const auto rest = [&] {
         int others = 0;
         for (std::size_t c = 0; c < n; ++c)
@@ -82,10 +193,9 @@ std::array<int, SaleGridModel::ColCount> SaleGridColumnWidths(int available, con
                 others += widths[c];
         return available - others;
     };
-    // Where the name would get less than eight characters, 기타, never written, gives way down to
-    // a sliver. The size keeps its width: the name gives the rest ("1…" told 120g from 1.5L no
-    // more).
-    const int nameWanted = cellWidth(u"가나다라마바사아");
+    // Where the name would get less than it shows (or eight characters), 기타, never written,
+    // gives way down to a sliver.
+    const int nameWanted = cellWidth(std::max(shown[NameColumn], textWidth(u"가나다라마바사아")));
     if (rest() < nameWanted)
         widths[OtherColumn] = unit;
     // The name takes the rest, never less than a few characters; a grid too narrow even for that
@@ -100,6 +210,7 @@ void FitSaleGridColumns(QTableView& grid)
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(grid.fontMetrics().averageCharWidth());
+    grid.setWordWrap(true);  // a goods name too long for its column goes on in the row's next line
     auto* fitter = new ColumnFitter(grid);
     grid.viewport()->installEventFilter(fitter);
     fitter->fit();

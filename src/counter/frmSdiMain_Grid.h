@@ -3,6 +3,8 @@
 // rows and the totals caption row, 9 columns. Colours come through the model's roles; the frame
 // around the cell being edited through OutlineDelegate's role.
 
+#include "platform/grid/OutlineDelegate.h"
+
 #include <QAbstractTableModel>
 #include <QSet>
 #include <QString>
@@ -48,15 +50,32 @@ private:
     QSet<int> framed_;  // line * 16 + column
 };
 
+// The grid's cells: the frame of the cell being edited, and a goods name longer than its column
+// wrapped onto the row's next lines (between words, or between characters within a long word)
+// rather than cut.
+class SaleGridDelegate : public platform::OutlineDelegate {
+    Q_OBJECT
+public:
+    static constexpr int NameWrapFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+    explicit SaleGridDelegate(QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
 // The columns' widths in pixels for a grid whose cells are `available` pixels wide, for cells
-// that keep `textMargin` pixels free on either side of their text. The numbers and codes come
-// first and always whole: every column but the goods name is as wide as the widest text it shows
-// (a 13-digit barcode, -9,999, 9,999,999 and -99,999,999,999 with their commas, 할인, the marks, a
-// short size) or its header, whichever is wider; the goods name takes the rest. Where
-// that leaves the name less than eight characters, 기타 (never written) shrinks to one average
-// character and then 규격 to its header. The name never gets less than four average characters:
-// a grid too narrow for that scrolls sideways rather than cut an amount.
+// that keep `textMargin` pixels free on either side of their text, where `shown` is the width of
+// the widest text each column holds now. Every column but the goods name shows its text whole:
+// the barcode, discount and marks columns as wide as the widest text they can hold; the size,
+// quantity, price and amount as wide as the widest text they hold, never narrower than their
+// header or an ordinary sale's short figures. The goods name takes the rest and wraps (its row
+// grows) where that is too little. Where the name would get less than it shows or eight
+// characters, 기타 (never written) shrinks to one average character. The name never gets less
+// than four average characters: a grid too narrow for that scrolls sideways rather than cut an
+// amount.
 std::array<int, SaleGridModel::ColCount> SaleGridColumnWidths(int available, const QFontMetrics& metrics,
-                                                              int textMargin);
-// Sizes the grid's columns to its cells' width now and whenever that changes.
+                                                              int textMargin,
+                                                              const std::array<int, SaleGridModel::ColCount>& shown);
+// Sizes the grid's columns to its cells' width and to the texts its rows hold, now and whenever
+// either changes (only a changed row is measured), and each row's height to its goods name.
 void FitSaleGridColumns(QTableView& grid);

@@ -45,9 +45,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -905,28 +907,39 @@ TEST_P(SalesScreen, ToggleClickFlipsJournalsAndShowsBold)
 // On the smallest screen the counter runs on, the goods name is the widest column and holds a name
 // of 14 Korean characters, the barcode its 13 digits, and every column fits without a scroll bar;
 // a wider screen gives no column less and the name more.
-// The cells of a line whose text the grid cuts, as "column:text": each cell laid out the way the
-// grid's style lays it out when it paints it (the cell's text rectangle less the style's text
-// margin on either side, the text measured in the cell's own font).
-static QStringList cutCells(const QTableView& grid, int line)
+// A cell of the grid as its style lays it out when it paints it: its options, and its text's
+// width (the style's text rectangle less the style's text margin on either side).
+struct LaidCell {
+    QStyleOptionViewItem option;
+    int textWidth = 0;
+};
+static LaidCell layCell(const QTableView& grid, int line, int col)
 {
     struct CellOptions : QStyledItemDelegate {
         using QStyledItemDelegate::initStyleOption;
     } cells;
     const QStyle* style = grid.style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const QModelIndex i = grid.model()->index(line - 1, col - 1);
+    LaidCell laid;
+    laid.option.initFrom(grid.viewport());
+    laid.option.font = grid.font();
+    laid.option.rect = grid.visualRect(i);
+    laid.option.widget = &grid;
+    cells.initStyleOption(&laid.option, i);
+    laid.textWidth = style->subElementRect(QStyle::SE_ItemViewItemText, &laid.option, &grid).width() - 2 * margin;
+    return laid;
+}
+
+// The cells of a line whose text the grid cuts, as "column:text": the text measured in the
+// cell's own font against the width the style gives it.
+static QStringList cutCells(const QTableView& grid, int line)
+{
     QStringList cut;
-    for (int c = 0; c < SaleGridModel::ColCount; ++c) {
-        const QModelIndex i = grid.model()->index(line - 1, c);
-        QStyleOptionViewItem option;
-        option.initFrom(grid.viewport());
-        option.font = grid.font();
-        option.rect = grid.visualRect(i);
-        option.widget = &grid;
-        cells.initStyleOption(&option, i);
-        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid);
-        if (QFontMetrics(option.font).horizontalAdvance(option.text) > text.width() - 2 * margin)
-            cut << u"%1:%2"_s.arg(c + 1).arg(option.text);
+    for (int c = 1; c <= SaleGridModel::ColCount; ++c) {
+        const LaidCell cell = layCell(grid, line, c);
+        if (QFontMetrics(cell.option.font).horizontalAdvance(cell.option.text) > cell.textWidth)
+            cut << u"%1:%2"_s.arg(c).arg(cell.option.text);
     }
     return cut;
 }
@@ -1024,31 +1037,81 @@ TEST_P(SalesScreen, TheAmountOfALineOfTheMostPiecesShowsWholeAt1024x768)
     }
 }
 
-// At 1024x768 a goods size shows whole beside a long name: the name gives the room.
-TEST_P(SalesScreen, EverySizeShowsWholeAt1024x768)
+// Whether a line's goods name shows whole: wrapped between words, or between characters where a
+// word is longer than the line, every line of it within the cell's text width (as the style
+// lays it out) and all its lines within the cell's height.
+static bool nameShowsWhole(const QTableView& grid, int line)
+{
+    const LaidCell cell = layCell(grid, line, 2);
+    const QRect laid = QFontMetrics(cell.option.font)
+                           .boundingRect(QRect(0, 0, cell.textWidth, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                         cell.option.text);
+    return laid.width() <= cell.textWidth && laid.height() <= cell.option.rect.height();
+}
+
+// At 1024x768 a goods name and its size both show whole: the longest name (18 Korean characters)
+// beside each size of the demo shop's goods and a long pack size, and ordinary names. The size
+// and the figures keep one line; a name longer than its column goes on in the row's next line.
+TEST_P(SalesScreen, EveryNameAndSizeShowsWholeAt1024x768)
 {
     screen->resize(1024, 768);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->width() == 1024; }, testsupport::kEventWaitMs));
-    const QString sizes[] = {u"120g"_s, u"500ml"_s, u"1.5L"_s, u"1000ml"_s, u"2kg"_s};
+    const QString longest = u"유기농저지방고칼슘우유대용량기획세트"_s;
+    ASSERT_EQ(longest.size(), 18);
+    struct Case {
+        QString name;
+        QString size;
+    };
+    std::vector<Case> cases;
+    for (const char16_t* size : {u"120g", u"500ml", u"1.5L", u"1000ml", u"2kg", u"1.5kg", u"1.8L",     u"100입",
+                                 u"110g", u"12입",  u"1L",   u"1kg",    u"1단", u"1매",   u"1송이",    u"240ml",
+                                 u"2L",   u"30구",  u"30롤", u"3L",     u"5입", u"65g",   u"500g*10입"})
+        cases.push_back({longest, QString::fromUtf16(size)});
+    cases.push_back({u"유기농 저지방 우유 기획 세트"_s, u"1000ml"_s});
+    cases.push_back({u"컵라면 매운맛"_s, u"65g"_s});
+    cases.push_back({u"컵라면 소고기맛"_s, u"500g*10입"_s});
+    cases.push_back({u"생수"_s, u"2L"_s});
     int line = 0;
-    for (const QString& size : sizes) {
+    for (const Case& c : cases) {
         ++line;
         TGdsCode g;
         g.GcGcdKey = g.GcGcdNo = Currency::fromWhole(300 + line);
         g.GsGcdBarcode = u"88012345%1"_s.arg(line, 5, 10, QChar(u'0'));
-        g.GsGcdName = u"유기농 저지방 우유 기획 세트"_s;
-        g.GsGcdKyg = size;
+        g.GsGcdName = c.name;
+        g.GsGcdKyg = c.size;
         g.GcGcdMech = Currency::fromWhole(1500);
         db::insertRecord(goMainConn, u"GdsCode"_s, g);
         scan(g.GsGcdBarcode);
     }
     QApplication::processEvents();
-    for (line = 1; line <= 5; ++line) {
-        SCOPED_TRACE(line);
-        ASSERT_EQ(cell(line, 3), sizes[line - 1]);
-        EXPECT_EQ(cutCells(*screen->vaSpread1, line).filter(QRegularExpression(u"^[^2]:"_s)), QStringList());
-    }
     QTableView* grid = screen->vaSpread1;
+    line = 0;
+    for (const Case& c : cases) {
+        ++line;
+        SCOPED_TRACE((c.name + u" / "_s + c.size).toStdString());
+        ASSERT_EQ(cell(line, 2), c.name);
+        ASSERT_EQ(cell(line, 3), c.size);
+        EXPECT_EQ(cutCells(*grid, line).filter(QRegularExpression(u"^[^2]:"_s)), QStringList());
+        EXPECT_TRUE(nameShowsWhole(*grid, line));
+        // A name longer than its column is painted on more than one line: the dark pixels of the
+        // rendered cell reach further down than one line of text does.
+        const QModelIndex nameCell = grid->model()->index(line - 1, 1);
+        const QFontMetrics metrics(grid->font());
+        if (metrics.horizontalAdvance(c.name) <= grid->columnWidth(1))
+            continue;
+        grid->scrollTo(nameCell);
+        const QRect rect = grid->visualRect(nameCell).adjusted(3, 3, -3, -3);
+        const QImage image = grid->viewport()->grab(rect).toImage();
+        int top = image.height();
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 60) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(bottom - top, metrics.height()) << "ink from " << top << " to " << bottom;
+    }
     int sum = 0;
     for (int col = 0; col < SaleGridModel::ColCount; ++col)
         sum += grid->columnWidth(col);
@@ -1109,9 +1172,6 @@ TEST_P(SalesScreen, ALargeSaleAndAMemberShowWholeAt1024x768)
     QApplication::processEvents();
     QTableView* grid = screen->vaSpread1;
     const int gridWidth = grid->width();
-    std::vector<int> widths;
-    for (int col = 0; col < SaleGridModel::ColCount; ++col)
-        widths.push_back(grid->columnWidth(col));
 
     scan(u"2700000000014"_s);
     ASSERT_EQ(CstCodeBuf.GcCcdKey, Currency::fromWhole(1));
@@ -1122,6 +1182,10 @@ TEST_P(SalesScreen, ALargeSaleAndAMemberShowWholeAt1024x768)
     QApplication::processEvents();
     ASSERT_EQ(cell(40, 6), u"25,774,200"_s);
     ASSERT_EQ(screen->KibTotHabLbl->text(), u"1,030,968,000"_s);
+    // The columns fit the lines; the received amount and the change take nothing from them.
+    std::vector<int> widths;
+    for (int col = 0; col < SaleGridModel::ColCount; ++col)
+        widths.push_back(grid->columnWidth(col));
     screen->KibRecvLbl->setText(u"1,100,000,000"_s);
     screen->KibSendLbl->setText(u"69,032,000"_s);
     QApplication::processEvents();

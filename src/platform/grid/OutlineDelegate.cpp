@@ -9,6 +9,11 @@ namespace platform {
 void OutlineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
+    paintOutline(painter, option, index);
+}
+
+void OutlineDelegate::paintOutline(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
     const QVariant frame = index.data(OutlineRole);
     if (!frame.canConvert<QColor>())
         return;

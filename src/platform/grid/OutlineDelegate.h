@@ -17,6 +17,10 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    // The frame alone, for a delegate that paints the cell itself.
+    static void paintOutline(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
 };
 
 }  // namespace platform
