@@ -335,8 +335,8 @@ std::vector<HeldSlipKey> HeldSlipsOf(const SaleIdentity& identity)
     if (identity.empty())
         return out;
     const db::Recordset rs = goPosConn.query(
-        QStringLiteral("SELECT WctDate, WctChtNo, WctSss9 FROM WatChitCs WHERE WctYear <> 0 AND WctSss5 = ? AND "
-                       "WctSss6 = ? ORDER BY WctChtNo"),
+        QStringLiteral("SELECT WctDate, WctChtNo, WctSss9 FROM WatChitCs WHERE WctYear <> 0 AND (WctSss9 = 0 OR "
+                       "WctSss9 = 2) AND WctSss5 = ? AND WctSss6 = ? ORDER BY WctChtNo"),
         {StrToLng(identity.date), StrToLng(identity.time)});
     for (const QVariantList& r : rs.rows())
         out.push_back({db::fieldText(r.value(0)).trimmed(), db::fieldInt(r.value(1)), db::fieldInt(r.value(2)) == 2});

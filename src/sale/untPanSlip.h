@@ -60,7 +60,8 @@ SaleIdentity PaymentCopyIdentity(const QString& date8, int chtNo);
 // The identity of the sale the local held slip (or payment copy) with that date and number was
 // kept for; empty for a slip of a sale never paid, or none.
 SaleIdentity HeldSlipIdentity(const QString& date8, int chtNo);
-// The local held slips and payment copies that name the sale with that identity.
+// The local held slips and payment copies that name the sale with that identity, as the held list
+// shows them: a slip deleted from the list (closed) names it no more.
 struct HeldSlipKey {
     QString date;  // WctDate as stored
     int chtNo = 0;

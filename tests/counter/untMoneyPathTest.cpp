@@ -29,6 +29,7 @@
 #include "journal/untDbPanme.h"
 #include "payment/untCardTender.h"
 #include "payment/untCash.h"
+#include "payment/untVanAdapter.h"
 #include "payment/untVanCommons.h"
 #include "payment/untVanDispatch.h"
 #include "payment/untVanJobRecord.h"
@@ -62,6 +63,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -1402,14 +1404,7 @@ protected:
         if (icStartUntold_)
             out << QStringLiteral("the start told nothing of the card job the IC program approves");
         const int expected = icApproves_ ? 1 : 0;
-        const int journal = db::fieldInt(goPosConn.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0 AND ((PctCmitNo1 LIKE 'IC%' AND PctCard1 "
-                           "<> 0) OR (PctCmitNo2 LIKE 'IC%' AND PctCard2 <> 0))")));
-        const int onMain =
-            db::fieldInt(goMainConn.scalar(
-                QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctCmitNo LIKE 'IC%' AND PctCard <> 0"))) +
-            db::fieldInt(goMainConn.scalar(
-                QStringLiteral("SELECT COUNT(*) FROM PanCard WHERE PcdCmitNo LIKE 'IC%' AND PcdCardGum <> 0")));
+        const auto [journal, onMain] = icApprovalsBooked();
         if (journal != expected || onMain != expected)
             out << QStringLiteral("the IC program's %1 is on %2 journal slips and %3 main rows, not %4")
                        .arg(icApproves_ ? QStringLiteral("approval") : QStringLiteral("refusal"))
@@ -1419,6 +1414,51 @@ protected:
         return out;
     }
 
+    // The IC program's approvals booked with a sale: on the journal's slips, on main's rows.
+    static std::pair<int, int> icApprovalsBooked()
+    {
+        const int journal = db::fieldInt(goPosConn.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0 AND ((PctCmitNo1 LIKE 'IC%' AND PctCard1 "
+                           "<> 0) OR (PctCmitNo2 LIKE 'IC%' AND PctCard2 <> 0))")));
+        const int onMain =
+            db::fieldInt(goMainConn.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctCmitNo LIKE 'IC%' AND PctCard <> 0"))) +
+            db::fieldInt(goMainConn.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM PanCard WHERE PcdCmitNo LIKE 'IC%' AND PcdCardGum <> 0")));
+        return {journal, onMain};
+    }
+    // The journal's rows of a late approval (main's event log) whose detail holds `decision`.
+    static int lateApprovalsJournalled(const QString& decision)
+    {
+        return mainRows(QStringLiteral("PosLogs"), QStringLiteral("PlgSel = ? AND PlgText2 = ? AND PlgText1 LIKE ?"),
+                        {kVanLogCode, QStringLiteral("늦은승인"), u'%' + decision + u'%'});
+    }
+    // What the cashier read that names the IC program's approval of 2,003 won.
+    QStringList toldOfIcApproval() const { return seen.filter(QStringLiteral("IC2003")); }
+
+    // On a fresh counter a card sale of goods 500 whose card window the cashier left while the IC
+    // program (answering as `f` has it) works on its card; false when the goods did not stay.
+    bool cardLeftWhileIcWorks(Fault f)
+    {
+        fresh();
+        path_ = Path::Card;
+        next_ = Next::Screen;
+        told_ = Told::Unknown;
+        if (!startIc(f))
+            return false;
+        ring(500, QStringLiteral("100500"));
+        payScreen();
+        return CountSaleLines() == 2;
+    }
+    // The day ends (the next start, the send) and the payment of goods 500, as the cashier was
+    // told it, is judged on both databases: empty when sound.
+    QString dayEndsJudged(const QString& what)
+    {
+        restartQuietly();
+        PanDataSend();
+        record(500, what);
+        return joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger));
+    }
     // The next start (by the cashier of the day's end): what it resumes is paid as it shows.
     void restartQuietly()
     {
@@ -1690,13 +1730,7 @@ TEST_P(MoneyPaths, EveryPathEndsOnBothDatabasesOnceOrOnNeitherWhateverFailsAndWh
 // needed), and the held sale, recalled, is that sale again.
 TEST_P(MoneyPaths, AnotherSaleInTheSameSecondIsNeverOfferedTheApprovalOfASaleHeldMeanwhile)
 {
-    fresh();
-    path_ = Path::Card;
-    next_ = Next::Screen;
-    ASSERT_TRUE(startIc(Fault::IcHeldApproved));
-    ring(500, QStringLiteral("100500"));
-    payScreen();  // the card window left while the program works
-    ASSERT_EQ(CountSaleLines(), 2);
+    ASSERT_TRUE(cardLeftWhileIcWorks(Fault::IcHeldApproved));
     const SaleIdentity held{gsSaleWrtDate, gsSaleWrtTime};
     ASSERT_FALSE(held.empty());
     PressEntryKey(platform::ui::vk::Next);  // PgDn: held
@@ -1717,6 +1751,74 @@ TEST_P(MoneyPaths, AnotherSaleInTheSameSecondIsNeverOfferedTheApprovalOfASaleHel
     PressEntryKey(platform::ui::vk::Next);  // PgDn: the held sale recalled
     EXPECT_EQ(CountSaleLines(), 2);
     EXPECT_EQ(SaleIdentity({gsSaleWrtDate, gsSaleWrtTime}), held);
+}
+
+// A card job left in the IC program whose sale is then gone for good (the cashier paid it in cash,
+// or dropped its held slip from the held list) goes with that sale. Its approval, come before the
+// next start, is not taken: the start journals it so and tells the cashier to cancel it at the
+// terminal; the start after that tells nothing more of it.
+TEST_P(MoneyPaths, TheApprovalOfAJobWhoseSaleIsGoneForGoodIsToldOnceToBeCancelledAtTheTerminal)
+{
+    for (const bool paidInCash : {true, false}) {
+        SCOPED_TRACE(paidInCash ? "the sale paid in cash" : "its held slip dropped");
+        ASSERT_TRUE(cardLeftWhileIcWorks(Fault::IcHeldLate));  // the program answers seconds after the request
+        if (paidInCash) {
+            path_ = Path::Cash;
+            payScreen();
+            ASSERT_EQ(told_, Told::Paid) << seen.join(u'|').toStdString();
+        } else {
+            PressEntryKey(platform::ui::vk::Next);  // PgDn: held
+            gSdiLaunchers.showWatHelp();            // the held list, its newest slip picked ...
+            CloseWatHelpSlip(gsWatHelpChit, giWatHelpChtNo);  // ... and deleted
+            told(Told::NotPaid);
+        }
+        ASSERT_EQ(CountSaleLines(), 0);
+        ASSERT_EQ(ReadVanJobFlag(VanJob::Card), 0) << "the program answered before the sale was gone";
+        ASSERT_TRUE(icAnswered());  // approved: the customer is charged at the terminal
+
+        const QString cancel = QStringLiteral("단말기에서 취소하세요");
+        restartWith(7);
+        EXPECT_EQ(toldOfIcApproval().filter(cancel).size(), 1) << seen.join(u'|').toStdString();
+        EXPECT_EQ(lateApprovalsJournalled(QStringLiteral("승인번호:IC2003")), 1);
+        EXPECT_EQ(lateApprovalsJournalled(QStringLiteral("결정:판매 없음으로 받지 않음")), 1);
+        restartWith(7);
+        EXPECT_EQ(toldOfIcApproval().size(), 1) << seen.join(u'|').toStdString();
+        EXPECT_EQ(lateApprovalsJournalled(QStringLiteral("승인번호:IC2003")), 1);
+        EXPECT_EQ(CountSaleLines(), 0);
+        PressEntryKey(platform::ui::vk::Next);  // the held list has nothing of that sale
+        EXPECT_EQ(CountSaleLines(), 0);
+
+        EXPECT_EQ(icJobs(), QStringList{QStringLiteral("job 2003")});
+        EXPECT_EQ(icApprovalsBooked(), std::make_pair(0, 0));
+        EXPECT_EQ(dayEndsJudged(QStringLiteral("the sale")).toStdString(), "");
+    }
+}
+
+// A sale held while the IC program works on its card stays that job's sale across a start: the
+// approval that came meanwhile is told at the start, and the held slip recalled from the held list
+// on the same counter takes it; nothing is asked of the program again.
+TEST_P(MoneyPaths, AHeldSaleRecalledAfterAStartTakesTheApprovalOfItsLeftJob)
+{
+    ASSERT_TRUE(cardLeftWhileIcWorks(Fault::IcHeldApproved));
+    const SaleIdentity held{gsSaleWrtDate, gsSaleWrtTime};
+    PressEntryKey(platform::ui::vk::Next);  // PgDn: held
+    ASSERT_EQ(CountSaleLines(), 0);
+    ASSERT_TRUE(icAnswered());
+
+    restartWith(7);
+    EXPECT_EQ(toldOfIcApproval().size(), 1) << seen.join(u'|').toStdString();
+    EXPECT_TRUE(toldOfIcApproval().filter(QStringLiteral("단말기에서 취소")).isEmpty());
+    EXPECT_EQ(CountSaleLines(), 0);         // a held sale stays in the held list
+    PressEntryKey(platform::ui::vk::Next);  // PgDn on the empty screen: recalled from the held list
+    ASSERT_EQ(CountSaleLines(), 2);
+    EXPECT_EQ(SaleIdentity({gsSaleWrtDate, gsSaleWrtTime}), held);
+    payScreen();
+    EXPECT_EQ(told_, Told::Paid) << seen.join(u'|').toStdString();
+    EXPECT_EQ(CountSaleLines(), 0);
+
+    EXPECT_EQ(icCharges(icJobs()), QStringList{});
+    EXPECT_EQ(lateApprovalsJournalled(QStringLiteral("판매 없음")), 0);
+    EXPECT_EQ(dayEndsJudged(QStringLiteral("the held sale")).toStdString(), "");
 }
 
 // A payment's held copy goes with the write that finishes its sale, in the same transaction. The
@@ -1772,10 +1874,7 @@ TEST_P(MoneyPaths, APaymentCopyGoesWithTheWriteThatFinishesItsSale)
     if (CountSaleLines() > 0)
         payScreen();
 
-    restartQuietly();
-    PanDataSend();
-    record(500, QStringLiteral("the sale"));
-    EXPECT_EQ(joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger)).toStdString(), "");
+    EXPECT_EQ(dayEndsJudged(QStringLiteral("the sale")).toStdString(), "");
 }
 
 // A payment copy an earlier version kept beside the sale whose write it outlived is removed when
@@ -1808,10 +1907,7 @@ TEST_P(MoneyPaths, ARecalledCopyOfASaleInTheJournalIsRemovedAndNeverPaidAgain)
     EXPECT_EQ(std::vector<QString>(sale->errors.begin() + static_cast<std::ptrdiff_t>(errors), sale->errors.end()),
               std::vector<QString>{WrittenSaleCopyText});
     EXPECT_EQ(posRows(QStringLiteral("WatChitCs"), QStringLiteral("WctSss9 = 2")), 0);
-    restartQuietly();
-    PanDataSend();
-    record(500, QStringLiteral("the sale"));
-    EXPECT_EQ(joined(oracle::judge(goPosConn, goMainConn, kPosNo, ledger)).toStdString(), "");
+    EXPECT_EQ(dayEndsJudged(QStringLiteral("the sale")).toStdString(), "");
 }
 
 // What a main database whose table of attempts the counter did not see, and a counter database
