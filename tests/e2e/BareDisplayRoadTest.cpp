@@ -7,7 +7,9 @@
 
 #include "e2e/DemoShopTest.h"
 #include "e2e/ProgramDriver.h"
+#include "platform/SettingsFile.h"
 #include "support/EventWait.h"
+#include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,6 +47,15 @@ struct ScreenPixels {
     }
 };
 
+// Waits at most ms for a process asked to end, then kills it.
+void bareAwaitEnd(QProcess& process, int ms)
+{
+    if (!process.waitForFinished(ms)) {
+        process.kill();
+        process.waitForFinished(ms);
+    }
+}
+
 // A virtual X display for as long as the object lives, with no window manager.
 class BareDisplay {
 public:
@@ -66,10 +78,7 @@ public:
     ~BareDisplay()
     {
         server_.terminate();
-        if (!server_.waitForFinished(5000)) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
+        bareAwaitEnd(server_, 5000);
     }
     BareDisplay(const BareDisplay&) = delete;
     BareDisplay& operator=(const BareDisplay&) = delete;
@@ -219,6 +228,35 @@ std::unique_ptr<Program> bareLogOnUpToEnter(const BareDisplay& x, const e2e::Sho
         }
     }
     return p;
+}
+
+// The program on the display, logged on by keys, its sales screen having the keys; null, with the
+// failure added, when a step did not come.
+std::unique_ptr<Program> bareLoggedOn(const BareDisplay& x, const e2e::Shop& shop)
+{
+    std::unique_ptr<Program> p = bareLogOnUpToEnter(x, shop);
+    if (p == nullptr)
+        return nullptr;
+    x.key(u"Return"_s);
+    if (!p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) {
+        ADD_FAILURE() << "the sales screen has not the keys: " << bareScreen(*p);
+        return nullptr;
+    }
+    return p;
+}
+
+// Space opens the payment, F2 and Enter the card window for the whole amount: its first field has
+// the focus.
+bool bareUpToCardWindow(const BareDisplay& x, Program& p)
+{
+    x.key(u"space"_s);
+    if (!p.waitModal(u"TCashFrm"_s) || !p.waitFocus(u"KibRecvTxt"_s))
+        return false;
+    x.key(u"F2"_s);
+    if (!p.waitFocus(u"KibCardTxt"_s))
+        return false;
+    x.key(u"Return"_s);
+    return p.waitModal(u"TCardFrm"_s) && p.waitFocus(u"CardGbnTxt"_s);
 }
 
 // The name of the goods of that code, as the main database holds it.
@@ -466,10 +504,8 @@ TEST_F(BareDisplayRoad, TwoCodesScannedInTheFirstSecondAfterTheLogonAreBothSold)
 TEST_F(BareDisplayRoad, ACodeScannedBehindTheMergePromptOnABusyMachineIsSold)
 {
     const BareDisplay& x = *display;
-    const std::unique_ptr<Program> p = bareLogOnUpToEnter(x, *shop);
+    const std::unique_ptr<Program> p = bareLoggedOn(x, *shop);
     ASSERT_TRUE(p != nullptr);
-    x.key(u"Return"_s);
-    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
     const QString b = codes.at(1);
     const QString c = codes.at(2);
     ASSERT_TRUE(x.scan(b));
@@ -522,12 +558,7 @@ TEST_F(BareDisplayRoad, TheLogonAndTheCardWindowShowTheFocusFramedOnTheDisplay)
     ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
     ASSERT_TRUE(x.scan(codes.at(0)));
     ASSERT_TRUE(p->waitFor([&] { return p->read(u"KibTotSuLbl"_s) == u"1"_s; })) << bareScreen(*p);
-    x.key(u"space"_s);
-    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s) && p->waitFocus(u"KibRecvTxt"_s)) << bareScreen(*p);
-    x.key(u"F2"_s);
-    ASSERT_TRUE(p->waitFocus(u"KibCardTxt"_s)) << bareScreen(*p);
-    x.key(u"Return"_s);
-    ASSERT_TRUE(p->waitModal(u"TCardFrm"_s) && p->waitFocus(u"CardGbnTxt"_s)) << bareScreen(*p);
+    ASSERT_TRUE(bareUpToCardWindow(x, *p)) << bareScreen(*p);
     EXPECT_FALSE(framed().isNull()) << "the card window's field is not framed";
 }
 
@@ -612,10 +643,8 @@ TEST_F(BareDisplayRoad, ACodeScannedWhileTheReceiptQuestionIsOpenWaitsForItsAnsw
 {
     ASSERT_TRUE(shop->setSetting(u"giSetPrintMenu"_s, u"0"_s));
     const BareDisplay& x = *display;
-    const std::unique_ptr<Program> p = bareLogOnUpToEnter(x, *shop);
+    const std::unique_ptr<Program> p = bareLoggedOn(x, *shop);
     ASSERT_TRUE(p != nullptr);
-    x.key(u"Return"_s);
-    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
     ASSERT_TRUE(x.scan(codes.at(0)));
     ASSERT_TRUE(bareGoodsOnScreen(*p, 1));
     ASSERT_TRUE(bareUpToWrite(x, *p)) << bareScreen(*p);
@@ -666,4 +695,147 @@ TEST_F(BareDisplayRoad, CodesScannedWhileTheCounterDatabaseIsLockedThroughTheSta
         return barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s) == 1;
     })) << bareScreen(*p);
     EXPECT_EQ(bareGoodsSold(*shop), bareGoodsOf(*shop, codes.mid(0, 3)));
+}
+
+namespace {
+
+// The simulated IC program (tests/peers/ic_program) on the shop's settings file, answering the
+// first card job only `lateMs` after it came; it ends with the object.
+class BareIcProgram {
+public:
+    BareIcProgram(const e2e::Shop& shop, int lateMs)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"KORVANE_SETTINGS"_s, shop.settingsFile());
+        process_.setProcessEnvironment(env);
+        process_.start(QStringLiteral(KORVANE_PEER_DIR "/peer_ic_program"), {u"late"_s, QString::number(lateMs)});
+        ready_ = process_.waitForReadyRead(testsupport::kEventWaitMs);
+    }
+    ~BareIcProgram()
+    {
+        process_.closeWriteChannel();  // it works until its input closes
+        bareAwaitEnd(process_, 3000);
+    }
+    BareIcProgram(const BareIcProgram&) = delete;
+    BareIcProgram& operator=(const BareIcProgram&) = delete;
+    bool ready() const { return ready_; }
+    // The card jobs it was asked ("job <amount>"), as it reported them.
+    QStringList jobs()
+    {
+        process_.waitForReadyRead(50);
+        while (process_.canReadLine())
+            lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+        return lines_.filter(QRegularExpression(u"^job "_s));
+    }
+
+private:
+    QProcess process_;
+    bool ready_ = false;
+    QStringList lines_;
+};
+
+// The card job's flag in the mailbox (the shop's settings file): "0" while the IC program works.
+QString bareCardJobFlag(const e2e::Shop& shop)
+{
+    const testsupport::EnvScope file("KORVANE_SETTINGS", shop.settingsFile());
+    return platform::GetSettingValue(u"KibPanme"_s, u"KibPosSet"_s, u"giVanCardDanFlg"_s);
+}
+
+}  // namespace
+
+// A card sale whose card goes to the IC program, which answers late: the card window is left while
+// the program works ("결과를 기다리지 않고 닫을까요 ?" answered yes), the sale is held (PgDn) and
+// recalled from the held list (PgDn on the empty screen), and the program approves only after the
+// recall. The recalled sale is the same sale: its card window offers that approval and takes it,
+// once; the program was asked once and the approval is on one journal slip and once on main.
+TEST_F(BareDisplayRoad, AHeldSaleWhoseCardTheIcProgramApprovesAfterTheRecallTakesItsOwnApprovalOnce)
+{
+    ASSERT_TRUE(shop->setSetting(u"giSetVb6Ic"_s, u"1"_s));
+    ASSERT_TRUE(shop->setSetting(u"gsSetTicCmd"_s, u"true"_s));  // the test runs the IC program itself
+    BareIcProgram ic(*shop, 9000);
+    ASSERT_TRUE(ic.ready());
+    const BareDisplay& x = *display;
+    const std::unique_ptr<Program> p = bareLoggedOn(x, *shop);
+    ASSERT_TRUE(p != nullptr);
+    ASSERT_TRUE(x.scan(codes.at(0)));
+    ASSERT_TRUE(bareGoodsOnScreen(*p, 1));
+    const QString total = cashier::total(*p);
+
+    // The whole sale on the card; its request goes to the IC program, which keeps it.
+    ASSERT_TRUE(bareUpToCardWindow(x, *p)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(p->waitFor([&] { return ic.jobs().size() == 1; })) << bareScreen(*p);
+
+    // The card window left while the program works, the payment window closed.
+    QStringList told;
+    const auto answerYes = [&] {
+        if (!p->waitFocus(u"KibEnterBtn"_s))
+            return false;
+        told << p->read(u"YesNoFrm/KibTitleLbl"_s).value_or(QString());
+        x.key(u"Return"_s);
+        return true;
+    };
+    x.key(u"Escape"_s);
+    ASSERT_TRUE(p->waitModal(u"TYesNoFrm"_s)) << bareScreen(*p);
+    ASSERT_TRUE(answerYes()) << bareScreen(*p);
+    ASSERT_TRUE(p->waitFor([&] { return p->modal() == u"TCashFrm"; })) << bareScreen(*p);
+    x.key(u"Escape"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); }, testsupport::kEventWaitMs)) << bareScreen(*p);
+
+    // Held, and recalled from the held list, the program still at work.
+    x.key(u"Next"_s);
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p) && p->read(u"KibTotSuLbl"_s) == u"0"_s; })) << bareScreen(*p);
+    x.key(u"Next"_s);
+    ASSERT_TRUE(p->waitModal(u"TWatHelpFrm"_s)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    ASSERT_TRUE(bareGoodsOnScreen(*p, 1)) << bareScreen(*p);
+    EXPECT_EQ(cashier::total(*p), total);
+    ASSERT_EQ(bareCardJobFlag(*shop), u"0"_s) << "the IC program answered before the recall";
+
+    // The program approves; the card window of the recalled sale offers that approval and takes it.
+    ASSERT_TRUE(p->waitFor([&] { return bareCardJobFlag(*shop) == u"1"; }, 20000));
+    x.key(u"space"_s);
+    ASSERT_TRUE(p->waitModal(u"TCashFrm"_s) && p->waitFocus(u"KibRecvTxt"_s)) << bareScreen(*p);
+    x.key(u"F2"_s);
+    ASSERT_TRUE(p->waitFocus(u"KibCardTxt"_s)) << bareScreen(*p);
+    x.key(u"Return"_s);
+    // Every question is answered yes, every message read and closed, until the sale is written.
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        const QString m = p->modal();
+        if (m == u"TYesNoFrm") {
+            ASSERT_TRUE(answerYes()) << bareScreen(*p);
+        } else if (m == u"QMessageBox") {
+            told << p->state().value(u"message").toString();
+            x.key(u"Return"_s);
+        } else if (m == u"TCardFrm" && bareFocus(*p) == u"CardGbnTxt") {
+            x.key(u"Return"_s);
+        } else if (m == u"TCashFrm" && bareFocus(*p) == u"KibRecvTxt") {
+            x.key(u"Return"_s);
+        } else if (m == u"TCashFrm" && bareFocus(*p) == u"KibWriteBtn") {
+            x.key(u"Return"_s);
+        } else if (m.isEmpty() && barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s) > 0) {
+            break;
+        }
+        const std::string before = bareScreen(*p);
+        p->waitFor([&] { return bareScreen(*p) != before; }, 1500);
+    }
+    ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p); })) << bareScreen(*p) << told.join(u" | "_s).toStdString();
+
+    // The oracle: the program was asked once; its approval is on one journal slip and once on main,
+    // the sale written once, and no approval was refused as another sale's.
+    EXPECT_EQ(ic.jobs().size(), 1) << ic.jobs().join(u", "_s).toStdString();
+    EXPECT_TRUE(told.filter(u"승인이 아닙니다"_s).isEmpty()) << told.join(u" | "_s).toStdString();
+    EXPECT_EQ(told.filter(u"받을까요"_s).size(), 1)
+        << "the approval was not offered once: " << told.join(u" | "_s).toStdString();
+    EXPECT_EQ(barePosCount(*shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"_s), 1);
+    EXPECT_EQ(barePosCount(
+                  *shop, u"SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0 AND "
+                         u"((PctCmitNo1 LIKE 'IC%' AND PctCard1 <> 0) OR (PctCmitNo2 LIKE 'IC%' AND PctCard2 <> 0))"_s),
+              1);
+    db::Connection m = shop->main();
+    EXPECT_EQ(e2e::count(m, u"SELECT COUNT(*) FROM PanChit WHERE PctCmitNo LIKE 'IC%' AND PctCard <> 0"_s) +
+                  e2e::count(m, u"SELECT COUNT(*) FROM PanCard WHERE PcdCmitNo LIKE 'IC%' AND PcdCardGum <> 0"_s),
+              1);
+    EXPECT_EQ(bareGoodsSold(*shop), bareGoodsOf(*shop, codes.mid(0, 1)));
 }
