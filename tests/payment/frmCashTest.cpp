@@ -513,6 +513,7 @@ TEST_P(CashRun, AReturnCancelsTheReturnedSalesCashReceipt)
     s.GoPctMoneyBillNo = 1;
     s.GsPctDanNo3 = QStringLiteral("1234567890");
     s.GsPctWrtDate = QStringLiteral("20261212");
+    s.GiPctPosNo = giSetPosNo;  // this counter's sale: its journal holds the receipt
     gPaymentHooks.showMoneyFrm = [this] {
         ++seen_.moneyShown;
         EXPECT_EQ(giSetVanMoneyHab, Currency(-10000));
