@@ -243,6 +243,8 @@ std::optional<TPanMoneyCs> standingReceiptOnMain(const TPanChitCs& sale, const M
 
 void TakeSaleAsMainHoldsIt(TPanChitCs& sale)
 {
+    // What an earlier read found never stands in for this one.
+    standing = {};
     const std::optional<MainSale> m = mainSaleOf(sale);
     if (!m)
         return;
