@@ -9,6 +9,7 @@
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untTerminate.h"
 #include "backoffice/untWatHelp.h"
+#include "counter/CounterSwitch.h"
 #include "counter/SaleScenarioWorld.h"
 #include "counter/SaleTestState.h"
 #include "counter/untCodeEntry.h"
@@ -67,6 +68,7 @@ namespace {
 
 constexpr int kPosNo = 3;
 constexpr int kNeighbourPosNo = 4;   // another counter of the shop, on the same main database
+constexpr int kOtherPosNo = 5;       // the counter that returns this counter's sales (its own POS database)
 constexpr int kCashierKey = 7;       // the cashier who logs on first
 constexpr int kOtherCashierKey = 8;  // the one who takes over
 constexpr int kCustomerKey = 31;     // a member customer with points
@@ -103,6 +105,9 @@ struct SaleRec {
     bool credit = false;                     // booked on credit (Ins): a credit slip
     bool customer = false;                   // rung up for the member customer
     bool credited = false;                   // credited to the member customer later, told so
+    bool returnedElsewhere = false;          // returned at the other counter (told so there)
+    QString otherDate;                       // that return's slip at the other counter
+    int otherChtNo = 0;
     std::vector<std::pair<int, int>> goods;  // quantity and price of each line
 };
 using SaleKey = std::pair<qint64, int>;
@@ -147,11 +152,16 @@ Day* gLoggingDay = nullptr;  // the day whose trace takes Qt's messages (the cou
 
 class Day {
 public:
-    Day(const QString& mainText, const QString& posText, bool verbose)
-        : mainText_(mainText), posText_(posText), verbose_(verbose), clock_(kFirstMorning), now_(kFirstMorning)
+    Day(const QString& mainText, const QString& posText, const QString& otherText, bool verbose)
+        : mainText_(mainText),
+          posText_(posText),
+          otherText_(otherText),
+          verbose_(verbose),
+          clock_(kFirstMorning),
+          now_(kFirstMorning)
     {
         RegisterVanAdapter(kVan,
-                           [this] { return std::unique_ptr<IVanAdapter>(std::make_unique<AgentAdapter>(agent_)); });
+                           [this] { return std::unique_ptr<IVanAdapter>(std::make_unique<AgentAdapter>(*agentHere_)); });
         payment::makeCoinDispenser = [this] {
             return std::unique_ptr<payment::CoinDispenser>(std::make_unique<CoinDevice>(*this));
         };
@@ -356,7 +366,7 @@ private:
     // receive left it).
     void addCustomer()
     {
-        for (const QString& text : {mainText_, posText_}) {
+        for (const QString& text : {mainText_, posText_, otherText_}) {
             db::Connection c;
             c.open(text);
             testsupport::addRow(c, QStringLiteral("CstCode"),
@@ -714,6 +724,9 @@ private:
             return;
         case Act::SecondAction:
             secondAction();
+            return;
+        case Act::OtherReturn:
+            otherReturn();
             return;
         }
     }
@@ -1379,7 +1392,12 @@ private:
             sale();
             return;
         }
-        SaleRec& s = *found;
+        pointsCreditOf(*found);
+    }
+
+    // The search panel's points mode on the sale s, for the member customer.
+    void pointsCreditOf(SaleRec& s)
+    {
         setCustomer();
         pointsSale_ = &s;
         struct Done {
@@ -1407,6 +1425,10 @@ private:
         }
         const CstPaddResult r = CstPaddSave();
         note(QStringLiteral("told: ") + CstPaddMessage(r));
+        if (r == CstPaddResult::Added && pointsSale_ && pointsSale_->returnedElsewhere)
+            breaks(kReturnedElsewhere, QStringLiteral("points credited to goods %1, returned at counter %2")
+                                           .arg(pointsSale_->base)
+                                           .arg(kOtherPosNo));
         if (r == CstPaddResult::Added && pointsSale_)
             pointsSale_->credited = true;
     }
@@ -1804,6 +1826,12 @@ private:
         }
         if (world_.dead())
             throw ProcessKilled();
+        if (s.returnedElsewhere && agent_.receipts.size() > issued)
+            breaks(kReturnedElsewhere, QStringLiteral("F7 on goods %1, returned at counter %2, asked the terminal for "
+                                                      "receipt %3")
+                                           .arg(s.base)
+                                           .arg(kOtherPosNo)
+                                           .arg(agent_.receipts.back()));
         if (receiptsPrinted_ > printed && agent_.receipts.size() > issued) {
             s.receipt = withdraw ? QString() : agent_.receipts.back();
             toldReceipts_.insert(agent_.receipts.back());
@@ -2227,11 +2255,13 @@ private:
         const auto realKey = [journal](const QString& prefix) {
             return journal ? QStringLiteral(" WHERE %1Year <> 0").arg(prefix) : QString();
         };
-        // The neighbour counter's sales on main are not this counter's (checkNeighbour).
+        // The neighbour counter's sales on main are not this counter's (checkNeighbour), nor the other
+        // counter's returns (checkReturnedElsewhere).
         const db::Recordset heads = c.query(
             QStringLiteral("SELECT PctYear, PctMon, PctDay, PctChtNo, PctHab, PctPsnKey, PctCstKey, PctOisang FROM ") +
             chit + realKey(QStringLiteral("Pct")) +
-            (journal ? QString() : QStringLiteral(" WHERE PctPosNo <> %1").arg(kNeighbourPosNo)));
+            (journal ? QString()
+                     : QStringLiteral(" WHERE PctPosNo <> %1 AND PctPosNo <> %2").arg(kNeighbourPosNo).arg(kOtherPosNo)));
         const db::Recordset lines =
             c.query(QStringLiteral("SELECT PcgYear, PcgMon, PcgDay, PcgChtNo, PcgGdsKey FROM ") + gods +
                     realKey(QStringLiteral("Pcg")));
@@ -2283,6 +2313,7 @@ private:
         checkDeposits(main, journal);
         checkCustomers(main, journal);
         checkNeighbourHeld();
+        checkReturnedElsewhere();
         checkCoins();
         checkCashDeposits();
         world_.passive = false;
@@ -2534,9 +2565,9 @@ private:
         const db::Recordset rs = goMainConn.query(
             QStringLiteral("SELECT B.PbkWrtDate, B.PbkWrtTime, (SELECT COALESCE(SUM(CASE WHEN M.PmoHab > 0 THEN 1 WHEN "
                            "M.PmoHab < 0 THEN -1 ELSE 0 END), 0) FROM PanChit C, "
-                           "PanMoney M WHERE C.PctPosNo = B.PbkPosNo AND ((C.PctWrtDate = B.PbkWrtDate AND "
-                           "C.PctWrtTime = B.PbkWrtTime) OR (C.PctWrtDate = B.PbkRtnWrtDate AND C.PctWrtTime = "
-                           "B.PbkRtnWrtTime)) AND M.PmoYear = C.PctYear AND M.PmoMon = C.PctMon AND M.PmoDay = "
+                           "PanMoney M WHERE ((C.PctPosNo = B.PbkPosNo AND C.PctWrtDate = B.PbkWrtDate AND "
+                           "C.PctWrtTime = B.PbkWrtTime) OR (C.PctPosNo = COALESCE(B.PbkRtnPosNo, B.PbkPosNo) AND "
+                           "C.PctWrtDate = B.PbkRtnWrtDate AND C.PctWrtTime = B.PbkRtnWrtTime)) AND M.PmoYear = C.PctYear AND M.PmoMon = C.PctMon AND M.PmoDay = "
                            "C.PctDay AND M.PmoChtNo = C.PctChtNo) FROM PanBack B WHERE B.PbkPosNo = ?"),
             {kPosNo});
         for (const QVariantList& row : rs.rows()) {
@@ -2559,7 +2590,7 @@ private:
                 ++n[db::fieldText(row.value(0)).trimmed()];
             return n;
         };
-        const std::map<QString, int> main = byApproval(goMainConn, QStringLiteral("SELECT PmoCmitNo FROM PanMoney"));
+        const std::map<QString, int> main = byApproval(goMainConn, QStringLiteral("SELECT PmoCmitNo FROM PanMoney WHERE PmoPosNo <> %1").arg(kOtherPosNo));
         const std::map<QString, int> journal =
             byApproval(goPosConn, QStringLiteral("SELECT PmoCmitNo FROM PanMoneyCs WHERE PmoYear <> 0"));
         std::set<QString> approvals(agent_.receipts.begin(), agent_.receipts.end());
@@ -2681,6 +2712,174 @@ private:
                                       .arg(base)
                                       .arg(s->second.chitDate)
                                       .arg(s->second.chitNo));
+        }
+    }
+
+    // ------------------------------------------------------------ the other counter's return
+
+    // The member customer's totals on main, as a customer's purchases and points count them.
+    QString customerTotals()
+    {
+        const bool passive = world_.passive;
+        world_.passive = true;
+        const db::Recordset rs = goMainConn.query(
+            QStringLiteral("SELECT CcdTPanme, CcdTJumsu, CcdPanme, CcdJumsu FROM CstCode WHERE CcdKey = ?"),
+            {kCustomerKey});
+        world_.passive = passive;
+        QStringList t;
+        for (int i = 0; i < 4; ++i)
+            t << db::fieldMoney(rs.rows().front().value(i)).toString();
+        return t.join(u' ');
+    }
+
+    // The sale s is on main under the number its receipt shows, as told.
+    bool onMain(const SaleRec& s)
+    {
+        world_.passive = true;
+        const int n = countRows(goMainConn,
+                                QStringLiteral("SELECT COUNT(*) FROM PanChit WHERE PctPosNo = ? AND PctDate = ? AND "
+                                               "PctChtNo = ? AND PctHab = ?"),
+                                {kPosNo, s.chitDate, s.chitNo, db::toDb(s.total)});
+        world_.passive = false;
+        return n == 1;
+    }
+
+    // A cash sale of this counter that main holds (no member customer on it yet) is returned at the
+    // other counter: F7 and F5 on it here before, as drawn; F12 there with the receipt's number and
+    // "기록" in its window. This counter goes on: F7 or F5 on it now and then, refused.
+    void otherReturn()
+    {
+        dropLines();
+        const bool ready = giDbOnLine == 1 && !world_.outage && !LeftPaymentWaits() && CountSaleLines() == 0;
+        SaleRec* const found = !ready ? nullptr : drawSale([this](const SaleKey& key, const SaleRec& s) {
+            return key.second == 1 && s.toldPaid > 0 && !s.card && !s.credit && !s.customer && !s.credited &&
+                   !s.returnedElsewhere && !s.mayHaveLanded && !sales_.contains({key.first, -1}) && onMain(s);
+        });
+        if (!found) {
+            note(QStringLiteral("no sale on main for the other counter to return; the next customer's sale instead"));
+            sale();
+            return;
+        }
+        SaleRec& s = *found;
+        const QString totalsBefore = customerTotals();
+        if (s.cash > Currency() && s.receipt.isEmpty() && chance(*rng_, 50))
+            slipReceiptOf(s);
+        if (chance(*rng_, 40))
+            pointsCreditOf(s);
+        if (world_.dead())
+            throw ProcessKilled();
+        if (giDbOnLine != 1) {
+            note(QStringLiteral("the counter is offline; the other counter's customer goes home"));
+            return;
+        }
+        returnAtOtherCounter(s);
+        if (!s.returnedElsewhere)
+            return;
+        const QString totalsAfter = customerTotals();
+        if (totalsAfter != totalsBefore)
+            breaks(kReturnedElsewhere,
+                   QStringLiteral("goods %1 returned at counter %2: the customer's totals on main are %3, before the "
+                                  "sale %4")
+                       .arg(s.base)
+                       .arg(kOtherPosNo)
+                       .arg(totalsAfter, totalsBefore));
+        // This counter goes on; the customer asks here for a receipt or points on the returned sale.
+        if (s.receipt.isEmpty() && chance(*rng_, 40))
+            slipReceiptOf(s);
+        if (!s.credited && chance(*rng_, 30))
+            pointsCreditOf(s);
+    }
+
+    // F12 at the other counter with the number of the sale s, paid back in its window ("기록"); the
+    // one process then is this counter again, its memory as it left it.
+    void returnAtOtherCounter(SaleRec& s)
+    {
+        struct AtOtherCounter {
+            Day& day;
+            CashContext cash = gCash;
+            QString lastDate = gsLastChitDate;
+            int lastNo = giLastChtNo;
+            std::function<void()> showCash = gSdiLaunchers.showCash;
+            ~AtOtherCounter()
+            {
+                GdsLineClear(0);
+                ClearCstCode();
+                gCash = cash;
+                gsLastChitDate = lastDate;
+                giLastChtNo = lastNo;
+                gSdiLaunchers.showCash = showCash;
+                day.agentHere_ = &day.agent_;
+                twocounters::ActAsCounter(kPosNo, day.posText_, day.mainText_);
+            }
+        } back{*this};
+        twocounters::ActAsCounter(kOtherPosNo, otherText_, mainText_);
+        agentHere_ = &otherAgent_;
+        bool written = false;
+        gSdiLaunchers.showCash = [this, &written] {
+            CashOpen();
+            note(QStringLiteral("counter %1 dialog: %2 won").arg(kOtherPosNo).arg(won(gCash.gcCashHab)));
+            try {
+                written =
+                    CashWriteExecute(gCash.mode == -1 && gCash.moneyChkChecked, true) == CashWriteResult::Written;
+            } catch (const std::exception& e) {
+                note(QStringLiteral("counter %1 told: %2").arg(kOtherPosNo).arg(QString::fromUtf8(e.what())));
+            }
+        };
+        const int slips = countRows(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0"));
+        note(QStringLiteral("counter %1: F12 %2: goods %3").arg(kOtherPosNo).arg(entryOf(s)).arg(s.base));
+        const SeekOutcome out = RunSeekPanel(5, entryOf(s), SeekSlipKind::None);
+        if (!out.message.isEmpty())
+            note(QStringLiteral("counter %1's panel tells: %2").arg(kOtherPosNo).arg(out.message));
+        if (!written) {
+            if (!explained())
+                breaks(kReturnedElsewhere, QStringLiteral("counter %1 could not return goods %2, told paid here as %3")
+                                               .arg(kOtherPosNo)
+                                               .arg(s.base)
+                                               .arg(entryOf(s)));
+            return;
+        }
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral("SELECT PctDate, PctChtNo FROM PanChitCs WHERE PctYear <> 0 AND PctHab < 0 ORDER BY "
+                           "PctWrtDate DESC, PctWrtTime DESC"));
+        if (countRows(goPosConn, QStringLiteral("SELECT COUNT(*) FROM PanChitCs WHERE PctYear <> 0")) != slips + 1 ||
+            rs.rows().empty()) {
+            breaks(kHarness, QStringLiteral("counter %1 told the return written; its journal holds no new slip")
+                                 .arg(kOtherPosNo));
+            return;
+        }
+        s.returnedElsewhere = true;
+        s.otherDate = db::fieldText(rs.rows().front().value(0)).trimmed();
+        s.otherChtNo = db::fieldInt(rs.rows().front().value(1));
+        note(QStringLiteral("counter %1 told: goods %2 paid back as %3-%4")
+                 .arg(kOtherPosNo)
+                 .arg(s.base)
+                 .arg(s.otherDate)
+                 .arg(s.otherChtNo));
+    }
+
+    // A sale returned at the other counter keeps no cash receipt standing on main: its receipts and
+    // those of its return there are as many issued as cancelled.
+    void checkReturnedElsewhere()
+    {
+        for (const auto& [key, s] : sales_) {
+            if (!s.returnedElsewhere)
+                continue;
+            const int standing = countRows(
+                goMainConn,
+                QStringLiteral("SELECT COALESCE(SUM(CASE WHEN PmoHab > 0 THEN 1 WHEN PmoHab < 0 THEN -1 ELSE 0 END), 0) "
+                               "FROM PanMoney WHERE (PmoPosNo = ? AND PmoDate = ? AND PmoChtNo = ?) OR (PmoPosNo = ? "
+                               "AND PmoDate = ? AND PmoChtNo = ?)"),
+                {kPosNo, s.chitDate, s.chitNo, kOtherPosNo, s.otherDate, s.otherChtNo});
+            if (standing != 0)
+                breaks(kReturnedElsewhere,
+                       QStringLiteral("goods %1 (%2), returned at counter %3 as %4-%5, have %6 more cash receipts "
+                                      "issued than cancelled on main")
+                           .arg(s.base)
+                           .arg(entryOf(s))
+                           .arg(kOtherPosNo)
+                           .arg(s.otherDate)
+                           .arg(s.otherChtNo)
+                           .arg(standing));
         }
     }
 
@@ -2996,11 +3195,13 @@ private:
 
     // ------------------------------------------------------------ state
 
-    QString mainText_, posText_;
+    QString mainText_, posText_, otherText_;
     bool verbose_;
     QtMessageHandler previousHandler_ = nullptr;
     World world_;
     Agent agent_;
+    Agent otherAgent_;               // the terminal of the other counter
+    Agent* agentHere_ = &agent_;     // the terminal of the counter at work
     platform::FixedClockScope clock_;
     QDateTime now_;
     Rng* rng_ = nullptr;
@@ -3068,7 +3269,8 @@ private:
 struct Shop::Databases {
     testsupport::TempDatabase main;
     testsupport::TempDatabase pos;
-    explicit Databases(db::Engine engine) : main(engine), pos(db::Engine::SQLite) {}
+    testsupport::TempDatabase other;  // the POS database of the counter that returns this counter's sales
+    explicit Databases(db::Engine engine) : main(engine), pos(db::Engine::SQLite), other(db::Engine::SQLite) {}
 };
 
 Shop::Shop(db::Engine mainEngine) : dbs_(std::make_unique<Databases>(mainEngine))
@@ -3077,6 +3279,8 @@ Shop::Shop(db::Engine mainEngine) : dbs_(std::make_unique<Databases>(mainEngine)
     CreateMainDatabase(main);
     db::Connection pos = dbs_->pos.connect();
     CheckDbTables(pos);
+    db::Connection other = dbs_->other.connect();
+    CheckDbTables(other);
 }
 
 Shop::~Shop() = default;
@@ -3100,8 +3304,10 @@ DayResult Shop::play(const std::vector<Step>& steps, bool verbose, const std::fu
         emptyTables(main);
         db::Connection pos = dbs_->pos.connect();
         emptyTables(pos);
+        db::Connection other = dbs_->other.connect();
+        emptyTables(other);
     }
-    Day day(dbs_->main.connectionText(), dbs_->pos.connectionText(), verbose);
+    Day day(dbs_->main.connectionText(), dbs_->pos.connectionText(), dbs_->other.connectionText(), verbose);
     return day.run(steps, beforeChecks);
 }
 

@@ -64,6 +64,8 @@ enum class Act {
     SecondAction,      // two money actions on one slip before the send: a cash sale with F11 then F7 (and
                        // F7 again), F7 issued, withdrawn and issued again, a credit sale then a payment
                        // onto it; the first one's answer lost now and then, online or offline
+    OtherReturn,       // a sale of this counter on main (F7 and F5 on it before, as drawn) returned at
+                       // another counter of the shop (F12 there); this counter goes on, F7 or F5 on it now and then
 };
 
 enum class FaultKind {
@@ -99,7 +101,7 @@ struct ActionSet {
     // Names: the acts (sale hold recall return returntoday returnearlier slipreceipt outage
     // outageends restart send closing neighbour credit copyrecall deposit tenderchange cashierchange
     // lastsecond signflip pointscredit heldothercounter resumetender resumefails cashdeposit
-    // secondaction), the fault kinds (fail unknown
+    // secondaction otherreturn), the fault kinds (fail unknown
     // kill killafter switch unknownlost) and "fault" for every fault kind.
     static ActionSet parse(const QString& text);
     static QString names();
@@ -175,6 +177,10 @@ inline const QString kCoinsOnce = QStringLiteral("coins-of-a-sale-paid-once-or-l
 // reached the main commit; any other is on both as often, at most once; each cashier's closings
 // hold the sum of the deposits they closed.
 inline const QString kDepositOnce = QStringLiteral("mid-day-deposit-booked-once-as-told");
+// A sale returned at another counter is undone as main holds it: no cash receipt of it stands on
+// main (its receipts and its return's there are as many issued as cancelled), the member customer's
+// totals are as before the sale, and this counter's later F7 and F5 on it are refused.
+inline const QString kReturnedElsewhere = QStringLiteral("a-sale-returned-at-another-counter-is-undone-everywhere");
 }  // namespace invariant
 
 // What a played day left: the trace of every step (what the cashier did and was told) and the

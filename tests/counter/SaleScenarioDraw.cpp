@@ -70,6 +70,7 @@ std::vector<std::pair<QString, int>> phasesOf(Act act)
     case Act::ResumeFails:
     case Act::CashDeposit:
     case Act::SecondAction:
+    case Act::OtherReturn:
     case Act::Outage:
     case Act::OutageEnds:
     case Act::Neighbour:
@@ -109,6 +110,7 @@ const ActName kActNames[] = {
     {Act::ResumeFails, u"resumefails"},
     {Act::CashDeposit, u"cashdeposit"},
     {Act::SecondAction, u"secondaction"},
+    {Act::OtherReturn, u"otherreturn"},
 };
 
 struct FaultName {
@@ -316,7 +318,7 @@ Act drawAct(Rng& r, const ActionSet& allowed, bool earlierDay)
         {Act::TenderChange, 3}, {Act::CashierChange, 2}, {Act::LastSecond, 1},
         {Act::SignFlip, 2},     {Act::PointsCredit, 2},  {Act::HeldOtherCounter, 2},
         {Act::ResumeTender, 2}, {Act::ResumeFails, 2},   {Act::CashDeposit, 3},
-        {Act::SecondAction, 3},
+        {Act::SecondAction, 3},  {Act::OtherReturn, 2},
     };
     for (const auto& w : weights) {
         if (!allowed.acts.contains(w.first))

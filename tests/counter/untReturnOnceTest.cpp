@@ -10,6 +10,7 @@
 #include "backoffice/untCstPadd.h"
 #include "backoffice/untDlvSelt.h"
 #include "backoffice/untTerminate.h"
+#include "counter/CounterSwitch.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiMain.h"
@@ -91,16 +92,14 @@ protected:
     // The counter at work: its POS database, its number; online unless said.
     void counter(int no, const QString& time, bool online = true)
     {
-        goPosConn.open(no == 2 ? posOf2_ : third_->connectionText());
+        setWorkClock(time);
+        const QString pos = no == 2 ? posOf2_ : third_->connectionText();
         if (online) {
-            goMainConn.open(dbs_->mainText());
-            giDbOnLine = 1;
+            twocounters::ActAsCounter(no, pos, dbs_->mainText());
         } else {
+            twocounters::ActAsCounterOffline(no, pos);
             TwoDatabases::goOffline();
         }
-        setWorkClock(time);
-        giSetPosNo = no;
-        giPayBusy = 0;
     }
     // A sale of counter 2 paid from the screen; its receipt's 14-digit identification number.
     QString sellOn2(const QString& time, int lines)

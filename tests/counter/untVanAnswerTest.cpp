@@ -160,7 +160,7 @@ TEST_P(VanAnswer, AnApprovalIsKeptCleanedAndItsSaleWrittenWhateverTheAgentSent)
         }
         EXPECT_TRUE(written);
 
-        EXPECT_TRUE(told.filter(QStringLiteral("오류")).isEmpty()) << told.join(u'\n');
+        EXPECT_TRUE(told.filter(QStringLiteral("오류")).isEmpty()) << told.join(u'\n').toStdString();
         // The journal names the first card slot's columns with its number, main without.
         const auto where = [](const QString& slot) {
             return QStringLiteral("PctWrtTime = ? AND PctCmitNo%1 = ? AND PctCdComName%1 = ? AND PctGamyNo%1 = ?")
