@@ -1101,6 +1101,24 @@ bool CashReceiptWaitsForSlip(const QString& date8, int chtNo)
                {date8, chtNo})) > 0;
 }
 
+namespace {
+
+// A receipt whose write's outcome was left unknown is known not to be on the main database: online,
+// its attempt (drawn number) is not there. An earlier version's receipt, offline, or unreadable: not known.
+bool unknownReceiptAbsentFromMain(AttemptNo attNo) noexcept
+{
+    if (giDbOnLine != 1 || !AttemptFoundByNumber(attNo))
+        return false;
+    try {
+        return !ReadPanAttempt(goMainConn, giSetPosNo, attNo).has_value();
+    } catch (...) {
+        platform::logCaughtError("looking up a cash receipt's attempt on the main database");
+        return false;
+    }
+}
+
+}  // namespace
+
 std::vector<UnwrittenReceipt> DropReceiptsOfReturnedSlips()
 {
     std::vector<UnwrittenReceipt> dropped;
@@ -1111,14 +1129,19 @@ std::vector<UnwrittenReceipt> DropReceiptsOfReturnedSlips()
         // returns online, the counter's copy of it offline).
         const db::Recordset rs = goPosConn.query(
             QStringLiteral("SELECT PmoMoneyBillDate, PmoMoneyBillNo, PmoMoney, PmoCmitNo, PmoCardNo, PctPosNo, "
-                           "PctWrtDate, PctWrtTime, PctHab, PctSss6 FROM PanMoneyCs JOIN PanChitCs ON PctDate = "
-                           "PmoMoneyBillDate AND PctChtNo = PmoMoneyBillNo AND PctYear <> 0 AND PctHab >= 0 WHERE %1 "
-                           "AND PmoCommit < ?")
+                           "PctWrtDate, PctWrtTime, PctHab, PctSss6, PmoCommit, PmoSss10 FROM PanMoneyCs JOIN "
+                           "PanChitCs ON PctDate = PmoMoneyBillDate AND PctChtNo = PmoMoneyBillNo AND PctYear <> 0 "
+                           "AND PctHab >= 0 WHERE %1")
                 .arg(intent.key),
-            intent.values + QVariantList{kSaleOutcomeUnknown});
+            intent.values);
         if (rs.rows().empty())
             continue;
         const QVariantList& r = rs.rows().front();
+        // One whose write may have reached the main database stands there for the return to see
+        // (and cancel); it is set aside only once the main database is known not to hold it.
+        if (db::fieldInt(r.value(10)) >= kSaleOutcomeUnknown &&
+            !unknownReceiptAbsentFromMain(db::fieldInt64(r.value(11))))
+            continue;
         TPanChitCs slip;
         slip.GiPctPosNo = db::fieldInt(r.value(5));
         slip.GsPctWrtDate = db::fieldText(r.value(6)).trimmed();

@@ -681,7 +681,7 @@ TEST_P(ReturnOnce, AMainDatabaseWithoutTheJournalOfReturnsStopsNoSend)
 TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturnedEverywhere)
 {
     enum class Tender { Cash, Receipt, Card, CardAndReceipt };
-    enum class Before { Nothing, F7, F7Unwritten, F5 };
+    enum class Before { Nothing, F7, F7Unwritten, F7Lost, F5 };
     enum class Finish { Window, Timer, Start };
     const struct {
         const char* what;
@@ -692,6 +692,7 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         {"a cash receipt in the window", Tender::Receipt, Before::Nothing, Finish::Window},
         {"F7 before the return", Tender::Cash, Before::F7, Finish::Window},
         {"F7 approved, its write failed", Tender::Cash, Before::F7Unwritten, Finish::Window},
+        {"F7 approved, its main commit lost (F7 again before a start)", Tender::Cash, Before::F7Lost, Finish::Window},
         {"F5 before the return", Tender::Cash, Before::F5, Finish::Window},
         {"nothing before the return (F7 and F5 after it)", Tender::Cash, Before::Nothing, Finish::Window},
         {"a card", Tender::Card, Before::Nothing, Finish::Window},
@@ -819,9 +820,17 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
 
         // What counter 2 does to it afterwards.
         counter(2, hh + QStringLiteral("0500"));
-        if (row.before == Before::F7 || row.before == Before::F7Unwritten) {
+        if (row.before == Before::F7 || row.before == Before::F7Unwritten || row.before == Before::F7Lost) {
             if (row.before == Before::F7Unwritten)
                 db::fault::arm(QStringLiteral("cash-receipt-write"), 1, db::fault::Action::Fail);
+            if (row.before == Before::F7Lost) {
+                // The receipt write's main commit (the one before the counter's own) never lands
+                // and its answer is lost: the receipt's outcome is unknown to this counter.
+                const QList<int> commits = db::fault::lastCommittedRunOf(QStringLiteral("cash-receipt-write")).commits;
+                ASSERT_GE(commits.size(), 2);
+                db::fault::arm(QStringLiteral("cash-receipt-write"), commits.at(commits.size() - 2),
+                               db::fault::Action::UnknownLost);
+            }
             EXPECT_EQ(RunSeekPanel(6, id, SeekSlipKind::None).message, QString());
             db::fault::disarm();
         }
@@ -843,7 +852,8 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         const bool receiptStands =
             row.tender == Tender::Receipt || row.tender == Tender::CardAndReceipt || row.before == Before::F7;
         const bool cardStands = row.tender == Tender::Card || row.tender == Tender::CardAndReceipt;
-        const QString unwrittenReceipt = row.before == Before::F7Unwritten ? terminal.back().approval : QString();
+        const QString unwrittenReceipt =
+            row.before == Before::F7Unwritten || row.before == Before::F7Lost ? terminal.back().approval : QString();
 
         // Counter 3 returns it.
         counter(3, hh + QStringLiteral("1000"));
@@ -862,12 +872,19 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         const std::size_t afterReturn = terminal.size();
         sale->errors.clear();
         const int trace = static_cast<int>(logRows(kVanLogCode).size());
+        // F7 on the sale picked from the list (issuing, or withdrawing the receipt its journal holds),
+        // after the next start, or before it.
+        const auto f7 = [&id] {
+            gsPanHelpChit = kToday;
+            giPanHelpChtNo = id.mid(6, 6).toInt();
+            ASSERT_EQ(ReadPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+            CashReceiptForSlip();
+        };
+        if (row.before == Before::F7Lost)
+            f7();
         ResumeSaleAtStart();
-        // F7 on the sale picked from the list (issuing, or withdrawing the receipt its journal holds).
-        gsPanHelpChit = kToday;
-        giPanHelpChtNo = id.mid(6, 6).toInt();
-        ASSERT_EQ(ReadPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
-        CashReceiptForSlip();
+        if (row.before != Before::F7Lost)
+            f7();
         const int windows = pointsWindows;
         EXPECT_EQ(RunSeekPanel(8, id, SeekSlipKind::None).message, kReturnedAlready);
         EXPECT_EQ(pointsWindows, windows);
