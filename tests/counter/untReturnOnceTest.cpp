@@ -673,9 +673,9 @@ TEST_P(ReturnOnce, AMainDatabaseWithoutTheJournalOfReturnsStopsNoSend)
 // One row per way the sale came to be what it is when it is returned: its tenders (cash, a cash
 // receipt in the window, a card, a card and cash with a receipt, a receipt in the window whose
 // "기록" failed before the customer paid by card instead), what counter 2 did to it afterwards (a
-// receipt by F7, a receipt F7 got approved whose write failed, points by F5), and how its payment
-// ended (the window, the timer finishing the screen's written attempt, the payment resumed at a
-// start). A row may return the sale at counter 2 itself instead. After the return counter 2
+// receipt by F7 or its withdrawal, a receipt F7 got approved whose write failed, points by F5),
+// and how its payment ended (the window, the timer finishing the screen's written attempt, the
+// payment resumed at a start). A row may return the sale at counter 2 itself instead. After the return counter 2
 // starts, presses F7, F5 and F12 on the sale. The oracle reads the main database and the
 // terminal's requests: no receipt left standing for the sale, the customer's totals as before the
 // sale, the terminal asked for exactly the cancels owed (the receipt standing and the card slots,
@@ -708,6 +708,8 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
          Finish::Window},
         {"a receipt in the window, its write failed, then a card; returned at its own counter",
          Tender::ReceiptThenCard, Before::Nothing, Finish::Window, 2},
+        {"a receipt in the window, its write failed, then a card; F7 withdraws it", Tender::ReceiptThenCard,
+         Before::F7, Finish::Window},
     };
     const Currency customer(77);
     for (const int no : {2, 3}) {
@@ -806,6 +808,14 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         return static_cast<int>(std::count(sale->errors.begin(), sale->errors.end(), text));
     };
 
+    // F7 on the sale picked from the list (issuing, or withdrawing the receipt its journal holds).
+    const auto f7FromList = [](const QString& id) {
+        gsPanHelpChit = kToday;
+        giPanHelpChtNo = id.mid(6, 6).toInt();
+        ASSERT_EQ(ReadPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+        CashReceiptForSlip();
+    };
+
     int hour = 8;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -842,7 +852,10 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         if (row.before == Before::F7 || row.before == Before::F7Unwritten) {
             if (row.before == Before::F7Unwritten)
                 db::fault::arm(QStringLiteral("cash-receipt-write"), 1, db::fault::Action::Fail);
-            EXPECT_EQ(RunSeekPanel(6, id, SeekSlipKind::None).message, QString());
+            if (row.tender == Tender::ReceiptThenCard)
+                f7FromList(id);  // no cash part: F7's own filter keeps it out, the list of sales has it
+            else
+                EXPECT_EQ(RunSeekPanel(6, id, SeekSlipKind::None).message, QString());
             db::fault::disarm();
         }
         if (row.before == Before::F5 || (row.finish == Finish::Start && row.before == Before::F7)) {
@@ -860,8 +873,10 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
                 receiptsStanding << r.approval;
         }
         const std::size_t requests = terminal.size();
-        const bool receiptStands = row.tender == Tender::Receipt || row.tender == Tender::CardAndReceipt ||
-                                   row.tender == Tender::ReceiptThenCard || row.before == Before::F7;
+        // F7 issues a receipt for a sale without one, and withdraws the one it holds.
+        const bool receiptInWindow = row.tender == Tender::Receipt || row.tender == Tender::CardAndReceipt ||
+                                     row.tender == Tender::ReceiptThenCard;
+        const bool receiptStands = receiptInWindow != (row.before == Before::F7);
         const bool cardStands = row.tender == Tender::Card || row.tender == Tender::CardAndReceipt ||
                                 row.tender == Tender::ReceiptThenCard;
         const QString unwrittenReceipt = row.before == Before::F7Unwritten ? terminal.back().approval : QString();
@@ -888,11 +903,7 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         sale->errors.clear();
         const int trace = static_cast<int>(logRows(kVanLogCode).size());
         ResumeSaleAtStart();
-        // F7 on the sale picked from the list (issuing, or withdrawing the receipt its journal holds).
-        gsPanHelpChit = kToday;
-        giPanHelpChtNo = id.mid(6, 6).toInt();
-        ASSERT_EQ(ReadPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
-        CashReceiptForSlip();
+        f7FromList(id);
         const int windows = pointsWindows;
         // Refused (a sale this counter returned itself is told not found, as before).
         const QString pointsRefused = RunSeekPanel(8, id, SeekSlipKind::None).message;
