@@ -211,16 +211,9 @@ void CashReceiptForSlip()
     giSetVanMoneyMsg3.clear();
     if (s.GoPctMoneyBillNo != 0) {
         if (ReadPanMoneySlip(gsPanHelpChit, giPanHelpChtNo, 1) == 1) {
-            const TPanMoneyCs& m = PanMoneyCsBuf;
-            giSetVanMoneyNo = s.GsPctDanNo3;
-            giSetVanMoneyHab = -s.GcPctMoney;
-            giSetVanMoneyGum = -m.GcPmoGum;
-            giSetVanMoneyBuga = -m.GcPmoBuga;
-            gcVanMoneyNTax = -m.GcPmoNTax;
-            gcVanMoneyZTax = -m.GcPmoZTax;
-            giSetVanMoneySaupChk = m.GiPmoSaupChk;
-            giSetVanMoneyOrgCmitNo = m.GsPmoCmitNo;
-            giSetVanMoneyOrgCmitDate = m.GsPmoCmitDate;
+            const CashOrgReceipt cancel = ReceiptCancelOf(PanMoneyCsBuf, s.GsPctDanNo3);
+            giSetVanMoneyHab = cancel.money;
+            RequestReceiptCancel(cancel);
         } else {
             giSetVanMoneyHab = Currency();
         }

@@ -352,6 +352,24 @@ void journalApprovals(const QString& title) noexcept
 
 }  // namespace
 
+CashOrgReceipt ReceiptCancelOf(const TPanMoneyCs& m, const QString& no)
+{
+    return {no,          m.GsPmoCmitDate, m.GsPmoCmitNo, -m.GcPmoMoney, -m.GcPmoGum,
+            -m.GcPmoBuga, -m.GcPmoNTax,    -m.GcPmoZTax,  m.GiPmoSaupChk};
+}
+
+void RequestReceiptCancel(const CashOrgReceipt& o)
+{
+    giSetVanMoneyNo = o.no;
+    giSetVanMoneyGum = o.gum;
+    giSetVanMoneyBuga = o.buga;
+    gcVanMoneyNTax = o.nTax;
+    gcVanMoneyZTax = o.zTax;
+    giSetVanMoneySaupChk = o.saupChk;
+    giSetVanMoneyOrgCmitNo = o.cmitNo;
+    giSetVanMoneyOrgCmitDate = o.cmitDate;
+}
+
 QString LargerApprovalText(const QString& cmitNo, Currency approved, Currency left)
 {
     return QStringLiteral("* 승인번호 %1 (%2원)은 결제할 금액(%3원)보다 커서 받지 않았습니다 : 단말기에서 취소하세요 !")
@@ -473,8 +491,7 @@ void prepareReturn()
     if (s.GoPctMoneyBillNo != 0 &&
         (own ? ReadPanMoneySlip(s.GsPctDate, s.GoPctChtNo, 1) == 1 : StandingReceiptOfReturnedSale(s, otherCounters))) {
         const TPanMoneyCs& m = own ? PanMoneyCsBuf : otherCounters;
-        c.orgReceipt = {s.GsPctDanNo3, m.GsPmoCmitDate, m.GsPmoCmitNo, -s.GcPctMoney, -m.GcPmoGum,
-                        -m.GcPmoBuga,  -m.GcPmoNTax,    -m.GcPmoZTax,  m.GiPmoSaupChk};
+        c.orgReceipt = ReceiptCancelOf(m, s.GsPctDanNo3);
         if (!c.orgReceipt.money.isZero()) {
             c.status[2] = {m.GiPmoSaupChk == 0 ? QStringLiteral("개인") : QStringLiteral("사업자"), QString(),
                            m.GsPmoCmitDate, m.GsPmoCmitNo, CashStatusColumn::Shade::Grey};
@@ -772,15 +789,7 @@ bool CashMoneyExecute()
     giSetVanMoneyMsg2.clear();
     giSetVanMoneyMsg3.clear();
     if (c.mode == -1) {
-        const CashOrgReceipt& o = c.orgReceipt;
-        giSetVanMoneyNo = o.no;
-        giSetVanMoneyGum = o.gum;
-        giSetVanMoneyBuga = o.buga;
-        gcVanMoneyNTax = o.nTax;
-        gcVanMoneyZTax = o.zTax;
-        giSetVanMoneySaupChk = o.saupChk;
-        giSetVanMoneyOrgCmitNo = o.cmitNo;
-        giSetVanMoneyOrgCmitDate = o.cmitDate;
+        RequestReceiptCancel(c.orgReceipt);
     } else {
         giSetVanMoneyNo.clear();
         giSetVanMoneyGum = s.GcPctGum;
@@ -1037,7 +1046,10 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
     }
     if (!PaymentSplit(c).tendered())
         return CashWriteResult::NotTendered;
-    const bool wantsReceipt = c.giCashMnyOk == 0 && moneyChecked && !c.gcCashMoney.isZero();
+    // A return cancels the returned sale's receipt for its own amount; a sale or a deposit asks one
+    // for its cash part.
+    const Currency receiptAmount = c.mode == -1 ? c.orgReceipt.money : c.gcCashMoney;
+    const bool wantsReceipt = c.giCashMnyOk == 0 && moneyChecked && !receiptAmount.isZero();
     if (c.mode == -1) {
         for (int slot = 0; slot < 2; ++slot) {
             const Currency amount = slot == 0 ? c.gcCashCard1 : c.gcCashCard2;
@@ -1060,7 +1072,7 @@ CashWriteResult CashWriteExecute(bool moneyChecked, bool printNotChecked)
         }
     }
     if (wantsReceipt && (c.mode == 0 || c.mode == -2 || c.mode == -1)) {
-        c.gcCashMnyHab = c.gcCashMoney;
+        c.gcCashMnyHab = receiptAmount;
         if (!CashMoneyExecute())
             return CashWriteResult::Stopped;
     }

@@ -107,6 +107,13 @@ struct CashOrgReceipt {
     int saupChk = 0;
 };
 
+// The cancel of the standing cash receipt m (issued to number no): its own amount and tax split
+// negated, naming its approval. A receipt is cancelled for what it was approved for, whatever the
+// sale's cash part came to be (the tenders may have changed after its approval).
+CashOrgReceipt ReceiptCancelOf(const TPanMoneyCs& m, const QString& no);
+// The cash-receipt job's request for that cancel (all but the amount, giSetVanMoneyHab).
+void RequestReceiptCancel(const CashOrgReceipt& o);
+
 // The payment dialog's state, one instance (gCash); the globals below name its members.
 struct CashContext {
     Currency gcCashHab;          // 합계금액

@@ -670,17 +670,19 @@ TEST_P(ReturnOnce, AMainDatabaseWithoutTheJournalOfReturnsStopsNoSend)
 // Counter 2 sells and counter 3 returns the sale by its receipt: the return undoes the sale as the
 // main database holds it at that moment, and from then on the sale is returned at counter 2 too.
 // One row per way the sale came to be what it is when it is returned: its tenders (cash, a cash
-// receipt in the window, a card, a card and cash with a receipt), what counter 2 did to it
-// afterwards (a receipt by F7, a receipt F7 got approved whose write failed, points by F5), and how
-// its payment ended (the window, the timer finishing the screen's written attempt, the payment
-// resumed at a start). After the return counter 2 starts, presses F7, F5 and F12 on the sale. The
-// oracle reads the main database and the terminal's requests: no receipt left standing for the
-// sale, the customer's totals as before the sale, the terminal asked for exactly the cancels owed
-// (the receipt standing and the card slots, each once) and nothing at counter 2, each refusal told
+// receipt in the window, a card, a card and cash with a receipt, a receipt in the window whose
+// "기록" failed before the customer paid by card instead), what counter 2 did to it afterwards (a
+// receipt by F7 or its withdrawal, a receipt F7 got approved whose write failed, points by F5),
+// and how its payment ended (the window, the timer finishing the screen's written attempt, the
+// payment resumed at a start). A row may return the sale at counter 2 itself instead. After the return counter 2
+// starts, presses F7, F5 and F12 on the sale. The oracle reads the main database and the
+// terminal's requests: no receipt left standing for the sale, the customer's totals as before the
+// sale, the terminal asked for exactly the cancels owed (the receipt standing and the card slots,
+// each once, each for the amount it was approved for) and nothing at counter 2, each refusal told
 // once.
 TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturnedEverywhere)
 {
-    enum class Tender { Cash, Receipt, Card, CardAndReceipt };
+    enum class Tender { Cash, Receipt, Card, CardAndReceipt, ReceiptThenCard };
     enum class Before { Nothing, F7, F7Unwritten, F7Lost, F5 };
     enum class Finish { Window, Timer, Start };
     const struct {
@@ -688,6 +690,7 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         Tender tender;
         Before before;
         Finish finish;
+        int returnAt = 3;  // the counter that returns it
     } rows[] = {
         {"a cash receipt in the window", Tender::Receipt, Before::Nothing, Finish::Window},
         {"F7 before the return", Tender::Cash, Before::F7, Finish::Window},
@@ -701,6 +704,12 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         {"finished by the timer, F5 before", Tender::Cash, Before::F5, Finish::Timer},
         {"paid in the window resumed at a start, a receipt in it", Tender::Receipt, Before::Nothing, Finish::Start},
         {"paid in the window resumed at a start, F7 and F5 before", Tender::Cash, Before::F7, Finish::Start},
+        {"a receipt in the window, its write failed, then a card", Tender::ReceiptThenCard, Before::Nothing,
+         Finish::Window},
+        {"a receipt in the window, its write failed, then a card; returned at its own counter",
+         Tender::ReceiptThenCard, Before::Nothing, Finish::Window, 2},
+        {"a receipt in the window, its write failed, then a card; F7 withdraws it", Tender::ReceiptThenCard,
+         Before::F7, Finish::Window},
     };
     const Currency customer(77);
     for (const int no : {2, 3}) {
@@ -754,9 +763,21 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         CashOpen();
         if (gCash.mode == 0 && !gCash.frozen && giCashResume != 1) {
             PaymentSplit split(gCash);
-            if (tender == Tender::Card || tender == Tender::CardAndReceipt) {
+            if (tender == Tender::ReceiptThenCard) {
+                // The receipt approved for the cash and "기록" failing; the customer then pays by
+                // card in the same window.
+                split.leaveReceived(gCash.gcCashInMoney);
+                gCash.gcCashMnyHab = gCash.gcCashMoney;
+                ASSERT_TRUE(CashMoneyExecute());
+                db::fault::arm(QStringLiteral("sale-write"), 1, db::fault::Action::Fail);
+                EXPECT_THROW(CashWriteExecute(false, true), std::exception);
+                db::fault::disarm();
+                ASSERT_FALSE(gCash.frozen);
+                split.leaveReceived(Currency());
+            }
+            if (tender == Tender::Card || tender == Tender::ReceiptThenCard || tender == Tender::CardAndReceipt) {
                 split.enterCard(0);
-                split.leaveCard(0, tender == Tender::Card ? gCash.gcCashHab : Currency(1000));
+                split.leaveCard(0, tender == Tender::CardAndReceipt ? Currency(1000) : gCash.gcCashHab);
                 gCash.gcCashCardHab1 = gCash.gcCashCard1;
                 ASSERT_TRUE(CashCardExecute(0));
             }
@@ -785,6 +806,14 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
     };
     const auto told = [this](const QString& text) {
         return static_cast<int>(std::count(sale->errors.begin(), sale->errors.end(), text));
+    };
+
+    // F7 on the sale picked from the list (issuing, or withdrawing the receipt its journal holds).
+    const auto f7FromList = [](const QString& id) {
+        gsPanHelpChit = kToday;
+        giPanHelpChtNo = id.mid(6, 6).toInt();
+        ASSERT_EQ(ReadPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+        CashReceiptForSlip();
     };
 
     int hour = 8;
@@ -831,7 +860,10 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
                 db::fault::arm(QStringLiteral("cash-receipt-write"), commits.at(commits.size() - 2),
                                db::fault::Action::UnknownLost);
             }
-            EXPECT_EQ(RunSeekPanel(6, id, SeekSlipKind::None).message, QString());
+            if (row.tender == Tender::ReceiptThenCard)
+                f7FromList(id);  // no cash part: F7's own filter keeps it out, the list of sales has it
+            else
+                EXPECT_EQ(RunSeekPanel(6, id, SeekSlipKind::None).message, QString());
             db::fault::disarm();
         }
         if (row.before == Before::F5 || (row.finish == Finish::Start && row.before == Before::F7)) {
@@ -849,14 +881,17 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
                 receiptsStanding << r.approval;
         }
         const std::size_t requests = terminal.size();
-        const bool receiptStands =
-            row.tender == Tender::Receipt || row.tender == Tender::CardAndReceipt || row.before == Before::F7;
-        const bool cardStands = row.tender == Tender::Card || row.tender == Tender::CardAndReceipt;
+        // F7 issues a receipt for a sale without one, and withdraws the one it holds.
+        const bool receiptInWindow = row.tender == Tender::Receipt || row.tender == Tender::CardAndReceipt ||
+                                     row.tender == Tender::ReceiptThenCard;
+        const bool receiptStands = receiptInWindow != (row.before == Before::F7);
+        const bool cardStands = row.tender == Tender::Card || row.tender == Tender::CardAndReceipt ||
+                                row.tender == Tender::ReceiptThenCard;
         const QString unwrittenReceipt =
             row.before == Before::F7Unwritten || row.before == Before::F7Lost ? terminal.back().approval : QString();
 
-        // Counter 3 returns it.
-        counter(3, hh + QStringLiteral("1000"));
+        // Counter 3 (or the row's) returns it.
+        counter(row.returnAt, hh + QStringLiteral("1000"));
         ASSERT_EQ(returnBy(id), QString());
         ASSERT_TRUE(written.back());
         std::vector<Request> cancels(terminal.begin() + static_cast<std::ptrdiff_t>(requests), terminal.end());
@@ -865,6 +900,10 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
             EXPECT_LT(c.amount, Currency());
             EXPECT_EQ(c.original,
                       c.card ? cards.value(cards.size() - 1) : receiptsStanding.value(receiptsStanding.size() - 1));
+            const auto named = std::find_if(terminal.begin(), terminal.end(),
+                                            [&c](const Request& r) { return r.approval == c.original; });
+            ASSERT_NE(named, terminal.end());
+            EXPECT_EQ(c.amount, -named->amount);
         }
 
         // Counter 2, from its next start on: nothing asked of the terminal, nothing booked.
@@ -872,21 +911,19 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         const std::size_t afterReturn = terminal.size();
         sale->errors.clear();
         const int trace = static_cast<int>(logRows(kVanLogCode).size());
-        // F7 on the sale picked from the list (issuing, or withdrawing the receipt its journal holds),
-        // after the next start, or before it.
-        const auto f7 = [&id] {
-            gsPanHelpChit = kToday;
-            giPanHelpChtNo = id.mid(6, 6).toInt();
-            ASSERT_EQ(ReadPanSlip(gsPanHelpChit, giPanHelpChtNo, PanSlipJournal, PanChitCsFilter::All), 1);
-            CashReceiptForSlip();
-        };
+        // F7 on the sale picked from the list, after the next start (or before it).
         if (row.before == Before::F7Lost)
-            f7();
+            f7FromList(id);
         ResumeSaleAtStart();
         if (row.before != Before::F7Lost)
-            f7();
+            f7FromList(id);
         const int windows = pointsWindows;
-        EXPECT_EQ(RunSeekPanel(8, id, SeekSlipKind::None).message, kReturnedAlready);
+        // Refused (a sale this counter returned itself is told not found, as before).
+        const QString pointsRefused = RunSeekPanel(8, id, SeekSlipKind::None).message;
+        if (row.returnAt == 2)
+            EXPECT_FALSE(pointsRefused.isEmpty());
+        else
+            EXPECT_EQ(pointsRefused, kReturnedAlready);
         EXPECT_EQ(pointsWindows, windows);
         EXPECT_EQ(returnBy(id), kReturnedAlready);
         EXPECT_EQ(terminal.size(), afterReturn);
