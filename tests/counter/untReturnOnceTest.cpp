@@ -30,6 +30,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
+#include "platform/ui/Keys.h"
 #include "records/untCdeType_Customer.h"
 #include "sale/untEventLog.h"
 #include "sale/untMainPanRead.h"
@@ -673,8 +674,10 @@ TEST_P(ReturnOnce, AMainDatabaseWithoutTheJournalOfReturnsStopsNoSend)
 // One row per way the sale came to be what it is when it is returned: its tenders (cash, a cash
 // receipt in the window, a card, a card and cash with a receipt), what counter 2 did to it
 // afterwards (a receipt by F7, a receipt F7 got approved whose write failed, points by F5), and how
-// its payment ended (the window, the timer finishing the screen's written attempt, the payment
-// resumed at a start). After the return counter 2 starts, presses F7, F5 and F12 on the sale. The
+// its payment ended (the window, the payment resumed at a start, or the one finish of a sale whose
+// main commit's answer was lost: the timer or the next key on the frozen screen finishing its
+// attempt, a start settling it parked, the timer settling the payment a start could not resume).
+// After the return counter 2 starts, presses F7, F5 and F12 on the sale. The
 // oracle reads the main database and the terminal's requests: no receipt left standing for the
 // sale, the customer's totals as before the sale, the terminal asked for exactly the cancels owed
 // (the receipt standing and the card slots, each once) and nothing at counter 2, each refusal told
@@ -683,7 +686,15 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
 {
     enum class Tender { Cash, Receipt, Card, CardAndReceipt };
     enum class Before { Nothing, F7, F7Unwritten, F5 };
-    enum class Finish { Window, Timer, Start };
+    // How the payment ended. Every route but the window's loses the answer of the main commit.
+    enum class Finish {
+        Window,       // the payment window
+        Timer,        // the timer finishes the screen's attempt
+        Key,          // the next key on the frozen screen (F9) finishes it
+        Parked,       // that key's settle failed, the sale left parked: the next start settles it
+        Start,        // switched off and on: the payment window resumed at the start
+        LeftPayment,  // the start's resume fails at its first step: the timer settles the left payment
+    };
     const struct {
         const char* what;
         Tender tender;
@@ -701,6 +712,14 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
         {"finished by the timer, F5 before", Tender::Cash, Before::F5, Finish::Timer},
         {"paid in the window resumed at a start, a receipt in it", Tender::Receipt, Before::Nothing, Finish::Start},
         {"paid in the window resumed at a start, F7 and F5 before", Tender::Cash, Before::F7, Finish::Start},
+        {"finished by the next key, a receipt in the window", Tender::Receipt, Before::Nothing, Finish::Key},
+        {"finished by the next key, F5 before", Tender::Cash, Before::F5, Finish::Key},
+        {"settled parked at a start, F7 before", Tender::Cash, Before::F7, Finish::Parked},
+        {"settled parked at a start, a card and cash with a receipt, F5 before", Tender::CardAndReceipt, Before::F5,
+         Finish::Parked},
+        {"a left payment settled by the timer, a receipt in the window", Tender::Receipt, Before::Nothing,
+         Finish::LeftPayment},
+        {"a left payment settled by the timer, F7 and F5 before", Tender::Cash, Before::F7, Finish::LeftPayment},
     };
     const Currency customer(77);
     for (const int no : {2, 3}) {
@@ -801,21 +820,57 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
             loseTheHeadersAnswer();
         StartPayment();
         db::setFaultHook({});
-        if (row.finish == Finish::Timer) {
-            ASSERT_FALSE(written.back());
-            SettleOnTimer();
-        } else if (row.finish == Finish::Start) {
-            ASSERT_FALSE(written.back());
-            // Switched off and on: nothing of memory is left.
+        // Switched off and on: nothing of memory is left.
+        const auto restart = [&] {
             GdsLineClear(0);
+            ClearCstCode();
             gsSaleWrtDate.clear();
             gsSaleWrtTime.clear();
             gCash = CashContext{};
+            ResetSettleTimer();
             counter(2, hh + QStringLiteral("0100"));
-            EXPECT_TRUE(ResumeSaleAtStart());
+        };
+        if (row.finish != Finish::Window) {
+            ASSERT_FALSE(written.back());
         }
-        ASSERT_TRUE(written.back() || row.finish == Finish::Timer);
+        switch (row.finish) {
+        case Finish::Window:
+            break;
+        case Finish::Timer:
+            SettleOnTimer();
+            break;
+        case Finish::Key:
+            PressEntryKey(platform::ui::vk::F1 + 8);  // F9
+            break;
+        case Finish::Parked:
+            // Every write of the key's settle fails: the sale stays frozen, parked.
+            db::fault::arm(QStringLiteral("sale-write"), 1, db::fault::Action::Fail);
+            PressEntryKey(platform::ui::vk::F1 + 8);
+            db::fault::disarm();
+            ASSERT_EQ(CountSaleLines(), 2);
+            ASSERT_EQ(ParkedSales().size(), 1U);
+            restart();
+            EXPECT_FALSE(ResumeSaleAtStart());
+            break;
+        case Finish::Start:
+            restart();
+            EXPECT_TRUE(ResumeSaleAtStart());
+            ASSERT_TRUE(written.back());
+            break;
+        case Finish::LeftPayment:
+            restart();
+            db::fault::arm(QStringLiteral("left-resume"), 1, db::fault::Action::Fail);
+            EXPECT_FALSE(ResumeSaleAtStart());
+            ASSERT_TRUE(LeftPaymentWaits());
+            for (int tick = 0; tick < 30; ++tick)
+                SettleOnTimer();
+            db::fault::disarm();
+            SettleOnTimer();
+            ASSERT_FALSE(LeftPaymentWaits());
+            break;
+        }
         ASSERT_EQ(CountSaleLines(), 0);
+        ASSERT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")), 0);
         const QString id = receiptId();
 
         // What counter 2 does to it afterwards.
@@ -826,7 +881,8 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
             EXPECT_EQ(RunSeekPanel(6, id, SeekSlipKind::None).message, QString());
             db::fault::disarm();
         }
-        if (row.before == Before::F5 || (row.finish == Finish::Start && row.before == Before::F7)) {
+        if (row.before == Before::F5 ||
+            ((row.finish == Finish::Start || row.finish == Finish::LeftPayment) && row.before == Before::F7)) {
             points.reset();
             EXPECT_EQ(RunSeekPanel(8, id, SeekSlipKind::None).message, QString());
             ASSERT_EQ(points, CstPaddResult::Added);
