@@ -9,7 +9,9 @@
 
 #include "backoffice/untCstPadd.h"
 #include "backoffice/untDlvSelt.h"
+#include "backoffice/untPanHelp.h"
 #include "backoffice/untTerminate.h"
+#include "counter/PrinterCapture.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiMain.h"
@@ -1044,6 +1046,97 @@ TEST_P(ReturnOnce, F7AndPointsRefuseASaleWhoseOwnReturnWaitsToBeConfirmed)
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(pointsWindows, 0);
     EXPECT_EQ(mainRows(QStringLiteral("PanMoney")), 0);
+}
+
+// A reprint of a sale never passes for the receipt of money kept once the sale was returned at any
+// counter. Counter 2 sells two sales with a cash receipt; counter 3 returns the first. Reprinted at
+// counter 2 by PgUp (online, and offline after its next contact), and at counter 3 by the slip
+// panel's reprint from the main database, the first names its return; the second, and the return's
+// own slip, print as they always did. A sale counter 2 returned itself names its return also when
+// it is reprinted under an issue date, which leaves the slip's other references out.
+TEST_P(ReturnOnce, AReprintOfASaleReturnedAtAnyCounterNamesItsReturn)
+{
+    gPaymentHooks.showMoneyFrm = [] { approveReceipt(QStringLiteral("R1")); };
+    cashDialog = [this] {
+        CashOpen();
+        if (gCash.mode == 0) {
+            PaymentSplit(gCash).leaveReceived(gCash.gcCashHab);
+            gCash.gcCashMnyHab = gCash.gcCashMoney;
+            ASSERT_TRUE(CashMoneyExecute());
+        }
+        written.push_back(CashWriteExecute(gCash.mode == -1 && gCash.moneyChkChecked, true) ==
+                          CashWriteResult::Written);
+    };
+    const QString returned = sellOn2(QStringLiteral("100000"), 2);
+    const QString kept = sellOn2(QStringLiteral("100500"), 3);
+    const QString own = sellOn2(QStringLiteral("101000"), 2);
+    counter(3, QStringLiteral("102000"));
+    ASSERT_EQ(returnBy(returned), QString());
+    const int returnNo = db::fieldInt(goMainConn.scalar(
+        QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctPosNo = 3 AND PctHab < 0 AND PctWrtTime = ?"),
+        {QStringLiteral("102000")}));
+    ASSERT_GT(returnNo, 0);
+    counter(2, QStringLiteral("102500"));
+    ASSERT_EQ(returnBy(own), QString());
+    const int ownReturnNo = giLastChtNo;
+
+    const PrinterCapture printer;
+    QString issueDate;
+    int chosen = 0;
+    gSdiLaunchers.showPanHelp = [&] {
+        gsPanHelpChit = kToday;
+        giPanHelpChtNo = chosen;
+        gsPanHelpPrtDate = issueDate;
+    };
+    // The reprint's lines that name a linked slip or a receipt, and its title and issue date.
+    const auto printed = [&printer] {
+        QStringList out;
+        for (const QString& line : escpos::lines(printer.take()))
+            if (line.contains(QStringLiteral("전 표 :")) || line.contains(QStringLiteral("반 품")) ||
+                line.contains(QStringLiteral("재 발 행")))
+                out << line.trimmed();
+        return out;
+    };
+    const auto pgUp = [&](const QString& id) {
+        chosen = id.mid(6, 6).toInt();
+        PressEntryKey(platform::ui::vk::Prior);
+        return printed();
+    };
+    const QString reissue = QStringLiteral("[재 발 행 영 수 증]");
+    const QString elsewhere = QStringLiteral("반 품 전 표 : %1 [3번 계산대]").arg(returnNo);
+
+    // Counter 2 online: the sale returned at counter 3 names that return.
+    counter(2, QStringLiteral("103000"));
+    EXPECT_EQ(pgUp(returned), (QStringList{reissue, elsewhere}));
+    EXPECT_EQ(pgUp(kept), QStringList{reissue});
+    // The main database's journal of returns cannot be read: the reissue says so.
+    db::setFaultHook([](const db::Connection& c, db::FaultStep, const QString& sql) {
+        if (c.databaseName() != goPosConn.databaseName() && sql.contains(QStringLiteral("FROM PanBack")))
+            throw db::DbError(QStringLiteral("injected: the journal of returns cannot be read"));
+    });
+    EXPECT_EQ(pgUp(kept), (QStringList{reissue, ReissueReturnUnknownLine}));
+    db::setFaultHook({});
+    // Offline after its next contact: the return's date and counter, from the counter's copy.
+    startExchange();
+    counter(2, QStringLiteral("103500"), false);
+    EXPECT_EQ(pgUp(returned), (QStringList{reissue, QStringLiteral("반 품 전 표 : 261212 [3번 계산대]")}));
+    EXPECT_EQ(pgUp(kept), QStringList{reissue});
+    // Its own return, under an issue date: named all the same.
+    issueDate = QStringLiteral("20261211");
+    EXPECT_EQ(pgUp(own), (QStringList{reissue, QStringLiteral("반 품 전 표 : %1").arg(ownReturnNo)}));
+    issueDate.clear();
+
+    // Counter 3: counter 2's sale from the main database's copy by the panel's reprint, then its own
+    // return's slip.
+    counter(3, QStringLiteral("104000"));
+    EXPECT_EQ(PanHelpReprint(QString(), returned.mid(6, 6)), PanReprint::PrintedMain);
+    EXPECT_EQ(printed(), (QStringList{reissue, elsewhere}));
+    EXPECT_EQ(PanHelpReprint(QString(), kept.mid(6, 6)), PanReprint::PrintedMain);
+    EXPECT_EQ(printed(), QStringList{reissue});
+    const QStringList returnSlip = pgUp(QStringLiteral("261212%1").arg(returnNo, 6, 10, QChar(u'0')));
+    EXPECT_EQ(returnSlip.value(0), reissue);
+    EXPECT_EQ(returnSlip.filter(QStringLiteral("반 품")), QStringList());
+    EXPECT_EQ(returnSlip.filter(QStringLiteral("판 매 전 표 :")).size(), 1) << returnSlip.join(u'|').toStdString();
 }
 
 KORVANE_INSTANTIATE_ENGINES(ReturnOnce);
