@@ -6,6 +6,7 @@
 #include "foundation/untStrings.h"
 #include "foundation/untValues.h"
 #include "journal/untDbPanme.h"
+#include "platform/CaughtError.h"
 #include "printing/untPrinter.h"
 #include "printing/untPrinter_Blocks.h"
 #include "printing/untPrinter_Goods.h"
@@ -116,6 +117,19 @@ QString partnerBlock(const TPanChitCs& c)
     return text;
 }
 
+// The return of a sale its slip does not link (returned at another counter, or a copy read from
+// the main database): the counter and number of the return, or only its date and counter where the
+// number cannot be read; a look-up that failed (counter 0) says that the return cannot be told.
+QString returnReference(const TPanChitCs& c, const SaleReturnSeen& r)
+{
+    if (r.posNo == 0)
+        return PrnSepLine() + PrnLine(ReissueReturnUnknownLine);
+    const QString slip =
+        r.chtNo != 0 ? PrnDayPrefix(r.date, gsWorkDate) + QString::number(r.chtNo) : StrMid(r.date, 3, 6);
+    const QString counter = r.posNo != c.GiPctPosNo ? QStringLiteral(" [%1번 계산대]").arg(r.posNo) : QString();
+    return PrnSepLine() + PrnLine(QStringLiteral("반 품 전 표 : ") + slip + counter);
+}
+
 QString references(const TPanChitCs& c)
 {
     QString text;
@@ -144,7 +158,7 @@ QString followingSlip(const TPanChitCs& c, int mode, const QString& title, const
 
 }  // namespace
 
-QString PrnSaleReceiptText(int mode, const QString& issueDate)
+QString PrnSaleReceiptText(int mode, const QString& issueDate, const std::optional<SaleReturnSeen>& returned)
 {
     const TPanChitCs& c = PanChitCsBuf;
     const bool issued = !issueDate.isEmpty();
@@ -195,6 +209,8 @@ QString PrnSaleReceiptText(int mode, const QString& issueDate)
         t += partnerBlock(c);
 
     bool keyIn = false;
+    if (returned)
+        t += returnReference(c, *returned);
     if (!issued) {
         t += references(c);
         gsPrnCardText = cardBlocks(c, keyIn);
@@ -240,8 +256,22 @@ void PrintReceipt(const QString& date, int number, int mode)
     c.GsPctTrsName = gsTrsName;
     if (mode == 2)
         mode = 1;
+    // A reissue of a sale whose slip does not link its return asks whether it was returned at any
+    // counter: such a sale's receipt says so.
+    std::optional<SaleReturnSeen> returned;
+    if (mode == 1 && c.GcPctHab >= Currency() && c.GiPctSss6 != 0 && !issueDate.isEmpty()) {
+        // Under an issue date the slip's references are left out: its return is told all the same.
+        returned = SaleReturnSeen{c.GiPctPosNo, QStringLiteral("%1").arg(c.GiPctSss7, 8, 10, QChar(u'0')), c.GiPctSss6};
+    } else if (mode == 1 && c.GcPctHab >= Currency() && c.GiPctSss6 == 0) {
+        try {
+            returned = ReturnOfSaleAnywhere(c);
+        } catch (const std::exception&) {
+            platform::logCaughtError("looking for a return of the sale whose receipt is reissued");
+            returned = SaleReturnSeen{};
+        }
+    }
 
-    const QString text = PrnSaleReceiptText(mode, issueDate);
+    const QString text = PrnSaleReceiptText(mode, issueDate, returned);
     PrnSend(text);
     if (!c.GcPctOisang.isZero()) {
         const int extra = giSetOiPrnSu == 2 ? 1 : (giSetOiPrnSu == 3 ? 2 : 0);

@@ -177,6 +177,41 @@ bool SaleReturnedAnywhere(const TPanChitCs& sale)
     return ReturnedInPosJournal(sale.GiPctPosNo, sale.GsPctWrtDate, sale.GsPctWrtTime);
 }
 
+std::optional<SaleReturnSeen> ReturnOfSaleAnywhere(const TPanChitCs& sale)
+{
+    const QString wrtTime = sale.GsPctWrtTime.trimmed();
+    if (wrtTime.isEmpty())
+        return std::nullopt;
+    const bool main = onMain();
+    db::Connection& journal = main ? goMainConn : goPosConn;
+    const db::Recordset rs = journal.query(
+        QStringLiteral("SELECT PbkRtnPosNo, PbkRtnWrtDate, PbkRtnWrtTime, PbkRtnDate FROM PanBack WHERE PbkPosNo = ? "
+                       "AND PbkWrtDate = ? AND PbkWrtTime = ?"),
+        {sale.GiPctPosNo, sale.GsPctWrtDate.trimmed(), wrtTime});
+    if (rs.rows().empty())
+        return std::nullopt;
+    const QVariantList& row = rs.rows().front();
+    SaleReturnSeen seen{db::fieldInt(row.value(0)), db::fieldText(row.value(3)).trimmed(), 0};
+    const QVariantList identity{seen.posNo, db::fieldText(row.value(1)).trimmed(),
+                                db::fieldText(row.value(2)).trimmed()};
+    if (main && seen.date.size() == 8) {
+        const QString table =
+            QStringLiteral("PanChit") +
+            MainTableSuffix(QStringLiteral("PanChit"), seen.date.left(4).toInt(), seen.date.mid(4, 2).toInt());
+        seen.chtNo = db::fieldInt(goMainConn.scalar(
+            QStringLiteral("SELECT MAX(PctChtNo) FROM %1 WHERE PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = ? AND "
+                           "PctHab < 0")
+                .arg(table),
+            identity));
+    } else if (seen.posNo == giSetPosNo) {
+        seen.chtNo = db::fieldInt(goPosConn.scalar(
+            QStringLiteral("SELECT MAX(PctChtNo) FROM PanChitCs WHERE PctPosNo = ? AND PctWrtDate = ? AND PctWrtTime = "
+                           "? AND PctHab < 0 AND PctYear <> 0"),
+            identity));
+    }
+    return seen;
+}
+
 bool OwnReturnOfSaleWaits(const TPanChitCs& sale)
 {
     try {

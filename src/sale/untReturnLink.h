@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // What a cashier is told when a sale is refused for a return.
 inline const QString ReturnedAlreadyText = QStringLiteral("? 판매전표 검색오류 - 이미 반품된 전표");
 inline const QString ReturnNeedsMainText =
@@ -42,6 +44,18 @@ QString ReturnRefusal(const TPanChitCs& sale);
 // an identity) online the main database's journal of returns names it, offline the counter's copy
 // of it (untReturnJournal) does. A look-up that fails throws (the caller refuses the action).
 bool SaleReturnedAnywhere(const TPanChitCs& sale);
+// The return of a sale made at any counter, as this counter can know it: the counter that returned
+// it, the return's date (YYYYMMDD) and its number (0 when it cannot be read).
+struct SaleReturnSeen {
+    int posNo = 0;
+    QString date;
+    int chtNo = 0;
+};
+// The return of the sale (by its identity) made at any counter: online the main database's journal
+// of returns and the return's row there; offline the counter's copy of that journal (the number
+// only of this counter's own returns, from its journal). None for a slip without an identity or a
+// sale not returned. A look-up that fails throws.
+std::optional<SaleReturnSeen> ReturnOfSaleAnywhere(const TPanChitCs& sale);
 // This counter's own return of the sale (its date and number as read) waits to be finished: an
 // intent of it holds an approval or may be on the main database. A failing look-up counts as waiting.
 bool OwnReturnOfSaleWaits(const TPanChitCs& sale);

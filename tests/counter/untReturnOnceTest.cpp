@@ -9,8 +9,10 @@
 
 #include "backoffice/untCstPadd.h"
 #include "backoffice/untDlvSelt.h"
+#include "backoffice/untPanHelp.h"
 #include "backoffice/untTerminate.h"
 #include "counter/CounterSwitch.h"
+#include "counter/PrinterCapture.h"
 #include "counter/SdiRunFixture.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiMain.h"
@@ -31,6 +33,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FaultPoint.h"
 #include "platform/db/Record.h"
+#include "platform/ui/Keys.h"
 #include "records/untCdeType_Customer.h"
 #include "sale/untEventLog.h"
 #include "sale/untMainPanRead.h"
@@ -672,19 +675,29 @@ TEST_P(ReturnOnce, AMainDatabaseWithoutTheJournalOfReturnsStopsNoSend)
 // One row per way the sale came to be what it is when it is returned: its tenders (cash, a cash
 // receipt in the window, a card, a card and cash with a receipt, a receipt in the window whose
 // "기록" failed before the customer paid by card instead), what counter 2 did to it afterwards (a
-// receipt by F7 or its withdrawal, a receipt F7 got approved whose write failed, points by F5),
-// and how its payment ended (the window, the timer finishing the screen's written attempt, the
-// payment resumed at a start). A row may return the sale at counter 2 itself instead. After the return counter 2
-// starts, presses F7, F5 and F12 on the sale. The oracle reads the main database and the
-// terminal's requests: no receipt left standing for the sale, the customer's totals as before the
-// sale, the terminal asked for exactly the cancels owed (the receipt standing and the card slots,
-// each once, each for the amount it was approved for) and nothing at counter 2, each refusal told
-// once.
+// receipt by F7 or its withdrawal, a receipt F7 got approved whose write failed or whose main
+// commit was lost, points by F5), and how its payment ended (the window, the payment resumed at a
+// start, or the one finish of a sale whose main commit's answer was lost: the timer or the next key
+// on the frozen screen finishing its attempt, a start settling it parked, the timer settling the
+// payment a start could not resume). A row may return the sale at counter 2 itself instead. After
+// the return counter 2 starts, presses F7, F5 and F12 on the sale. The oracle reads the main
+// database and the terminal's requests: no receipt left standing for the sale, the customer's
+// totals as before the sale, the terminal asked for exactly the cancels owed (the receipt standing
+// and the card slots, each once, each for the amount it was approved for) and nothing at counter 2,
+// each refusal told once.
 TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturnedEverywhere)
 {
     enum class Tender { Cash, Receipt, Card, CardAndReceipt, ReceiptThenCard };
     enum class Before { Nothing, F7, F7Unwritten, F7Lost, F5 };
-    enum class Finish { Window, Timer, Start };
+    // How the payment ended. Every route but the window's loses the answer of the main commit.
+    enum class Finish {
+        Window,       // the payment window
+        Timer,        // the timer finishes the screen's attempt
+        Key,          // the next key on the frozen screen (F9) finishes it
+        Parked,       // that key's settle failed, the sale left parked: the next start settles it
+        Start,        // switched off and on: the payment window resumed at the start
+        LeftPayment,  // the start's resume fails at its first step: the timer settles the left payment
+    };
     const struct {
         const char* what;
         Tender tender;
@@ -710,6 +723,14 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
          Tender::ReceiptThenCard, Before::Nothing, Finish::Window, 2},
         {"a receipt in the window, its write failed, then a card; F7 withdraws it", Tender::ReceiptThenCard,
          Before::F7, Finish::Window},
+        {"finished by the next key, a receipt in the window", Tender::Receipt, Before::Nothing, Finish::Key},
+        {"finished by the next key, F5 before", Tender::Cash, Before::F5, Finish::Key},
+        {"settled parked at a start, F7 before", Tender::Cash, Before::F7, Finish::Parked},
+        {"settled parked at a start, a card and cash with a receipt, F5 before", Tender::CardAndReceipt, Before::F5,
+         Finish::Parked},
+        {"a left payment settled by the timer, a receipt in the window", Tender::Receipt, Before::Nothing,
+         Finish::LeftPayment},
+        {"a left payment settled by the timer, F7 and F5 before", Tender::Cash, Before::F7, Finish::LeftPayment},
     };
     const Currency customer(77);
     for (const int no : {2, 3}) {
@@ -830,21 +851,57 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
             loseTheHeadersAnswer();
         StartPayment();
         db::setFaultHook({});
-        if (row.finish == Finish::Timer) {
-            ASSERT_FALSE(written.back());
-            SettleOnTimer();
-        } else if (row.finish == Finish::Start) {
-            ASSERT_FALSE(written.back());
-            // Switched off and on: nothing of memory is left.
+        // Switched off and on: nothing of memory is left.
+        const auto restart = [&] {
             GdsLineClear(0);
+            ClearCstCode();
             gsSaleWrtDate.clear();
             gsSaleWrtTime.clear();
             gCash = CashContext{};
+            ResetSettleTimer();
             counter(2, hh + QStringLiteral("0100"));
-            EXPECT_TRUE(ResumeSaleAtStart());
+        };
+        if (row.finish != Finish::Window) {
+            ASSERT_FALSE(written.back());
         }
-        ASSERT_TRUE(written.back() || row.finish == Finish::Timer);
+        switch (row.finish) {
+        case Finish::Window:
+            break;
+        case Finish::Timer:
+            SettleOnTimer();
+            break;
+        case Finish::Key:
+            PressEntryKey(platform::ui::vk::F1 + 8);  // F9
+            break;
+        case Finish::Parked:
+            // Every write of the key's settle fails: the sale stays frozen, parked.
+            db::fault::arm(QStringLiteral("sale-write"), 1, db::fault::Action::Fail);
+            PressEntryKey(platform::ui::vk::F1 + 8);
+            db::fault::disarm();
+            ASSERT_EQ(CountSaleLines(), 2);
+            ASSERT_EQ(ParkedSales().size(), 1U);
+            restart();
+            EXPECT_FALSE(ResumeSaleAtStart());
+            break;
+        case Finish::Start:
+            restart();
+            EXPECT_TRUE(ResumeSaleAtStart());
+            ASSERT_TRUE(written.back());
+            break;
+        case Finish::LeftPayment:
+            restart();
+            db::fault::arm(QStringLiteral("left-resume"), 1, db::fault::Action::Fail);
+            EXPECT_FALSE(ResumeSaleAtStart());
+            ASSERT_TRUE(LeftPaymentWaits());
+            for (int tick = 0; tick < 30; ++tick)
+                SettleOnTimer();
+            db::fault::disarm();
+            SettleOnTimer();
+            ASSERT_FALSE(LeftPaymentWaits());
+            break;
+        }
         ASSERT_EQ(CountSaleLines(), 0);
+        ASSERT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear = 0")), 0);
         const QString id = receiptId();
 
         // What counter 2 does to it afterwards.
@@ -866,7 +923,8 @@ TEST_P(ReturnOnce, ASaleReturnedAtAnotherCounterIsUndoneAsMainHoldsItAndIsReturn
                 EXPECT_EQ(RunSeekPanel(6, id, SeekSlipKind::None).message, QString());
             db::fault::disarm();
         }
-        if (row.before == Before::F5 || (row.finish == Finish::Start && row.before == Before::F7)) {
+        if (row.before == Before::F5 ||
+            ((row.finish == Finish::Start || row.finish == Finish::LeftPayment) && row.before == Before::F7)) {
             points.reset();
             EXPECT_EQ(RunSeekPanel(8, id, SeekSlipKind::None).message, QString());
             ASSERT_EQ(points, CstPaddResult::Added);
@@ -1041,6 +1099,97 @@ TEST_P(ReturnOnce, F7AndPointsRefuseASaleWhoseOwnReturnWaitsToBeConfirmed)
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(pointsWindows, 0);
     EXPECT_EQ(mainRows(QStringLiteral("PanMoney")), 0);
+}
+
+// A reprint of a sale never passes for the receipt of money kept once the sale was returned at any
+// counter. Counter 2 sells two sales with a cash receipt; counter 3 returns the first. Reprinted at
+// counter 2 by PgUp (online, and offline after its next contact), and at counter 3 by the slip
+// panel's reprint from the main database, the first names its return; the second, and the return's
+// own slip, print as they always did. A sale counter 2 returned itself names its return also when
+// it is reprinted under an issue date, which leaves the slip's other references out.
+TEST_P(ReturnOnce, AReprintOfASaleReturnedAtAnyCounterNamesItsReturn)
+{
+    gPaymentHooks.showMoneyFrm = [] { approveReceipt(QStringLiteral("R1")); };
+    cashDialog = [this] {
+        CashOpen();
+        if (gCash.mode == 0) {
+            PaymentSplit(gCash).leaveReceived(gCash.gcCashHab);
+            gCash.gcCashMnyHab = gCash.gcCashMoney;
+            ASSERT_TRUE(CashMoneyExecute());
+        }
+        written.push_back(CashWriteExecute(gCash.mode == -1 && gCash.moneyChkChecked, true) ==
+                          CashWriteResult::Written);
+    };
+    const QString returned = sellOn2(QStringLiteral("100000"), 2);
+    const QString kept = sellOn2(QStringLiteral("100500"), 3);
+    const QString own = sellOn2(QStringLiteral("101000"), 2);
+    counter(3, QStringLiteral("102000"));
+    ASSERT_EQ(returnBy(returned), QString());
+    const int returnNo = db::fieldInt(goMainConn.scalar(
+        QStringLiteral("SELECT PctChtNo FROM PanChit WHERE PctPosNo = 3 AND PctHab < 0 AND PctWrtTime = ?"),
+        {QStringLiteral("102000")}));
+    ASSERT_GT(returnNo, 0);
+    counter(2, QStringLiteral("102500"));
+    ASSERT_EQ(returnBy(own), QString());
+    const int ownReturnNo = giLastChtNo;
+
+    const PrinterCapture printer;
+    QString issueDate;
+    int chosen = 0;
+    gSdiLaunchers.showPanHelp = [&] {
+        gsPanHelpChit = kToday;
+        giPanHelpChtNo = chosen;
+        gsPanHelpPrtDate = issueDate;
+    };
+    // The reprint's lines that name a linked slip or a receipt, and its title and issue date.
+    const auto printed = [&printer] {
+        QStringList out;
+        for (const QString& line : escpos::lines(printer.take()))
+            if (line.contains(QStringLiteral("전 표 :")) || line.contains(QStringLiteral("반 품")) ||
+                line.contains(QStringLiteral("재 발 행")))
+                out << line.trimmed();
+        return out;
+    };
+    const auto pgUp = [&](const QString& id) {
+        chosen = id.mid(6, 6).toInt();
+        PressEntryKey(platform::ui::vk::Prior);
+        return printed();
+    };
+    const QString reissue = QStringLiteral("[재 발 행 영 수 증]");
+    const QString elsewhere = QStringLiteral("반 품 전 표 : %1 [3번 계산대]").arg(returnNo);
+
+    // Counter 2 online: the sale returned at counter 3 names that return.
+    counter(2, QStringLiteral("103000"));
+    EXPECT_EQ(pgUp(returned), (QStringList{reissue, elsewhere}));
+    EXPECT_EQ(pgUp(kept), QStringList{reissue});
+    // The main database's journal of returns cannot be read: the reissue says so.
+    db::setFaultHook([](const db::Connection& c, db::FaultStep, const QString& sql) {
+        if (c.databaseName() != goPosConn.databaseName() && sql.contains(QStringLiteral("FROM PanBack")))
+            throw db::DbError(QStringLiteral("injected: the journal of returns cannot be read"));
+    });
+    EXPECT_EQ(pgUp(kept), (QStringList{reissue, ReissueReturnUnknownLine}));
+    db::setFaultHook({});
+    // Offline after its next contact: the return's date and counter, from the counter's copy.
+    startExchange();
+    counter(2, QStringLiteral("103500"), false);
+    EXPECT_EQ(pgUp(returned), (QStringList{reissue, QStringLiteral("반 품 전 표 : 261212 [3번 계산대]")}));
+    EXPECT_EQ(pgUp(kept), QStringList{reissue});
+    // Its own return, under an issue date: named all the same.
+    issueDate = QStringLiteral("20261211");
+    EXPECT_EQ(pgUp(own), (QStringList{reissue, QStringLiteral("반 품 전 표 : %1").arg(ownReturnNo)}));
+    issueDate.clear();
+
+    // Counter 3: counter 2's sale from the main database's copy by the panel's reprint, then its own
+    // return's slip.
+    counter(3, QStringLiteral("104000"));
+    EXPECT_EQ(PanHelpReprint(QString(), returned.mid(6, 6)), PanReprint::PrintedMain);
+    EXPECT_EQ(printed(), (QStringList{reissue, elsewhere}));
+    EXPECT_EQ(PanHelpReprint(QString(), kept.mid(6, 6)), PanReprint::PrintedMain);
+    EXPECT_EQ(printed(), QStringList{reissue});
+    const QStringList returnSlip = pgUp(QStringLiteral("261212%1").arg(returnNo, 6, 10, QChar(u'0')));
+    EXPECT_EQ(returnSlip.value(0), reissue);
+    EXPECT_EQ(returnSlip.filter(QStringLiteral("반 품")), QStringList());
+    EXPECT_EQ(returnSlip.filter(QStringLiteral("판 매 전 표 :")).size(), 1) << returnSlip.join(u'|').toStdString();
 }
 
 KORVANE_INSTANTIATE_ENGINES(ReturnOnce);

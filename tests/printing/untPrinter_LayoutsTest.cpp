@@ -218,7 +218,7 @@ const QStringList kTables{QStringLiteral("PsnCode"),   QStringLiteral("CstCode")
                           QStringLiteral("PanChitCs"), QStringLiteral("PanGodsCs"), QStringLiteral("PanMoneyCs"),
                           QStringLiteral("WatChitCs"), QStringLiteral("WatGodsCs"), QStringLiteral("BdlChitCs"),
                           QStringLiteral("BdlGodsCs"), QStringLiteral("PrtChitCs"), QStringLiteral("PrtGodsCs"),
-                          QStringLiteral("TemDataCs")};
+                          QStringLiteral("TemDataCs"), QStringLiteral("PanBack")};
 
 const QStringList kPosSettings{
     QStringLiteral("PosSalePrn5"),    QStringLiteral("PosSalePrn9"),    QStringLiteral("giSetCoin100000"),
