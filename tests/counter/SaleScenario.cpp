@@ -241,8 +241,8 @@ private:
         gSaleHooks.showError = [this](const QString& m) {
             note(QStringLiteral("told: ") + m);
             toldInStep_ = true;
-            if (isFinishedText(m))
-                finishedByTheProgram();
+            if (const std::optional<WrittenKind> kind = finishedKindOf(m))
+                finishedByTheProgram(*kind);
         };
         gSaleHooks.saveWavSetting = [](const QString&, const QString&) {};  // the voice program's mailbox
         gfnShowMessage = [this](const QString& m) {
@@ -965,24 +965,24 @@ private:
 
     // What the program tells when it finishes a written sale itself (found on main as its
     // attempt wrote it, a payment left unfinished, a credit sale resumed).
-    static bool isFinishedText(const QString& m)
+    static std::optional<WrittenKind> finishedKindOf(const QString& m)
     {
         for (const WrittenKind k :
              {WrittenKind::Sale, WrittenKind::Credit, WrittenKind::Return, WrittenKind::CreditPayment})
             for (const FinishRoute r :
                  {FinishRoute::ScreenAttempt, FinishRoute::Parked, FinishRoute::LeftPayment, FinishRoute::Resumed})
                 if (m == FinishedSaleText(k, r))
-                    return true;
-        return false;
+                    return k;
+        return std::nullopt;
     }
     // Told that a sale was finished by the program: the sale whose goods the finish reads back
     // (the written slip in the buffers as it is told) is told paid, booked as its last attempt
     // was made.
-    void finishedByTheProgram()
+    void finishedByTheProgram(WrittenKind kind)
     {
         const qint64 base = baseOfSlip();
-        const bool back = PanChitCsBuf.GcPctHab < Currency();
-        const auto it = sales_.find({base, back ? 2 : 1});
+        const int sign = kind == WrittenKind::Return ? -1 : kind == WrittenKind::CreditPayment ? 2 : 1;
+        const auto it = sales_.find({base, sign});
         if (base == 0 || it == sales_.end()) {
             finishedAsWritten_ = true;  // no sale of the day: taken for the screen's
             return;
@@ -1005,7 +1005,7 @@ private:
     // The sale s was finished by the program (told so) since the last key.
     bool finishedAsWrittenOf(SaleRec& s)
     {
-        if (finished_.erase({s.base, s.sign < 0 ? 2 : 1}) > 0) {
+        if (finished_.erase({s.base, s.sign}) > 0) {
             finishedAsWritten_ = false;
             return true;
         }
@@ -1251,8 +1251,8 @@ private:
         replanAfterFailure_ = false;
     }
 
-    // The search panel the sales screen opens (Ins on an empty screen: the credit slips), with the
-    // number the cashier types.
+    // The search panel the sales screen opens (Ins on an empty screen: the credit slips; F12: the
+    // sales to return), with the number the cashier types.
     void seekPanel(int mode)
     {
         note(QStringLiteral("the search panel opens in mode %1: %2").arg(mode).arg(seekEntry_));
@@ -1306,7 +1306,7 @@ private:
                  .arg(s.base)
                  .arg(tenderText(tender_)));
         touched_.insert({s.base, 2});
-        CreditSale();
+        PressEntryKey(platform::ui::vk::Insert);
         if (world_.dead())
             throw ProcessKilled();
     }
@@ -1780,11 +1780,9 @@ private:
         r.sign = -1;
         r.total = -s.total;
         r.lines = s.lines;
-        const QString entry = s.chitDate.mid(2) + u'-' + QString::number(s.chitNo);
-        note(QStringLiteral("F12 %1: goods %2").arg(entry).arg(s.base));
-        const SeekOutcome out = RunSeekPanel(5, entry, SeekSlipKind::None);
-        if (!out.message.isEmpty())
-            note(QStringLiteral("the panel tells: ") + out.message);
+        seekEntry_ = entryOf(s);
+        note(QStringLiteral("F12 %1: goods %2").arg(seekEntry_).arg(s.base));
+        PressEntryKey(platform::ui::vk::F1 + 11);
     }
 
     // F7 with the number of a cash sale told paid: its cash receipt issued, or withdrawn.
