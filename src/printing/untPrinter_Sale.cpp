@@ -117,19 +117,6 @@ QString partnerBlock(const TPanChitCs& c)
     return text;
 }
 
-// The return of a sale its slip does not link (returned at another counter, or a copy read from
-// the main database): the counter and number of the return, or only its date and counter where the
-// number cannot be read; a look-up that failed (counter 0) says that the return cannot be told.
-QString returnReference(const TPanChitCs& c, const SaleReturnSeen& r)
-{
-    if (r.posNo == 0)
-        return PrnSepLine() + PrnLine(ReissueReturnUnknownLine);
-    const QString slip =
-        r.chtNo != 0 ? PrnDayPrefix(r.date, gsWorkDate) + QString::number(r.chtNo) : StrMid(r.date, 3, 6);
-    const QString counter = r.posNo != c.GiPctPosNo ? QStringLiteral(" [%1번 계산대]").arg(r.posNo) : QString();
-    return PrnSepLine() + PrnLine(QStringLiteral("반 품 전 표 : ") + slip + counter);
-}
-
 QString references(const TPanChitCs& c)
 {
     QString text;
@@ -157,6 +144,26 @@ QString followingSlip(const TPanChitCs& c, int mode, const QString& title, const
 }
 
 }  // namespace
+
+std::optional<SaleReturnSeen> ReissueReturn(const std::function<std::optional<SaleReturnSeen>()>& lookUp)
+{
+    try {
+        return lookUp();
+    } catch (const std::exception&) {
+        platform::logCaughtError("looking for a return of the sale whose slip is reissued");
+        return SaleReturnSeen{};
+    }
+}
+
+QString PrnReturnReference(int salePosNo, const SaleReturnSeen& r)
+{
+    if (r.posNo == 0)
+        return PrnSepLine() + PrnLine(ReissueReturnUnknownLine);
+    const QString slip =
+        r.chtNo != 0 ? PrnDayPrefix(r.date, gsWorkDate) + QString::number(r.chtNo) : StrMid(r.date, 3, 6);
+    const QString counter = r.posNo != salePosNo ? QStringLiteral(" [%1번 계산대]").arg(r.posNo) : QString();
+    return PrnSepLine() + PrnLine(QStringLiteral("반 품 전 표 : ") + slip + counter);
+}
 
 QString PrnSaleReceiptText(int mode, const QString& issueDate, const std::optional<SaleReturnSeen>& returned)
 {
@@ -210,7 +217,7 @@ QString PrnSaleReceiptText(int mode, const QString& issueDate, const std::option
 
     bool keyIn = false;
     if (returned)
-        t += returnReference(c, *returned);
+        t += PrnReturnReference(c.GiPctPosNo, *returned);
     if (!issued) {
         t += references(c);
         gsPrnCardText = cardBlocks(c, keyIn);
@@ -263,12 +270,7 @@ void PrintReceipt(const QString& date, int number, int mode)
         // Under an issue date the slip's references are left out: its return is told all the same.
         returned = SaleReturnSeen{c.GiPctPosNo, QStringLiteral("%1").arg(c.GiPctSss7, 8, 10, QChar(u'0')), c.GiPctSss6};
     } else if (mode == 1 && c.GcPctHab >= Currency() && c.GiPctSss6 == 0) {
-        try {
-            returned = ReturnOfSaleAnywhere(c);
-        } catch (const std::exception&) {
-            platform::logCaughtError("looking for a return of the sale whose receipt is reissued");
-            returned = SaleReturnSeen{};
-        }
+        returned = ReissueReturn([&c] { return ReturnOfSaleAnywhere(c); });
     }
 
     const QString text = PrnSaleReceiptText(mode, issueDate, returned);

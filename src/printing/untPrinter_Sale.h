@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Prints the receipt of a sale slip. mode 0: the slip in the sale buffers (nothing while the
@@ -24,6 +25,13 @@ void PrintReceipt(const QString& date, int number, int mode);
 
 // The reissue's line when it cannot be told whether the sale was returned (the look-up failed).
 inline const QString ReissueReturnUnknownLine = QStringLiteral("반 품 확 인 : 메인DB 확인불가");
+// The return a reissue names, by the look-up given: none when the sale was not returned; a
+// look-up that fails is logged and gives a return of counter 0 (ReissueReturnUnknownLine).
+std::optional<SaleReturnSeen> ReissueReturn(const std::function<std::optional<SaleReturnSeen>()>& lookUp);
+// The reissue's reference to the return of a sale of counter salePosNo: separator and
+// "반 품 전 표 : " with the return's number (its date where the number is not known) and its counter
+// when another counter returned it; ReissueReturnUnknownLine for a return of counter 0.
+QString PrnReturnReference(int salePosNo, const SaleReturnSeen& r);
 
 // The receipt text of the sale buffers as PrintReceipt sends it (mode 0 or 1; issueDate empty or
 // YYYYMMDD), without the gate, the reload or the refresh. Fills gsPrnText, gsPrnCardText and

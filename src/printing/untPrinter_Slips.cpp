@@ -9,6 +9,7 @@
 #include "printing/untPrinter.h"
 #include "printing/untPrinter_Blocks.h"
 #include "printing/untPrinter_Goods.h"
+#include "printing/untPrinter_Sale.h"
 #include "records/untCdeType_Company.h"
 #include "records/untCdeType_Customer.h"
 #include "sale/untMainPanRead.h"
@@ -162,7 +163,7 @@ QString goodsSlipText(const GoodsSlip& s, int mode)
 
 // ---------------------------------------------------------------- cash receipt and points
 
-QString PrnCashReceiptText(int mode)
+QString PrnCashReceiptText(int mode, const std::optional<SaleReturnSeen>& returned)
 {
     const TPanMoneyCs& m = PanMoneyCsBuf;
     gsPrnText =
@@ -175,7 +176,9 @@ QString PrnCashReceiptText(int mode)
         PrnLabelLine(QStringLiteral("거 래 일 자 : "), m.GsPmoCmitDate) +
         PrnLabelLine(QStringLiteral("승 인 번 호 : "), m.GsPmoCmitNo) +
         PrnLabelMoney(QStringLiteral("승 인 금 액 : "), m.GcPmoMoney) + PrnSepLine() +
-        slipRef(m.GsPmoChtDate, m.GsPmoDate, m.GoPmoChtNo) + PrnSepLine() + PrnCashierLine(mode, {}) + PrnSlipEnd();
+        slipRef(m.GsPmoChtDate, m.GsPmoDate, m.GoPmoChtNo) +
+        (returned ? PrnReturnReference(giSetPosNo, *returned) : QString()) + PrnSepLine() + PrnCashierLine(mode, {}) +
+        PrnSlipEnd();
     return gsPrnText;
 }
 
@@ -188,7 +191,11 @@ void PrintCashReceipt(const QString& date, int number, int mode)
     TPanMoneyCs& m = PanMoneyCsBuf;
     PrnRefreshCustomer(m.GcPmoCstKey,
                        {m.GcPmoCstNo, m.GsPmoCstName, m.GsPmoCstJuso, m.GsPmoCstTel, m.GsPmoCstHp, m.GsPmoCstEmail});
-    PrnSend(PrnCashReceiptText(mode));
+    // A reissued receipt of a sale returned at any counter names that return: the return cancelled it.
+    std::optional<SaleReturnSeen> returned;
+    if (mode == 1 && m.GcPmoMoney > Currency() && m.GoPmoChtNo != 0)
+        returned = ReissueReturn([&m] { return ReturnOfJournalSale(m.GsPmoChtDate, m.GoPmoChtNo); });
+    PrnSend(PrnCashReceiptText(mode, returned));
 }
 
 void PrintPointSlip(Currency previous, Currency added, Currency current)

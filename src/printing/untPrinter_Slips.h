@@ -8,10 +8,14 @@
 // reissue line. Every print refreshes the customer fields it prints.
 
 #include "platform/Currency.h"
+#include "sale/untReturnLink.h"
 
 #include <QString>
 
-// The cash-receipt slip of PanMoneyCsBuf (mode 1: reloaded by its own date and number).
+#include <optional>
+
+// The cash-receipt slip of PanMoneyCsBuf (mode 1: reloaded by its own date and number; an issued
+// receipt of a sale returned at any counter then names that return, ReturnOfJournalSale).
 void PrintCashReceipt(const QString& date, int number, int mode);
 // The points-added slip of the customer in CstCodeBuf for the sale slip in PanChitCsBuf: the
 // points before, added and after. Held back by the receipt switch; there is no reprint.
@@ -32,5 +36,6 @@ void PrintPrtSlip(const QString& date, int number, int mode);
 void PrintWatSlip(const QString& date, int number, int mode);
 
 // The texts the print operations send (buffers as they are; no gate, reload or refresh).
-QString PrnCashReceiptText(int mode);
+// returned: the return of the receipt's sale, as a reissue found it (PrnReturnReference).
+QString PrnCashReceiptText(int mode, const std::optional<SaleReturnSeen>& returned = {});
 QString PrnDlvSlipText(int mode);

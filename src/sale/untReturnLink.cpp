@@ -212,6 +212,28 @@ std::optional<SaleReturnSeen> ReturnOfSaleAnywhere(const TPanChitCs& sale)
     return seen;
 }
 
+std::optional<SaleReturnSeen> ReturnOfJournalSale(const QString& date, int chtNo)
+{
+    const QString date8 = FullDate8(date.trimmed());
+    if (date8.size() != 8 || chtNo == 0)
+        return std::nullopt;
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctPosNo, PctWrtDate, PctWrtTime, PctSss6, PctSss7 FROM PanChitCs WHERE PctYear = ? AND "
+                       "PctMon = ? AND PctDay = ? AND PctChtNo = ? AND PctHab >= 0"),
+        {date8.left(4).toInt(), date8.mid(4, 2).toInt(), date8.mid(6, 2).toInt(), chtNo});
+    if (rs.rows().empty())
+        return std::nullopt;
+    const QVariantList& row = rs.rows().front();
+    TPanChitCs sale;
+    sale.GiPctPosNo = db::fieldInt(row.value(0));
+    sale.GsPctWrtDate = db::fieldText(row.value(1)).trimmed();
+    sale.GsPctWrtTime = db::fieldText(row.value(2)).trimmed();
+    if (const int linked = db::fieldInt(row.value(3)); linked != 0)
+        return SaleReturnSeen{sale.GiPctPosNo, QStringLiteral("%1").arg(db::fieldInt(row.value(4)), 8, 10, QChar(u'0')),
+                              linked};
+    return ReturnOfSaleAnywhere(sale);
+}
+
 bool OwnReturnOfSaleWaits(const TPanChitCs& sale)
 {
     try {

@@ -56,6 +56,10 @@ struct SaleReturnSeen {
 // only of this counter's own returns, from its journal). None for a slip without an identity or a
 // sale not returned. A look-up that fails throws.
 std::optional<SaleReturnSeen> ReturnOfSaleAnywhere(const TPanChitCs& sale);
+// The return of this counter's sale of that date (YYYYMMDD) and number in its journal: the return
+// its row links, else ReturnOfSaleAnywhere. None when the journal holds no such sale or it was not
+// returned. A look-up that fails throws.
+std::optional<SaleReturnSeen> ReturnOfJournalSale(const QString& date, int chtNo);
 // This counter's own return of the sale (its date and number as read) waits to be finished: an
 // intent of it holds an approval or may be on the main database. A failing look-up counts as waiting.
 bool OwnReturnOfSaleWaits(const TPanChitCs& sale);

@@ -9,6 +9,7 @@
 
 #include "backoffice/untCstPadd.h"
 #include "backoffice/untDlvSelt.h"
+#include "backoffice/untMnyHelp.h"
 #include "backoffice/untPanHelp.h"
 #include "backoffice/untTerminate.h"
 #include "counter/CounterSwitch.h"
@@ -1162,6 +1163,29 @@ TEST_P(ReturnOnce, AReprintOfASaleReturnedAtAnyCounterNamesItsReturn)
     counter(2, QStringLiteral("103000"));
     EXPECT_EQ(pgUp(returned), (QStringList{reissue, elsewhere}));
     EXPECT_EQ(pgUp(kept), QStringList{reissue});
+    // The cash receipt's own slip, reprinted from the panel of F7 (F2 and the receipt picked).
+    const auto receiptOf = [](const QString& id) {
+        const db::Recordset rs = goPosConn.query(
+            QStringLiteral(
+                "SELECT PmoDate, PmoNo FROM PanMoneyCs WHERE PmoChtNo = ? AND PmoMoney > 0 AND PmoYear <> 0"),
+            {id.mid(6, 6).toInt()});
+        return rs.rows().empty() ? std::pair<QString, int>{}
+                                 : std::pair{db::fieldText(rs.rows().front().value(0)).trimmed(),
+                                             db::fieldInt(rs.rows().front().value(1))};
+    };
+    const auto receiptSlip = [&](const QString& id) {
+        const std::pair<QString, int> receipt = receiptOf(id);
+        EXPECT_NE(receipt.second, 0);
+        gSeekPanelActions.showMnyHelp = [&receipt] {
+            gsMnyHelpChit = receipt.first;
+            giMnyHelpChtNo = receipt.second;
+        };
+        EXPECT_TRUE(RunSeekPanelPicker(6, 2));
+        return printed();
+    };
+    const auto saleRef = [](const QString& id) { return QStringLiteral("판 매 전 표 : %1").arg(id.mid(6, 6).toInt()); };
+    EXPECT_EQ(receiptSlip(returned), (QStringList{saleRef(returned), elsewhere}));
+    EXPECT_EQ(receiptSlip(kept), QStringList{saleRef(kept)});
     // The main database's journal of returns cannot be read: the reissue says so.
     db::setFaultHook([](const db::Connection& c, db::FaultStep, const QString& sql) {
         if (c.databaseName() != goPosConn.databaseName() && sql.contains(QStringLiteral("FROM PanBack")))
