@@ -1660,6 +1660,16 @@ private:
         }
     }
 
+    // The harness reads for itself while it lives: nothing is counted or refused.
+    struct PassiveRead {
+        World& world;
+        const bool was;
+        explicit PassiveRead(World& w) : world(w), was(w.passive) { w.passive = true; }
+        ~PassiveRead() { world.passive = was; }
+        PassiveRead(const PassiveRead&) = delete;
+        PassiveRead& operator=(const PassiveRead&) = delete;
+    };
+
     // A sale of the day whose payment the POS journal holds as left (the pending row, or an intent
     // under the zero date), and whether it was booked on credit (Ins).
     struct LeftSale {
@@ -1668,13 +1678,7 @@ private:
     };
     std::vector<LeftSale> leftSalesOnPos()
     {
-        const bool wasPassive = world_.passive;
-        world_.passive = true;
-        struct Restore {
-            World& w;
-            bool to;
-            ~Restore() { w.passive = to; }
-        } restore{world_, wasPassive};
+        const PassiveRead reading(world_);
         const db::Recordset rs = goPosConn.query(QStringLiteral(
             "SELECT C.PctChtNo, C.PctHab, C.PctOisang, G.PcgGdsKey FROM PanChitCs C JOIN PanGodsCs G ON G.PcgYear = 0 "
             "AND G.PcgMon = 0 AND G.PcgDay = 0 AND G.PcgChtNo = C.PctChtNo WHERE C.PctYear = 0 AND C.PctMon = 0 AND "
@@ -1696,20 +1700,35 @@ private:
     // went down (a sale of the step not told paid), else the first sale the journal holds as left.
     std::optional<LeftSale> waitingCustomer()
     {
+        // Goods of a held slip (this counter's, or the neighbour's) are recalled, not rung up again.
+        std::set<qint64> held;
+        {
+            const PassiveRead reading(world_);
+            const db::Recordset rs = listedHeldGoods();
+            for (const QVariantList& row : rs.rows())
+                held.insert(baseOfKey(db::fieldMoney(row.value(3))));
+        }
+        for (const auto& [base, slip] : neighbourHeld_)
+            held.insert(base);
         for (const SaleKey& k : touched_) {
+            if (held.contains(k.first))
+                continue;
             const auto it = sales_.find(k);
             if (k.second == 1 && it != sales_.end() && it->second.toldPaid == 0 && !it->second.goods.empty())
                 return LeftSale{k, it->second.insPressed};
         }
-        const std::vector<LeftSale> left = leftSalesOnPos();
-        return left.empty() ? std::nullopt : std::optional<LeftSale>(left.front());
+        for (const LeftSale& l : leftSalesOnPos())
+            if (!held.contains(l.key.first))
+                return l;
+        return std::nullopt;
     }
 
     void ringUpLeftAgain()
     {
         const std::optional<LeftSale> waiting = waitingCustomer();
         if (!waiting) {
-            note(QStringLiteral("the screen waits for a payment left unfinished; no goods of a sale to ring up again"));
+            note(QStringLiteral(
+                "the screen waits for a payment left unfinished; no goods of a sale (not held) to ring up again"));
             return;
         }
         const LeftSale l = *waiting;
@@ -2889,12 +2908,18 @@ private:
     }
 
     // No held slip that the picker lists holds the goods of a sale told paid.
-    void checkHeldSlips()
+    // The goods of the held slips the picker lists: date, number, state, goods key.
+    static db::Recordset listedHeldGoods()
     {
-        const db::Recordset rs = goPosConn.query(
+        return goPosConn.query(
             QStringLiteral("SELECT C.WctDate, C.WctChtNo, C.WctSss9, G.WcgGdsKey FROM WatChitCs C JOIN WatGodsCs G ON "
                            "G.WcgYear = C.WctYear AND G.WcgMon = C.WctMon AND G.WcgDay = C.WctDay AND G.WcgChtNo = "
                            "C.WctChtNo WHERE C.WctSss9 = 0 OR C.WctSss9 = 2"));
+    }
+
+    void checkHeldSlips()
+    {
+        const db::Recordset rs = listedHeldGoods();
         std::set<std::pair<QString, int>> reported;
         for (const QVariantList& row : rs.rows()) {
             const qint64 base = baseOfKey(db::fieldMoney(row.value(3)));
