@@ -14,6 +14,7 @@
 #include "counter/SaleTestState.h"
 #include "counter/untCodeEntry.h"
 #include "counter/untEntryFKeys.h"
+#include "counter/untEntryKeys.h"
 #include "counter/untPayRun.h"
 #include "counter/untSdiLaunchers.h"
 #include "counter/untSdiMain.h"
@@ -103,6 +104,7 @@ struct SaleRec {
     bool mayHaveLanded = false;              // a fault hit a write of it after the main commit
     int cashier = 0;                         // who took its payment (the last payment opened afresh)
     bool credit = false;                     // booked on credit (Ins): a credit slip
+    bool insPressed = false;                 // Ins pressed on it (a credit sale's payment key)
     bool customer = false;                   // rung up for the member customer
     bool credited = false;                   // credited to the member customer later, told so
     bool returnedElsewhere = false;          // returned at the other counter (told so there)
@@ -424,6 +426,7 @@ private:
         for (int attempt = 1;; ++attempt) {
             try {
                 startOnce();
+                afterStart();
                 return;
             } catch (const std::exception&) {
                 if (!world_.dead())
@@ -514,6 +517,8 @@ private:
     {
         Rng rng(step.seed);
         rng_ = &rng;
+        leftRng_.seed(step.seed ^ 0x1EF7U);
+        ringAgain_ = step.ringAgain;
         setClock(now_.addSecs(step.advance));
         if (step.act == Act::NewDay)
             setClock(QDateTime(now_.date().addDays(1), QTime(9, 0, 0)));
@@ -552,7 +557,19 @@ private:
         world_.disarm();
         if (killed) {
             note(QStringLiteral("the process died; the cashier starts the program again"));
+            // A payment the process died in is left: now and then its resume at the start fails at
+            // its first step, and the screen waits for it.
+            const bool failResume = ringAgain_ && step.fault && (step.fault->phase == u"sale-write" || step.fault->phase == u"pending-save") &&
+                                    chance(leftRng_, 25);
+            if (failResume) {
+                world_.arm({QStringLiteral("left-resume"), FaultKind::Fail, 1});
+                note(QStringLiteral("its resume fails at its first step"));
+            }
             restart();
+            if (failResume) {
+                markLanded();
+                world_.disarm();
+            }
             if (step.act == Act::Closing && chance(rng, 60)) {
                 note(QStringLiteral("the cashier opens the closing again"));
                 guarded(index, step.act, [this] { closing(); });
@@ -575,6 +592,7 @@ private:
         cardAndCash_ = false;
         replanAfterFailure_ = false;
         rng_ = nullptr;
+        ringAgain_ = false;
     }
 
     // A fault after a write of the step reached the main commit: what it wrote may be there
@@ -1070,6 +1088,7 @@ private:
         TrsCodeBuf.GsTcdName = QStringLiteral("거래처");
         note(QStringLiteral("Ins: goods %1 booked on credit").arg(s.base));
         touched_.insert({s.base, 1});
+        s.insPressed = true;
         s.cashier = cashier_;
         finishedAsWritten_ = false;
         const int before = s.toldPaid;
@@ -1608,6 +1627,204 @@ private:
             note(QStringLiteral("the program is started again"));
             restart();
             return;
+        }
+    }
+
+    // ------------------------------------------------------------ the waiting customer rung up again
+
+    // After a start whose screen is empty while a payment left unfinished waits (its resume failed
+    // before it could show the goods), the cashier, who does not know, now and then rings up the
+    // waiting customer's goods again: the same codes and quantities, each scanned through the
+    // screen's gate of a scanned code, and then the payment key the sale was paid by (Space, or
+    // Ins for a credit sale), again after every told message. The program takes the payment up
+    // (the resume run again) and takes no second one; the day's checks hold it to that.
+    void afterStart()
+    {
+        if (!ringAgain_ || finalStart_ || rng_ == nullptr || !LeftPaymentWaits() || CountSaleLines() != 0 || !chance(leftRng_, 80))
+            return;
+        // The cashier of this customer is no act's cashier: after a failed "기록" he tries again.
+        const bool leaving = leaveAfterFailure_;
+        leaveAfterFailure_ = false;
+        struct Restore {
+            bool& flag;
+            bool to;
+            ~Restore() { flag = to; }
+        } restore{leaveAfterFailure_, leaving};
+        try {
+            ringUpLeftAgain();
+        } catch (const std::exception& e) {
+            if (world_.dead())
+                throw;  // the start's loop starts the program again
+            errorShown(QStringLiteral("the waiting customer's goods rung up again"), e);
+            dropLines();
+        }
+    }
+
+    // The harness reads for itself while it lives: nothing is counted or refused.
+    struct PassiveRead {
+        World& world;
+        const bool was;
+        explicit PassiveRead(World& w) : world(w), was(w.passive) { w.passive = true; }
+        ~PassiveRead() { world.passive = was; }
+        PassiveRead(const PassiveRead&) = delete;
+        PassiveRead& operator=(const PassiveRead&) = delete;
+    };
+
+    // A sale of the day whose payment the POS journal holds as left (the pending row, or an intent
+    // under the zero date), and whether it was booked on credit (Ins).
+    struct LeftSale {
+        SaleKey key;
+        bool credit = false;
+    };
+    std::vector<LeftSale> leftSalesOnPos()
+    {
+        const PassiveRead reading(world_);
+        const db::Recordset rs = goPosConn.query(QStringLiteral(
+            "SELECT C.PctChtNo, C.PctHab, C.PctOisang, G.PcgGdsKey FROM PanChitCs C JOIN PanGodsCs G ON G.PcgYear = 0 "
+            "AND G.PcgMon = 0 AND G.PcgDay = 0 AND G.PcgChtNo = C.PctChtNo WHERE C.PctYear = 0 AND C.PctMon = 0 AND "
+            "C.PctDay = 0 AND C.PctChtNo <= 0 AND C.PctJunsong = 0 AND G.PcgGdsKey <> 0 ORDER BY C.PctChtNo DESC"));
+        std::vector<LeftSale> out;
+        for (const QVariantList& row : rs.rows()) {
+            const Currency hab = db::fieldMoney(row.value(1));
+            const SaleKey key{baseOfKey(db::fieldMoney(row.value(3))), 1};
+            const auto it = sales_.find(key);
+            if (hab <= Currency() || it == sales_.end() || it->second.goods.empty() ||
+                std::any_of(out.begin(), out.end(), [&key](const LeftSale& l) { return l.key == key; }))
+                continue;
+            out.push_back({key, db::fieldMoney(row.value(2)) == hab});
+        }
+        return out;
+    }
+
+    // The customer the cashier takes for the waiting one: the one being served when the counter
+    // went down (a sale of the step not told paid), else the first sale the journal holds as left.
+    std::optional<LeftSale> waitingCustomer()
+    {
+        // Goods of a held slip (this counter's, or the neighbour's) are recalled, not rung up again.
+        std::set<qint64> held;
+        {
+            const PassiveRead reading(world_);
+            const db::Recordset rs = listedHeldGoods();
+            for (const QVariantList& row : rs.rows())
+                held.insert(baseOfKey(db::fieldMoney(row.value(3))));
+        }
+        for (const auto& [base, slip] : neighbourHeld_)
+            held.insert(base);
+        for (const SaleKey& k : touched_) {
+            if (held.contains(k.first))
+                continue;
+            const auto it = sales_.find(k);
+            if (k.second == 1 && it != sales_.end() && it->second.toldPaid == 0 && !it->second.goods.empty())
+                return LeftSale{k, it->second.insPressed};
+        }
+        for (const LeftSale& l : leftSalesOnPos())
+            if (!held.contains(l.key.first))
+                return l;
+        return std::nullopt;
+    }
+
+    void ringUpLeftAgain()
+    {
+        const std::optional<LeftSale> waiting = waitingCustomer();
+        if (!waiting) {
+            note(QStringLiteral(
+                "the screen waits for a payment left unfinished; no goods of a sale (not held) to ring up again"));
+            return;
+        }
+        const LeftSale l = *waiting;
+        SaleRec& s = sales_[l.key];
+        const QString key = l.credit ? QStringLiteral("Ins") : QStringLiteral("Space");
+        note(QStringLiteral("the screen is empty; the cashier rings up the waiting customer's goods %1 again, then %2")
+                 .arg(s.base)
+                 .arg(key));
+        const int paidBefore = s.toldPaid;
+        // Now and then the database error lasts: the resume the first scan runs fails too.
+        markLanded();
+        const bool errorLasts = chance(leftRng_, 30);
+        if (errorLasts)
+            world_.arm({QStringLiteral("left-resume"), FaultKind::Fail, 1});
+        // The program took the payment up when its window opened, its goods came back on the screen
+        // or it was told paid: the cashier sees it and scans no more.
+        const bool hadDialog = dialogsOpened_.erase(l.key) > 0;
+        int entered = 0;
+        const auto takenUp = [&] {
+            return s.toldPaid > paidBefore || dialogsOpened_.contains(l.key) || CountSaleLines() > entered;
+        };
+        // Two rounds over the codes: those refused while the screen waited are scanned again once it
+        // takes goods.
+        std::vector<bool> in(static_cast<std::size_t>(s.lines) + 1, false);
+        for (int round = 1; round <= 2 && !takenUp(); ++round)
+            for (int n = 1; n <= s.lines && !takenUp(); ++n) {
+                if (in[n])
+                    continue;
+                const QString code = QStringLiteral("880%1").arg(s.base + n, 10, 10, QChar(u'0'));
+                note(QStringLiteral("scan %1 x%2").arg(code).arg(s.goods[n - 1].first));
+                // The gate a scanned code passes as the entry line runs it. The goods are not in the
+                // goods table: a code let through is put on its line as the look-up would put it.
+                const bool passes = ScreenEntryMayRun(EntryKind::Barcode);
+                if (world_.dead())
+                    throw ProcessKilled();
+                if (!passes)
+                    continue;
+                if (entered == 0) {
+                    // The next sale's first goods: no customer or partner of an earlier one; the
+                    // customer's card scanned again when the sale was rung up for one.
+                    GdsLineClear(0);
+                    ClearCstCode();
+                    ClearTrsCode();
+                    if (s.customer)
+                        setCustomer();
+                }
+                in[n] = true;
+                ++entered;
+                SaleRecorder::putLine(entered, s.base + n, code, s.goods[n - 1].first, s.goods[n - 1].second);
+                ShowAllSaleLines();
+                ShowSaleTotals();
+                giCurLine = entered + 1;
+            }
+        if (hadDialog)
+            dialogsOpened_.insert(l.key);
+        if (errorLasts) {
+            markLanded();
+            world_.disarm();
+        }
+        if (entered > 0)
+            note(QStringLiteral("%1 of the codes went onto the screen").arg(entered));
+        if (entered > 0 && entered < s.lines && CountSaleLines() == entered) {
+            note(QStringLiteral("not all of the goods went on; the cashier drops them"));
+            dropLines();
+            return;
+        }
+        // The payment key, again after every told message, until the customer's payment is told or
+        // nothing is left on the screen or waiting. (What was told stays told for the step.)
+        struct KeepTold {
+            bool& flag;
+            bool before;
+            ~KeepTold() { flag = flag || before; }
+        } keepTold{toldInStep_, toldInStep_};
+        for (int press = 1; press <= 4 && s.toldPaid == paidBefore; ++press) {
+            toldInStep_ = false;
+            if (CountSaleLines() > 0 && !LeftPaymentWaits()) {
+                if (l.credit && baseOfScreen() == s.base) {
+                    s.attempted = s.total;
+                    bookOnCredit(s, true);
+                } else {
+                    note(QStringLiteral("%1 on the goods the screen shows").arg(key));
+                    payScreen();
+                }
+            } else if (LeftPaymentWaits()) {
+                note(key + QStringLiteral(": the screen waits"));
+                if (l.credit)
+                    PressEntryKey(platform::ui::vk::Insert);
+                else
+                    StartPayment();
+            } else {
+                return;
+            }
+            if (world_.dead())
+                throw ProcessKilled();
+            if (!toldInStep_ && !LeftPaymentWaits() && CountSaleLines() == 0)
+                return;
         }
     }
 
@@ -2689,12 +2906,18 @@ private:
     }
 
     // No held slip that the picker lists holds the goods of a sale told paid.
-    void checkHeldSlips()
+    // The goods of the held slips the picker lists: date, number, state, goods key.
+    static db::Recordset listedHeldGoods()
     {
-        const db::Recordset rs = goPosConn.query(
+        return goPosConn.query(
             QStringLiteral("SELECT C.WctDate, C.WctChtNo, C.WctSss9, G.WcgGdsKey FROM WatChitCs C JOIN WatGodsCs G ON "
                            "G.WcgYear = C.WctYear AND G.WcgMon = C.WctMon AND G.WcgDay = C.WctDay AND G.WcgChtNo = "
                            "C.WctChtNo WHERE C.WctSss9 = 0 OR C.WctSss9 = 2"));
+    }
+
+    void checkHeldSlips()
+    {
+        const db::Recordset rs = listedHeldGoods();
         std::set<std::pair<QString, int>> reported;
         for (const QVariantList& row : rs.rows()) {
             const qint64 base = baseOfKey(db::fieldMoney(row.value(3)));
@@ -3205,6 +3428,8 @@ private:
     Rng* rng_ = nullptr;
     Rng settleRng_{1};
     Rng coinRng_{1};                    // the dispenser's answers
+    Rng leftRng_{1};                    // the waiting customer's goods rung up again after a start
+    bool ringAgain_ = false;            // the step's Step::ringAgain
     std::map<QString, int> coinsPaid_;  // won that left the dispenser, by sale ("date time")
     std::set<QString> coinsUnknown_;    // sales whose coins were asked and the answer lost
     std::set<QString> coinsChecked_;    // of those, the ones a stored closing showed its cashier

@@ -91,18 +91,25 @@ struct Step {
     std::uint32_t seed = 0;      // the step's own choices
     int advance = 0;             // seconds the clock moves on before the step
     std::optional<Fault> fault;  // armed for the step's first run of the phase
+    // After a start of the step whose screen is empty while a payment left unfinished waits, the
+    // cashier, who does not know, rings up that customer's goods again and presses the payment key
+    // (now and then; a death in a sale's write then makes the next start's resume fail at its
+    // first step now and then, so that the screen waits).
+    bool ringAgain = false;
 };
 
 // Which steps may be drawn: every act and fault kind by name, all allowed by default.
 struct ActionSet {
     std::set<Act> acts;
     std::set<FaultKind> faults;
+    bool ringAgain = true;  // Step::ringAgain drawn ("ringagain")
     // "sale,return,-fault,-kill": names alone allow only the named ones; "-name" removes one.
     // Names: the acts (sale hold recall return returntoday returnearlier slipreceipt outage
     // outageends restart send closing neighbour credit copyrecall deposit tenderchange cashierchange
     // lastsecond signflip pointscredit heldothercounter resumetender resumefails cashdeposit
     // secondaction otherreturn), the fault kinds (fail unknown
-    // kill killafter switch unknownlost) and "fault" for every fault kind.
+    // kill killafter switch unknownlost) and "fault" for every fault kind; "ringagain" (allowed
+    // unless "-ringagain") restricts neither.
     static ActionSet parse(const QString& text);
     static QString names();
 };

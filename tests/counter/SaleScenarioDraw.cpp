@@ -178,6 +178,10 @@ ActionSet ActionSet::parse(const QString& text)
         const QString t = raw.trimmed().toLower();
         const bool remove = t.startsWith(u'-');
         const QString name = remove ? t.mid(1) : t;
+        if (name == u"ringagain") {
+            out.ringAgain = !remove;
+            continue;
+        }
         bool known = false;
         for (const ActName& a : kActNames) {
             if (name == QStringView(a.name) ||
@@ -213,7 +217,7 @@ QString ActionSet::names()
     n << QStringLiteral("return");
     for (const FaultName& f : kFaultNames)
         n << QString::fromUtf16(f.name);
-    n << QStringLiteral("fault");
+    n << QStringLiteral("fault") << QStringLiteral("ringagain");
     return n.join(u' ');
 }
 
@@ -349,6 +353,7 @@ std::vector<Step> DrawDay(std::uint32_t seed, const ActionSet& allowed, int leng
         s.act = act;
         s.seed = static_cast<std::uint32_t>(r());
         s.advance = pick(r, 5, 240);
+        s.ringAgain = allowed.ringAgain;
         if (!earlierDay)
             s.fault = ownFaults(act) ? ownFault(r, act, allowed) : drawFault(r, act, allowed);
         steps.push_back(s);
