@@ -472,6 +472,7 @@ void CreditSale()
             });
             step("printing a credit sale", [&] { gSdiPrints.receipt(h.GsPctDate, h.GoPctChtNo, 0); });
             step("clearing the sale", [] { ClearSale(); });
+            SaleFinishRan(gsLastChitDate, giLastChtNo);
             if (failed) {
                 GdsLineClear(0);
                 showError(SaleFinishFailedText);

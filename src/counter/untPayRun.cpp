@@ -96,6 +96,7 @@ void logSlipOutcome()
             platform::logCaughtError("journalling the paid slip");
             callHook(gSaleHooks.showError, SaleFinishFailedText);
         }
+        SaleFinishRan(gsLastChitDate, giLastChtNo);
     } else {
         WritePosLog(9, QStringLiteral("계산취소"), {});
     }
@@ -589,11 +590,57 @@ void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool
             } question(overScreen);
             PrintWrittenSale(SelectPrintOnOff == 1);
         });
+    SaleFinishRan(sale.GsPctDate, sale.GoPctChtNo);
     steps.tell();
     qInfo().noquote() << QStringLiteral("finished the sale %1-%2 written at %3 %4")
                              .arg(sale.GsPctDate)
                              .arg(sale.GoPctChtNo)
                              .arg(id.date, id.time);
+}
+
+void SaleFinishRan(const QString& date8, int chtNo) noexcept
+{
+    try {
+        MarkSaleFinishRan(date8, chtNo);
+    } catch (...) {
+        platform::logCaughtError("marking the finish of a written sale as run");
+    }
+}
+
+int FinishSalesLeftWritten() noexcept
+{
+    if (giPayBusy != 0)
+        return 0;
+    int finished = 0;
+    try {
+        for (const SaleFinishWaits& left : SalesWhoseFinishWaits()) {
+            TPanChitCs sale;
+            {
+                const SlipBuffersKept kept;
+                if (ReadPanSlip(left.date8, left.chtNo, PanSlipJournal, PanChitCsFilter::All) != 1) {
+                    qWarning().noquote() << QStringLiteral("the written sale %1-%2 whose finish never ran cannot be read")
+                                                .arg(left.date8)
+                                                .arg(left.chtNo);
+                    continue;
+                }
+                sale = PanChitCsBuf;
+            }
+            // What it was by its row: a payment onto a credit slip marks the slip, a return links the
+            // slip it returned.
+            const int mode = sale.GiPctSss10 == 1                                ? -2
+                             : sale.GcPctHab < Currency() && sale.GiPctSss6 != 0 ? -1
+                                                                                 : 0;
+            qWarning().noquote() << QStringLiteral("the sale %1-%2 written at %3 %4 was never finished: finished now")
+                                        .arg(left.date8)
+                                        .arg(left.chtNo)
+                                        .arg(sale.GsPctWrtDate, sale.GsPctWrtTime);
+            FinishWrittenSale(sale, mode, FinishRoute::Resumed, false);
+            ++finished;
+        }
+    } catch (...) {
+        platform::logCaughtError("looking for written sales whose finish never ran");
+    }
+    return finished;
 }
 
 ScreenSaleWatch::ScreenSaleWatch() : finishes_(screenSaleFinishes) {}
@@ -701,6 +748,7 @@ void PaySale()
         ClearRestoredHeld();
         showFinishedSale();
     });
+    SaleFinishRan(gsLastChitDate, giLastChtNo);
     if (!steps.allDone()) {
         // The screen must not keep the paid sale, whatever failed above.
         GdsLineClear(0);
@@ -861,6 +909,7 @@ void ResumeOpenSale()
                     ClearRestoredHeld();
                     showFinishedSale();
                 });
+            SaleFinishRan(gsLastChitDate, giLastChtNo);
             steps.tell();
         } else {
             WritePosLog(9, QStringLiteral("계산취소"), {});

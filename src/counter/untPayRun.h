@@ -64,7 +64,8 @@ enum class FinishRoute {
     ScreenAttempt,  // the screen's own attempt: the next key on a frozen screen, the timer, a payment copy
     Parked,         // a parked sale settled (the start, the timer, a dropped sale)
     LeftPayment,    // the payment a resume left unfinished, settled by the timer
-    Resumed,        // a credit sale left unfinished, written again by its resume
+    Resumed,        // a credit sale left unfinished, written again by its resume; a sale written whose
+                    // finish never ran, found at a start (FinishSalesLeftWritten)
 };
 // What the cashier is told when a written sale of that kind is finished by that route: found on
 // the main database as an earlier attempt wrote it ("* 메인DB에 기록된 판매입니다 : 기록된 대로
@@ -78,6 +79,15 @@ QString FinishedSaleText(WrittenKind kind, FinishRoute route);
 // by kind: a credit sale prints its slip unasked and opens no drawer; every other opens the
 // drawer and asks for the receipt (a return's slip), as the payment window does.
 void FinishWrittenSale(const TPanChitCs& sale, int mode, FinishRoute route, bool onScreen) noexcept;
+// Every finish of a written sale ends here, after its last step (so a death anywhere in it leaves
+// the sale to the next start): the journal row's mark that its finish waits goes
+// (MarkSaleFinishRan); a failure is logged.
+void SaleFinishRan(const QString& date8, int chtNo) noexcept;
+// At a start: each of this counter's last written sales whose finish never ran (the process died
+// between its write and the end of its finish, SalesWhoseFinishWaits) is finished as a written
+// sale is (FinishWrittenSale, FinishRoute::Resumed: told "* 마무리되지 않았던 판매를 마쳤습니다 !",
+// its "계산완결" line, the drawer and the receipt by kind), once. Returns how many.
+int FinishSalesLeftWritten() noexcept;
 
 // The screen's sale as a key found it before it opened a window (a question, the print count):
 // when the window returns, kept() tells whether that sale is still the screen's. A finish that

@@ -403,6 +403,9 @@ bool ResumeSaleAtStart()
     // the main database, offline queued. A closing whose main outcome was never seen is
     // finished while the main database answers.
     SettleOpenSales();
+    // A sale written whose finish never ran (the process died after its write) is finished now:
+    // told, journalled, its receipt asked for, before anything else is paid.
+    FinishSalesLeftWritten();
     if (SettleOpenClosing() == 1)
         callHook(gSaleHooks.showError, TakeSettledClosingNotice());
     FinishResumedCashReceipt();

@@ -907,6 +907,29 @@ bool SaleAttemptUnsettled(const TPanChitCs& h, int mode) noexcept
     }
 }
 
+void MarkSaleFinishRan(const QString& date8, int chtNo)
+{
+    const QString d = date8.trimmed();
+    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctCommit = 0 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? "
+                                     "AND PctChtNo = ? AND PctCommit = ?"),
+                      {StrToLng(StrMid(d, 1, 4)), StrToLng(StrMid(d, 5, 2)), StrToLng(StrMid(d, 7, 2)), chtNo,
+                       kSaleFinishWaits});
+}
+
+std::vector<SaleFinishWaits> SalesWhoseFinishWaits()
+{
+    // Backwards along the identity's index (IX_PanChitCs_Wrt); the intents (the zero date) are passed over.
+    const db::Recordset rs = goPosConn.query(
+        QStringLiteral("SELECT PctDate, PctChtNo, PctCommit FROM PanChitCs WHERE PctYear <> 0 ORDER BY PctWrtDate "
+                       "DESC, PctWrtTime DESC LIMIT ?"),
+        {kSaleFinishLook});
+    std::vector<SaleFinishWaits> out;
+    for (const QVariantList& r : rs.rows())
+        if (db::fieldInt(r.value(2)) == kSaleFinishWaits)
+            out.insert(out.begin(), {db::fieldText(r.value(0)).trimmed(), db::fieldInt(r.value(1))});
+    return out;
+}
+
 int WritePanSale() { return WritePanSaleOf(SaleWriteSource::Payment); }
 
 int WritePanSaleOf(SaleWriteSource source)
@@ -965,7 +988,9 @@ int WritePanSaleOf(SaleWriteSource source)
         if (onMain == 0)
             mainNo = RequireMainChtNoOfJournalSale(h.GiPctYear, h.GiPctMon, h.GiPctDay, h.GoPctChtNo);
         h.GiPctSss10 = 1;
+        h.GiPctCommit = kSaleFinishWaits;
         rewriteCreditSlipInJournal();
+        h.GiPctCommit = 0;
         if (onMain == 0) {
             if (cashReceipt == 1)
                 writePanMoneyMain(mainNo);
@@ -977,7 +1002,11 @@ int WritePanSaleOf(SaleWriteSource source)
         else
             writePanChitMain(cashReceipt);
         mainNo = h.GoPctChtNo;
+        // The journal's row waits for the sale's finish; the buffers (and the snapshots taken
+        // from them) keep no mark.
+        h.GiPctCommit = kSaleFinishWaits;
         InsertPanChitCs(0);
+        h.GiPctCommit = 0;
         InsertPanGodsCs(0);
         if (cashReceipt == 1) {
             LinkPanMoneyCs(m.GsPmoDate, m.GoPmoNo, h.GsPctDate, h.GoPctChtNo);

@@ -78,6 +78,23 @@ int WritePanSale();
 enum class SaleWriteSource { Payment, Settle };
 int WritePanSaleOf(SaleWriteSource source);
 
+// A written sale's journal row carries kSaleFinishWaits in PctCommit (0 in every other journal
+// row; an intent's markers are below it) from its write, in the write's own POS transaction,
+// until its finish has run: shown, told, journalled ("계산완결") and its receipt asked or printed.
+// So a sale the process died with before its finish is known at the next start by its own row.
+inline constexpr int kSaleFinishWaits = 300;
+// The finish of the written sale with that slip date (YYYYMMDD) and number has run: its row's
+// mark goes (one statement by the day's number index). Throws db::DbError.
+void MarkSaleFinishRan(const QString& date8, int chtNo);
+// The journal's sales among the last few this counter wrote (by their identity, kSaleFinishLook
+// of them, read backwards along the identity's index) whose finish never ran, oldest first.
+inline constexpr int kSaleFinishLook = 10;
+struct SaleFinishWaits {
+    QString date8;
+    int chtNo = 0;
+};
+std::vector<SaleFinishWaits> SalesWhoseFinishWaits();
+
 // A new sale's identity from the slip clock (date YYYYMMDD, time HHMMSS): that time, or the
 // first second after it that no sale of this counter (in the journal or in an intent) has.
 // None when every second up to the day's last is taken: an identity is never given twice (the

@@ -55,9 +55,7 @@ constexpr int kShortenAtMost = 3;  // broken days shortened per invariant and sh
 // Acts and fault kinds that break days on the counter's code as it is, for faults still being
 // fixed; they are drawn only when KORVANE_SCENARIO_AWAITING is 1 or KORVANE_SCENARIO_ACTIONS names
 // them, so that the days of CI stay green meanwhile. A name leaves the list with its fix.
-constexpr std::array<const char*, 1> kActsAwaitingFixes{
-    "ringagain",  // a sale written just before the process died is paid again after a start that waited
-};
+constexpr std::array<const char*, 0> kActsAwaitingFixes{};
 
 // The action names of the run: those of KORVANE_SCENARIO_ACTIONS, less the acts awaiting fixes
 // that it does not name.

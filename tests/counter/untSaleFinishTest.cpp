@@ -627,4 +627,175 @@ TEST_P(SaleFinish, ASaleResumedAndWrittenAfterADeathLeavesNoCopyBehind)
     EXPECT_EQ(intents(), 0);
 }
 
+// A sale whose write committed on both databases just before the counter died (its finish never
+// ran: no "계산완결" line, nothing told, no receipt) is finished at the next start, once: told as a
+// sale left unfinished, its "계산완결" line written, the drawer and the receipt by kind; nothing of
+// it is written again, and a later start tells nothing. By kind: a cash sale, a card sale, a credit
+// sale (Ins), a return (F12's window) and a payment onto a credit slip. The control: the same paid
+// with no death, and a start after it tells nothing.
+TEST_P(SaleFinish, ASaleWrittenJustBeforeTheCounterDiedIsFinishedOnceAtTheNextStart)
+{
+    enum class Kind { Cash, Card, Credit, Return, CreditPayment };
+    const struct {
+        const char* what;
+        Kind kind;
+        WrittenKind written;
+    } kinds[] = {
+        {"a cash sale", Kind::Cash, WrittenKind::Sale},
+        {"a card sale", Kind::Card, WrittenKind::Sale},
+        {"a credit sale (Ins)", Kind::Credit, WrittenKind::Credit},
+        {"a return", Kind::Return, WrittenKind::Return},
+        {"a payment onto a credit slip", Kind::CreditPayment, WrittenKind::CreditPayment},
+    };
+    const auto creditByIns = [] {
+        TrsCodeBuf.GcTcdKey = Currency(41);
+        TrsCodeBuf.GoTcdNo = 41;
+        PressEntryKey(vk::Insert);
+    };
+    // The sale the kind pays, `arm` run before its key (a return and a credit payment: first their
+    // slip, paid before).
+    const auto pay = [&](Kind kind, const std::function<void()>& arm) {
+        cashDialog = [] { payAndWrite(); };
+        switch (kind) {
+        case Kind::Cash:
+            putSale(2);
+            arm();
+            StartPayment();
+            return;
+        case Kind::Card:
+            putSale(2);
+            arm();
+            cashDialog = [] {
+                CashOpen();
+                PaymentSplit split(gCash);
+                split.enterCard(0);
+                split.leaveCard(0, gCash.gcCashHab);
+                gCash.gcCashCardHab1 = gCash.gcCashCard1;
+                CashCardExecute(0);
+                CashWriteExecute(false, false);
+            };
+            StartPayment();
+            return;
+        case Kind::Credit:
+            putSale(2);
+            arm();
+            creditByIns();
+            return;
+        case Kind::Return:
+        case Kind::CreditPayment: {
+            setWorkClock(QStringLiteral("090000"));
+            putSale(2);
+            if (kind == Kind::Return)
+                StartPayment();
+            else
+                creditByIns();
+            const QString date = gsLastChitDate;
+            const int chtNo = giLastChtNo;
+            ASSERT_EQ(ReadPanSlip(date, chtNo, PanSlipJournal, PanChitCsFilter::All), 1);
+            sale->errors.clear();
+            printer->take();
+            asked = 0;
+            setWorkClock(QStringLiteral("100000"));
+            arm();
+            if (kind == Kind::Return) {
+                PayReturnSlip();
+            } else {
+                gsPanHelpChit = date;
+                giPanHelpChtNo = chtNo;
+                PayCreditDeposit();
+            }
+            return;
+        }
+        }
+    };
+    for (const bool dies : {true, false}) {
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(k.what) + (dies ? ", the counter dies right after its write" : ", no death"));
+            freshDatabases();
+            MakeAttemptTableOnMain();
+            printer.reset();
+            printer = std::make_unique<PrinterCapture>();
+            gPaymentHooks.showCardFrm = [] {
+                giSetVanCardNo = QStringLiteral("5409901234561234");
+                giSetVanCardCmitNo = QStringLiteral("C1");
+                giSetVanCardCmitDate = gsWorkDate;
+                giCardOk = 1;
+            };
+            gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+            gPaymentHooks.askPrintOnOff = [this] {
+                ++asked;
+                giPrintOnOffResult = 1;
+            };
+            gSaleHooks.closePrompts = [this] { ++promptsClosed; };
+            yesNoAnswer = 1;
+            setWorkClock(QStringLiteral("100000"));
+            // The counter dies at the write's journal commit, right after it: nothing of it runs
+            // any more (every statement refused) until it starts again.
+            bool writing = false, dead = false;
+            int linesBefore = 0;
+            const auto arm = [&] {
+                linesBefore = finishedLines();
+                if (!dies)
+                    return;
+                gSaleWriteHooks.beforeCommit = [&writing] { writing = true; };
+                db::setFaultHook([&](const db::Connection& c, db::FaultStep step, const QString&) {
+                    if (!dead && writing && step == db::FaultStep::Committed &&
+                        c.databaseName() == goPosConn.databaseName())
+                        dead = true;
+                    if (dead)
+                        throw db::DbError(QStringLiteral("injected: the counter is gone"));
+                });
+            };
+            try {
+                pay(k.kind, arm);
+            } catch (const std::exception&) {
+                ASSERT_TRUE(dead);  // the dead counter's key ends wherever it is
+            }
+            db::setFaultHook({});
+            gSaleWriteHooks.beforeCommit = {};
+            ASSERT_EQ(dead, dies);
+            const int attempts = mainRows(QStringLiteral("PanAttempt"));
+            const int mainSlips = mainRows(QStringLiteral("PanChit"));
+            const int journalSlips = posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0"));
+            ASSERT_EQ(attempts, k.kind == Kind::Return || k.kind == Kind::CreditPayment ? 2 : 1);
+            EXPECT_EQ(finishedLines(), linesBefore + (dies ? 0 : 1));
+            // What the dead counter showed went with it.
+            sale->errors.clear();
+            printer->take();
+            asked = promptsClosed = 0;
+
+            newRun();
+            ResumeSaleAtStart();
+            const bool credit = k.written == WrittenKind::Credit;
+            if (dies) {
+                EXPECT_EQ(sale->errors, std::vector<QString>{FinishedSaleText(k.written, FinishRoute::Resumed)});
+                EXPECT_EQ(finishedLines(), linesBefore + 1);
+                EXPECT_EQ(drawerAndPrints(), credit ? QStringList{QStringLiteral("receipt")}
+                                                    : (QStringList{QStringLiteral("drawer"), QStringLiteral("receipt")}));
+                EXPECT_EQ(asked, credit ? 0 : 1);
+            } else {
+                EXPECT_TRUE(sale->errors.empty());
+                EXPECT_TRUE(drawerAndPrints().isEmpty());
+                EXPECT_EQ(asked, 0);
+            }
+            EXPECT_EQ(CountSaleLines(), 0);
+
+            // Another start, and the payment key on the empty screen: nothing more.
+            sale->errors.clear();
+            asked = 0;
+            newRun();
+            ResumeSaleAtStart();
+            StartPayment();
+            EXPECT_TRUE(sale->errors.empty());
+            EXPECT_TRUE(drawerAndPrints().isEmpty());
+            EXPECT_EQ(asked, 0);
+            EXPECT_EQ(finishedLines(), linesBefore + 1);
+            EXPECT_EQ(mainRows(QStringLiteral("PanAttempt")), attempts);
+            EXPECT_EQ(mainRows(QStringLiteral("PanChit")), mainSlips);
+            EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), QStringLiteral("PctYear <> 0")), journalSlips);
+            EXPECT_EQ(intents(), 0);
+        }
+    }
+}
+
 KORVANE_INSTANTIATE_ENGINES(SaleFinish);

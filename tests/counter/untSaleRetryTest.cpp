@@ -1350,6 +1350,7 @@ TEST_P(SaleRetry, AParkedApprovalOutlivesTheNextSale)
     buildSale(QStringLiteral("100500"), 3);
     payCash();
     ASSERT_EQ(WritePanSale(), 1);
+    SaleFinishRan(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo);  // its payment window's finish
     EXPECT_EQ(SettleOpenSales(), 0);
     const QString approved = QStringLiteral("PctYear = 0 AND PctWrtTime = '100000' AND PctCommit = 10");
     EXPECT_EQ(posRows(QStringLiteral("PanChitCs"), approved), 1);
