@@ -394,20 +394,28 @@ bool logOn(Program& p, bool offline)
     if (!p.waitFocus(QStringLiteral("KibEnterBtn"), testsupport::kEventWaitMs))
         return false;
     p.key(QStringLiteral("Return"));
-    // The start's data exchange runs in its own window first. A closing left unfinished by the
-    // last run is finished by the start, which tells so in a message: answered.
-    const auto noticeShown = [&] {
+    // The start's data exchange runs in its own window first. What the start finishes it tells
+    // over the sales screen: a closing left unfinished by the last run (a message), a sale written
+    // just before the last run died (a message, then the receipt question). Each is answered.
+    const auto startAsks = [&] {
         const QJsonObject st = p.state();
         bool screen = false;
         for (const QJsonValue w : st.value(u"windows").toArray())
             screen = screen || w.toString().startsWith(u"TSdiMainFrm/");
-        return screen && st.value(u"modal").toString().section(u'/', 0, 0) == u"QMessageBox";
+        const QString modal = st.value(u"modal").toString().section(u'/', 0, 0);
+        return screen && (modal == u"QMessageBox" || modal == u"TPrintOnOffFrm");
     };
-    if (!p.waitFor([&] { return salesScreenShown(p) || noticeShown(); }, testsupport::kEventWaitMs))
-        return false;
-    if (noticeShown())
+    QDeadlineTimer deadline(testsupport::kEventWaitMs * 2);
+    while (!deadline.hasExpired()) {
+        if (!p.waitFor([&] { return salesScreenShown(p) || startAsks(); }, testsupport::kEventWaitMs))
+            return false;
+        if (!startAsks())
+            return true;
+        const QString before = p.state().value(u"modal").toString();
         p.key(QStringLiteral("Return"));
-    return p.waitFor([&] { return salesScreenShown(p); }, testsupport::kEventWaitMs);
+        p.waitFor([&] { return p.state().value(u"modal").toString() != before; }, testsupport::kEventWaitMs);
+    }
+    return salesScreenShown(p);
 }
 
 QString total(Program& p)
