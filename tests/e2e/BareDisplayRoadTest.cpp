@@ -786,7 +786,8 @@ TEST_F(BareDisplayRoad, AHeldSaleWhoseCardTheIcProgramApprovesAfterTheRecallTake
     x.key(u"Next"_s);
     ASSERT_TRUE(p->waitFor([&] { return bareSalesKeys(*p) && p->read(u"KibTotSuLbl"_s) == u"0"_s; })) << bareScreen(*p);
     x.key(u"Next"_s);
-    ASSERT_TRUE(p->waitModal(u"TWatHelpFrm"_s)) << bareScreen(*p);
+    // The list takes the display's keys once its grid has the focus.
+    ASSERT_TRUE(p->waitModal(u"TWatHelpFrm"_s) && p->waitFocus(u"vaSpread1"_s)) << bareScreen(*p);
     x.key(u"Return"_s);
     ASSERT_TRUE(bareGoodsOnScreen(*p, 1)) << bareScreen(*p);
     EXPECT_EQ(cashier::total(*p), total);
