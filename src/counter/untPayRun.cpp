@@ -930,18 +930,21 @@ int leftPaymentToTakeUp()
     return waiting.empty() ? 0 : waiting.front();
 }
 
-// The waiting payment's total and goods count, each as far as it can be read now.
-void describeWaitingPayment() noexcept
+// The waiting payment's total and goods count, each as far as it can be read now. False when the
+// reads show that no payment is left at all (the resume failed with nothing to resume).
+bool describeWaitingPayment() noexcept
 {
     gLeftWait.total.reset();
     gLeftWait.goods.reset();
     int no = 0;
+    bool slipKnown = false;
     try {
         no = leftPaymentToTakeUp();
         const db::Recordset rs = goPosConn.query(
             QStringLiteral(
                 "SELECT PctHab FROM PanChitCs WHERE PctYear = 0 AND PctMon = 0 AND PctDay = 0 AND PctChtNo = ?"),
             {no});
+        slipKnown = true;
         if (!rs.rows().empty())
             gLeftWait.total = db::fieldMoney(rs.rows().front().value(0));
     } catch (...) {
@@ -956,6 +959,8 @@ void describeWaitingPayment() noexcept
     } catch (...) {
         platform::logCaughtError("counting the goods of the payment left unfinished");
     }
+    // Nothing waits only when both reads answered: no slip left, no goods left.
+    return !(slipKnown && no == 0 && !gLeftWait.total && gLeftWait.goods == 0);
 }
 
 // The total labels while the screen waits: the waiting payment's total and goods count.
@@ -1008,11 +1013,9 @@ bool ResumeLeftPayment() noexcept
         platform::logCaughtError("resuming the payment left unfinished");
         DbRollbackAll();
         giCashResume = 0;
-        gLeftWait.waits = CountSaleLines() == 0;
-        if (gLeftWait.waits) {
-            describeWaitingPayment();
+        gLeftWait.waits = CountSaleLines() == 0 && describeWaitingPayment();
+        if (gLeftWait.waits)
             showWaitingPayment();
-        }
     }
     return resumed;
 }

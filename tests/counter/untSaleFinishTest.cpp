@@ -469,6 +469,39 @@ TEST_P(SaleFinish, AResumeThatFailsBeforeItShowsTheGoodsIsTriedAgainByTheTimer)
     EXPECT_EQ(intents(), 0);
 }
 
+// A resume at the start that fails with nothing left to resume leaves nothing waiting: nothing told,
+// the keys free. Only when the payment's own reads fail too is it unknown, and the screen waits
+// until a try can read; with nothing there, that try frees it without a payment.
+TEST_P(SaleFinish, AResumeThatFailsWithNothingLeftLeavesNothingWaiting)
+{
+    newRun();
+    db::fault::arm(QStringLiteral("left-resume"), 1, db::fault::Action::Fail);
+    EXPECT_FALSE(ResumeSaleAtStart());
+    db::fault::disarm();
+    EXPECT_FALSE(LeftPaymentWaits());
+    EXPECT_TRUE(sale->errors.empty());
+
+    bool readsFail = true;
+    db::setFaultHook([&readsFail](const db::Connection&, db::FaultStep step, const QString& sql) {
+        if (readsFail && step == db::FaultStep::Statement &&
+            (sql.contains(QStringLiteral("SELECT PctHab FROM PanChitCs")) ||
+             sql.contains(QStringLiteral("SELECT COUNT(*) FROM PanGodsCs"))))
+            throw db::DbError(QStringLiteral("injected: the counter's database does not answer"));
+    });
+    const int windows = cashShown;
+    db::fault::arm(QStringLiteral("left-resume"), 1, db::fault::Action::Fail);
+    EXPECT_FALSE(ResumeSaleAtStart());
+    db::fault::disarm();
+    EXPECT_TRUE(LeftPaymentWaits());
+    EXPECT_FALSE(LeftPaymentWaitsText().contains(u'['));
+    readsFail = false;
+    SettleOnTimer();
+    db::setFaultHook({});
+    EXPECT_FALSE(LeftPaymentWaits());
+    EXPECT_EQ(cashShown, windows);
+    EXPECT_EQ(intents(), 0);
+}
+
 // The payment resumed at a start shows the goods it pays behind its window, under the sale's
 // identity; closed unpaid, they stay the screen's sale, and Space pays that sale, once.
 TEST_P(SaleFinish, TheResumedPaymentShowsItsGoodsAndTheyAreThatSale)
