@@ -11,6 +11,9 @@
 //                                snapshot text, as the payment run writes them: the main
 //                                database on the engine, the counter's POS database on SQLite
 //   WritePanSale<Engine>/sale30  the same for 30 lines
+//   WritePanSale<Engine>/finished10  sale10 and the last step of its finish: the journal row's
+//                                mark that the finish waits is cleared (one autocommit UPDATE
+//                                on the POS database)
 //   WritePanSale<Engine>/raw     one durable one-row commit on each of the two connections
 //   WritePanSale<Engine>/commits the durable commits the writer cannot do without, one row each:
 //                                the POS intent, the sale on main and on POS, the event-log row
@@ -255,7 +258,7 @@ Counter* postgresCounter()
     return c.get();
 }
 
-enum class WriterSide { Raw, Commits, Sale };
+enum class WriterSide { Raw, Commits, Sale, Finished };
 
 void commitOneRow(db::Connection& conn, int value)
 {
@@ -322,10 +325,12 @@ void runWriter(benchmark::State& state, Counter* c, WriterSide side, int lines)
         while (WritePanSale() != 1) {}
         WritePosLog(9, QStringLiteral("계산완결"), QStringLiteral("판매금액:%1").arg(PanChitCsBuf.GcPctHab.toString()),
                     PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo, 0, PanChitToText());
+        if (side == WriterSide::Finished)
+            MarkSaleFinishRan(PanChitCsBuf.GsPctDate, PanChitCsBuf.GoPctChtNo);
         mainTotal += count.main;
         posTotal += count.pos;
     }
-    if (side == WriterSide::Sale) {
+    if (side != WriterSide::Raw && side != WriterSide::Commits) {
         // Per sale; the statement that takes its identity (paused) is left out.
         state.counters["main_stmts"] =
             benchmark::Counter(static_cast<double>(mainTotal), benchmark::Counter::kAvgIterations);
@@ -340,10 +345,12 @@ void SqliteWriterRaw(benchmark::State& s) { runWriter(s, sqliteCounter(), Writer
 void SqliteWriterCommits(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Commits, 0); }
 void SqliteWriter10(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Sale, 10); }
 void SqliteWriter30(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Sale, 30); }
+void SqliteWriterFinished10(benchmark::State& s) { runWriter(s, sqliteCounter(), WriterSide::Finished, 10); }
 void PostgresWriterRaw(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Raw, 0); }
 void PostgresWriterCommits(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Commits, 0); }
 void PostgresWriter10(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Sale, 10); }
 void PostgresWriter30(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Sale, 30); }
+void PostgresWriterFinished10(benchmark::State& s) { runWriter(s, postgresCounter(), WriterSide::Finished, 10); }
 
 void SqliteSale(benchmark::State& s) { run(s, sqliteShop(), Side::Sale); }
 void SqliteFloor(benchmark::State& s) { run(s, sqliteShop(), Side::Floor); }
@@ -365,9 +372,17 @@ BENCHMARK(SqliteWriterRaw)->Name("WritePanSaleSQLite/raw")->Unit(benchmark::kMic
 BENCHMARK(SqliteWriterCommits)->Name("WritePanSaleSQLite/commits")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteWriter10)->Name("WritePanSaleSQLite/sale10")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteWriter30)->Name("WritePanSaleSQLite/sale30")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteWriterFinished10)
+    ->Name("WritePanSaleSQLite/finished10")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(PostgresWriterRaw)->Name("WritePanSalePostgreSQL/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresWriterCommits)->Name("WritePanSalePostgreSQL/commits")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresWriter10)->Name("WritePanSalePostgreSQL/sale10")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresWriter30)->Name("WritePanSalePostgreSQL/sale30")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PostgresWriterFinished10)
+    ->Name("WritePanSalePostgreSQL/finished10")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv); }

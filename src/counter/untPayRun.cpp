@@ -1020,6 +1020,20 @@ bool ResumeLeftPayment() noexcept
     return resumed;
 }
 
+int LeftPaymentsCount() noexcept
+{
+    try {
+        std::vector<int> left = PaymentsToResume();
+        if (const std::optional<int> unfinished = UnfinishedSale();
+            unfinished && std::find(left.begin(), left.end(), *unfinished) == left.end())
+            left.push_back(*unfinished);
+        return static_cast<int>(left.size());
+    } catch (...) {
+        platform::logCaughtError("counting the payments left unfinished");
+        return -1;
+    }
+}
+
 bool LeftPaymentWaits() { return gLeftWait.waits; }
 
 QString LeftPaymentWaitsText()

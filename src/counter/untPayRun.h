@@ -136,6 +136,9 @@ std::optional<int> UnfinishedSale();
 // goods leaves the screen waiting for it (LeftPaymentWaits): it is tried again at every tick of the
 // screen's timer and at every key, until it has run. True when a pending sale was resumed.
 bool ResumeLeftPayment() noexcept;
+// The payments the last run left that a start resumes (ResumeLeftPayment), counted; -1 when they
+// cannot be read.
+int LeftPaymentsCount() noexcept;
 // The screen waits for a payment left unfinished whose resume failed before it could show the
 // goods: that payment is the screen's sale, and the screen takes no other goods and no other
 // payment meanwhile. Its total and goods count are shown in the total labels.

@@ -425,7 +425,15 @@ bool ResumeSaleAtStart()
     // resumed as the pending sale is, one at a time; a sale left unfinished after its write began
     // comes first: it is never left parked unseen while its goods may be rung up again. A resume
     // that fails before it shows the goods leaves the screen waiting for that payment.
+    int left = LeftPaymentsCount();
     const bool resumed = ResumeLeftPayment();
+    // Then each other one in its turn, while the screen is free and every resume finishes the one
+    // it took up: an approval is never left waiting for a start that may not come that day.
+    for (bool more = resumed; more && left > 0 && CountSaleLines() == 0 && !LeftPaymentWaits();) {
+        const int now = LeftPaymentsCount();
+        more = now > 0 && now < left && ResumeLeftPayment();
+        left = now;
+    }
     // Nothing left to resume and nothing waiting: the sale of a job left in the IC program comes
     // back from its payment copy.
     if (!resumed && !LeftPaymentWaits())

@@ -107,6 +107,7 @@ struct SaleRec {
     bool insPressed = false;                 // Ins pressed on it (a credit sale's payment key)
     bool customer = false;                   // rung up for the member customer
     bool credited = false;                   // credited to the member customer later, told so
+    bool pointsTried = false;                // a points write on it began (it may have landed untold)
     bool returnedElsewhere = false;          // returned at the other counter (told so there)
     QString otherDate;                       // that return's slip at the other counter
     int otherChtNo = 0;
@@ -1419,6 +1420,7 @@ private:
     {
         setCustomer();
         pointsSale_ = &s;
+        s.pointsTried = true;
         struct Done {
             SaleRec*& p;
             ~Done() { p = nullptr; }
@@ -2143,6 +2145,13 @@ private:
                  .arg(won(hab)));
         // The coins of unknown outcome the window shows the cashier: the closing stored takes them.
         const QString coinsShown = ClosingCoinsNotice();
+        std::set<QString> shown;
+        for (const QString& sale : coinsUnknown_)
+            if (coinsShown.contains(QStringLiteral("판매 %1 %2 ")
+                                        .arg(Date8To10(sale.section(u' ', 0, 0)), Time6To8(sale.section(u' ', 1, 1)))))
+                shown.insert(sale);
+        // Shown, and the closing's commit begun: whether it took them is known only if it is told.
+        coinsMaybeChecked_.insert(shown.begin(), shown.end());
         const ClosingResult stored = CommitClosing();
         if (world_.dead())
             throw ProcessKilled();
@@ -2150,10 +2159,7 @@ private:
             note(QStringLiteral("nothing to close"));
             return;
         }
-        for (const QString& sale : coinsUnknown_)
-            if (coinsShown.contains(QStringLiteral("판매 %1 %2 ")
-                                        .arg(Date8To10(sale.section(u' ', 0, 0)), Time6To8(sale.section(u' ', 1, 1)))))
-                coinsChecked_.insert(sale);
+        coinsChecked_.insert(shown.begin(), shown.end());
         const TTemDataCs& t = TemDataCsBuf;
         closings_.push_back({t.GsTemWrtTime, t.GsTemStDate, t.GsTemStTime, t.GiTemCnt, t.GcTemHab, cashier_});
         note(QStringLiteral("told: closing stored (%1 slips, %2 won)").arg(t.GiTemCnt).arg(won(t.GcTemHab)));
@@ -2973,8 +2979,10 @@ private:
         dropLines();
         const bool ready = giDbOnLine == 1 && !world_.outage && !LeftPaymentWaits() && CountSaleLines() == 0;
         SaleRec* const found = !ready ? nullptr : drawSale([this](const SaleKey& key, const SaleRec& s) {
+            // No points tried on it before: a write told unknown may have credited the customer, and
+            // the customer's totals before this act would hold what the return rightly takes back.
             return key.second == 1 && s.toldPaid > 0 && !s.card && !s.credit && !s.customer && !s.credited &&
-                   !s.returnedElsewhere && !s.mayHaveLanded && !sales_.contains({key.first, -1}) && onMain(s);
+                   !s.pointsTried && !s.returnedElsewhere && !s.mayHaveLanded && !sales_.contains({key.first, -1}) && onMain(s);
         });
         if (!found) {
             note(QStringLiteral("no sale on main for the other counter to return; the next customer's sale instead"));
@@ -3404,7 +3412,7 @@ private:
                            .arg(sale));
         }
         for (const QString& sale : coinsUnknown_)
-            if (!coinsChecked_.contains(sale) &&
+            if (!coinsChecked_.contains(sale) && !coinsMaybeChecked_.contains(sale) &&
                 std::none_of(rows.rows().begin(), rows.rows().end(), [&sale](const QVariantList& r) {
                     return db::fieldText(r.value(0)).trimmed() + u' ' + db::fieldText(r.value(1)).trimmed() == sale &&
                            db::fieldInt(r.value(2)) == 2;
@@ -3432,6 +3440,7 @@ private:
     bool ringAgain_ = false;            // the step's Step::ringAgain
     std::map<QString, int> coinsPaid_;  // won that left the dispenser, by sale ("date time")
     std::set<QString> coinsUnknown_;    // sales whose coins were asked and the answer lost
+    std::set<QString> coinsMaybeChecked_;  // ... shown by a closing whose commit began (maybe stored)
     std::set<QString> coinsChecked_;    // of those, the ones a stored closing showed its cashier
     Tender tender_;
     std::map<SaleKey, SaleRec> sales_;

@@ -1360,6 +1360,45 @@ TEST_P(SaleRetry, AParkedApprovalOutlivesTheNextSale)
     EXPECT_EQ(sale->errors, std::vector<QString>{PaymentWaitingText});
 }
 
+// Two payments holding approvals left by one run (the second customer's save parked the first):
+// the start resumes each in its turn while the screen is free, and both are paid once, their
+// cards never asked again; nothing waits. A payment the cashier closes unpaid stops the turns.
+TEST_P(SaleRetry, EveryApprovalLeftIsResumedInItsTurnAtTheStart)
+{
+    int asked = 0;
+    gPaymentHooks.showCardFrm = [&asked] { ++asked; };
+    buildSale(QStringLiteral("100000"), 2);
+    payCards(false);
+    SavePendingSale(1, 1, 0);  // approved at the terminal; the customer waits
+    buildSale(QStringLiteral("100500"), 3);
+    payCards(false);
+    SavePendingSale(1, 1, 0);  // the next one too; the run ends
+    GdsLineClear(0);
+    ClearPanChitCs();
+    ASSERT_EQ(intents(), 2);
+
+    // Closed unpaid: the start stops there and tells what waits.
+    gSdiStartHooks.resumeOpenSale = [] { ResumeOpenSale(); };
+    cashDialog = [] { openCash(); };
+    sale->errors.clear();
+    ResumeSaleAtStart();
+    EXPECT_EQ(sale->errors, std::vector<QString>{PaymentWaitingText});
+    GdsLineClear(0);
+    ClearSale();
+
+    payOnce();
+    sale->errors.clear();
+    ResumeSaleAtStart();
+    EXPECT_EQ(told, (std::vector<Told>{Told::Paid, Told::Paid}));
+    EXPECT_TRUE(sale->errors.empty()) << sale->errors.front().toStdString();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(mainSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(mainSales(QStringLiteral("100500")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("100000")), 1);
+    EXPECT_EQ(journalSales(QStringLiteral("100500")), 1);
+    EXPECT_EQ(intents(), 0);
+}
+
 // The exit purge never removes an unfinished cash receipt: the next start writes it.
 TEST_P(SaleRetry, TheExitPurgeKeepsAnUnfinishedReceipt)
 {
