@@ -2152,6 +2152,7 @@ private:
                 shown.insert(sale);
         // Shown, and the closing's commit begun: whether it took them is known only if it is told.
         coinsMaybeChecked_.insert(shown.begin(), shown.end());
+        const bool firedBefore = world_.fired();
         const ClosingResult stored = CommitClosing();
         if (world_.dead())
             throw ProcessKilled();
@@ -2159,7 +2160,9 @@ private:
             note(QStringLiteral("nothing to close"));
             return;
         }
-        coinsChecked_.insert(shown.begin(), shown.end());
+        // A fault in the commit may have kept them to be shown again (the closing stored all the same).
+        if (firedBefore || !world_.fired())
+            coinsChecked_.insert(shown.begin(), shown.end());
         const TTemDataCs& t = TemDataCsBuf;
         closings_.push_back({t.GsTemWrtTime, t.GsTemStDate, t.GsTemStTime, t.GiTemCnt, t.GcTemHab, cashier_});
         note(QStringLiteral("told: closing stored (%1 slips, %2 won)").arg(t.GiTemCnt).arg(won(t.GcTemHab)));
