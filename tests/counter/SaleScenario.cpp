@@ -2158,6 +2158,9 @@ private:
             throw ProcessKilled();
         if (stored != ClosingResult::Stored) {
             note(QStringLiteral("nothing to close"));
+            if (stored != ClosingResult::StoredNotPrinted)
+                for (const QString& sale : shown)
+                    coinsMaybeChecked_.erase(sale);  // nothing stored, nothing taken
             return;
         }
         // A fault in the commit may have kept them to be shown again (the closing stored all the same).
