@@ -372,10 +372,7 @@ BENCHMARK(SqliteWriterRaw)->Name("WritePanSaleSQLite/raw")->Unit(benchmark::kMic
 BENCHMARK(SqliteWriterCommits)->Name("WritePanSaleSQLite/commits")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteWriter10)->Name("WritePanSaleSQLite/sale10")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteWriter30)->Name("WritePanSaleSQLite/sale30")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(SqliteWriterFinished10)
-    ->Name("WritePanSaleSQLite/finished10")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(SqliteWriterFinished10)->Name("WritePanSaleSQLite/finished10")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresWriterRaw)->Name("WritePanSalePostgreSQL/raw")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresWriterCommits)->Name("WritePanSalePostgreSQL/commits")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PostgresWriter10)->Name("WritePanSalePostgreSQL/sale10")->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -618,7 +618,8 @@ int FinishSalesLeftWritten() noexcept
             {
                 const SlipBuffersKept kept;
                 if (ReadPanSlip(left.date8, left.chtNo, PanSlipJournal, PanChitCsFilter::All) != 1) {
-                    qWarning().noquote() << QStringLiteral("the written sale %1-%2 whose finish never ran cannot be read")
+                    qWarning().noquote() << QStringLiteral(
+                                                "the written sale %1-%2 whose finish never ran cannot be read")
                                                 .arg(left.date8)
                                                 .arg(left.chtNo);
                     continue;
@@ -627,9 +628,7 @@ int FinishSalesLeftWritten() noexcept
             }
             // What it was by its row: a payment onto a credit slip marks the slip, a return links the
             // slip it returned.
-            const int mode = sale.GiPctSss10 == 1                                ? -2
-                             : sale.GcPctHab < Currency() && sale.GiPctSss6 != 0 ? -1
-                                                                                 : 0;
+            const int mode = sale.GiPctSss10 == 1 ? -2 : sale.GcPctHab < Currency() && sale.GiPctSss6 != 0 ? -1 : 0;
             qWarning().noquote() << QStringLiteral("the sale %1-%2 written at %3 %4 was never finished: finished now")
                                         .arg(left.date8)
                                         .arg(left.chtNo)

@@ -57,7 +57,8 @@ void FlipDeviceToggle(DeviceToggle device);
 void WriteStartLog();
 // Settles the sales the last run left parked and its unfinished closing, finishes the cash receipts it left half
 // written, then resumes the payments it left (ResumeLeftPayment), each in its turn while every resume finishes one:
-// giCashResume is 1 while one runs. True when there was one. A resume that fails before it shows the goods is tried again by the timer and the keys (LeftPaymentWaits).
+// giCashResume is 1 while one runs. True when there was one. A resume that fails before it shows the goods is tried
+// again by the timer and the keys (LeftPaymentWaits).
 bool ResumeSaleAtStart();
 // The cashier told while a payment holding an approval or a cash receipt waits to be finished
 // (PaymentWaitingText), or else while a sale's payment was left unfinished after its write began

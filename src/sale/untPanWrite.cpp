@@ -910,10 +910,10 @@ bool SaleAttemptUnsettled(const TPanChitCs& h, int mode) noexcept
 void MarkSaleFinishRan(const QString& date8, int chtNo)
 {
     const QString d = date8.trimmed();
-    goPosConn.execute(QStringLiteral("UPDATE PanChitCs SET PctCommit = 0 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? "
-                                     "AND PctChtNo = ? AND PctCommit = ?"),
-                      {StrToLng(StrMid(d, 1, 4)), StrToLng(StrMid(d, 5, 2)), StrToLng(StrMid(d, 7, 2)), chtNo,
-                       kSaleFinishWaits});
+    goPosConn.execute(
+        QStringLiteral("UPDATE PanChitCs SET PctCommit = 0 WHERE PctYear = ? AND PctMon = ? AND PctDay = ? "
+                       "AND PctChtNo = ? AND PctCommit = ?"),
+        {StrToLng(StrMid(d, 1, 4)), StrToLng(StrMid(d, 5, 2)), StrToLng(StrMid(d, 7, 2)), chtNo, kSaleFinishWaits});
 }
 
 std::vector<SaleFinishWaits> SalesWhoseFinishWaits()

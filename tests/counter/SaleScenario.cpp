@@ -2988,7 +2988,8 @@ private:
             // No points tried on it before: a write told unknown may have credited the customer, and
             // the customer's totals before this act would hold what the return rightly takes back.
             return key.second == 1 && s.toldPaid > 0 && !s.card && !s.credit && !s.customer && !s.credited &&
-                   !s.pointsTried && !s.returnedElsewhere && !s.mayHaveLanded && !sales_.contains({key.first, -1}) && onMain(s);
+                   !s.pointsTried && !s.returnedElsewhere && !s.mayHaveLanded && !sales_.contains({key.first, -1}) &&
+                   onMain(s);
         });
         if (!found) {
             note(QStringLiteral("no sale on main for the other counter to return; the next customer's sale instead"));

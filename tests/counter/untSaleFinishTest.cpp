@@ -803,8 +803,9 @@ TEST_P(SaleFinish, ASaleWrittenJustBeforeTheCounterDiedIsFinishedOnceAtTheNextSt
             if (dies) {
                 EXPECT_EQ(sale->errors, std::vector<QString>{FinishedSaleText(k.written, FinishRoute::Resumed)});
                 EXPECT_EQ(finishedLines(), linesBefore + 1);
-                EXPECT_EQ(drawerAndPrints(), credit ? QStringList{QStringLiteral("receipt")}
-                                                    : (QStringList{QStringLiteral("drawer"), QStringLiteral("receipt")}));
+                EXPECT_EQ(drawerAndPrints(), credit
+                                                 ? QStringList{QStringLiteral("receipt")}
+                                                 : (QStringList{QStringLiteral("drawer"), QStringLiteral("receipt")}));
                 EXPECT_EQ(asked, credit ? 0 : 1);
             } else {
                 EXPECT_TRUE(sale->errors.empty());
