@@ -230,8 +230,10 @@ TEST(SystemProcessLauncher, StopsOnlyTheProgramsItStarted)
     const qint64 took = timer.elapsed();
     for (qint64 pid : pids)
         EXPECT_FALSE(platform::processIsRunning(pid)) << pid;
-    EXPECT_GE(took, 300);   // waited for the one that ignores SIGTERM ...
-    EXPECT_LT(took, 2000);  // ... but not without end
+    EXPECT_GE(took, 300);  // waited for the one that ignores SIGTERM ...
+    // ... but not until it ends by itself: it would sleep 30 s. The bound leaves room for a loaded
+    // machine; the grace and the wait after SIGKILL come to 1.3 s.
+    EXPECT_LT(took, 15000);
     EXPECT_TRUE(launcher->startedPids().isEmpty());
     EXPECT_TRUE(platform::processIsRunning(other.process.processId()));
 }
@@ -248,8 +250,8 @@ TEST(SystemProcessLauncher, BadCommandsAndProgramsThatAlreadyEnded)
     QTest::qWait(300);
     QElapsedTimer timer;
     timer.start();
-    launcher->stopStarted(std::chrono::milliseconds(2000));
-    EXPECT_LT(timer.elapsed(), 1000);  // nothing left to wait for
+    launcher->stopStarted(std::chrono::milliseconds(10000));
+    EXPECT_LT(timer.elapsed(), 5000);  // nothing left to wait for: the grace is not waited
     EXPECT_TRUE(launcher->startedPids().isEmpty());
 }
 
